@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+namespace namer {
+
+// One recognized line. `height` and `top` are fractions of the image height;
+// `top` is measured from the image's top edge.
+struct RecognizedLine {
+    QString text;
+    double height = 0;
+    double top = 0;
+
+    friend bool operator==(const RecognizedLine &, const RecognizedLine &);
+};
+
+// The recognized text of one image; `lines` are kept sorted by `top` (stable).
+class RecognizedTextResult {
+public:
+    RecognizedTextResult() = default;
+    explicit RecognizedTextResult(QList<RecognizedLine> lines);
+
+    const QList<RecognizedLine> &lines() const { return m_lines; }
+    bool isEmpty() const { return m_lines.isEmpty(); }
+
+    // Every line, top to bottom, joined with "\n".
+    QString fullText() const;
+    // The model prompt's digest within `budget` characters (graphemes).
+    QString promptText(int budget) const;
+    // The tallest line with at least three letters.
+    std::optional<RecognizedLine> largestLine() const;
+
+    friend bool operator==(const RecognizedTextResult &a, const RecognizedTextResult &b)
+    {
+        return a.m_lines == b.m_lines;
+    }
+
+private:
+    QList<RecognizedLine> m_lines;
+};
+
+} // namespace namer

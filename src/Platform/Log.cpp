@@ -1,0 +1,25 @@
+#include "Platform/Log.h"
+
+namespace platform::log {
+
+Q_LOGGING_CATEGORY(lcPipeline, "app.plimrook.Plimrook.pipeline")
+Q_LOGGING_CATEGORY(lcApp, "app.plimrook.Plimrook.app")
+Q_LOGGING_CATEGORY(lcUi, "app.plimrook.Plimrook.ui")
+Q_LOGGING_CATEGORY(lcUpdates, "app.plimrook.Plimrook.updates")
+
+const QLoggingCategory &pipeline() { return lcPipeline(); }
+const QLoggingCategory &app() { return lcApp(); }
+const QLoggingCategory &ui() { return lcUi(); }
+const QLoggingCategory &updates() { return lcUpdates(); }
+
+void install()
+{
+    // Qt sends messages to the journal when it was built with journald support
+    // and stderr is not a terminal; otherwise to stderr in this format.
+    qSetMessagePattern(QStringLiteral(
+        "%{time yyyy-MM-dd HH:mm:ss.zzz} %{category} "
+        "%{if-debug}debug%{endif}%{if-info}info%{endif}%{if-warning}warning%{endif}"
+        "%{if-critical}error%{endif}%{if-fatal}fatal%{endif}: %{message}"));
+}
+
+} // namespace platform::log

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QString>
+
+// Where Plimvale keeps its files (XDG locations).
+namespace platform::paths {
+
+// <XDG_DATA_HOME>/Plimrook: the library database and its backups.
+QString dataFolder();
+// <XDG_DATA_HOME>/Plimrook/Plimrook.sqlite
+QString libraryFile();
+// <XDG_CACHE_HOME>/Plimrook/Thumbnails
+QString thumbnailFolder();
+
+} // namespace platform::paths

@@ -1,0 +1,15 @@
+#include "Platform/Paths.h"
+
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+TEST(Paths, FollowTheXdgFolders)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    qputenv("XDG_DATA_HOME", home.filePath(QStringLiteral("data")).toUtf8());
+    qputenv("XDG_CACHE_HOME", home.filePath(QStringLiteral("cache")).toUtf8());
+    EXPECT_EQ(platform::paths::libraryFile(), home.filePath(QStringLiteral("data/Plimrook/Plimrook.sqlite")));
+    EXPECT_EQ(platform::paths::thumbnailFolder(), home.filePath(QStringLiteral("cache/Plimrook/Thumbnails")));
+}
