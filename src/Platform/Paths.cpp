@@ -18,4 +18,8 @@ QString thumbnailFolder()
            + QStringLiteral("/Plimrook/Thumbnails");
 }
 
+QString configHome() { return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation); }
+
+QString settingsFile() { return configHome() + QStringLiteral("/Plimrook/Plimvale.json"); }
+
 } // namespace platform::paths

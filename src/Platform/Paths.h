@@ -11,5 +11,9 @@ QString dataFolder();
 QString libraryFile();
 // <XDG_CACHE_HOME>/Plimrook/Thumbnails
 QString thumbnailFolder();
+// <XDG_CONFIG_HOME>: the settings and the autostart entries live below it.
+QString configHome();
+// <XDG_CONFIG_HOME>/Plimrook/Plimvale.json: the user defaults.
+QString settingsFile();
 
 } // namespace platform::paths
