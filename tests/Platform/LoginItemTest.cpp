@@ -1,8 +1,7 @@
 #include "Platform/LoginItem.h"
+#include "Shared/DesktopEntry.h"
 
 #include <QFile>
-#include <QProcess>
-#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -12,34 +11,6 @@ platform::LoginItem::Entry entryFor(const QString &executable)
 {
     return {QStringLiteral("plimvale.desktop"), QStringLiteral("Plimvale"),
             QStringLiteral("Names new screenshots"), executable};
-}
-
-// Runs desktop-file-validate on `file`; empty when valid, else its complaints.
-// Returns std::nullopt when the tool is not installed.
-std::optional<QString> validate(const QString &file)
-{
-    const QString tool = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
-    if (tool.isEmpty())
-        return std::nullopt;
-    QProcess process;
-    process.start(tool, {file});
-    if (!process.waitForFinished(30000))
-        return QStringLiteral("desktop-file-validate did not finish");
-    const QString output = QString::fromUtf8(process.readAllStandardOutput() + process.readAllStandardError());
-    if (process.exitCode() != 0)
-        return output.isEmpty() ? QStringLiteral("exit code %1").arg(process.exitCode()) : output;
-    return output.trimmed();
-}
-
-QString execLine(const QString &file)
-{
-    QFile in(file);
-    if (!in.open(QIODevice::ReadOnly))
-        return {};
-    for (const QByteArray &line : in.readAll().split('\n'))
-        if (line.startsWith("Exec="))
-            return QString::fromUtf8(line.mid(5));
-    return {};
 }
 
 TEST(LoginItem, RegisterWritesAValidEntryForAnyPath)
@@ -63,8 +34,8 @@ TEST(LoginItem, RegisterWritesAValidEntryForAnyPath)
         EXPECT_EQ(item.status(), platform::LoginItem::Status::notRegistered);
         item.registerItem();
         EXPECT_EQ(item.status(), platform::LoginItem::Status::enabled);
-        EXPECT_EQ(execLine(item.filePath()), c.exec);
-        if (const auto problems = validate(item.filePath())) {
+        EXPECT_EQ(testing_support::desktopEntryValue(item.filePath(), QStringLiteral("Exec")), c.exec);
+        if (const auto problems = testing_support::validateDesktopEntry(item.filePath())) {
             validated = true;
             EXPECT_EQ(*problems, QString());
         }

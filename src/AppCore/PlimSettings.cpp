@@ -1,0 +1,234 @@
+#include "AppCore/PlimSettings.h"
+
+#include "AppCore/Texts.h"
+#include "Platform/Paths.h"
+#include "Platform/UserDefaults.h"
+
+#include <QCoreApplication>
+#include <QSettings>
+
+#include <algorithm>
+
+namespace appcore {
+
+namespace {
+
+// Each stored setting once: its key, its default, and whether setting it
+// reports a change through onChange.
+struct BoolSetting {
+    QStringView key;
+    bool fallback;
+    bool reportsChange;
+};
+
+struct IntSetting {
+    QStringView key;
+    qint64 fallback;
+    qint64 min;
+    qint64 max;
+    bool reportsChange;
+};
+
+template <class Enum>
+struct ChoiceSetting {
+    QStringView key;
+    Enum fallback;
+    std::optional<Enum> (*parse)(const QString &raw);
+    bool reportsChange;
+};
+
+struct DateSetting {
+    QStringView key;
+    bool reportsChange;
+};
+
+namespace setting {
+constexpr ChoiceSetting<DateStyle> dateStyle{u"naming.dateStyle", DateStyle::iso, dateStyleFromString, true};
+constexpr BoolSetting showToast{u"general.showToast", true, true};
+constexpr ChoiceSetting<HotkeyPreset> hotkey{u"general.hotkey", HotkeyPreset::optionShiftSpace,
+                                             hotkeyPresetFromString, true};
+constexpr IntSetting maxAgeMinutes{u"naming.maxAgeMinutes", 10, PlimSettings::minMaxAgeMinutes,
+                                   PlimSettings::maxMaxAgeMinutes, true};
+constexpr BoolSetting showDockIcon{u"general.showDockIcon", false, true};
+constexpr BoolSetting onboardingDone{u"general.onboardingDone", false, false};
+constexpr ChoiceSetting<AppearanceMode> appearance{u"general.appearance", AppearanceMode::system,
+                                                   appearanceModeFromString, true};
+constexpr BoolSetting excludeFlaggedText{u"privacy.excludeFlaggedText", false, true};
+constexpr BoolSetting writeFinderTags{u"naming.finderTags", true, true};
+constexpr DateSetting cleanupReminderSeen{u"cleanup.reminderSeen", false};
+constexpr IntSetting searchHits{u"stats.searchHits", 0, std::numeric_limits<qint64>::min(),
+                                std::numeric_limits<qint64>::max(), false};
+} // namespace setting
+
+// A stored value of another type than the setting's reads as its default.
+bool read(const QSettings &store, const BoolSetting &s)
+{
+    const QVariant value = store.value(s.key);
+    return value.typeId() == QMetaType::Bool ? value.toBool() : s.fallback;
+}
+
+qint64 read(const QSettings &store, const IntSetting &s)
+{
+    const QVariant value = store.value(s.key);
+    if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
+        return s.fallback;
+    return std::clamp(value.toLongLong(), s.min, s.max);
+}
+
+template <class Enum>
+Enum read(const QSettings &store, const ChoiceSetting<Enum> &s)
+{
+    const QVariant value = store.value(s.key);
+    if (value.typeId() != QMetaType::QString)
+        return s.fallback;
+    return s.parse(value.toString()).value_or(s.fallback);
+}
+
+std::optional<QDateTime> read(const QSettings &store, const DateSetting &s)
+{
+    const QVariant value = store.value(s.key);
+    if (value.typeId() != QMetaType::QDateTime || !value.toDateTime().isValid())
+        return std::nullopt;
+    return value.toDateTime();
+}
+
+void write(QSettings &store, const BoolSetting &s, bool value) { store.setValue(s.key, value); }
+void write(QSettings &store, const IntSetting &s, qint64 value) { store.setValue(s.key, value); }
+
+template <class Enum>
+void write(QSettings &store, const ChoiceSetting<Enum> &s, Enum value)
+{
+    store.setValue(s.key, toString(value));
+}
+
+void write(QSettings &store, const DateSetting &s, const std::optional<QDateTime> &value)
+{
+    if (value)
+        store.setValue(s.key, *value);
+    else
+        store.remove(s.key);
+}
+
+template <class Setting, class T>
+T normalized(const Setting &, T value)
+{
+    return value;
+}
+
+qint64 normalized(const IntSetting &s, qint64 value) { return std::clamp(value, s.min, s.max); }
+
+platform::LoginItem loginItemUnder(const QString &configHome)
+{
+    return platform::LoginItem(configHome + QStringLiteral("/autostart"),
+                               {QStringLiteral("plimvale.desktop"), texts::loginItemName(),
+                                texts::loginItemComment(), QCoreApplication::applicationFilePath()});
+}
+
+} // namespace
+
+PlimSettings::PlimSettings(const QString &settingsFile, const QString &configHome, QObject *parent)
+    : QObject(parent), m_defaults(platform::openUserDefaults(settingsFile)), m_loginItem(loginItemUnder(configHome)),
+      m_dateStyle(read(*m_defaults, setting::dateStyle)), m_showToast(read(*m_defaults, setting::showToast)),
+      m_hotkey(read(*m_defaults, setting::hotkey)), m_maxAgeMinutes(read(*m_defaults, setting::maxAgeMinutes)),
+      m_showDockIcon(read(*m_defaults, setting::showDockIcon)),
+      m_onboardingDone(read(*m_defaults, setting::onboardingDone)),
+      m_appearance(read(*m_defaults, setting::appearance)),
+      m_excludeFlaggedText(read(*m_defaults, setting::excludeFlaggedText)),
+      m_writeFinderTags(read(*m_defaults, setting::writeFinderTags)),
+      m_cleanupReminderSeen(read(*m_defaults, setting::cleanupReminderSeen)),
+      m_searchHits(read(*m_defaults, setting::searchHits)),
+      m_launchAtLogin(m_loginItem.status() == platform::LoginItem::Status::enabled)
+{
+}
+
+PlimSettings::PlimSettings(QObject *parent)
+    : PlimSettings(platform::paths::settingsFile(), platform::paths::configHome(), parent)
+{
+}
+
+PlimSettings::~PlimSettings() = default;
+
+template <class T, class Setting>
+void PlimSettings::update(T &field, T value, const Setting &setting, void (PlimSettings::*changed)())
+{
+    value = normalized(setting, std::move(value));
+    const bool differs = field != value;
+    field = value;
+    write(*m_defaults, setting, field);
+    m_defaults->sync();
+    if (differs)
+        Q_EMIT(this->*changed)();
+    if (setting.reportsChange && m_onChange)
+        m_onChange();
+}
+
+void PlimSettings::setDateStyle(DateStyle value)
+{
+    update(m_dateStyle, value, setting::dateStyle, &PlimSettings::dateStyleChanged);
+}
+
+void PlimSettings::setShowToast(bool value)
+{
+    update(m_showToast, value, setting::showToast, &PlimSettings::showToastChanged);
+}
+
+void PlimSettings::setHotkey(HotkeyPreset value)
+{
+    update(m_hotkey, value, setting::hotkey, &PlimSettings::hotkeyChanged);
+}
+
+void PlimSettings::setMaxAgeMinutes(qint64 value)
+{
+    update(m_maxAgeMinutes, value, setting::maxAgeMinutes, &PlimSettings::maxAgeMinutesChanged);
+}
+
+void PlimSettings::setShowDockIcon(bool value)
+{
+    update(m_showDockIcon, value, setting::showDockIcon, &PlimSettings::showDockIconChanged);
+}
+
+void PlimSettings::setOnboardingDone(bool value)
+{
+    update(m_onboardingDone, value, setting::onboardingDone, &PlimSettings::onboardingDoneChanged);
+}
+
+void PlimSettings::setAppearance(AppearanceMode value)
+{
+    update(m_appearance, value, setting::appearance, &PlimSettings::appearanceChanged);
+}
+
+void PlimSettings::setExcludeFlaggedText(bool value)
+{
+    update(m_excludeFlaggedText, value, setting::excludeFlaggedText, &PlimSettings::excludeFlaggedTextChanged);
+}
+
+void PlimSettings::setWriteFinderTags(bool value)
+{
+    update(m_writeFinderTags, value, setting::writeFinderTags, &PlimSettings::writeFinderTagsChanged);
+}
+
+void PlimSettings::setCleanupReminderSeen(std::optional<QDateTime> value)
+{
+    update(m_cleanupReminderSeen, std::move(value), setting::cleanupReminderSeen,
+           &PlimSettings::cleanupReminderSeenChanged);
+}
+
+void PlimSettings::setSearchHits(qint64 value)
+{
+    update(m_searchHits, value, setting::searchHits, &PlimSettings::searchHitsChanged);
+}
+
+void PlimSettings::setLaunchAtLogin(bool enabled)
+{
+    if (enabled)
+        m_loginItem.registerItem();
+    else
+        m_loginItem.unregisterItem();
+    const bool now = m_loginItem.status() == platform::LoginItem::Status::enabled;
+    if (now != m_launchAtLogin) {
+        m_launchAtLogin = now;
+        Q_EMIT launchAtLoginChanged();
+    }
+}
+
+} // namespace appcore

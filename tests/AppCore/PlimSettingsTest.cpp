@@ -1,0 +1,349 @@
+#include "AppCore/PlimSettings.h"
+#include "Platform/LoginItem.h"
+#include "Shared/DesktopEntry.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <limits>
+
+using appcore::AppearanceMode;
+using appcore::DateStyle;
+using appcore::HotkeyPreset;
+using appcore::PlimSettings;
+
+namespace {
+
+class PlimSettingsTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(m_dir.isValid()); }
+
+    QString configHome() const { return m_dir.filePath(QStringLiteral("config")); }
+    QString settingsFile() const { return configHome() + QStringLiteral("/Plimrook/Plimvale.json"); }
+    QString autostartFile() const { return configHome() + QStringLiteral("/autostart/plimvale.desktop"); }
+
+    std::unique_ptr<PlimSettings> open() const
+    {
+        return std::make_unique<PlimSettings>(settingsFile(), configHome());
+    }
+
+    void writeStore(const QByteArray &json) const
+    {
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(settingsFile()).path()));
+        QFile out(settingsFile());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        out.write(json);
+    }
+
+    QByteArray storeText() const
+    {
+        QFile in(settingsFile());
+        return in.open(QIODevice::ReadOnly) ? in.readAll() : QByteArray();
+    }
+
+    QJsonObject stored() const { return QJsonDocument::fromJson(storeText()).object(); }
+
+    QTemporaryDir m_dir;
+};
+
+void expectDefaults(const PlimSettings &s)
+{
+    EXPECT_EQ(s.dateStyle(), DateStyle::iso);
+    EXPECT_TRUE(s.showToast());
+    EXPECT_EQ(s.hotkey(), HotkeyPreset::optionShiftSpace);
+    EXPECT_EQ(s.maxAgeMinutes(), 10);
+    EXPECT_FALSE(s.showDockIcon());
+    EXPECT_FALSE(s.onboardingDone());
+    EXPECT_EQ(s.appearance(), AppearanceMode::system);
+    EXPECT_FALSE(s.excludeFlaggedText());
+    EXPECT_TRUE(s.writeFinderTags());
+    EXPECT_EQ(s.cleanupReminderSeen(), std::nullopt);
+    EXPECT_EQ(s.searchHits(), 0);
+    EXPECT_FALSE(s.launchAtLogin());
+}
+
+TEST_F(PlimSettingsTest, EmptyStoreReadsEveryDefaultAndWritesNothing)
+{
+    {
+        auto settings = open();
+        expectDefaults(*settings);
+    }
+    EXPECT_FALSE(QFile::exists(settingsFile()));
+    EXPECT_FALSE(QFile::exists(configHome()));
+}
+
+TEST_F(PlimSettingsTest, ChangedValuesSurviveAReopenInTheirStoredForms)
+{
+    const QDateTime seen = QDateTime::fromMSecsSinceEpoch(1795651200250, Qt::UTC);
+    {
+        auto s = open();
+        s->setDateStyle(DateStyle::monthYear);
+        s->setShowToast(false);
+        s->setHotkey(HotkeyPreset::off);
+        s->setMaxAgeMinutes(30);
+        s->setShowDockIcon(true);
+        s->setOnboardingDone(true);
+        s->setAppearance(AppearanceMode::dark);
+        s->setExcludeFlaggedText(true);
+        s->setWriteFinderTags(false);
+        s->setCleanupReminderSeen(seen);
+        s->setSearchHits(5);
+    }
+    const QJsonObject expected{
+        {QStringLiteral("naming.dateStyle"), QStringLiteral("MMMM yyyy")},
+        {QStringLiteral("general.showToast"), false},
+        {QStringLiteral("general.hotkey"), QStringLiteral("off")},
+        {QStringLiteral("naming.maxAgeMinutes"), 30},
+        {QStringLiteral("general.showDockIcon"), true},
+        {QStringLiteral("general.onboardingDone"), true},
+        {QStringLiteral("general.appearance"), QStringLiteral("dark")},
+        {QStringLiteral("privacy.excludeFlaggedText"), true},
+        {QStringLiteral("naming.finderTags"), false},
+        {QStringLiteral("cleanup.reminderSeen"),
+         QJsonObject{{QStringLiteral("$date"), QStringLiteral("2026-11-26T00:00:00.250Z")}}},
+        {QStringLiteral("stats.searchHits"), 5},
+    };
+    EXPECT_EQ(stored(), expected) << storeText().toStdString();
+
+    auto s = open();
+    EXPECT_EQ(s->dateStyle(), DateStyle::monthYear);
+    EXPECT_FALSE(s->showToast());
+    EXPECT_EQ(s->hotkey(), HotkeyPreset::off);
+    EXPECT_EQ(s->maxAgeMinutes(), 30);
+    EXPECT_TRUE(s->showDockIcon());
+    EXPECT_TRUE(s->onboardingDone());
+    EXPECT_EQ(s->appearance(), AppearanceMode::dark);
+    EXPECT_TRUE(s->excludeFlaggedText());
+    EXPECT_FALSE(s->writeFinderTags());
+    EXPECT_EQ(s->cleanupReminderSeen(), seen);
+    EXPECT_EQ(s->searchHits(), 5);
+}
+
+TEST_F(PlimSettingsTest, WrongTypesAndUnknownTextsReadAsDefaultsAndAreNotRewritten)
+{
+    // Each value would give something other than the default if its type or
+    // text were taken loosely.
+    const QByteArray json = R"({
+        "naming.dateStyle": "yyyy-MM-dd ",
+        "general.showToast": "false",
+        "general.hotkey": "OptionShiftSpace",
+        "naming.maxAgeMinutes": "30",
+        "general.showDockIcon": 1,
+        "general.onboardingDone": "true",
+        "general.appearance": "Dark",
+        "privacy.excludeFlaggedText": 1,
+        "naming.finderTags": 0,
+        "cleanup.reminderSeen": "2026-11-26T00:00:00.000Z",
+        "stats.searchHits": "5"
+    })";
+    writeStore(json);
+    expectDefaults(*open());
+    EXPECT_EQ(storeText(), json);
+
+    const QByteArray others = R"({"naming.maxAgeMinutes": 30.5, "general.hotkey": "off ",
+        "naming.dateStyle": ["MMMM yyyy"], "general.appearance": true, "stats.searchHits": 5.5})";
+    writeStore(others);
+    expectDefaults(*open());
+}
+
+// One row per stored setting: setting it to its current value, then to
+// another value.
+struct SetterCase {
+    const char *name;
+    QString key;
+    std::function<void(PlimSettings &)> setCurrent;
+    std::function<void(PlimSettings &)> setOther;
+    void (PlimSettings::*changed)();
+    bool reportsChange;
+};
+
+const std::vector<SetterCase> &setterCases()
+{
+    static const std::vector<SetterCase> cases = {
+        {"dateStyle", QStringLiteral("naming.dateStyle"), [](PlimSettings &s) { s.setDateStyle(DateStyle::iso); },
+         [](PlimSettings &s) { s.setDateStyle(DateStyle::dayMonthYear); }, &PlimSettings::dateStyleChanged, true},
+        {"showToast", QStringLiteral("general.showToast"), [](PlimSettings &s) { s.setShowToast(true); },
+         [](PlimSettings &s) { s.setShowToast(false); }, &PlimSettings::showToastChanged, true},
+        {"hotkey", QStringLiteral("general.hotkey"),
+         [](PlimSettings &s) { s.setHotkey(HotkeyPreset::optionShiftSpace); },
+         [](PlimSettings &s) { s.setHotkey(HotkeyPreset::optionCommandS); }, &PlimSettings::hotkeyChanged, true},
+        {"maxAgeMinutes", QStringLiteral("naming.maxAgeMinutes"), [](PlimSettings &s) { s.setMaxAgeMinutes(10); },
+         [](PlimSettings &s) { s.setMaxAgeMinutes(5); }, &PlimSettings::maxAgeMinutesChanged, true},
+        {"showDockIcon", QStringLiteral("general.showDockIcon"), [](PlimSettings &s) { s.setShowDockIcon(false); },
+         [](PlimSettings &s) { s.setShowDockIcon(true); }, &PlimSettings::showDockIconChanged, true},
+        {"onboardingDone", QStringLiteral("general.onboardingDone"),
+         [](PlimSettings &s) { s.setOnboardingDone(false); }, [](PlimSettings &s) { s.setOnboardingDone(true); },
+         &PlimSettings::onboardingDoneChanged, false},
+        {"appearance", QStringLiteral("general.appearance"),
+         [](PlimSettings &s) { s.setAppearance(AppearanceMode::system); },
+         [](PlimSettings &s) { s.setAppearance(AppearanceMode::light); }, &PlimSettings::appearanceChanged, true},
+        {"excludeFlaggedText", QStringLiteral("privacy.excludeFlaggedText"),
+         [](PlimSettings &s) { s.setExcludeFlaggedText(false); },
+         [](PlimSettings &s) { s.setExcludeFlaggedText(true); }, &PlimSettings::excludeFlaggedTextChanged, true},
+        {"writeFinderTags", QStringLiteral("naming.finderTags"),
+         [](PlimSettings &s) { s.setWriteFinderTags(true); }, [](PlimSettings &s) { s.setWriteFinderTags(false); },
+         &PlimSettings::writeFinderTagsChanged, true},
+        {"cleanupReminderSeen", QStringLiteral("cleanup.reminderSeen"),
+         [](PlimSettings &s) { s.setCleanupReminderSeen(QDateTime::fromSecsSinceEpoch(1795651200, Qt::UTC)); },
+         [](PlimSettings &s) { s.setCleanupReminderSeen(QDateTime::fromSecsSinceEpoch(1795651260, Qt::UTC)); },
+         &PlimSettings::cleanupReminderSeenChanged, false},
+        {"searchHits", QStringLiteral("stats.searchHits"), [](PlimSettings &s) { s.setSearchHits(0); },
+         [](PlimSettings &s) { s.setSearchHits(s.searchHits() + 1); }, &PlimSettings::searchHitsChanged, false},
+    };
+    return cases;
+}
+
+TEST_F(PlimSettingsTest, EverySetterWritesAtOnceAndReportsAsItShould)
+{
+    for (const SetterCase &c : setterCases()) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settingsFile());
+        auto s = open();
+        if (c.key == QStringLiteral("cleanup.reminderSeen"))
+            c.setCurrent(*s); // its default is none; start from a date
+        QFile::remove(settingsFile());
+        int onChangeCalls = 0;
+        bool storedBeforeOnChange = true;
+        s->setOnChange([&] {
+            ++onChangeCalls;
+            storedBeforeOnChange = storedBeforeOnChange && stored().contains(c.key);
+        });
+        QSignalSpy notified(s.get(), c.changed);
+
+        c.setCurrent(*s);
+        EXPECT_TRUE(stored().contains(c.key)) << "an unchanged value is written too";
+        EXPECT_EQ(notified.count(), 0) << "no notification without a change";
+        EXPECT_EQ(onChangeCalls, c.reportsChange ? 1 : 0);
+
+        c.setOther(*s);
+        EXPECT_EQ(notified.count(), 1);
+        EXPECT_EQ(onChangeCalls, c.reportsChange ? 2 : 0);
+        EXPECT_TRUE(storedBeforeOnChange);
+
+        // What was written is what a new instance reads.
+        const QByteArray afterOther = storeText();
+        auto reopened = open();
+        const QMetaProperty property =
+            s->metaObject()->property(s->metaObject()->indexOfProperty(c.name));
+        EXPECT_EQ(property.read(reopened.get()), property.read(s.get()));
+        EXPECT_EQ(storeText(), afterOther);
+    }
+}
+
+TEST_F(PlimSettingsTest, OnChangeSeesTheNewValue)
+{
+    auto s = open();
+    std::optional<bool> seen;
+    s->setOnChange([&] { seen = s->showDockIcon(); });
+    s->setShowDockIcon(true);
+    EXPECT_EQ(seen, true);
+}
+
+TEST_F(PlimSettingsTest, ClearingTheReminderRemovesItsKey)
+{
+    auto s = open();
+    s->setCleanupReminderSeen(QDateTime::fromSecsSinceEpoch(1795651200, Qt::UTC));
+    ASSERT_TRUE(stored().contains(QStringLiteral("cleanup.reminderSeen")));
+    QSignalSpy notified(s.get(), &PlimSettings::cleanupReminderSeenChanged);
+    s->setCleanupReminderSeen(std::nullopt);
+    EXPECT_FALSE(stored().contains(QStringLiteral("cleanup.reminderSeen")));
+    EXPECT_EQ(notified.count(), 1);
+    EXPECT_EQ(open()->cleanupReminderSeen(), std::nullopt);
+}
+
+TEST_F(PlimSettingsTest, MaxAgeIsKeptWithinItsBounds)
+{
+    constexpr qint64 lowest = PlimSettings::minMaxAgeMinutes;
+    constexpr qint64 highest = PlimSettings::maxMaxAgeMinutes;
+    struct Case {
+        qint64 value;
+        qint64 expected;
+    } const cases[] = {
+        {5, 5},
+        {lowest, lowest},
+        {highest, highest},
+        {0, lowest},
+        {-30, lowest},
+        {std::numeric_limits<qint64>::min(), lowest},
+        {highest + 1, highest},
+        {std::numeric_limits<qint64>::max(), highest},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.value);
+        {
+            auto s = open();
+            s->setMaxAgeMinutes(c.value);
+            EXPECT_EQ(s->maxAgeMinutes(), c.expected);
+            EXPECT_EQ(stored().value(QStringLiteral("naming.maxAgeMinutes")).toInteger(), c.expected);
+        }
+        // A value written by hand is bounded the same way when read.
+        writeStore(QJsonDocument(QJsonObject{{QStringLiteral("naming.maxAgeMinutes"), c.value}}).toJson());
+        EXPECT_EQ(open()->maxAgeMinutes(), c.expected);
+    }
+}
+
+TEST_F(PlimSettingsTest, LaunchAtLoginWritesValidatesAndRemovesTheAutostartEntry)
+{
+    auto s = open();
+    ASSERT_FALSE(s->launchAtLogin());
+    QSignalSpy notified(s.get(), &PlimSettings::launchAtLoginChanged);
+
+    s->setLaunchAtLogin(true);
+    EXPECT_TRUE(s->launchAtLogin());
+    EXPECT_EQ(notified.count(), 1);
+    ASSERT_TRUE(QFile::exists(autostartFile()));
+    EXPECT_EQ(testing_support::desktopEntryValue(autostartFile(), QStringLiteral("Exec")),
+              platform::LoginItem::execValue(QCoreApplication::applicationFilePath()));
+    EXPECT_TRUE(open()->launchAtLogin()) << "a new instance reads the entry as enabled";
+    EXPECT_FALSE(QFile::exists(settingsFile())) << "the login item is not a stored setting";
+
+    s->setLaunchAtLogin(true);
+    EXPECT_EQ(notified.count(), 1) << "no notification without a change";
+
+    s->setLaunchAtLogin(false);
+    EXPECT_FALSE(s->launchAtLogin());
+    EXPECT_EQ(notified.count(), 2);
+    EXPECT_FALSE(QFile::exists(autostartFile()));
+    EXPECT_FALSE(open()->launchAtLogin());
+
+    s->setLaunchAtLogin(true);
+    const auto problems = testing_support::validateDesktopEntry(autostartFile());
+    if (!problems)
+        GTEST_SKIP() << "desktop-file-validate is not installed (package desktop-file-utils): "
+                        "the autostart entry was written but not validated";
+    EXPECT_EQ(*problems, QString());
+}
+
+TEST_F(PlimSettingsTest, LaunchAtLoginFailureThrowsAndKeepsTheState)
+{
+    // A plain file where the autostart folder belongs.
+    ASSERT_TRUE(QDir().mkpath(configHome()));
+    QFile blocker(configHome() + QStringLiteral("/autostart"));
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    blocker.close();
+
+    auto s = open();
+    QSignalSpy notified(s.get(), &PlimSettings::launchAtLoginChanged);
+    EXPECT_THROW(s->setLaunchAtLogin(true), platform::LoginItemError);
+    EXPECT_FALSE(s->launchAtLogin());
+    EXPECT_EQ(notified.count(), 0);
+}
+
+TEST_F(PlimSettingsTest, HiddenAutostartEntryReadsAsDisabled)
+{
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(autostartFile()).path()));
+    QFile entry(autostartFile());
+    ASSERT_TRUE(entry.open(QIODevice::WriteOnly));
+    entry.write("[Desktop Entry]\nType=Application\nName=Plimvale\nExec=plimvale\nHidden=true\n");
+    entry.close();
+    EXPECT_FALSE(open()->launchAtLogin());
+}
+
+} // namespace
