@@ -4,7 +4,10 @@
 
 namespace appcore {
 
-QDate dayIn(const QDateTime &instant, const QTimeZone &zone) { return instant.toTimeZone(zone).date(); }
+QDate dayIn(const QDateTime &instant, const QTimeZone &zone)
+{
+    return instant.toTimeZone(zone).date();
+}
 
 QDateTime startOfDay(QDate day, const QTimeZone &zone)
 {
@@ -32,10 +35,10 @@ QString dayTitle(QDate day, const QDateTime &now, const QTimeZone &zone, const Q
     // Calendar days, not 24-hour steps: the day before may have 23 or 25 hours.
     const QDate today = dayIn(now, zone);
     if (day == today)
-        return texts::dayToday();
+        return texts::dayToday.toString();
     if (day == today.addDays(-1))
-        return texts::dayYesterday();
-    return locale.toString(day, texts::dayPattern());
+        return texts::dayYesterday.toString();
+    return locale.toString(day, texts::dayPattern);
 }
 
 } // namespace appcore

@@ -15,8 +15,7 @@ namespace appcore {
 
 // The screenshots of one day, newest first. `id` is the day's first moment
 // in the zone of the grouping (01:00 where midnight is skipped).
-template <class Item>
-struct DayGroup {
+template <class Item> struct DayGroup {
     QDateTime id;
     QString title;
     QList<Item> items;

@@ -48,14 +48,22 @@ LibrarySection LibrarySection::folder(qint64 id)
 QString LibrarySection::sectionTitle() const
 {
     switch (m_kind) {
-    case Kind::all: return texts::sectionAll();
-    case Kind::today: return texts::sectionToday();
-    case Kind::flagged: return texts::sectionFlagged();
-    case Kind::cleanup: return texts::sectionCleanup();
-    case Kind::category: return categoryTitle(m_category);
-    case Kind::folder: return texts::sectionFolder();
-    case Kind::batch: return texts::sectionBatch();
-    case Kind::settings: return texts::sectionSettings();
+    case Kind::all:
+        return texts::sectionAll.toString();
+    case Kind::today:
+        return texts::sectionToday.toString();
+    case Kind::flagged:
+        return texts::sectionFlagged.toString();
+    case Kind::cleanup:
+        return texts::sectionCleanup.toString();
+    case Kind::category:
+        return categoryTitle(m_category);
+    case Kind::folder:
+        return texts::sectionFolder.toString();
+    case Kind::batch:
+        return texts::sectionBatch.toString();
+    case Kind::settings:
+        return texts::sectionSettings.toString();
     }
     return {};
 }
@@ -69,24 +77,25 @@ QString LibrarySection::categoryTitle(const QString &raw)
 {
     struct Title {
         QStringView raw;
-        QString (*title)();
+        QStringView title;
     };
     static constexpr Title titles[] = {
-        {u"receipt", texts::categoryReceipt}, {u"code", texts::categoryCode},
-        {u"chat", texts::categoryChat},       {u"chart", texts::categoryChart},
-        {u"error", texts::categoryError},     {u"design", texts::categoryDesign},
+        {u"receipt", texts::categoryReceipt},   {u"code", texts::categoryCode},
+        {u"chat", texts::categoryChat},         {u"chart", texts::categoryChart},
+        {u"error", texts::categoryError},       {u"design", texts::categoryDesign},
         {u"document", texts::categoryDocument},
     };
     for (const Title &t : titles)
         if (raw == t.raw)
-            return t.title();
+            return t.title.toString();
     return capitalized(raw);
 }
 
 const QStringList &LibrarySection::categoryOrder()
 {
-    static const QStringList order{QStringLiteral("receipt"), QStringLiteral("code"),  QStringLiteral("chat"),
-                                   QStringLiteral("chart"),   QStringLiteral("error"), QStringLiteral("design"),
+    static const QStringList order{QStringLiteral("receipt"),  QStringLiteral("code"),
+                                   QStringLiteral("chat"),     QStringLiteral("chart"),
+                                   QStringLiteral("error"),    QStringLiteral("design"),
                                    QStringLiteral("document"), QStringLiteral("other")};
     return order;
 }

@@ -29,8 +29,7 @@ struct IntSetting {
     bool reportsChange;
 };
 
-template <class Enum>
-struct ChoiceSetting {
+template <class Enum> struct ChoiceSetting {
     QStringView key;
     Enum fallback;
     std::optional<Enum> (*parse)(const QString &raw);
@@ -75,8 +74,7 @@ qint64 read(const QSettings &store, const IntSetting &s)
     return std::clamp(value.toLongLong(), s.min, s.max);
 }
 
-template <class Enum>
-Enum read(const QSettings &store, const ChoiceSetting<Enum> &s)
+template <class Enum> Enum read(const QSettings &store, const ChoiceSetting<Enum> &s)
 {
     const QVariant value = store.value(s.key);
     if (value.typeId() != QMetaType::QString)
@@ -92,11 +90,16 @@ std::optional<QDateTime> read(const QSettings &store, const DateSetting &s)
     return value.toDateTime();
 }
 
-void write(QSettings &store, const BoolSetting &s, bool value) { store.setValue(s.key, value); }
-void write(QSettings &store, const IntSetting &s, qint64 value) { store.setValue(s.key, value); }
+void write(QSettings &store, const BoolSetting &s, bool value)
+{
+    store.setValue(s.key, value);
+}
+void write(QSettings &store, const IntSetting &s, qint64 value)
+{
+    store.setValue(s.key, value);
+}
 
-template <class Enum>
-void write(QSettings &store, const ChoiceSetting<Enum> &s, Enum value)
+template <class Enum> void write(QSettings &store, const ChoiceSetting<Enum> &s, Enum value)
 {
     store.setValue(s.key, toString(value));
 }
@@ -109,27 +112,30 @@ void write(QSettings &store, const DateSetting &s, const std::optional<QDateTime
         store.remove(s.key);
 }
 
-template <class Setting, class T>
-T normalized(const Setting &, T value)
+template <class Setting, class T> T normalized(const Setting &, T value)
 {
     return value;
 }
 
-qint64 normalized(const IntSetting &s, qint64 value) { return std::clamp(value, s.min, s.max); }
+qint64 normalized(const IntSetting &s, qint64 value)
+{
+    return std::clamp(value, s.min, s.max);
+}
 
 platform::LoginItem loginItemUnder(const QString &configHome)
 {
     return platform::LoginItem(configHome + QStringLiteral("/autostart"),
-                               {QStringLiteral("plimvale.desktop"), texts::loginItemName(),
-                                texts::loginItemComment(), QCoreApplication::applicationFilePath()});
+                               {QStringLiteral("plimvale.desktop"), texts::loginItemName.toString(),
+                                texts::loginItemComment.toString(), QCoreApplication::applicationFilePath()});
 }
 
 } // namespace
 
 PlimSettings::PlimSettings(const QString &settingsFile, const QString &configHome, QObject *parent)
-    : QObject(parent), m_defaults(platform::openUserDefaults(settingsFile)), m_loginItem(loginItemUnder(configHome)),
-      m_dateStyle(read(*m_defaults, setting::dateStyle)), m_showToast(read(*m_defaults, setting::showToast)),
-      m_hotkey(read(*m_defaults, setting::hotkey)), m_maxAgeMinutes(read(*m_defaults, setting::maxAgeMinutes)),
+    : QObject(parent), m_defaults(platform::openUserDefaults(settingsFile)),
+      m_loginItem(loginItemUnder(configHome)), m_dateStyle(read(*m_defaults, setting::dateStyle)),
+      m_showToast(read(*m_defaults, setting::showToast)), m_hotkey(read(*m_defaults, setting::hotkey)),
+      m_maxAgeMinutes(read(*m_defaults, setting::maxAgeMinutes)),
       m_showDockIcon(read(*m_defaults, setting::showDockIcon)),
       m_onboardingDone(read(*m_defaults, setting::onboardingDone)),
       m_appearance(read(*m_defaults, setting::appearance)),
@@ -199,7 +205,8 @@ void PlimSettings::setAppearance(AppearanceMode value)
 
 void PlimSettings::setExcludeFlaggedText(bool value)
 {
-    update(m_excludeFlaggedText, value, setting::excludeFlaggedText, &PlimSettings::excludeFlaggedTextChanged);
+    update(m_excludeFlaggedText, value, setting::excludeFlaggedText,
+           &PlimSettings::excludeFlaggedTextChanged);
 }
 
 void PlimSettings::setWriteFinderTags(bool value)

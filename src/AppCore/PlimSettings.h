@@ -29,12 +29,14 @@ class PlimSettings : public QObject {
     Q_PROPERTY(qint64 maxAgeMinutes READ maxAgeMinutes WRITE setMaxAgeMinutes NOTIFY maxAgeMinutesChanged)
     Q_PROPERTY(bool showDockIcon READ showDockIcon WRITE setShowDockIcon NOTIFY showDockIconChanged)
     Q_PROPERTY(bool onboardingDone READ onboardingDone WRITE setOnboardingDone NOTIFY onboardingDoneChanged)
-    Q_PROPERTY(appcore::AppearanceMode appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
+    Q_PROPERTY(
+        appcore::AppearanceMode appearance READ appearance WRITE setAppearance NOTIFY appearanceChanged)
     Q_PROPERTY(bool excludeFlaggedText READ excludeFlaggedText WRITE setExcludeFlaggedText NOTIFY
                    excludeFlaggedTextChanged)
-    Q_PROPERTY(bool writeFinderTags READ writeFinderTags WRITE setWriteFinderTags NOTIFY writeFinderTagsChanged)
-    Q_PROPERTY(std::optional<QDateTime> cleanupReminderSeen READ cleanupReminderSeen WRITE setCleanupReminderSeen
-                   NOTIFY cleanupReminderSeenChanged)
+    Q_PROPERTY(
+        bool writeFinderTags READ writeFinderTags WRITE setWriteFinderTags NOTIFY writeFinderTagsChanged)
+    Q_PROPERTY(std::optional<QDateTime> cleanupReminderSeen READ cleanupReminderSeen WRITE
+                   setCleanupReminderSeen NOTIFY cleanupReminderSeenChanged)
     Q_PROPERTY(qint64 searchHits READ searchHits WRITE setSearchHits NOTIFY searchHitsChanged)
     Q_PROPERTY(bool launchAtLogin READ launchAtLogin NOTIFY launchAtLoginChanged)
 

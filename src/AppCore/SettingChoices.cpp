@@ -14,7 +14,7 @@ namespace {
 // One row per case, in declaration order, so a case's data sit together.
 struct HotkeyRow {
     const char16_t *raw;
-    QString (*title)();
+    QStringView title;
     std::optional<std::uint32_t> keyCode;
     std::uint32_t carbonModifiers;
     std::optional<QKeyCombination> keys;
@@ -34,13 +34,16 @@ const std::array<HotkeyRow, 4> &hotkeyRows()
     return rows;
 }
 
-const HotkeyRow &row(HotkeyPreset preset) { return hotkeyRows()[static_cast<std::size_t>(preset)]; }
+const HotkeyRow &row(HotkeyPreset preset)
+{
+    return hotkeyRows()[static_cast<std::size_t>(preset)];
+}
 
 constexpr std::array<const char16_t *, 3> kDatePatterns = {u"yyyy-MM-dd", u"d MMM yyyy", u"MMMM yyyy"};
 
 struct AppearanceRow {
     const char16_t *raw;
-    QString (*title)();
+    QStringView title;
 };
 constexpr std::array<AppearanceRow, 3> kAppearanceRows = {{
     {u"system", texts::appearanceSystem},
@@ -60,8 +63,7 @@ std::optional<Enum> matchRaw(const QString &raw, RawOf rawOf)
     return std::nullopt;
 }
 
-template <class Enum, std::size_t N>
-QList<Enum> casesUpTo()
+template <class Enum, std::size_t N> QList<Enum> casesUpTo()
 {
     QList<Enum> all;
     for (std::size_t i = 0; i < N; ++i)
@@ -71,7 +73,10 @@ QList<Enum> casesUpTo()
 
 } // namespace
 
-QString toString(HotkeyPreset preset) { return QString::fromUtf16(row(preset).raw); }
+QString toString(HotkeyPreset preset)
+{
+    return QString::fromUtf16(row(preset).raw);
+}
 
 std::optional<HotkeyPreset> hotkeyPresetFromString(const QString &raw)
 {
@@ -84,12 +89,27 @@ const QList<HotkeyPreset> &allHotkeyPresets()
     return all;
 }
 
-QString title(HotkeyPreset preset) { return row(preset).title(); }
-std::optional<std::uint32_t> keyCode(HotkeyPreset preset) { return row(preset).keyCode; }
-std::uint32_t carbonModifiers(HotkeyPreset preset) { return row(preset).carbonModifiers; }
-std::optional<QKeyCombination> keyCombination(HotkeyPreset preset) { return row(preset).keys; }
+QString title(HotkeyPreset preset)
+{
+    return row(preset).title.toString();
+}
+std::optional<std::uint32_t> keyCode(HotkeyPreset preset)
+{
+    return row(preset).keyCode;
+}
+std::uint32_t carbonModifiers(HotkeyPreset preset)
+{
+    return row(preset).carbonModifiers;
+}
+std::optional<QKeyCombination> keyCombination(HotkeyPreset preset)
+{
+    return row(preset).keys;
+}
 
-QString toString(DateStyle style) { return QString::fromUtf16(kDatePatterns[static_cast<std::size_t>(style)]); }
+QString toString(DateStyle style)
+{
+    return QString::fromUtf16(kDatePatterns[static_cast<std::size_t>(style)]);
+}
 
 std::optional<DateStyle> dateStyleFromString(const QString &raw)
 {
@@ -109,7 +129,10 @@ QString example(DateStyle style, const QTimeZone &zone)
     return QLocale::c().toString(instant, toString(style));
 }
 
-QString toString(AppearanceMode mode) { return QString::fromUtf16(kAppearanceRows[static_cast<std::size_t>(mode)].raw); }
+QString toString(AppearanceMode mode)
+{
+    return QString::fromUtf16(kAppearanceRows[static_cast<std::size_t>(mode)].raw);
+}
 
 std::optional<AppearanceMode> appearanceModeFromString(const QString &raw)
 {
@@ -122,6 +145,9 @@ const QList<AppearanceMode> &allAppearanceModes()
     return all;
 }
 
-QString title(AppearanceMode mode) { return kAppearanceRows[static_cast<std::size_t>(mode)].title(); }
+QString title(AppearanceMode mode)
+{
+    return kAppearanceRows[static_cast<std::size_t>(mode)].title.toString();
+}
 
 } // namespace appcore

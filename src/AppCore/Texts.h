@@ -1,46 +1,46 @@
 #pragma once
 
-#include <QString>
+#include <QStringView>
 
 // Every text of this module that a user can see, in one place.
 namespace appcore::texts {
 
 // Shortcut picker.
-inline QString hotkeyAltShiftSpace() { return QStringLiteral("Alt+Shift+Space"); }
-inline QString hotkeyCtrlAltSpace() { return QStringLiteral("Ctrl+Alt+Space"); }
-inline QString hotkeyAltSuperS() { return QStringLiteral("Alt+Super+S"); }
-inline QString hotkeyOff() { return QStringLiteral("Off"); }
+inline constexpr QStringView hotkeyAltShiftSpace = u"Alt+Shift+Space";
+inline constexpr QStringView hotkeyCtrlAltSpace = u"Ctrl+Alt+Space";
+inline constexpr QStringView hotkeyAltSuperS = u"Alt+Super+S";
+inline constexpr QStringView hotkeyOff = u"Off";
 
 // Appearance picker.
-inline QString appearanceSystem() { return QStringLiteral("Match System"); }
-inline QString appearanceLight() { return QStringLiteral("Light"); }
-inline QString appearanceDark() { return QStringLiteral("Dark"); }
+inline constexpr QStringView appearanceSystem = u"Match System";
+inline constexpr QStringView appearanceLight = u"Light";
+inline constexpr QStringView appearanceDark = u"Dark";
 
 // Library sections.
-inline QString sectionAll() { return QStringLiteral("All Screenshots"); }
-inline QString sectionToday() { return QStringLiteral("Today"); }
-inline QString sectionFlagged() { return QStringLiteral("Flagged"); }
-inline QString sectionCleanup() { return QStringLiteral("Cleanup"); }
-inline QString sectionFolder() { return QStringLiteral("Folder"); }
-inline QString sectionBatch() { return QStringLiteral("Batch Rename"); }
-inline QString sectionSettings() { return QStringLiteral("Settings"); }
+inline constexpr QStringView sectionAll = u"All Screenshots";
+inline constexpr QStringView sectionToday = u"Today";
+inline constexpr QStringView sectionFlagged = u"Flagged";
+inline constexpr QStringView sectionCleanup = u"Cleanup";
+inline constexpr QStringView sectionFolder = u"Folder";
+inline constexpr QStringView sectionBatch = u"Batch Rename";
+inline constexpr QStringView sectionSettings = u"Settings";
 
 // Category titles by raw value.
-inline QString categoryReceipt() { return QStringLiteral("Receipts"); }
-inline QString categoryCode() { return QStringLiteral("Code"); }
-inline QString categoryChat() { return QStringLiteral("Chats"); }
-inline QString categoryChart() { return QStringLiteral("Charts"); }
-inline QString categoryError() { return QStringLiteral("Errors"); }
-inline QString categoryDesign() { return QStringLiteral("Designs"); }
-inline QString categoryDocument() { return QStringLiteral("Documents"); }
+inline constexpr QStringView categoryReceipt = u"Receipts";
+inline constexpr QStringView categoryCode = u"Code";
+inline constexpr QStringView categoryChat = u"Chats";
+inline constexpr QStringView categoryChart = u"Charts";
+inline constexpr QStringView categoryError = u"Errors";
+inline constexpr QStringView categoryDesign = u"Designs";
+inline constexpr QStringView categoryDocument = u"Documents";
 
 // Day headers.
-inline QString dayToday() { return QStringLiteral("Today"); }
-inline QString dayYesterday() { return QStringLiteral("Yesterday"); }
-inline QString dayPattern() { return QStringLiteral("dddd, d MMMM"); } // "EEEE, d MMMM" in TR35
+inline constexpr QStringView dayToday = u"Today";
+inline constexpr QStringView dayYesterday = u"Yesterday";
+inline constexpr QStringView dayPattern = u"dddd, d MMMM"; // "EEEE, d MMMM" in TR35
 
 // The autostart entry.
-inline QString loginItemName() { return QStringLiteral("Plimvale"); }
-inline QString loginItemComment() { return QStringLiteral("Gives every new screenshot a descriptive file name"); }
+inline constexpr QStringView loginItemName = u"Plimvale";
+inline constexpr QStringView loginItemComment = u"Gives every new screenshot a descriptive file name";
 
 } // namespace appcore::texts

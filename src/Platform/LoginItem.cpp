@@ -15,11 +15,20 @@ QString escapeString(const QString &text)
     out.reserve(text.size());
     for (const QChar c : text) {
         switch (c.unicode()) {
-        case '\\': out += QStringLiteral("\\\\"); break;
-        case '\n': out += QStringLiteral("\\n"); break;
-        case '\t': out += QStringLiteral("\\t"); break;
-        case '\r': out += QStringLiteral("\\r"); break;
-        default: out += c;
+        case '\\':
+            out += QStringLiteral("\\\\");
+            break;
+        case '\n':
+            out += QStringLiteral("\\n");
+            break;
+        case '\t':
+            out += QStringLiteral("\\t");
+            break;
+        case '\r':
+            out += QStringLiteral("\\r");
+            break;
+        default:
+            out += c;
         }
     }
     return out;
@@ -55,7 +64,10 @@ LoginItem::LoginItem(QString autostartFolder, Entry entry)
 {
 }
 
-QString LoginItem::filePath() const { return m_folder + QLatin1Char('/') + m_entry.fileName; }
+QString LoginItem::filePath() const
+{
+    return m_folder + QLatin1Char('/') + m_entry.fileName;
+}
 
 LoginItem::Status LoginItem::status() const
 {
@@ -84,14 +96,14 @@ void LoginItem::registerItem() const
 {
     if (!QDir().mkpath(m_folder))
         throw LoginItemError(QStringLiteral("Couldn't create the folder ") + m_folder);
-    const QString text = QStringLiteral("[Desktop Entry]\n"
-                                        "Type=Application\n"
-                                        "Name=%1\n"
-                                        "Comment=%2\n"
-                                        "Exec=%3\n"
-                                        "Terminal=false\n")
-                             .arg(escapeString(m_entry.name), escapeString(m_entry.comment),
-                                  execValue(m_entry.executable));
+    const QString text =
+        QStringLiteral("[Desktop Entry]\n"
+                       "Type=Application\n"
+                       "Name=%1\n"
+                       "Comment=%2\n"
+                       "Exec=%3\n"
+                       "Terminal=false\n")
+            .arg(escapeString(m_entry.name), escapeString(m_entry.comment), execValue(m_entry.executable));
     QSaveFile out(filePath());
     if (!out.open(QIODevice::WriteOnly) || out.write(text.toUtf8()) < 0 || !out.commit())
         throw LoginItemError(QStringLiteral("Couldn't write ") + filePath() + QStringLiteral(": ") +

@@ -22,7 +22,8 @@ QVariant fromJson(const QJsonValue &value)
     if (value.isObject()) {
         const QJsonObject object = value.toObject();
         if (object.size() == 1 && object.value(kDateKey).isString()) {
-            const QDateTime date = QDateTime::fromString(object.value(kDateKey).toString(), Qt::ISODateWithMs);
+            const QDateTime date =
+                QDateTime::fromString(object.value(kDateKey).toString(), Qt::ISODateWithMs);
             if (date.isValid())
                 return date;
         }

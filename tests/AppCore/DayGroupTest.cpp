@@ -47,10 +47,14 @@ const QList<GroupingCase> &groupingCases()
           {"just-after-midnight", "2026-11-26T00:01:00Z"},
           {"twin-1", "2026-11-23T12:00:00Z"},
           {"twin-2", "2026-11-23T12:00:00Z"}},
-         {{"2026-11-26T00:00:00Z", "Today", {QStringLiteral("morning"), QStringLiteral("just-after-midnight")}},
+         {{"2026-11-26T00:00:00Z",
+           "Today",
+           {QStringLiteral("morning"), QStringLiteral("just-after-midnight")}},
           {"2026-11-25T00:00:00Z", "Yesterday", {QStringLiteral("late-yesterday")}},
           {"2026-11-24T00:00:00Z", "Tuesday, 24 November", {QStringLiteral("tuesday")}},
-          {"2026-11-23T00:00:00Z", "Monday, 23 November", {QStringLiteral("twin-1"), QStringLiteral("twin-2")}}}},
+          {"2026-11-23T00:00:00Z",
+           "Monday, 23 November",
+           {QStringLiteral("twin-1"), QStringLiteral("twin-2")}}}},
         {"a later day than now gets its date and comes first",
          "UTC",
          "2026-11-26T10:00:00Z",
@@ -80,12 +84,15 @@ const QList<GroupingCase> &groupingCases()
          {{"sat-late", "2026-03-28T23:30:00+01:00"},
           {"sun-early", "2026-03-29T00:30:00+01:00"},
           {"sun-late", "2026-03-29T23:30:00+02:00"}},
-         {{"2026-03-29T00:00:00+01:00", "Yesterday", {QStringLiteral("sun-late"), QStringLiteral("sun-early")}},
+         {{"2026-03-29T00:00:00+01:00",
+           "Yesterday",
+           {QStringLiteral("sun-late"), QStringLiteral("sun-early")}},
           {"2026-03-28T00:00:00+01:00", "Saturday, 28 March", {QStringLiteral("sat-late")}}}},
         {"after a 25-hour day",
          "Europe/Berlin",
          "2026-10-26T00:30:00+01:00",
-         {{"sun-first-minutes", "2026-10-25T00:10:00+02:00"}, {"sat-last-minutes", "2026-10-24T23:50:00+02:00"}},
+         {{"sun-first-minutes", "2026-10-25T00:10:00+02:00"},
+          {"sat-last-minutes", "2026-10-24T23:50:00+02:00"}},
          {{"2026-10-25T00:00:00+02:00", "Yesterday", {QStringLiteral("sun-first-minutes")}},
           {"2026-10-24T00:00:00+02:00", "Saturday, 24 October", {QStringLiteral("sat-last-minutes")}}}},
         {"midnight skipped: the day starts at 01:00",
@@ -106,7 +113,9 @@ const QList<GroupingCase> &groupingCases()
          {{"second-pass", "2024-11-03T00:30:00-05:00"},
           {"first-pass", "2024-11-03T00:30:00-04:00"},
           {"sat", "2024-11-02T23:30:00-04:00"}},
-         {{"2024-11-03T00:00:00-04:00", "Today", {QStringLiteral("second-pass"), QStringLiteral("first-pass")}},
+         {{"2024-11-03T00:00:00-04:00",
+           "Today",
+           {QStringLiteral("second-pass"), QStringLiteral("first-pass")}},
           {"2024-11-02T00:00:00-04:00", "Yesterday", {QStringLiteral("sat")}}}},
     };
     return cases;
@@ -128,7 +137,8 @@ TEST(DayGroups, SplitByCalendarDaysOfTheZone)
         ASSERT_EQ(groups.size(), c.groups.size());
         for (qsizetype i = 0; i < groups.size(); ++i) {
             SCOPED_TRACE(i);
-            EXPECT_EQ(groups[i].id, instant(c.groups[i].id)) << groups[i].id.toString(Qt::ISODate).toStdString();
+            EXPECT_EQ(groups[i].id, instant(c.groups[i].id))
+                << groups[i].id.toString(Qt::ISODate).toStdString();
             EXPECT_EQ(groups[i].title, QString::fromLatin1(c.groups[i].title));
             QStringList names;
             for (const Shot &shot : groups[i].items)
@@ -141,7 +151,8 @@ TEST(DayGroups, SplitByCalendarDaysOfTheZone)
 TEST(DayGroups, EmptyInputGivesNoGroupsAndAnyAccessorWorks)
 {
     const QTimeZone utc("UTC");
-    EXPECT_TRUE(appcore::dayGroups(QList<Shot>{}, &Shot::createdAt, instant("2026-11-26T10:00:00Z"), utc).isEmpty());
+    EXPECT_TRUE(
+        appcore::dayGroups(QList<Shot>{}, &Shot::createdAt, instant("2026-11-26T10:00:00Z"), utc).isEmpty());
 
     // Items that are plain instants, read through a callable.
     const QList<QDateTime> times{instant("2026-11-25T08:00:00Z"), instant("2026-11-26T08:00:00Z")};
@@ -185,9 +196,10 @@ TEST(LibrarySections, CategoryTitlesInSidebarOrderAndUnknownOnesCapitalized)
     QStringList titles;
     for (const QString &raw : order)
         titles.append(LibrarySection::categoryTitle(raw));
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Receipts"), QStringLiteral("Code"), QStringLiteral("Chats"),
-                                   QStringLiteral("Charts"), QStringLiteral("Errors"), QStringLiteral("Designs"),
-                                   QStringLiteral("Documents"), QStringLiteral("Other")}));
+    EXPECT_EQ(titles,
+              (QStringList{QStringLiteral("Receipts"), QStringLiteral("Code"), QStringLiteral("Chats"),
+                           QStringLiteral("Charts"), QStringLiteral("Errors"), QStringLiteral("Designs"),
+                           QStringLiteral("Documents"), QStringLiteral("Other")}));
 
     struct Case {
         QString raw;
@@ -210,17 +222,23 @@ TEST(LibrarySections, CategoryTitlesInSidebarOrderAndUnknownOnesCapitalized)
 TEST(LibrarySections, EqualityAndHashFollowCaseAndPayload)
 {
     const QList<LibrarySection> distinct{
-        LibrarySection::all(),      LibrarySection::today(),
-        LibrarySection::flagged(),  LibrarySection::cleanup(),
-        LibrarySection::category(QStringLiteral("receipt")), LibrarySection::category(QStringLiteral("code")),
-        LibrarySection::folder(1),  LibrarySection::folder(2),
-        LibrarySection::batch(),    LibrarySection::settings(),
+        LibrarySection::all(),
+        LibrarySection::today(),
+        LibrarySection::flagged(),
+        LibrarySection::cleanup(),
+        LibrarySection::category(QStringLiteral("receipt")),
+        LibrarySection::category(QStringLiteral("code")),
+        LibrarySection::folder(1),
+        LibrarySection::folder(2),
+        LibrarySection::batch(),
+        LibrarySection::settings(),
     };
     for (qsizetype i = 0; i < distinct.size(); ++i)
         for (qsizetype j = 0; j < distinct.size(); ++j)
             EXPECT_EQ(distinct[i] == distinct[j], i == j) << i << " vs " << j;
 
-    EXPECT_EQ(LibrarySection::category(QStringLiteral("code")), LibrarySection::category(QStringLiteral("code")));
+    EXPECT_EQ(LibrarySection::category(QStringLiteral("code")),
+              LibrarySection::category(QStringLiteral("code")));
     EXPECT_EQ(qHash(LibrarySection::category(QStringLiteral("code")), 7),
               qHash(LibrarySection::category(QStringLiteral("code")), 7));
     EXPECT_EQ(LibrarySection(), LibrarySection::all());

@@ -167,35 +167,47 @@ struct SetterCase {
 const std::vector<SetterCase> &setterCases()
 {
     static const std::vector<SetterCase> cases = {
-        {"dateStyle", QStringLiteral("naming.dateStyle"), [](PlimSettings &s) { s.setDateStyle(DateStyle::iso); },
-         [](PlimSettings &s) { s.setDateStyle(DateStyle::dayMonthYear); }, &PlimSettings::dateStyleChanged, true},
+        {"dateStyle", QStringLiteral("naming.dateStyle"),
+         [](PlimSettings &s) { s.setDateStyle(DateStyle::iso); },
+         [](PlimSettings &s) { s.setDateStyle(DateStyle::dayMonthYear); }, &PlimSettings::dateStyleChanged,
+         true},
         {"showToast", QStringLiteral("general.showToast"), [](PlimSettings &s) { s.setShowToast(true); },
          [](PlimSettings &s) { s.setShowToast(false); }, &PlimSettings::showToastChanged, true},
         {"hotkey", QStringLiteral("general.hotkey"),
          [](PlimSettings &s) { s.setHotkey(HotkeyPreset::optionShiftSpace); },
-         [](PlimSettings &s) { s.setHotkey(HotkeyPreset::optionCommandS); }, &PlimSettings::hotkeyChanged, true},
-        {"maxAgeMinutes", QStringLiteral("naming.maxAgeMinutes"), [](PlimSettings &s) { s.setMaxAgeMinutes(10); },
-         [](PlimSettings &s) { s.setMaxAgeMinutes(5); }, &PlimSettings::maxAgeMinutesChanged, true},
-        {"showDockIcon", QStringLiteral("general.showDockIcon"), [](PlimSettings &s) { s.setShowDockIcon(false); },
-         [](PlimSettings &s) { s.setShowDockIcon(true); }, &PlimSettings::showDockIconChanged, true},
+         [](PlimSettings &s) { s.setHotkey(HotkeyPreset::optionCommandS); }, &PlimSettings::hotkeyChanged,
+         true},
+        {"maxAgeMinutes", QStringLiteral("naming.maxAgeMinutes"),
+         [](PlimSettings &s) { s.setMaxAgeMinutes(10); }, [](PlimSettings &s) { s.setMaxAgeMinutes(5); },
+         &PlimSettings::maxAgeMinutesChanged, true},
+        {"showDockIcon", QStringLiteral("general.showDockIcon"),
+         [](PlimSettings &s) { s.setShowDockIcon(false); }, [](PlimSettings &s) { s.setShowDockIcon(true); },
+         &PlimSettings::showDockIconChanged, true},
         {"onboardingDone", QStringLiteral("general.onboardingDone"),
-         [](PlimSettings &s) { s.setOnboardingDone(false); }, [](PlimSettings &s) { s.setOnboardingDone(true); },
-         &PlimSettings::onboardingDoneChanged, false},
+         [](PlimSettings &s) { s.setOnboardingDone(false); },
+         [](PlimSettings &s) { s.setOnboardingDone(true); }, &PlimSettings::onboardingDoneChanged, false},
         {"appearance", QStringLiteral("general.appearance"),
          [](PlimSettings &s) { s.setAppearance(AppearanceMode::system); },
-         [](PlimSettings &s) { s.setAppearance(AppearanceMode::light); }, &PlimSettings::appearanceChanged, true},
+         [](PlimSettings &s) { s.setAppearance(AppearanceMode::light); }, &PlimSettings::appearanceChanged,
+         true},
         {"excludeFlaggedText", QStringLiteral("privacy.excludeFlaggedText"),
          [](PlimSettings &s) { s.setExcludeFlaggedText(false); },
-         [](PlimSettings &s) { s.setExcludeFlaggedText(true); }, &PlimSettings::excludeFlaggedTextChanged, true},
+         [](PlimSettings &s) { s.setExcludeFlaggedText(true); }, &PlimSettings::excludeFlaggedTextChanged,
+         true},
         {"writeFinderTags", QStringLiteral("naming.finderTags"),
-         [](PlimSettings &s) { s.setWriteFinderTags(true); }, [](PlimSettings &s) { s.setWriteFinderTags(false); },
-         &PlimSettings::writeFinderTagsChanged, true},
+         [](PlimSettings &s) { s.setWriteFinderTags(true); },
+         [](PlimSettings &s) { s.setWriteFinderTags(false); }, &PlimSettings::writeFinderTagsChanged, true},
         {"cleanupReminderSeen", QStringLiteral("cleanup.reminderSeen"),
-         [](PlimSettings &s) { s.setCleanupReminderSeen(QDateTime::fromSecsSinceEpoch(1795651200, Qt::UTC)); },
-         [](PlimSettings &s) { s.setCleanupReminderSeen(QDateTime::fromSecsSinceEpoch(1795651260, Qt::UTC)); },
+         [](PlimSettings &s) {
+             s.setCleanupReminderSeen(QDateTime::fromSecsSinceEpoch(1795651200, Qt::UTC));
+         },
+         [](PlimSettings &s) {
+             s.setCleanupReminderSeen(QDateTime::fromSecsSinceEpoch(1795651260, Qt::UTC));
+         },
          &PlimSettings::cleanupReminderSeenChanged, false},
         {"searchHits", QStringLiteral("stats.searchHits"), [](PlimSettings &s) { s.setSearchHits(0); },
-         [](PlimSettings &s) { s.setSearchHits(s.searchHits() + 1); }, &PlimSettings::searchHitsChanged, false},
+         [](PlimSettings &s) { s.setSearchHits(s.searchHits() + 1); }, &PlimSettings::searchHitsChanged,
+         false},
     };
     return cases;
 }
@@ -230,8 +242,7 @@ TEST_F(PlimSettingsTest, EverySetterWritesAtOnceAndReportsAsItShould)
         // What was written is what a new instance reads.
         const QByteArray afterOther = storeText();
         auto reopened = open();
-        const QMetaProperty property =
-            s->metaObject()->property(s->metaObject()->indexOfProperty(c.name));
+        const QMetaProperty property = s->metaObject()->property(s->metaObject()->indexOfProperty(c.name));
         EXPECT_EQ(property.read(reopened.get()), property.read(s.get()));
         EXPECT_EQ(storeText(), afterOther);
     }
@@ -344,6 +355,47 @@ TEST_F(PlimSettingsTest, HiddenAutostartEntryReadsAsDisabled)
     entry.write("[Desktop Entry]\nType=Application\nName=Plimvale\nExec=plimvale\nHidden=true\n");
     entry.close();
     EXPECT_FALSE(open()->launchAtLogin());
+}
+
+} // namespace
+
+namespace {
+
+// Sets an environment variable for one scope.
+class ScopedEnv {
+public:
+    ScopedEnv(const char *name, const QByteArray &value)
+        : m_name(name), m_old(qgetenv(name)), m_had(qEnvironmentVariableIsSet(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            qputenv(m_name, m_old);
+        else
+            qunsetenv(m_name);
+    }
+
+private:
+    const char *m_name;
+    QByteArray m_old;
+    bool m_had;
+};
+
+TEST(PlimSettingsLocations, StandardInstanceLivesUnderXdgConfigHome)
+{
+    QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const ScopedEnv config("XDG_CONFIG_HOME", home.path().toUtf8());
+    PlimSettings settings;
+    settings.setShowToast(false);
+    settings.setLaunchAtLogin(true);
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("Plimrook/Plimvale.json"))));
+    EXPECT_TRUE(QFile::exists(home.filePath(QStringLiteral("autostart/plimvale.desktop"))));
+    EXPECT_EQ(QDir(home.filePath(QStringLiteral("Plimrook"))).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QStringLiteral("Plimvale.json")})
+        << "no lock or temporary file is left behind";
 }
 
 } // namespace

@@ -31,7 +31,8 @@ TEST(SettingChoices, RawTextsRoundTripExactlyAndInDeclarationOrder)
     const QList<AppearanceMode> modes{AppearanceMode::system, AppearanceMode::light, AppearanceMode::dark};
     EXPECT_EQ(allAppearanceModes(), modes);
     const QStringList modeTexts{QStringLiteral("system"), QStringLiteral("light"), QStringLiteral("dark")};
-    const QStringList modeTitles{QStringLiteral("Match System"), QStringLiteral("Light"), QStringLiteral("Dark")};
+    const QStringList modeTitles{QStringLiteral("Match System"), QStringLiteral("Light"),
+                                 QStringLiteral("Dark")};
     for (qsizetype i = 0; i < modes.size(); ++i) {
         EXPECT_EQ(toString(modes[i]), modeTexts[i]);
         EXPECT_EQ(appearanceModeFromString(modeTexts[i]), modes[i]);
@@ -41,9 +42,15 @@ TEST(SettingChoices, RawTextsRoundTripExactlyAndInDeclarationOrder)
 
 TEST(SettingChoices, NearMissesAreNoCase)
 {
-    const QString misses[] = {QStringLiteral("OptionShiftSpace"), QStringLiteral("off "), QStringLiteral("Off"),
-                              QStringLiteral("yyyy-MM-dd "), QStringLiteral("YYYY-MM-DD"), QStringLiteral("iso"),
-                              QStringLiteral("Dark"), QStringLiteral(""), QStringLiteral("System")};
+    const QString misses[] = {QStringLiteral("OptionShiftSpace"),
+                              QStringLiteral("off "),
+                              QStringLiteral("Off"),
+                              QStringLiteral("yyyy-MM-dd "),
+                              QStringLiteral("YYYY-MM-DD"),
+                              QStringLiteral("iso"),
+                              QStringLiteral("Dark"),
+                              QStringLiteral(""),
+                              QStringLiteral("System")};
     for (const QString &raw : misses) {
         SCOPED_TRACE(raw.toStdString());
         EXPECT_EQ(hotkeyPresetFromString(raw), std::nullopt);
@@ -85,7 +92,8 @@ TEST(SettingChoices, DateExamplesFollowTheZoneOfTheMachine)
         QString iso, dayMonthYear, monthYear;
     } const cases[] = {
         {"UTC", QStringLiteral("2026-11-26"), QStringLiteral("26 Nov 2026"), QStringLiteral("November 2026")},
-        {"Asia/Tokyo", QStringLiteral("2026-11-26"), QStringLiteral("26 Nov 2026"), QStringLiteral("November 2026")},
+        {"Asia/Tokyo", QStringLiteral("2026-11-26"), QStringLiteral("26 Nov 2026"),
+         QStringLiteral("November 2026")},
         {"America/New_York", QStringLiteral("2026-11-25"), QStringLiteral("25 Nov 2026"),
          QStringLiteral("November 2026")},
     };

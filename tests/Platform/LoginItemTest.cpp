@@ -60,7 +60,8 @@ TEST(LoginItem, HiddenEntryCountsAsNotRegistered)
         {"[Desktop Entry]\nType=Application\nHidden=true\n", platform::LoginItem::Status::notRegistered},
         {"[Desktop Entry]\nType=Application\nHidden = true\n", platform::LoginItem::Status::notRegistered},
         {"[Desktop Entry]\nType=Application\nHidden=false\n", platform::LoginItem::Status::enabled},
-        {"[Desktop Entry]\nType=Application\n[Other Group]\nHidden=true\n", platform::LoginItem::Status::enabled},
+        {"[Desktop Entry]\nType=Application\n[Other Group]\nHidden=true\n",
+         platform::LoginItem::Status::enabled},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text.toStdString());

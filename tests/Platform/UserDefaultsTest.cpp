@@ -78,7 +78,8 @@ TEST_F(UserDefaultsTest, UnreadableFileIsKeptAsideAndNotOverwritten)
     QFile aside(file() + QStringLiteral(".unreadable"));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), broken);
-    EXPECT_EQ(platform::openUserDefaults(file())->value(QStringLiteral("general.showDockIcon")), QVariant(true));
+    EXPECT_EQ(platform::openUserDefaults(file())->value(QStringLiteral("general.showDockIcon")),
+              QVariant(true));
 }
 
 TEST_F(UserDefaultsTest, HandWrittenJsonKeepsItsTypes)
