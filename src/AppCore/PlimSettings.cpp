@@ -1,6 +1,7 @@
 #include "AppCore/PlimSettings.h"
 
 #include "AppCore/Texts.h"
+#include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Platform/UserDefaults.h"
 
@@ -162,6 +163,10 @@ void PlimSettings::update(T &field, T value, const Setting &setting, void (PlimS
     field = value;
     write(*m_defaults, setting, field);
     m_defaults->sync();
+    // The setter reports nothing to its caller; the log keeps the trace.
+    if (m_defaults->status() != QSettings::NoError)
+        qCWarning(platform::log::app(), "could not save %s to %s", qUtf8Printable(setting.key.toString()),
+                  qUtf8Printable(m_defaults->fileName()));
     if (differs)
         Q_EMIT(this->*changed)();
     if (setting.reportsChange && m_onChange)
