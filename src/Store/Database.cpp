@@ -1,0 +1,406 @@
+#include "Store/Database.h"
+
+#include "Store/DateText.h"
+#include "Store/StoreError.h"
+
+#include <QFile>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace store::db {
+
+namespace {
+
+// Readers and the writer wait this long for a lock held by another
+// connection (a checkpoint, another process) instead of failing with SQLITE_BUSY.
+constexpr int busyTimeoutMs = 5000;
+
+const char *bookkeepingTable = "applied_migration";
+
+StoreError errorOf(sqlite3 *db, int resultCode)
+{
+    const int extended = db ? sqlite3_extended_errcode(db) : resultCode;
+    const char *message = db ? sqlite3_errmsg(db) : sqlite3_errstr(resultCode);
+    // sqlite3_errmsg can lag behind for codes returned outside a statement.
+    if (db && (extended & 0xff) != (resultCode & 0xff))
+        return StoreError::database(resultCode, QString::fromUtf8(sqlite3_errstr(resultCode)));
+    return StoreError::database(extended, QString::fromUtf8(message));
+}
+
+} // namespace
+
+// --- Connection ---
+
+Connection::Connection(const QString &path, Mode mode)
+{
+    int flags = SQLITE_OPEN_NOMUTEX; // one thread at a time, guaranteed by Database
+    QByteArray name;
+    switch (mode) {
+    case Mode::readWrite:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE;
+        name = QFile::encodeName(path);
+        break;
+    case Mode::readOnly:
+        flags |= SQLITE_OPEN_READONLY;
+        name = QFile::encodeName(path);
+        break;
+    case Mode::memory:
+        flags |= SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY;
+        name = ":memory:";
+        break;
+    }
+    const int rc = sqlite3_open_v2(name.constData(), &m_db, flags, nullptr);
+    if (rc != SQLITE_OK) {
+        const StoreError error = errorOf(m_db, rc);
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw error;
+    }
+    sqlite3_extended_result_codes(m_db, 1);
+    sqlite3_busy_timeout(m_db, busyTimeoutMs);
+    try {
+        execute("PRAGMA foreign_keys = ON");
+    } catch (...) {
+        sqlite3_close_v2(m_db);
+        m_db = nullptr;
+        throw;
+    }
+}
+
+Connection::~Connection()
+{
+    for (auto &[sql, statement] : m_idle)
+        sqlite3_finalize(statement);
+    sqlite3_close_v2(m_db);
+}
+
+void Connection::throwError(int resultCode) const { throw errorOf(m_db, resultCode); }
+
+void Connection::execute(std::string_view sql)
+{
+    const std::string text(sql);
+    const int rc = sqlite3_exec(m_db, text.c_str(), nullptr, nullptr, nullptr);
+    if (rc != SQLITE_OK)
+        throwError(rc);
+}
+
+qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+
+qint64 Connection::changes() const { return sqlite3_changes64(m_db); }
+
+sqlite3_stmt *Connection::acquire(std::string_view sql)
+{
+    std::string key(sql);
+    if (auto it = m_idle.find(key); it != m_idle.end()) {
+        sqlite3_stmt *statement = it->second;
+        m_idle.erase(it);
+        return statement;
+    }
+    sqlite3_stmt *statement = nullptr;
+    const int rc = sqlite3_prepare_v3(m_db, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &statement, nullptr);
+    if (rc != SQLITE_OK)
+        throwError(rc);
+    return statement;
+}
+
+void Connection::release(sqlite3_stmt *statement)
+{
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    std::string key(sqlite3_sql(statement));
+    if (!m_idle.try_emplace(std::move(key), statement).second)
+        sqlite3_finalize(statement);
+}
+
+// --- Statement ---
+
+Statement::Statement(Connection &connection, std::string_view sql)
+    : m_connection(connection), m_statement(connection.acquire(sql))
+{
+}
+
+Statement::~Statement() { m_connection.release(m_statement); }
+
+void Statement::bind(int index, std::nullptr_t)
+{
+    if (const int rc = sqlite3_bind_null(m_statement, index); rc != SQLITE_OK)
+        m_connection.throwError(rc);
+}
+
+void Statement::bind(int index, qint64 value)
+{
+    if (const int rc = sqlite3_bind_int64(m_statement, index, value); rc != SQLITE_OK)
+        m_connection.throwError(rc);
+}
+
+void Statement::bind(int index, const QString &value)
+{
+    const QByteArray utf8 = value.toUtf8();
+    if (const int rc = sqlite3_bind_text64(m_statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
+                                           SQLITE_TRANSIENT, SQLITE_UTF8);
+        rc != SQLITE_OK)
+        m_connection.throwError(rc);
+}
+
+void Statement::bind(int index, const QByteArray &value)
+{
+    // A null QByteArray has no data pointer; SQLite would store NULL for it.
+    static const char empty = 0;
+    const char *data = value.isNull() ? &empty : value.constData();
+    if (const int rc = sqlite3_bind_blob64(m_statement, index, data, static_cast<sqlite3_uint64>(value.size()),
+                                           SQLITE_TRANSIENT);
+        rc != SQLITE_OK)
+        m_connection.throwError(rc);
+}
+
+void Statement::bind(int index, const QDateTime &value)
+{
+    if (value.isValid())
+        bind(index, datetext::format(value));
+    else
+        bind(index, nullptr);
+}
+
+bool Statement::step()
+{
+    const int rc = sqlite3_step(m_statement);
+    if (rc == SQLITE_ROW)
+        return true;
+    if (rc == SQLITE_DONE)
+        return false;
+    m_connection.throwError(rc);
+}
+
+void Statement::run()
+{
+    while (step()) {
+    }
+}
+
+int Statement::columnCount() const { return sqlite3_column_count(m_statement); }
+
+const char *Statement::columnName(int column) const { return sqlite3_column_name(m_statement, column); }
+
+bool Statement::isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+
+qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_statement, column); }
+
+std::string_view Statement::utf8(int column) const
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
+    const int size = sqlite3_column_bytes(m_statement, column);
+    return text ? std::string_view(text, static_cast<std::size_t>(size)) : std::string_view();
+}
+
+QString Statement::text(int column) const
+{
+    const std::string_view raw = utf8(column);
+    return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
+}
+
+QByteArray Statement::blob(int column) const
+{
+    const void *data = sqlite3_column_blob(m_statement, column);
+    const int size = sqlite3_column_bytes(m_statement, column);
+    return data ? QByteArray(static_cast<const char *>(data), size) : QByteArray("");
+}
+
+// --- Transaction ---
+
+Transaction::Transaction(Connection &connection, Mode mode) : m_connection(connection)
+{
+    m_connection.execute(mode == Mode::immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+}
+
+Transaction::~Transaction()
+{
+    if (m_open && !sqlite3_get_autocommit(m_connection.handle()))
+        sqlite3_exec(m_connection.handle(), "ROLLBACK", nullptr, nullptr, nullptr);
+}
+
+void Transaction::commit()
+{
+    m_connection.execute("COMMIT");
+    m_open = false;
+}
+
+// --- Database ---
+
+Database::Database(QString path, std::unique_ptr<Connection> writer, bool pooled)
+    : m_path(std::move(path)), m_pooled(pooled), m_writer(std::move(writer))
+{
+}
+
+Database::~Database() = default;
+
+std::unique_ptr<Database> Database::openPool(const QString &path)
+{
+    auto writer = std::make_unique<Connection>(path, Connection::Mode::readWrite);
+    // Reading the journal mode back is the first access to the file, so a file
+    // that is not a database fails here, before anything is written to it.
+    Statement mode(*writer, "PRAGMA journal_mode = WAL");
+    if (!mode.step() || mode.text(0).compare(u"wal", Qt::CaseInsensitive) != 0)
+        throw StoreError::database(SQLITE_ERROR, QStringLiteral("Could not switch the database to WAL mode"));
+    mode.run();
+    writer->execute("PRAGMA synchronous = NORMAL");
+    return std::unique_ptr<Database>(new Database(path, std::move(writer), true));
+}
+
+std::unique_ptr<Database> Database::openInMemory()
+{
+    auto connection = std::make_unique<Connection>(QString(), Connection::Mode::memory);
+    return std::unique_ptr<Database>(new Database(QString(), std::move(connection), false));
+}
+
+std::unique_ptr<Connection> Database::leaseReader()
+{
+    std::unique_lock lock(m_readersMutex);
+    for (;;) {
+        if (!m_idleReaders.empty()) {
+            auto reader = std::move(m_idleReaders.back());
+            m_idleReaders.pop_back();
+            return reader;
+        }
+        if (m_openReaders < maxReaders) {
+            ++m_openReaders;
+            lock.unlock();
+            try {
+                return std::make_unique<Connection>(m_path, Connection::Mode::readOnly);
+            } catch (...) {
+                lock.lock();
+                --m_openReaders;
+                m_readerReturned.notify_one();
+                throw;
+            }
+        }
+        m_readerReturned.wait(lock);
+    }
+}
+
+void Database::returnReader(std::unique_ptr<Connection> reader)
+{
+    {
+        std::lock_guard lock(m_readersMutex);
+        m_idleReaders.push_back(std::move(reader));
+    }
+    m_readerReturned.notify_one();
+}
+
+void Database::runBody(Access access, BodyRef body)
+{
+    if (access == Access::read && m_pooled) {
+        std::unique_ptr<Connection> reader = leaseReader();
+        struct Lease {
+            Database *database;
+            std::unique_ptr<Connection> &reader;
+            ~Lease() { database->returnReader(std::move(reader)); }
+        } lease{this, reader};
+        Transaction transaction(*reader, Transaction::Mode::deferred);
+        body.call(body.object, *reader);
+        transaction.commit();
+        return;
+    }
+    std::lock_guard lock(m_writerMutex);
+    if (access == Access::exclusive) {
+        body.call(body.object, *m_writer);
+        return;
+    }
+    Transaction transaction(*m_writer, access == Access::write ? Transaction::Mode::immediate
+                                                                : Transaction::Mode::deferred);
+    body.call(body.object, *m_writer);
+    transaction.commit();
+}
+
+// --- Migrations ---
+
+namespace {
+
+bool hasBookkeepingTable(Connection &connection)
+{
+    Statement query(connection, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?");
+    query.bindAll(QString::fromLatin1(bookkeepingTable));
+    return query.step() && query.int64(0) > 0;
+}
+
+std::vector<QString> appliedMigrations(Connection &connection)
+{
+    std::vector<QString> applied;
+    if (!hasBookkeepingTable(connection))
+        return applied;
+    Statement query(connection, std::string("SELECT identifier FROM ") + bookkeepingTable);
+    while (query.step())
+        applied.push_back(query.text(0));
+    return applied;
+}
+
+bool isApplied(const std::vector<QString> &applied, const QString &identifier)
+{
+    return std::find(applied.begin(), applied.end(), identifier) != applied.end();
+}
+
+} // namespace
+
+bool hasPendingMigrations(Connection &connection, const std::vector<Migration> &migrations)
+{
+    const std::vector<QString> applied = appliedMigrations(connection);
+    return std::any_of(migrations.begin(), migrations.end(),
+                       [&](const Migration &m) { return !isApplied(applied, m.identifier); });
+}
+
+void migrate(Database &database, const std::vector<Migration> &migrations)
+{
+    database.exclusive([&](Connection &connection) {
+        {
+            Transaction transaction(connection, Transaction::Mode::immediate);
+            connection.execute(std::string("CREATE TABLE IF NOT EXISTS ") + bookkeepingTable
+                               + " (identifier TEXT NOT NULL PRIMARY KEY)");
+            transaction.commit();
+        }
+        const std::vector<QString> applied = appliedMigrations(connection);
+        for (const Migration &migration : migrations) {
+            if (isApplied(applied, migration.identifier))
+                continue;
+            Transaction transaction(connection, Transaction::Mode::immediate);
+            for (std::string_view sql : migration.statements)
+                connection.execute(sql);
+            Statement record(connection, std::string("INSERT INTO ") + bookkeepingTable + " (identifier) VALUES (?)");
+            record.bindAll(migration.identifier);
+            record.run();
+            transaction.commit();
+        }
+    });
+}
+
+// --- Backup ---
+
+void backup(Connection &source, const QString &path)
+{
+    // Claim the name first so an existing file is never overwritten and the
+    // copy, which holds recognized text, is readable by its owner only.
+    const QByteArray name = QFile::encodeName(path);
+    const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0) {
+        const int code = errno == EEXIST ? SQLITE_CANTOPEN : SQLITE_IOERR;
+        throw StoreError::database(code, QStringLiteral("Could not create the backup file %1: %2")
+                                             .arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+    ::close(fd);
+
+    Connection copy(path, Connection::Mode::readWrite);
+    sqlite3_backup *job = sqlite3_backup_init(copy.handle(), "main", source.handle(), "main");
+    if (!job)
+        copy.throwError(sqlite3_errcode(copy.handle()));
+    sqlite3_backup_step(job, -1);
+    const int rc = sqlite3_backup_finish(job);
+    if (rc != SQLITE_OK)
+        copy.throwError(rc);
+}
+
+} // namespace store::db

@@ -1,0 +1,327 @@
+#include "Store/RecordRows.h"
+
+#include "Store/DateText.h"
+#include "Store/StoreError.h"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+namespace store::rows {
+
+namespace {
+
+// Reads the fields of one row by their position in the record's column list.
+class FieldReader {
+public:
+    FieldReader(const db::Statement &statement, const int *columnOfField, const char *const *fieldNames,
+                const char *typeName)
+        : m_s(statement), m_columns(columnOfField), m_names(fieldNames), m_type(typeName)
+    {
+    }
+
+    std::optional<qint64> optionalInt64(int field) const
+    {
+        if (isAbsent(field))
+            return std::nullopt;
+        return m_s.int64(m_columns[field]);
+    }
+    qint64 int64(int field) const
+    {
+        requirePresent(field);
+        return m_s.int64(m_columns[field]);
+    }
+    std::optional<int> optionalInt(int field) const
+    {
+        if (auto value = optionalInt64(field))
+            return static_cast<int>(*value);
+        return std::nullopt;
+    }
+    int integer(int field) const { return static_cast<int>(int64(field)); }
+    // 0 is false, any other integer true.
+    bool flag(int field) const { return int64(field) != 0; }
+    std::optional<QString> optionalText(int field) const
+    {
+        if (isAbsent(field))
+            return std::nullopt;
+        return m_s.text(m_columns[field]);
+    }
+    QString text(int field) const
+    {
+        requirePresent(field);
+        return m_s.text(m_columns[field]);
+    }
+    std::optional<QByteArray> optionalBytes(int field) const
+    {
+        if (isAbsent(field))
+            return std::nullopt;
+        return m_s.blob(m_columns[field]);
+    }
+    std::optional<QDateTime> optionalDate(int field) const
+    {
+        if (isAbsent(field))
+            return std::nullopt;
+        const std::string_view raw = m_s.utf8(m_columns[field]);
+        if (auto date = datetext::parse(raw.data(), static_cast<int>(raw.size())))
+            return date;
+        throw StoreError::decoding(QStringLiteral("Could not read %1.%2: \"%3\" is not a date")
+                                       .arg(QLatin1String(m_type), QLatin1String(m_names[field]),
+                                            QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()))));
+    }
+    QDateTime date(int field) const
+    {
+        requirePresent(field);
+        return *optionalDate(field);
+    }
+    template <typename Enum>
+    Enum enumeration(int field, std::optional<Enum> (*fromString)(const QString &), const char *enumName) const
+    {
+        const QString raw = text(field);
+        if (auto value = fromString(raw))
+            return *value;
+        throw StoreError::decoding(QStringLiteral("Data corrupted: could not read %1 from \"%2\" in %3.%4")
+                                       .arg(QLatin1String(enumName), raw, QLatin1String(m_type),
+                                            QLatin1String(m_names[field])));
+    }
+
+private:
+    bool isAbsent(int field) const { return m_columns[field] < 0 || m_s.isNull(m_columns[field]); }
+    void requirePresent(int field) const
+    {
+        if (isAbsent(field))
+            throw StoreError::decoding(QStringLiteral("Could not read %1.%2: the column is NULL or missing")
+                                           .arg(QLatin1String(m_type), QLatin1String(m_names[field])));
+    }
+
+    const db::Statement &m_s;
+    const int *m_columns;
+    const char *const *m_names;
+    const char *m_type;
+};
+
+template <typename Record>
+struct Traits;
+
+// Each record: its columns in declaration order (id first), how its fields bind
+// to parameters 1..N in that order, and how a row reads back.
+template <>
+struct Traits<Screenshot> {
+    static constexpr const char *type = "Screenshot";
+    static constexpr std::array<const char *, 17> columns{
+        "id",         "folderId", "path",  "originalName", "currentName",    "createdAt",
+        "processedAt", "width",   "height", "category",    "app",            "tags",
+        "sensitiveKinds", "namerKind", "status", "contentHash", "originalDirectory"};
+
+    static void bind(db::Statement &s, const Screenshot &r)
+    {
+        s.bindAll(r.id, r.folderId, r.path, r.originalName, r.currentName, r.createdAt, r.processedAt, r.width,
+                  r.height, r.category, r.app, r.tags, r.sensitiveKinds, r.namerKind, toString(r.status),
+                  r.contentHash, r.originalDirectory);
+    }
+    static Screenshot read(const FieldReader &f)
+    {
+        return Screenshot{f.optionalInt64(0), f.optionalInt64(1),   f.text(2),         f.text(3),
+                          f.text(4),          f.date(5),            f.optionalDate(6), f.optionalInt(7),
+                          f.optionalInt(8),   f.optionalText(9),    f.optionalText(10), f.text(11),
+                          f.text(12),         f.optionalText(13),
+                          f.enumeration(14, &screenshotStatusFromString, "ScreenshotStatus"),
+                          f.text(15),         f.optionalText(16)};
+    }
+};
+
+template <>
+struct Traits<RenameLogEntry> {
+    static constexpr const char *type = "RenameLogEntry";
+    static constexpr std::array<const char *, 7> columns{"id", "screenshotId", "fromName", "toName",
+                                                         "at", "source",       "batchId"};
+
+    static void bind(db::Statement &s, const RenameLogEntry &r)
+    {
+        s.bindAll(r.id, r.screenshotId, r.fromName, r.toName, r.at, toString(r.source), r.batchId);
+    }
+    static RenameLogEntry read(const FieldReader &f)
+    {
+        return RenameLogEntry{f.optionalInt64(0), f.int64(1), f.text(2), f.text(3), f.date(4),
+                              f.enumeration(5, &renameSourceFromString, "RenameSource"), f.optionalText(6)};
+    }
+};
+
+template <>
+struct Traits<WatchedFolder> {
+    static constexpr const char *type = "WatchedFolder";
+    static constexpr std::array<const char *, 7> columns{
+        "id", "path", "bookmark", "allImages", "autoFile", "destinationBookmark", "addedAt"};
+
+    static void bind(db::Statement &s, const WatchedFolder &r)
+    {
+        s.bindAll(r.id, r.path, r.bookmark);
+        s.bindBool(4, r.allImages);
+        s.bindBool(5, r.autoFile);
+        s.bind(6, r.destinationBookmark);
+        s.bind(7, r.addedAt);
+    }
+    static WatchedFolder read(const FieldReader &f)
+    {
+        return WatchedFolder{f.optionalInt64(0), f.text(1),          f.optionalBytes(2), f.flag(3),
+                             f.flag(4),          f.optionalBytes(5), f.date(6)};
+    }
+};
+
+template <>
+struct Traits<Job> {
+    static constexpr const char *type = "Job";
+    static constexpr std::array<const char *, 10> columns{"id",    "screenshotId", "path",  "plannedPath",
+                                                          "kind",  "state",        "attempts", "error",
+                                                          "createdAt", "updatedAt"};
+
+    static void bind(db::Statement &s, const Job &r)
+    {
+        s.bindAll(r.id, r.screenshotId, r.path, r.plannedPath, toString(r.kind), toString(r.state), r.attempts,
+                  r.error, r.createdAt, r.updatedAt);
+    }
+    static Job read(const FieldReader &f)
+    {
+        return Job{f.optionalInt64(0),
+                   f.optionalInt64(1),
+                   f.text(2),
+                   f.optionalText(3),
+                   f.enumeration(4, &jobKindFromString, "JobKind"),
+                   f.enumeration(5, &jobStateFromString, "JobState"),
+                   f.integer(6),
+                   f.optionalText(7),
+                   f.date(8),
+                   f.date(9)};
+    }
+};
+
+template <typename Record>
+using ColumnMap = std::array<int, Traits<Record>::columns.size()>;
+
+template <typename Record>
+ColumnMap<Record> mapColumns(const db::Statement &statement)
+{
+    ColumnMap<Record> map;
+    map.fill(-1);
+    const int count = statement.columnCount();
+    for (std::size_t field = 0; field < map.size(); ++field) {
+        for (int column = 0; column < count; ++column) {
+            if (std::strcmp(statement.columnName(column), Traits<Record>::columns[field]) == 0) {
+                map[field] = column;
+                break;
+            }
+        }
+    }
+    return map;
+}
+
+template <typename Record>
+Record readRow(const db::Statement &statement, const ColumnMap<Record> &map)
+{
+    return Traits<Record>::read(
+        FieldReader(statement, map.data(), Traits<Record>::columns.data(), Traits<Record>::type));
+}
+
+template <typename Record>
+std::string quotedList(const char *separator, const char *suffix, std::size_t from)
+{
+    std::string out;
+    for (std::size_t i = from; i < Traits<Record>::columns.size(); ++i) {
+        if (i > from)
+            out += separator;
+        out += '"';
+        out += Traits<Record>::columns[i];
+        out += '"';
+        if (suffix)
+            out += suffix + std::to_string(i + 1);
+    }
+    return out;
+}
+
+template <typename Record>
+const std::string &insertSql()
+{
+    static const std::string sql = [] {
+        std::string placeholders;
+        for (std::size_t i = 0; i < Traits<Record>::columns.size(); ++i)
+            placeholders += i ? ", ?" : "?";
+        return std::string("INSERT INTO \"") + Record::tableName + "\" (" + quotedList<Record>(", ", nullptr, 0)
+               + ") VALUES (" + placeholders + ")";
+    }();
+    return sql;
+}
+
+// Parameters keep the insert's numbering (?1 is the id), so one bind serves both;
+// the id itself is not set, which would make SQLite re-check every child row.
+template <typename Record>
+const std::string &updateSql()
+{
+    static const std::string sql = std::string("UPDATE \"") + Record::tableName + "\" SET "
+                                   + quotedList<Record>(", ", " = ?", 1) + " WHERE \"id\" = ?1";
+    return sql;
+}
+
+} // namespace
+
+template <typename Record>
+QList<Record> fetchAll(db::Statement &statement)
+{
+    QList<Record> records;
+    if (!statement.step())
+        return records;
+    const ColumnMap<Record> map = mapColumns<Record>(statement);
+    do {
+        records.append(readRow<Record>(statement, map));
+    } while (statement.step());
+    return records;
+}
+
+template <typename Record>
+std::optional<Record> fetchOne(db::Statement &statement)
+{
+    if (!statement.step())
+        return std::nullopt;
+    return readRow<Record>(statement, mapColumns<Record>(statement));
+}
+
+std::optional<QString> firstText(db::Statement &statement)
+{
+    if (!statement.step() || statement.isNull(0))
+        return std::nullopt;
+    return statement.text(0);
+}
+
+template <typename Record>
+void insert(db::Connection &connection, Record &record)
+{
+    db::Statement statement(connection, insertSql<Record>());
+    Traits<Record>::bind(statement, record);
+    statement.run();
+    record.id = connection.lastInsertRowId();
+}
+
+template <typename Record>
+void updateAllColumns(db::Connection &connection, const Record &record)
+{
+    if (!record.id)
+        throw StoreError::recordNotFound(QLatin1String(Record::tableName), QStringLiteral("(none)"));
+    db::Statement statement(connection, updateSql<Record>());
+    Traits<Record>::bind(statement, record);
+    statement.run();
+    if (connection.changes() == 0)
+        throw StoreError::recordNotFound(QLatin1String(Record::tableName), QString::number(*record.id));
+}
+
+#define PLIM_STORE_RECORD(Record)                                                                            \
+    template QList<Record> fetchAll<Record>(db::Statement &);                                                \
+    template std::optional<Record> fetchOne<Record>(db::Statement &);                                        \
+    template void insert<Record>(db::Connection &, Record &);                                                \
+    template void updateAllColumns<Record>(db::Connection &, const Record &);
+
+PLIM_STORE_RECORD(Screenshot)
+PLIM_STORE_RECORD(RenameLogEntry)
+PLIM_STORE_RECORD(WatchedFolder)
+PLIM_STORE_RECORD(Job)
+
+#undef PLIM_STORE_RECORD
+
+} // namespace store::rows

@@ -1,0 +1,76 @@
+#include "Store/Schema.h"
+
+namespace store::schema {
+
+namespace {
+
+// Column types decide SQLite's affinity and stay as written; the database is
+// never rebuilt, so a change to the schema is a new migration, never an edit here.
+const std::vector<std::string_view> v1{
+    R"(CREATE TABLE "watched_folder" (
+        "id" INTEGER PRIMARY KEY AUTOINCREMENT,
+        "path" TEXT NOT NULL UNIQUE,
+        "bookmark" BLOB,
+        "allImages" BOOLEAN NOT NULL DEFAULT 0,
+        "autoFile" BOOLEAN NOT NULL DEFAULT 0,
+        "destinationBookmark" BLOB,
+        "addedAt" DATETIME NOT NULL))",
+    R"(CREATE TABLE "screenshot" (
+        "id" INTEGER PRIMARY KEY AUTOINCREMENT,
+        "folderId" INTEGER REFERENCES "watched_folder"("id") ON DELETE SET NULL,
+        "path" TEXT NOT NULL UNIQUE,
+        "originalName" TEXT NOT NULL,
+        "currentName" TEXT NOT NULL,
+        "createdAt" DATETIME NOT NULL,
+        "processedAt" DATETIME,
+        "width" INTEGER,
+        "height" INTEGER,
+        "category" TEXT,
+        "app" TEXT,
+        "tags" TEXT NOT NULL DEFAULT '',
+        "sensitiveKinds" TEXT NOT NULL DEFAULT '',
+        "namerKind" TEXT,
+        "status" TEXT NOT NULL,
+        "contentHash" TEXT NOT NULL))",
+    R"(CREATE INDEX "screenshot_on_contentHash" ON "screenshot"("contentHash"))",
+    R"(CREATE INDEX "screenshot_on_processedAt" ON "screenshot"("processedAt"))",
+    R"(CREATE VIRTUAL TABLE "screenshot_fts" USING fts5(name, recognizedText, tags, tokenize = 'unicode61'))",
+    R"(CREATE TABLE "rename_log" (
+        "id" INTEGER PRIMARY KEY AUTOINCREMENT,
+        "screenshotId" INTEGER NOT NULL REFERENCES "screenshot"("id") ON DELETE CASCADE,
+        "fromName" TEXT NOT NULL,
+        "toName" TEXT NOT NULL,
+        "at" DATETIME NOT NULL,
+        "source" TEXT NOT NULL))",
+    R"(CREATE INDEX "rename_log_on_screenshotId" ON "rename_log"("screenshotId"))",
+    R"(CREATE TABLE "job" (
+        "id" INTEGER PRIMARY KEY AUTOINCREMENT,
+        "screenshotId" INTEGER REFERENCES "screenshot"("id") ON DELETE SET NULL,
+        "path" TEXT NOT NULL,
+        "plannedPath" TEXT,
+        "kind" TEXT NOT NULL,
+        "state" TEXT NOT NULL,
+        "attempts" INTEGER NOT NULL DEFAULT 0,
+        "error" TEXT,
+        "createdAt" DATETIME NOT NULL,
+        "updatedAt" DATETIME NOT NULL))",
+    R"(CREATE INDEX "job_on_state" ON "job"("state"))",
+};
+
+const std::vector<std::string_view> v2{
+    R"(ALTER TABLE "rename_log" ADD COLUMN "batchId" TEXT)",
+    R"(ALTER TABLE "screenshot" ADD COLUMN "originalDirectory" TEXT)",
+};
+
+} // namespace
+
+const std::vector<db::Migration> &migrations()
+{
+    static const std::vector<db::Migration> all{
+        {QStringLiteral("v1"), v1},
+        {QStringLiteral("v2"), v2},
+    };
+    return all;
+}
+
+} // namespace store::schema

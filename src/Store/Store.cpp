@@ -1,0 +1,98 @@
+#include "Store/Store.h"
+
+#include "Store/Database.h"
+#include "Store/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace store {
+
+namespace {
+
+[[noreturn]] void throwFileError(const QString &what, const QString &path)
+{
+    throw StoreError::database(SQLITE_CANTOPEN, QStringLiteral("%1 %2: %3")
+                                                    .arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
+}
+
+// Creates every missing folder on the way to `folder`, readable by the user
+// only: the library holds the text recognized on the user's screenshots.
+void makeFolders(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    qsizetype next = 1;
+    for (;;) {
+        const qsizetype slash = clean.indexOf(u'/', next);
+        const QString prefix = slash < 0 ? clean : clean.left(slash);
+        if (::mkdir(QFile::encodeName(prefix).constData(), 0700) != 0 && errno != EEXIST)
+            throwFileError(QStringLiteral("Could not create the folder"), prefix);
+        if (slash < 0)
+            break;
+        next = slash + 1;
+    }
+    if (!QFileInfo(clean).isDir())
+        throw StoreError::database(SQLITE_CANTOPEN, QStringLiteral("Not a folder: %1").arg(clean));
+}
+
+// An empty file is an empty database to SQLite; making it ourselves gives it
+// mode 0600, which SQLite passes on to its -wal and -shm files.
+void createPrivateFile(const QString &path)
+{
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd < 0 && errno != EEXIST)
+        throwFileError(QStringLiteral("Could not create the library file"), path);
+    if (fd >= 0)
+        ::close(fd);
+}
+
+QString backupPath(const QString &libraryPath)
+{
+    const QFileInfo library(libraryPath);
+    QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
+    stamp.replace(u':', u'-');
+    return library.absoluteDir().filePath(library.completeBaseName() + QStringLiteral("-backup-") + stamp
+                                          + QStringLiteral(".sqlite"));
+}
+
+} // namespace
+
+Store::Store(std::unique_ptr<db::Database> writer) : m_writer(std::move(writer))
+{
+    db::migrate(*m_writer, schema::migrations());
+}
+
+Store::~Store() = default;
+
+std::shared_ptr<Store> Store::openStore(const QString &path)
+{
+    makeFolders(QFileInfo(path).absolutePath());
+    const bool existed = QFileInfo::exists(path);
+    if (!existed)
+        createPrivateFile(path);
+
+    std::unique_ptr<db::Database> pool = db::Database::openPool(path);
+    if (existed) {
+        pool->read([&](db::Connection &connection) {
+            if (db::hasPendingMigrations(connection, schema::migrations()))
+                db::backup(connection, backupPath(path));
+        });
+    }
+    return std::shared_ptr<Store>(new Store(std::move(pool)));
+}
+
+std::shared_ptr<Store> Store::inMemoryStore()
+{
+    return std::shared_ptr<Store>(new Store(db::Database::openInMemory()));
+}
+
+} // namespace store

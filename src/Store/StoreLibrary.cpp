@@ -1,0 +1,140 @@
+// Library lists, counts and watched-folder operations of Store.
+#include "Store/Store.h"
+
+#include "Store/Database.h"
+#include "Store/RecordRows.h"
+
+namespace store {
+
+namespace {
+
+const QString missing = toString(ScreenshotStatus::missing);
+const QString skipped = toString(ScreenshotStatus::skipped);
+
+// The first instant of the date that `now` falls on in `zone`. Where a
+// transition skips midnight Qt gives the first valid instant of that date.
+QDateTime startOfToday(const QTimeZone &zone, const QDateTime &now)
+{
+    return now.toTimeZone(zone).date().startOfDay(zone);
+}
+
+} // namespace
+
+QList<Screenshot> Store::libraryScreenshots(const LibraryFilter &filter, const QTimeZone &zone,
+                                            const QDateTime &now, int limit) const
+{
+    return m_writer->read([&](db::Connection &c) {
+        const char *narrowing = "";
+        switch (filter.kind()) {
+        case LibraryFilter::Kind::all:
+            break;
+        case LibraryFilter::Kind::today:
+            narrowing = " AND createdAt >= ?";
+            break;
+        case LibraryFilter::Kind::flagged:
+            narrowing = " AND sensitiveKinds != ''";
+            break;
+        case LibraryFilter::Kind::category:
+            narrowing = " AND category = ?";
+            break;
+        case LibraryFilter::Kind::folder:
+            narrowing = " AND folderId = ?";
+            break;
+        }
+        db::Statement query(c, std::string("SELECT * FROM screenshot WHERE status NOT IN (?, ?)") + narrowing
+                                   + " ORDER BY createdAt DESC LIMIT ?");
+        query.bindAll(missing, skipped);
+        int next = 3;
+        if (filter.kind() == LibraryFilter::Kind::today)
+            query.bind(next++, startOfToday(zone, now));
+        else if (filter.kind() == LibraryFilter::Kind::category)
+            query.bind(next++, filter.categoryName());
+        else if (filter.kind() == LibraryFilter::Kind::folder)
+            query.bind(next++, filter.folderId());
+        query.bind(next, limit);
+        return rows::fetchAll<Screenshot>(query);
+    });
+}
+
+LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) const
+{
+    const QDateTime dayStart = startOfToday(zone, now);
+    return m_writer->read([&](db::Connection &c) {
+        LibraryCounts counts;
+        {
+            // all, today and flagged in one pass over the table.
+            db::Statement totals(c, "SELECT count(*), coalesce(sum(createdAt >= ?), 0),"
+                                    " coalesce(sum(sensitiveKinds != ''), 0)"
+                                    " FROM screenshot WHERE status NOT IN (?, ?)");
+            totals.bindAll(dayStart, missing, skipped);
+            if (totals.step()) {
+                counts.all = static_cast<int>(totals.int64(0));
+                counts.today = static_cast<int>(totals.int64(1));
+                counts.flagged = static_cast<int>(totals.int64(2));
+            }
+        }
+        db::Statement categories(c, "SELECT category, count(*) AS n FROM screenshot\n"
+                                    "WHERE category IS NOT NULL AND status NOT IN (?, ?)\n"
+                                    "GROUP BY category");
+        categories.bindAll(missing, skipped);
+        while (categories.step())
+            counts.categories.insert(categories.text(0), static_cast<int>(categories.int64(1)));
+        return counts;
+    });
+}
+
+WatchedFolder Store::upsertWatchedFolder(const QString &path, const std::optional<QByteArray> &bookmark,
+                                         bool allImages)
+{
+    return m_writer->write([&](db::Connection &c) {
+        db::Statement lookup(c, "SELECT * FROM watched_folder WHERE path = ?");
+        lookup.bindAll(path);
+        std::optional<WatchedFolder> folder = rows::fetchOne<WatchedFolder>(lookup);
+        if (!folder) {
+            WatchedFolder added{std::nullopt, path,         bookmark, allImages,
+                                false,        std::nullopt, QDateTime::currentDateTimeUtc()};
+            rows::insert(c, added);
+            return added;
+        }
+        folder->bookmark = bookmark;
+        folder->allImages = allImages;
+        rows::updateAllColumns(c, *folder);
+        return *folder;
+    });
+}
+
+QList<WatchedFolder> Store::watchedFolders() const
+{
+    return m_writer->read([&](db::Connection &c) {
+        db::Statement query(c, "SELECT * FROM watched_folder ORDER BY addedAt, id");
+        return rows::fetchAll<WatchedFolder>(query);
+    });
+}
+
+bool Store::deleteWatchedFolder(qint64 id)
+{
+    return m_writer->write([&](db::Connection &c) {
+        db::Statement statement(c, "DELETE FROM watched_folder WHERE id = ?");
+        statement.bindAll(id);
+        statement.run();
+        return c.changes() > 0;
+    });
+}
+
+std::optional<WatchedFolder> Store::setFolderOptions(qint64 id, bool autoFile,
+                                                     const std::optional<QByteArray> &destinationBookmark)
+{
+    return m_writer->write([&](db::Connection &c) {
+        db::Statement lookup(c, "SELECT * FROM watched_folder WHERE id = ?");
+        lookup.bindAll(id);
+        std::optional<WatchedFolder> folder = rows::fetchOne<WatchedFolder>(lookup);
+        if (!folder)
+            return folder;
+        folder->autoFile = autoFile;
+        folder->destinationBookmark = destinationBookmark;
+        rows::updateAllColumns(c, *folder);
+        return folder;
+    });
+}
+
+} // namespace store

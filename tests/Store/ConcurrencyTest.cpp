@@ -1,0 +1,79 @@
+#include "StoreTestSupport.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+using namespace storetest;
+using namespace store;
+using namespace Qt::Literals::StringLiterals;
+
+// Writers and readers at once on one store: every operation succeeds (no
+// SQLITE_BUSY, no torn read) and the final counts are exact.
+TEST(Concurrency, WritersAndSearchersShareOneStore)
+{
+    TempLibrary library;
+    auto store = library.open();
+    constexpr int writers = 2;
+    constexpr int searchers = 4;
+    constexpr int renamesPerWriter = 150;
+    constexpr int searchesPerSearcher = 150;
+
+    std::atomic<int> errors{0};
+    std::atomic<int> writersDone{0};
+    std::vector<std::thread> threads;
+    std::vector<std::string> messages(writers + searchers);
+    for (int w = 0; w < writers; ++w) {
+        threads.emplace_back([&, w] {
+            try {
+                for (int i = 0; i < renamesPerWriter; ++i) {
+                    Screenshot s = screenshot(u"/p/w%1-%2.png"_s.arg(w).arg(i));
+                    s = store->recordRename(s, s.currentName, u"Invoice %1 %2.png"_s.arg(w).arg(i),
+                                            QDateTime::currentDateTimeUtc(), RenameSource::automatic,
+                                            std::nullopt, u"invoice total writer%1"_s.arg(w));
+                    if (i % 3 == 0) // a second rename of the same row
+                        store->recordRename(s, s.currentName, s.currentName, QDateTime::currentDateTimeUtc(),
+                                            RenameSource::manual, std::nullopt, std::nullopt);
+                }
+            } catch (const std::exception &e) {
+                messages[w] = e.what();
+                ++errors;
+            }
+            ++writersDone;
+        });
+    }
+    for (int r = 0; r < searchers; ++r) {
+        threads.emplace_back([&, r] {
+            try {
+                int previous = 0;
+                for (int i = 0; i < searchesPerSearcher; ++i) {
+                    const int found = static_cast<int>(store->searchScreenshots(u"invoice"_s, 1000).size());
+                    const LibraryCounts counts = store->libraryCounts(QTimeZone::utc(), QDateTime::currentDateTimeUtc());
+                    // Each read sees a committed state, and committed states only grow here.
+                    if (found < previous || counts.all < found)
+                        throw std::runtime_error("a read went back in time");
+                    previous = found;
+                }
+            } catch (const std::exception &e) {
+                messages[writers + r] = e.what();
+                ++errors;
+            }
+        });
+    }
+    for (std::thread &t : threads)
+        t.join();
+    for (const std::string &message : messages)
+        EXPECT_TRUE(message.empty()) << message;
+    EXPECT_EQ(errors.load(), 0);
+
+    const int total = writers * renamesPerWriter;
+    EXPECT_EQ(store->screenshotCount(), total);
+    EXPECT_EQ(store->searchScreenshots(u"invoice"_s, 10000).size(), total);
+    EXPECT_EQ(store->searchScreenshots(u"writer1"_s, 10000).size(), renamesPerWriter);
+    EXPECT_EQ(store->libraryCounts(QTimeZone::utc(), QDateTime::currentDateTimeUtc()).all, total);
+    RawDb raw(library.file());
+    EXPECT_EQ(raw.scalar(u"SELECT count(*) FROM rename_log"_s).toLongLong(),
+              total + writers * ((renamesPerWriter + 2) / 3));
+}

@@ -1,0 +1,156 @@
+#include "StoreTestSupport.h"
+
+#include <QTimeZone>
+#include <gtest/gtest.h>
+
+using namespace storetest;
+using namespace store;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class Library : public StoreFixture {
+protected:
+    Screenshot add(const QString &key, const QDateTime &createdAt, ScreenshotStatus status = ScreenshotStatus::named,
+                   std::optional<QString> category = std::nullopt, QString sensitiveKinds = {},
+                   std::optional<qint64> folderId = std::nullopt)
+    {
+        Screenshot s = screenshot(u"/p/"_s + key);
+        s.createdAt = createdAt;
+        s.status = status;
+        s.category = std::move(category);
+        s.sensitiveKinds = std::move(sensitiveKinds);
+        s.folderId = folderId;
+        return store->insertScreenshot(s);
+    }
+    QStringList list(const LibraryFilter &filter, const QTimeZone &zone, const QDateTime &now, int limit = 5000)
+    {
+        QStringList keys;
+        for (const Screenshot &s : store->libraryScreenshots(filter, zone, now, limit))
+            keys.append(s.path.mid(3));
+        return keys;
+    }
+};
+
+} // namespace
+
+TEST_F(Library, TodayStartsAtLocalMidnightOfTheGivenZone)
+{
+    const QTimeZone plusTwo = QTimeZone(7200);
+    // Now is 00:30 local (22:30 UTC the day before).
+    const QDateTime now = utc("2026-06-01T22:30:00");
+    add(u"local-00-10"_s, utc("2026-06-01T22:10:00"));
+    add(u"exactly-midnight"_s, utc("2026-06-01T22:00:00"));
+    add(u"second-before"_s, utc("2026-06-01T21:59:59"));
+    add(u"utc-morning-before"_s, utc("2026-06-01T08:00:00"));
+    add(u"future"_s, utc("2026-06-03T08:00:00"));
+
+    EXPECT_EQ(list(LibraryFilter::today(), plusTwo, now),
+              (QStringList{u"future"_s, u"local-00-10"_s, u"exactly-midnight"_s}));
+    EXPECT_EQ(store->libraryCounts(plusTwo, now).today, 3);
+    // The same instant seen from UTC is still June 1st.
+    EXPECT_EQ(store->libraryCounts(QTimeZone::utc(), now).today, 5);
+
+    // In a zone whose clocks skip midnight, the day starts at the first valid instant.
+    const QTimeZone saoPaulo("America/Sao_Paulo");
+    ASSERT_TRUE(saoPaulo.isValid());
+    const QDateTime gapDay = utc("2018-11-04T15:00:00"); // 13:00 local; clocks went 00:00 -> 01:00
+    add(u"gap-start"_s, utc("2018-11-04T03:00:00"));      // 01:00 -02, the first instant of the day
+    add(u"gap-eve"_s, utc("2018-11-04T02:59:59"));        // 23:59:59 -03 the day before
+    QStringList today = list(LibraryFilter::today(), saoPaulo, gapDay);
+    EXPECT_TRUE(today.contains(u"gap-start"_s));
+    EXPECT_FALSE(today.contains(u"gap-eve"_s));
+}
+
+TEST_F(Library, ListsAndCountsLeaveHiddenRowsOut)
+{
+    const QDateTime now = utc("2026-06-01T12:00:00");
+    const WatchedFolder desk = store->upsertWatchedFolder(u"/home/a/Desktop"_s, std::nullopt, false);
+    add(u"named"_s, now.addSecs(-60), ScreenshotStatus::named, u"receipt"_s, u"apiKey"_s, desk.id);
+    add(u"missing"_s, now.addSecs(-50), ScreenshotStatus::missing, u"chat"_s, u"password"_s, desk.id);
+    add(u"skipped"_s, now.addSecs(-40), ScreenshotStatus::skipped, u"chat"_s);
+    add(u"old-failed"_s, now.addDays(-3), ScreenshotStatus::failed, u"receipt"_s);
+    add(u"old-reverted"_s, now.addDays(-4), ScreenshotStatus::reverted, std::nullopt, {}, desk.id);
+
+    const QTimeZone zone = QTimeZone::utc();
+    struct Case {
+        LibraryFilter filter;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {LibraryFilter::all(), {u"named"_s, u"old-failed"_s, u"old-reverted"_s}},
+        {LibraryFilter::today(), {u"named"_s}},
+        {LibraryFilter::flagged(), {u"named"_s}},
+        {LibraryFilter::category(u"receipt"_s), {u"named"_s, u"old-failed"_s}},
+        {LibraryFilter::category(u"Receipt"_s), {}},
+        {LibraryFilter::category(u"chat"_s), {}},
+        {LibraryFilter::folder(*desk.id), {u"named"_s, u"old-reverted"_s}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.filter.kind()));
+        EXPECT_EQ(list(c.filter, zone, now), c.expected);
+    }
+    EXPECT_EQ(list(LibraryFilter::all(), zone, now, 2), (QStringList{u"named"_s, u"old-failed"_s}));
+
+    LibraryCounts expected;
+    expected.all = 3;
+    expected.today = 1;
+    expected.flagged = 1;
+    expected.categories = {{u"receipt"_s, 2}};
+    EXPECT_EQ(store->libraryCounts(zone, now), expected);
+
+    // Deleting the folder empties its list; its screenshots stay under all.
+    EXPECT_TRUE(store->deleteWatchedFolder(*desk.id));
+    EXPECT_FALSE(store->deleteWatchedFolder(*desk.id));
+    EXPECT_TRUE(list(LibraryFilter::folder(*desk.id), zone, now).isEmpty());
+    EXPECT_EQ(list(LibraryFilter::all(), zone, now).size(), 3);
+    EXPECT_EQ(store->screenshotById(*store->screenshotAtPath(u"/p/named"_s)->id)->folderId, std::nullopt);
+
+    auto empty = Store::inMemoryStore();
+    EXPECT_EQ(empty->libraryCounts(zone, now), LibraryCounts());
+    EXPECT_TRUE(empty->libraryScreenshots(LibraryFilter::all(), zone, now, 10).isEmpty());
+}
+
+TEST_F(Library, FiltersCompareByCaseAndPayload)
+{
+    EXPECT_EQ(LibraryFilter::category(u"chat"_s), LibraryFilter::category(u"chat"_s));
+    EXPECT_NE(LibraryFilter::category(u"chat"_s), LibraryFilter::category(u"code"_s));
+    EXPECT_NE(LibraryFilter::folder(1), LibraryFilter::folder(2));
+    EXPECT_NE(LibraryFilter::all(), LibraryFilter::today());
+    const QSet<LibraryFilter> set{LibraryFilter::folder(1), LibraryFilter::folder(1), LibraryFilter::flagged()};
+    EXPECT_EQ(set.size(), 2);
+}
+
+TEST_F(Library, WatchedFoldersUpsertOptionsAndOrder)
+{
+    const QByteArray first("bookmark-1"), second("bookmark-2"), destination("/home/a/Pictures");
+    const WatchedFolder desk = store->upsertWatchedFolder(u"/home/a/Desktop"_s, first, false);
+    EXPECT_FALSE(desk.autoFile);
+    EXPECT_EQ(desk.destinationBookmark, std::nullopt);
+    const WatchedFolder shots = store->upsertWatchedFolder(u"/home/a/Screenshots"_s, std::nullopt, true);
+
+    const auto filing = store->setFolderOptions(*desk.id, true, destination);
+    ASSERT_TRUE(filing);
+    EXPECT_TRUE(filing->autoFile);
+    EXPECT_EQ(filing->destinationBookmark, destination);
+    EXPECT_EQ(store->setFolderOptions(424242, true, destination), std::nullopt);
+
+    // Upserting a known path changes bookmark and allImages only.
+    const WatchedFolder again = store->upsertWatchedFolder(u"/home/a/Desktop"_s, second, true);
+    EXPECT_EQ(again.id, desk.id);
+    EXPECT_EQ(again.addedAt, desk.addedAt);
+    EXPECT_TRUE(again.autoFile);
+    EXPECT_EQ(again.destinationBookmark, destination);
+    EXPECT_EQ(again.bookmark, second);
+    EXPECT_TRUE(again.allImages);
+    EXPECT_EQ(store->upsertWatchedFolder(u"/home/a/Desktop"_s, std::nullopt, true).bookmark, std::nullopt);
+
+    const auto cleared = store->setFolderOptions(*desk.id, false, std::nullopt);
+    EXPECT_FALSE(cleared->autoFile);
+    EXPECT_EQ(cleared->destinationBookmark, std::nullopt);
+
+    const QList<WatchedFolder> folders = store->watchedFolders();
+    ASSERT_EQ(folders.size(), 2);
+    EXPECT_EQ(folders[0].id, desk.id);
+    EXPECT_EQ(folders[1], shots);
+}

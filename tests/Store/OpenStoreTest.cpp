@@ -1,0 +1,214 @@
+#include "StoreTestSupport.h"
+
+#include "Store/Database.h"
+#include "Store/Schema.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace storetest;
+using store::Store;
+using store::StoreError;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+unsigned modeOf(const QString &path)
+{
+    struct stat info {};
+    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0);
+    return info.st_mode & 0777;
+}
+
+QStringList backupsIn(const QString &folder)
+{
+    return QDir(folder).entryList({QStringLiteral("Plimrook-backup-*")}, QDir::Files);
+}
+
+QStringList schemaObjects(RawDb &db)
+{
+    QStringList names;
+    for (const QVariantList &row :
+         db.rows(QStringLiteral("SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                                "AND name NOT LIKE 'screenshot_fts_%' ORDER BY 1")))
+        names.append(row.first().toString());
+    return names;
+}
+
+QStringList appliedMigrations(RawDb &db)
+{
+    QStringList ids;
+    for (const QVariantList &row : db.rows(QStringLiteral("SELECT identifier FROM applied_migration ORDER BY 1")))
+        ids.append(row.first().toString());
+    return ids;
+}
+
+// A library left by a program that knew only the first migration, holding one
+// screenshot and its rename.
+void makeV1Library(const QString &path)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    {
+        auto database = store::db::Database::openPool(path);
+        store::db::migrate(*database, {store::schema::migrations().front()});
+    }
+    RawDb raw(path);
+    raw.exec(QStringLiteral("INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, "
+                            "contentHash) VALUES (7, '/p/Shot.png', 'Shot.png', 'Receipt.png', "
+                            "'2026-03-07 14:05:09.123', 'named', 'abc')"));
+    raw.exec(QStringLiteral("INSERT INTO rename_log (screenshotId, fromName, toName, at, source) "
+                            "VALUES (7, 'Shot.png', 'Receipt.png', '2026-03-07 14:05:10.000', 'auto')"));
+}
+
+} // namespace
+
+TEST(OpenStore, FreshDataFolderIsCreatedPrivateAndFullyMigrated)
+{
+    TempLibrary library;
+    ASSERT_FALSE(QFileInfo::exists(library.folder()));
+    auto store = library.open();
+    ASSERT_TRUE(store);
+
+    EXPECT_EQ(modeOf(library.folder()), 0700u);
+    EXPECT_EQ(modeOf(library.file()), 0600u);
+
+    RawDb raw(library.file());
+    EXPECT_EQ(schemaObjects(raw),
+              (QStringList{u"index job_on_state"_s, u"index rename_log_on_screenshotId"_s,
+                           u"index screenshot_on_contentHash"_s, u"index screenshot_on_processedAt"_s,
+                           u"table applied_migration"_s, u"table job"_s, u"table rename_log"_s,
+                           u"table screenshot"_s, u"table screenshot_fts"_s, u"table watched_folder"_s}));
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s}));
+    EXPECT_EQ(raw.scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
+    EXPECT_TRUE(backupsIn(library.folder()).isEmpty());
+}
+
+TEST(OpenStore, LibraryAtFirstMigrationIsBackedUpThenMigrated)
+{
+    TempLibrary library;
+    makeV1Library(library.file());
+
+    auto store = library.open();
+    const QStringList backups = backupsIn(library.folder());
+    ASSERT_EQ(backups.size(), 1);
+    EXPECT_TRUE(QRegularExpression(u"^Plimrook-backup-\\d{4}-\\d\\d-\\d\\dT\\d\\d-\\d\\d-\\d\\dZ\\.sqlite$"_s)
+                    .match(backups.first())
+                    .hasMatch())
+        << backups.first().toStdString();
+
+    const QString backupFile = library.folder() + u'/' + backups.first();
+    EXPECT_EQ(modeOf(backupFile), 0600u);
+    {
+        RawDb backup(backupFile);
+        EXPECT_EQ(backup.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+        EXPECT_EQ(appliedMigrations(backup), QStringList{u"v1"_s});
+        EXPECT_EQ(backup.scalar(u"SELECT currentName FROM screenshot WHERE id = 7"_s).toString(), u"Receipt.png"_s);
+        EXPECT_EQ(backup.scalar(u"SELECT count(*) FROM pragma_table_info('screenshot') "
+                                "WHERE name = 'originalDirectory'"_s)
+                      .toLongLong(),
+                  0);
+    }
+
+    RawDb raw(library.file());
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s}));
+    EXPECT_TRUE(raw.scalar(u"SELECT originalDirectory FROM screenshot WHERE id = 7"_s).isNull());
+    EXPECT_TRUE(raw.scalar(u"SELECT batchId FROM rename_log WHERE screenshotId = 7"_s).isNull());
+    const auto old = store->screenshotById(7);
+    ASSERT_TRUE(old);
+    EXPECT_EQ(old->currentName, u"Receipt.png"_s);
+    EXPECT_EQ(old->originalDirectory, std::nullopt);
+
+    // Opened again at the current version: no further backup.
+    store.reset();
+    library.open();
+    EXPECT_EQ(backupsIn(library.folder()).size(), 1);
+}
+
+TEST(OpenStore, UnknownRecordedMigrationOpensWithoutBackup)
+{
+    TempLibrary library;
+    library.open();
+    RawDb(library.file()).exec(u"INSERT INTO applied_migration (identifier) VALUES ('v9-from-the-future')"_s);
+    EXPECT_NO_THROW(library.open());
+    EXPECT_TRUE(backupsIn(library.folder()).isEmpty());
+}
+
+TEST(OpenStore, ZeroLengthFileIsBackedUpThenMigrated)
+{
+    TempLibrary library;
+    QDir().mkpath(library.folder());
+    QFile empty(library.file());
+    ASSERT_TRUE(empty.open(QIODevice::WriteOnly));
+    empty.close();
+
+    auto store = library.open();
+    ASSERT_EQ(backupsIn(library.folder()).size(), 1);
+    RawDb backup(library.folder() + u'/' + backupsIn(library.folder()).first());
+    EXPECT_EQ(backup.scalar(u"SELECT count(*) FROM sqlite_master"_s).toLongLong(), 0);
+    EXPECT_EQ(store->screenshotCount(), 0);
+    RawDb raw(library.file());
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s}));
+}
+
+TEST(OpenStore, FileThatIsNotSQLiteFailsUntouchedWithoutBackup)
+{
+    TempLibrary library;
+    QDir().mkpath(library.folder());
+    QByteArray bytes("This is a note, not a database.\n");
+    bytes.append(QByteArray(8192, '\x5a'));
+    {
+        QFile file(library.file());
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+
+    try {
+        library.open();
+        FAIL() << "opened a file that is not a database";
+    } catch (const StoreError &error) {
+        EXPECT_EQ(error.kind(), StoreError::Kind::database);
+        EXPECT_EQ(error.code() & 0xff, 26 /* SQLITE_NOTADB */) << error.what();
+    }
+    QFile file(library.file());
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+    EXPECT_TRUE(backupsIn(library.folder()).isEmpty());
+}
+
+TEST(OpenStore, FailingMigrationKeepsEarlierOnesAndTheBackup)
+{
+    TempLibrary library;
+    // A database without bookkeeping that already holds a table the first migration creates.
+    QDir().mkpath(library.folder());
+    RawDb(library.file()).exec(u"CREATE TABLE job (x)"_s);
+
+    EXPECT_THROW(library.open(), StoreError);
+    EXPECT_EQ(backupsIn(library.folder()).size(), 1);
+    RawDb raw(library.file());
+    EXPECT_EQ(appliedMigrations(raw), QStringList());
+    EXPECT_EQ(raw.scalar(u"SELECT count(*) FROM sqlite_master WHERE name = 'screenshot'"_s).toLongLong(), 0);
+}
+
+TEST(OpenStore, FolderThatCannotBeCreatedFails)
+{
+    TempLibrary library;
+    QDir().mkpath(QFileInfo(library.folder()).absolutePath());
+    QFile blocker(library.folder());
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
+    blocker.close();
+    EXPECT_THROW(library.open(), StoreError);
+}
+
+TEST(OpenStore, InMemoryStoresAreIndependent)
+{
+    auto a = Store::inMemoryStore();
+    auto b = Store::inMemoryStore();
+    a->insertScreenshot(screenshot(u"/p/a.png"_s));
+    EXPECT_EQ(a->screenshotCount(), 1);
+    EXPECT_EQ(b->screenshotCount(), 0);
+}
