@@ -199,6 +199,8 @@ bool isPatternLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' &&
 
 QString format(const QDateTime &instant, const QString &pattern)
 {
+    if (!instant.isValid())
+        return {};
     const QDateTime local = instant.toLocalTime();
     QString out;
     const qsizetype n = pattern.size();

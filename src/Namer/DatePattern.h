@@ -13,7 +13,8 @@ namespace namer::DatePattern {
 // `instant` in the system's current time zone, Gregorian calendar, English
 // POSIX locale ("MMM" is "Mar", "EEEE" "Thursday", "a" "PM"). Quoted text is
 // literal ("''" is one apostrophe); letters with no TR35 meaning are kept as
-// they stand. Zone names are the system's abbreviations.
+// they stand. Zone names are the system's abbreviations. An invalid instant
+// gives an empty text.
 QString format(const QDateTime &instant, const QString &pattern);
 
 } // namespace namer::DatePattern

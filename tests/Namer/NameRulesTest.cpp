@@ -283,6 +283,9 @@ TEST(NameComposer, JoinsTitleDateAndApp)
         SCOPED_TRACE(c.title.toStdString() + " | " + toString(c.nameTemplate).toStdString());
         EXPECT_EQ(NameComposer::compose(c.title, c.app, march5, c.pattern, 60, c.nameTemplate), c.expected);
     }
+    // A missing date gives an empty date piece, never a made-up one.
+    EXPECT_EQ(NameComposer::compose(u"Title"_s, noApp, QDateTime(), u"yyyy-MM-dd"_s, 60, NameTemplate::nameDate),
+              u"Title "_s);
 }
 
 TEST(NameComposer, LimitsTheTitleAroundTheDateAndApp)

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+#include <vector>
+
 using namespace namer;
 using namespace Qt::Literals::StringLiterals;
 using Kind = SensitiveFinding::Kind;
@@ -277,4 +280,25 @@ TEST(SensitiveFinding, KindsFindingsAndTheirStoredForms)
     EXPECT_EQ(json.value(u"value"_s).toString(), f.value);
     EXPECT_EQ(SensitiveFinding::fromJson(json), f);
     EXPECT_EQ(SensitiveFinding::fromJson(QJsonObject{{u"kind"_s, u"pin"_s}, {u"value"_s, u"1"_s}}), std::nullopt);
+}
+
+TEST(SensitiveScanner, ScansFromSeveralThreadsAtOnce)
+{
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text += u"Line %1: your code is %2 and card 4242 4242 4242 4242, pass: word%1\n"_s.arg(i).arg(100000 + i);
+    const QList<SensitiveFinding> expected = SensitiveScanner::scan(text);
+    ASSERT_EQ(expected.size(), 1 + 200 + 200);
+
+    std::vector<QList<SensitiveFinding>> results(4);
+    std::vector<std::thread> threads;
+    for (auto &result : results)
+        threads.emplace_back([&text, &result] {
+            for (int round = 0; round < 5; ++round)
+                result = SensitiveScanner::scan(text);
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (const auto &result : results)
+        EXPECT_EQ(result, expected);
 }
