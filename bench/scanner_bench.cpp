@@ -77,8 +77,7 @@ int main(int argc, char **argv)
     std::sort(seconds.begin(), seconds.end());
     const double median = seconds[seconds.size() / 2];
     std::printf("scan: %.2f MB, %lld findings, %d rounds\n", mb, static_cast<long long>(findings), rounds);
-    std::printf("  median %.2f ms  (%.1f MB/s), best %.2f ms (%.1f MB/s), worst %.2f ms\n",
-                median * 1e3, mb / median, seconds.front() * 1e3, mb / seconds.front(),
-                seconds.back() * 1e3);
+    std::printf("  median %.2f ms  (%.1f MB/s), best %.2f ms (%.1f MB/s), worst %.2f ms\n", median * 1e3,
+                mb / median, seconds.front() * 1e3, mb / seconds.front(), seconds.back() * 1e3);
     return 0;
 }

@@ -14,7 +14,10 @@ QString padded(qint64 value, qsizetype width)
     return value < 0 ? u'-' + digits : digits;
 }
 
-QString firstLetter(const QString &name) { return name.left(1); }
+QString firstLetter(const QString &name)
+{
+    return name.left(1);
+}
 
 // Week numbering of the POSIX English locale: weeks start on Sunday and
 // week 1 is the week that holds 1 January.
@@ -77,7 +80,7 @@ QString field(QChar letter, int count, const QDateTime &local)
     const QLocale c = QLocale::c();
     const QDate date = local.date();
     const QTime time = local.time();
-    const int year = date.year();          // Qt has no year 0: -1 is 1 BC
+    const int year = date.year(); // Qt has no year 0: -1 is 1 BC
     const int yearOfEra = year > 0 ? year : -year;
     const int hour = time.hour();
     const auto monthName = [&](QLocale::FormatType type) { return c.monthName(date.month(), type); };
@@ -193,7 +196,10 @@ QString field(QChar letter, int count, const QDateTime &local)
     }
 }
 
-bool isPatternLetter(QChar c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); }
+bool isPatternLetter(QChar c)
+{
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z');
+}
 
 } // namespace
 

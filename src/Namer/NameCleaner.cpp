@@ -25,9 +25,15 @@ bool isHorizontalSpace(QChar c)
 bool isTrimmedAtEnds(QChar c)
 {
     switch (c.unicode()) {
-    case u'"': case u'\'': case u'`':
-    case u'\u201C': case u'\u201D': case u'\u2018': case u'\u2019':
-    case u'\u00AB': case u'\u00BB':
+    case u'"':
+    case u'\'':
+    case u'`':
+    case u'\u201C':
+    case u'\u201D':
+    case u'\u2018':
+    case u'\u2019':
+    case u'\u00AB':
+    case u'\u00BB':
         return true;
     default:
         return isHorizontalSpace(c);
@@ -36,8 +42,7 @@ bool isTrimmedAtEnds(QChar c)
 
 // Every trimmed character is in the Basic Multilingual Plane, so trimming by
 // code unit never splits a surrogate pair.
-template<typename Pred>
-QString trimmed(const QString &text, Pred pred)
+template <typename Pred> QString trimmed(const QString &text, Pred pred)
 {
     qsizetype start = 0;
     qsizetype end = text.size();

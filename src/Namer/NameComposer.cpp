@@ -28,7 +28,10 @@ bool startsWithCharacters(const QString &text, const QString &prefix)
     return finder.isAtBoundary();
 }
 
-qsizetype utf8Size(const QString &text) { return text.toUtf8().size(); }
+qsizetype utf8Size(const QString &text)
+{
+    return text.toUtf8().size();
+}
 
 // The title with at most `maxLength` characters and whatever bytes the other
 // piece of the stem leaves.
@@ -41,7 +44,10 @@ QString cleanedTitle(const QString &title, int maxLength, const QString &otherPi
 
 } // namespace
 
-QString toString(NameTemplate nameTemplate) { return kTemplateTexts[static_cast<int>(nameTemplate)]; }
+QString toString(NameTemplate nameTemplate)
+{
+    return kTemplateTexts[static_cast<int>(nameTemplate)];
+}
 
 std::optional<NameTemplate> nameTemplateFromString(const QString &raw)
 {
@@ -96,8 +102,8 @@ QString compose(const NamingOutput &output, const QList<SensitiveFinding> &findi
 {
     const QString title = SensitiveScanner::redact(output.title, findings);
     NameTemplate effective = nameTemplate;
-    if (output.kind == NamerKind::heuristic
-        && (nameTemplate == NameTemplate::name || nameTemplate == NameTemplate::appName))
+    if (output.kind == NamerKind::heuristic &&
+        (nameTemplate == NameTemplate::name || nameTemplate == NameTemplate::appName))
         effective = NameTemplate::nameDate;
     return compose(title, output.app, date, dateFormat, NameCleaner::defaultMaxLength, effective);
 }

@@ -15,7 +15,7 @@ namespace namer {
 // How a stem joins the title with the date or the app. The raw text is the
 // stored setting; composition switches on the case and never parses it.
 enum class NameTemplate { name, nameDate, dateName, appName };
-QString toString(NameTemplate nameTemplate);             // "{name}", "{name} {date}", ...
+QString toString(NameTemplate nameTemplate); // "{name}", "{name} {date}", ...
 std::optional<NameTemplate> nameTemplateFromString(const QString &raw);
 const QList<NameTemplate> &allNameTemplates();
 

@@ -73,8 +73,7 @@ const std::array<QRegularExpression, 13> &apiKeyPatterns()
         // SendGrid API keys
         compiled(QStringLiteral(R"(SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})")),
         // JSON Web Tokens: header and payload both start with the encoding of {"<letter>
-        compiled(QStringLiteral(
-            R"(eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})")),
+        compiled(QStringLiteral(R"(eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})")),
         // PEM private-key blocks
         compiled(QStringLiteral(R"(-----BEGIN [A-Z ]*PRIVATE KEY-----)")),
     };
@@ -102,10 +101,10 @@ const QRegularExpression &codePattern()
 
 const QRegularExpression &passwordPattern()
 {
-    static const QRegularExpression re = compiled(
-        QStringLiteral("(?<!" PLIM_WORD_CHAR ")pass(?:word|wd)?" PLIM_SPACE "*[:=]" PLIM_SPACE
-                       "*(" PLIM_NON_SPACE "{4,})"),
-        true);
+    static const QRegularExpression re =
+        compiled(QStringLiteral("(?<!" PLIM_WORD_CHAR ")pass(?:word|wd)?" PLIM_SPACE "*[:=]" PLIM_SPACE
+                                "*(" PLIM_NON_SPACE "{4,})"),
+                 true);
     return re;
 }
 
@@ -115,7 +114,10 @@ bool isNewline(QChar c)
     return (u >= 0x0A && u <= 0x0D) || u == 0x85 || u == 0x2028 || u == 0x2029;
 }
 
-bool isDecimalDigit(char32_t c) { return QChar::category(c) == QChar::Number_DecimalDigit; }
+bool isDecimalDigit(char32_t c)
+{
+    return QChar::category(c) == QChar::Number_DecimalDigit;
+}
 
 // A character is numeric when its first scalar has a numeric type.
 bool isNumericCluster(QStringView cluster)
@@ -158,8 +160,8 @@ bool isYear(const QString &code)
     return value >= 1990 && value <= 2099;
 }
 
-void appendMatches(const QRegularExpression &re, const QString &text, Kind kind,
-                   QList<SensitiveFinding> &out, int group = 0)
+void appendMatches(const QRegularExpression &re, const QString &text, Kind kind, QList<SensitiveFinding> &out,
+                   int group = 0)
 {
     if (!re.isValid())
         return;
@@ -189,24 +191,20 @@ QStringList searchTexts(const QList<SensitiveFinding> &findings)
 
 QString dedupKey(const SensitiveFinding &f)
 {
-    return kKindTexts[static_cast<int>(f.kind)] + u'\n'
-        + f.value.normalized(QString::NormalizationForm_C);
+    return kKindTexts[static_cast<int>(f.kind)] + u'\n' + f.value.normalized(QString::NormalizationForm_C);
 }
 
 } // namespace
 
 bool operator==(const SensitiveFinding &a, const SensitiveFinding &b)
 {
-    return a.kind == b.kind
-        && (a.value == b.value
-            || a.value.normalized(QString::NormalizationForm_C)
-                == b.value.normalized(QString::NormalizationForm_C));
+    return a.kind == b.kind && (a.value == b.value || a.value.normalized(QString::NormalizationForm_C) ==
+                                                          b.value.normalized(QString::NormalizationForm_C));
 }
 
 size_t qHash(const SensitiveFinding &finding, size_t seed)
 {
-    return qHashMulti(seed, toString(finding.kind),
-                      finding.value.normalized(QString::NormalizationForm_C));
+    return qHashMulti(seed, toString(finding.kind), finding.value.normalized(QString::NormalizationForm_C));
 }
 
 QJsonObject SensitiveFinding::toJson() const
@@ -226,7 +224,10 @@ std::optional<SensitiveFinding> SensitiveFinding::fromJson(const QJsonObject &ob
     return SensitiveFinding{*kind, valueValue.toString()};
 }
 
-QString toString(SensitiveFinding::Kind kind) { return kKindTexts[static_cast<int>(kind)]; }
+QString toString(SensitiveFinding::Kind kind)
+{
+    return kKindTexts[static_cast<int>(kind)];
+}
 
 std::optional<SensitiveFinding::Kind> sensitiveKindFromString(const QString &raw)
 {
@@ -235,8 +236,7 @@ std::optional<SensitiveFinding::Kind> sensitiveKindFromString(const QString &raw
 
 const QList<SensitiveFinding::Kind> &allSensitiveKinds()
 {
-    static const QList<Kind> all = {Kind::cardNumber, Kind::oneTimeCode, Kind::apiKey,
-                                    Kind::password};
+    static const QList<Kind> all = {Kind::cardNumber, Kind::oneTimeCode, Kind::apiKey, Kind::password};
     return all;
 }
 

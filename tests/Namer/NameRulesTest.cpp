@@ -15,8 +15,7 @@ namespace {
 // Sets the process's time zone for one test; POSIX rules, so no zone database is needed.
 class LocalZone {
 public:
-    explicit LocalZone(const char *tz)
-        : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
+    explicit LocalZone(const char *tz) : m_had(qEnvironmentVariableIsSet("TZ")), m_old(qgetenv("TZ"))
     {
         qputenv("TZ", tz);
         tzset();
@@ -121,17 +120,15 @@ TEST(NameCleaner, CountsAndCutsWholeCharacters)
 
 TEST(NameCleaner, StaysWithinTheFileNameByteLimit)
 {
-    const QString fourByte = u"\U0001D400"_s;            // one character, four bytes
-    const QString eightByte = u"\U0001F44D\U0001F3FD"_s; // one character, eight bytes
+    const QString fourByte = u"\U0001D400"_s;                  // one character, four bytes
+    const QString eightByte = u"\U0001F44D\U0001F3FD"_s;       // one character, eight bytes
     const QString heavy = u"a"_s + QString(50, QChar(0x0301)); // 101 bytes
     const struct {
         QString input;
         qsizetype expectedCharacters;
     } cases[] = {
-        {repeated(fourByte, 60), 60},   // exactly 240 bytes: kept whole
-        {repeated(fourByte, 70), 60},
-        {repeated(eightByte, 60), 30},
-        {repeated(heavy, 5), 2},
+        {repeated(fourByte, 60), 60}, // exactly 240 bytes: kept whole
+        {repeated(fourByte, 70), 60},         {repeated(eightByte, 60), 30}, {repeated(heavy, 5), 2},
         {repeated(eightByte + u' ', 40), 51}, // a cut never leaves a trailing space
     };
     for (const auto &c : cases) {
@@ -257,19 +254,26 @@ TEST(NameComposer, JoinsTitleDateAndApp)
         NameTemplate nameTemplate;
         QString expected;
     } cases[] = {
-        {u"Quarterly report"_s, noApp, u"yyyy-MM-dd"_s, NameTemplate::nameDate, u"Quarterly report 2026-03-05"_s},
-        {u"Quarterly report"_s, noApp, u"yyyy-MM-dd"_s, NameTemplate::dateName, u"2026-03-05 Quarterly report"_s},
-        {u"Quarterly report"_s, noApp, u"d MMM yyyy"_s, NameTemplate::nameDate, u"Quarterly report 5 Mar 2026"_s},
-        {u"Quarterly report"_s, noApp, u"MMMM yyyy"_s, NameTemplate::dateName, u"March 2026 Quarterly report"_s},
-        {u"Quarterly report"_s, noApp, u"yyyy/MM/dd HH:mm"_s, NameTemplate::nameDate, u"Quarterly report 2026 03 05 14 07"_s},
+        {u"Quarterly report"_s, noApp, u"yyyy-MM-dd"_s, NameTemplate::nameDate,
+         u"Quarterly report 2026-03-05"_s},
+        {u"Quarterly report"_s, noApp, u"yyyy-MM-dd"_s, NameTemplate::dateName,
+         u"2026-03-05 Quarterly report"_s},
+        {u"Quarterly report"_s, noApp, u"d MMM yyyy"_s, NameTemplate::nameDate,
+         u"Quarterly report 5 Mar 2026"_s},
+        {u"Quarterly report"_s, noApp, u"MMMM yyyy"_s, NameTemplate::dateName,
+         u"March 2026 Quarterly report"_s},
+        {u"Quarterly report"_s, noApp, u"yyyy/MM/dd HH:mm"_s, NameTemplate::nameDate,
+         u"Quarterly report 2026 03 05 14 07"_s},
         {u"  Quarterly: report  "_s, safari, u"yyyy-MM-dd"_s, NameTemplate::name, u"Quarterly report"_s},
-        {u"Safari bookmarks bar"_s, safari, u"yyyy-MM-dd"_s, NameTemplate::appName, u"Safari bookmarks bar"_s},
+        {u"Safari bookmarks bar"_s, safari, u"yyyy-MM-dd"_s, NameTemplate::appName,
+         u"Safari bookmarks bar"_s},
         {u"Bookmarks bar"_s, safari, u"yyyy-MM-dd"_s, NameTemplate::appName, u"Safari Bookmarks bar"_s},
         {u"Safaribooks"_s, safari, u"yyyy-MM-dd"_s, NameTemplate::appName, u"Safaribooks"_s},
         {u"safari tabs"_s, safari, u"yyyy-MM-dd"_s, NameTemplate::appName, u"safari tabs"_s},
         {u"Bookmarks bar"_s, noApp, u"yyyy-MM-dd"_s, NameTemplate::appName, u"Bookmarks bar"_s},
         {u"Bookmarks bar"_s, u" \n "_s, u"yyyy-MM-dd"_s, NameTemplate::appName, u"Bookmarks bar"_s},
-        {u"Bookmarks bar"_s, u"Mail/Inbox"_s, u"yyyy-MM-dd"_s, NameTemplate::appName, u"Mail Inbox Bookmarks bar"_s},
+        {u"Bookmarks bar"_s, u"Mail/Inbox"_s, u"yyyy-MM-dd"_s, NameTemplate::appName,
+         u"Mail Inbox Bookmarks bar"_s},
         // An app that ends inside the title's first character is no prefix.
         {u"Seq\u0323 tabs"_s, u"Seq"_s, u"yyyy-MM-dd"_s, NameTemplate::appName, u"Seq Seq\u0323 tabs"_s},
         // Empty pieces keep their separating space.
@@ -284,8 +288,9 @@ TEST(NameComposer, JoinsTitleDateAndApp)
         EXPECT_EQ(NameComposer::compose(c.title, c.app, march5, c.pattern, 60, c.nameTemplate), c.expected);
     }
     // A missing date gives an empty date piece, never a made-up one.
-    EXPECT_EQ(NameComposer::compose(u"Title"_s, noApp, QDateTime(), u"yyyy-MM-dd"_s, 60, NameTemplate::nameDate),
-              u"Title "_s);
+    EXPECT_EQ(
+        NameComposer::compose(u"Title"_s, noApp, QDateTime(), u"yyyy-MM-dd"_s, 60, NameTemplate::nameDate),
+        u"Title "_s);
 }
 
 TEST(NameComposer, LimitsTheTitleAroundTheDateAndApp)
@@ -295,11 +300,12 @@ TEST(NameComposer, LimitsTheTitleAroundTheDateAndApp)
     const QString longTitle = repeated(u"word "_s, 30);
     const QString unbroken = QString(100, u'x');
 
-    const QString dated = NameComposer::compose(unbroken, {}, march5, u"yyyy-MM-dd"_s, 60, NameTemplate::nameDate);
+    const QString dated =
+        NameComposer::compose(unbroken, {}, march5, u"yyyy-MM-dd"_s, 60, NameTemplate::nameDate);
     EXPECT_EQ(dated, QString(49, u'x') + u" 2026-03-05"_s);
     EXPECT_EQ(graphemes::count(dated), 60);
-    EXPECT_LE(graphemes::count(NameComposer::compose(longTitle, {}, march5, u"yyyy-MM-dd"_s, 60,
-                                                     NameTemplate::dateName)),
+    EXPECT_LE(graphemes::count(
+                  NameComposer::compose(longTitle, {}, march5, u"yyyy-MM-dd"_s, 60, NameTemplate::dateName)),
               60);
 
     // The title keeps at least one character, so a long app makes the stem longer.
@@ -329,7 +335,8 @@ TEST(NameComposer, KeepsWideStemsWithinTheByteLimit)
         EXPECT_FALSE(stem.isEmpty());
     }
     // When there is room, the date survives a wide title.
-    const QString dated = NameComposer::compose(wide, {}, march5, u"yyyy-MM-dd"_s, 60, NameTemplate::nameDate);
+    const QString dated =
+        NameComposer::compose(wide, {}, march5, u"yyyy-MM-dd"_s, 60, NameTemplate::nameDate);
     EXPECT_TRUE(dated.endsWith(u" 2026-03-05"_s));
 }
 
@@ -338,13 +345,15 @@ TEST(NameComposer, DatesFollowTheTimeZone)
     const QDateTime lateEvening = utc(2026, 3, 5, 23, 30);
     {
         LocalZone zone("UTC0");
-        EXPECT_EQ(NameComposer::compose(u"Notes"_s, {}, lateEvening, u"yyyy-MM-dd"_s, 60, NameTemplate::nameDate),
-                  u"Notes 2026-03-05"_s);
+        EXPECT_EQ(
+            NameComposer::compose(u"Notes"_s, {}, lateEvening, u"yyyy-MM-dd"_s, 60, NameTemplate::nameDate),
+            u"Notes 2026-03-05"_s);
     }
     {
         LocalZone zone("JST-9");
-        EXPECT_EQ(NameComposer::compose(u"Notes"_s, {}, lateEvening, u"yyyy-MM-dd"_s, 60, NameTemplate::nameDate),
-                  u"Notes 2026-03-06"_s);
+        EXPECT_EQ(
+            NameComposer::compose(u"Notes"_s, {}, lateEvening, u"yyyy-MM-dd"_s, 60, NameTemplate::nameDate),
+            u"Notes 2026-03-06"_s);
     }
 }
 
@@ -367,15 +376,30 @@ TEST(NameComposer, ComposesNamerOutputs)
         NameTemplate nameTemplate;
         QString expected;
     } cases[] = {
-        {output(NamerKind::heuristic, u"Welcome back"_s), {}, NameTemplate::name, u"Welcome back 2026-03-05"_s},
-        {output(NamerKind::heuristic, u"Welcome back"_s, u"Mail"_s), {}, NameTemplate::appName, u"Welcome back 2026-03-05"_s},
-        {output(NamerKind::heuristic, u"Welcome back"_s), {}, NameTemplate::dateName, u"2026-03-05 Welcome back"_s},
+        {output(NamerKind::heuristic, u"Welcome back"_s),
+         {},
+         NameTemplate::name,
+         u"Welcome back 2026-03-05"_s},
+        {output(NamerKind::heuristic, u"Welcome back"_s, u"Mail"_s),
+         {},
+         NameTemplate::appName,
+         u"Welcome back 2026-03-05"_s},
+        {output(NamerKind::heuristic, u"Welcome back"_s),
+         {},
+         NameTemplate::dateName,
+         u"2026-03-05 Welcome back"_s},
         {output(NamerKind::imageAndText, u"Welcome back"_s), {}, NameTemplate::name, u"Welcome back"_s},
         {output(NamerKind::textOnly, u"Inbox"_s, u" Mail "_s), {}, NameTemplate::appName, u"Mail Inbox"_s},
         {output(NamerKind::textOnly, u"4111 1111 1111 1111"_s), {card}, NameTemplate::name, u""_s},
-        {output(NamerKind::textOnly, u"Card 4111111111111111 declined"_s), {card}, NameTemplate::name, u"Card declined"_s},
+        {output(NamerKind::textOnly, u"Card 4111111111111111 declined"_s),
+         {card},
+         NameTemplate::name,
+         u"Card declined"_s},
         // A title's own card number goes even when the text's scan missed it.
-        {output(NamerKind::imageAndText, u"Pay 4242 4242 4242 4242 now"_s), {}, NameTemplate::name, u"Pay now"_s},
+        {output(NamerKind::imageAndText, u"Pay 4242 4242 4242 4242 now"_s),
+         {},
+         NameTemplate::name,
+         u"Pay now"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.output.title.toStdString() + " | " + toString(c.nameTemplate).toStdString());

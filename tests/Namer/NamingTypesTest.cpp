@@ -36,8 +36,8 @@ TEST(NamerError, DescribesThePlainPath)
 
 TEST(NamingOutput, AbsentAndFalseSensitiveFlagDiffer)
 {
-    NamingOutput a{NamerKind::textOnly, QStringLiteral("Invoice"), QStringLiteral("receipt"),
-                   {QStringLiteral("stripe")}, QStringLiteral("Safari"), std::nullopt};
+    NamingOutput a{NamerKind::textOnly,        QStringLiteral("Invoice"), QStringLiteral("receipt"),
+                   {QStringLiteral("stripe")}, QStringLiteral("Safari"),  std::nullopt};
     NamingOutput b = a;
     EXPECT_EQ(a, b);
     b.modelFlaggedSensitive = false;

@@ -11,10 +11,22 @@ using Kind = SensitiveFinding::Kind;
 
 namespace {
 
-SensitiveFinding card(const QString &v) { return {Kind::cardNumber, v}; }
-SensitiveFinding code(const QString &v) { return {Kind::oneTimeCode, v}; }
-SensitiveFinding key(const QString &v) { return {Kind::apiKey, v}; }
-SensitiveFinding password(const QString &v) { return {Kind::password, v}; }
+SensitiveFinding card(const QString &v)
+{
+    return {Kind::cardNumber, v};
+}
+SensitiveFinding code(const QString &v)
+{
+    return {Kind::oneTimeCode, v};
+}
+SensitiveFinding key(const QString &v)
+{
+    return {Kind::apiKey, v};
+}
+SensitiveFinding password(const QString &v)
+{
+    return {Kind::password, v};
+}
 
 std::string describe(const QList<SensitiveFinding> &findings)
 {
@@ -60,7 +72,8 @@ TEST(SensitiveScanner, FindsCardNumbers)
         {u"4000-0566 5566-5556"_s, {card(u"4000-0566 5566-5556"_s)}},
         // Any script's decimal digits.
         {u"\u0664\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661"_s,
-         {card(u"\u0664\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661"_s)}},
+         {card(
+             u"\u0664\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661"_s)}},
         // Two separators in a row, or another separator, end the run.
         {u"4111  1111 1111 1111"_s, {}},
         {u"4111_1111_1111_1111"_s, {}},
@@ -81,11 +94,10 @@ TEST(SensitiveScanner, ChecksLuhn)
         QString digits;
         bool passes;
     } cases[] = {
-        {u"4111111111111111"_s, true},  {u"4111111111111112"_s, false},
-        {u"378282246310005"_s, true},   {u"0000000000000"_s, true},
-        {u"000000000000"_s, false},     {u"00000000000000000000"_s, false},
-        {u"6011111111111117"_s, true},  {u"601111111111111a"_s, false},
-        {u"5555555555554444"_s, true},  {u"5555555555554445"_s, false},
+        {u"4111111111111111"_s, true},  {u"4111111111111112"_s, false}, {u"378282246310005"_s, true},
+        {u"0000000000000"_s, true},     {u"000000000000"_s, false},     {u"00000000000000000000"_s, false},
+        {u"6011111111111117"_s, true},  {u"601111111111111a"_s, false}, {u"5555555555554444"_s, true},
+        {u"5555555555554445"_s, false},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.digits.toStdString());
@@ -148,23 +160,25 @@ TEST(SensitiveScanner, FindsOneTimeCodesNearKeywords)
     const ScanCase cases[] = {
         {u"Your verification code is 482913"_s, {code(u"482913"_s)}},
         {u"Your verification code\n482913"_s, {code(u"482913"_s)}},
-        {u"482913\nYour verification code"_s, {}},                     // line before
-        {u"OTP\nfiller\n482913"_s, {}},                                  // two lines away
+        {u"482913\nYour verification code"_s, {}}, // line before
+        {u"OTP\nfiller\n482913"_s, {}},            // two lines away
         {u"Sign-in code: 7741 (expires 10:45)"_s, {code(u"7741"_s)}},
         {u"Use 9921 as your one-time passcode"_s, {code(u"9921"_s)}},
         {u"2FA 55821234 and 12345678"_s, {code(u"55821234"_s), code(u"12345678"_s)}},
-        {u"Your code is 12:34"_s, {}},                                   // a clock time
+        {u"Your code is 12:34"_s, {}}, // a clock time
         {u"Your code is 1234.50 or 2026-03-05 or 3/4567 or 1,2345"_s, {}},
-        {u"Code is 123456789"_s, {}},                                    // nine digits
+        {u"Code is 123456789"_s, {}}, // nine digits
         {u"Your code is 123"_s, {}},
         {u"PIN 1989 2100"_s, {code(u"1989"_s), code(u"2100"_s)}},
-        {u"PIN 1990 2099 2026"_s, {}},                                    // years
+        {u"PIN 1990 2099 2026"_s, {}}, // years
         {u"pIn: 4821"_s, {code(u"4821"_s)}},
-        {u"pinned 4821, spinning 4822, pins 4823"_s, {}},                // no word boundary
+        {u"pinned 4821, spinning 4822, pins 4823"_s, {}}, // no word boundary
         {u"login code\n\u0664\u0668\u0662\u0661"_s, {code(u"\u0664\u0668\u0662\u0661"_s)}},
-        {u"OTP\nOTP 5521"_s, {code(u"5521"_s)}},                          // found twice, kept once
-        {u"Security code\r\n5521"_s, {}},                                 // CR and LF are two line ends
-        {u"Security code\u2028" "5521"_s, {code(u"5521"_s)}},
+        {u"OTP\nOTP 5521"_s, {code(u"5521"_s)}}, // found twice, kept once
+        {u"Security code\r\n5521"_s, {}},        // CR and LF are two line ends
+        {u"Security code\u2028"
+         "5521"_s,
+         {code(u"5521"_s)}},
         // Near misses: an order number beside the bare word "code", a date and a price.
         {u"Order 48213377, promo code WELCOME"_s, {}},
         {u"Order code 48213377"_s, {}},
@@ -181,8 +195,8 @@ TEST(SensitiveScanner, FindsPasswords)
         {u"PASSWD = s3cr3t! next"_s, {password(u"s3cr3t!"_s)}},
         {u"pass=abcd"_s, {password(u"abcd"_s)}},
         {u"wifi pass:\n  Tr0ub4dor&3"_s, {password(u"Tr0ub4dor&3"_s)}},
-        {u"pass=abc"_s, {}},               // fewer than four characters
-        {u"password -> hunter22"_s, {}},   // no ':' or '='
+        {u"pass=abc"_s, {}},             // fewer than four characters
+        {u"password -> hunter22"_s, {}}, // no ':' or '='
         {u"passport: X1234567"_s, {}},
         {u"compass: north-east"_s, {}},
         {u"Passwords: none here"_s, {}},
@@ -194,8 +208,8 @@ TEST(SensitiveScanner, ScansMixedTextInDetectorOrder)
 {
     const QString ghToken = token(u"ghp_", 36);
     const QString text = u"Login\npassword: Sup3rSecret\nYour verification code is 604213\n"
-                         "Card on file: 4242 4242 4242 4242\n"_s
-        + u"export TOKEN="_s + ghToken + u"\nPIN 4242\nOTP 604213"_s;
+                         "Card on file: 4242 4242 4242 4242\n"_s +
+                         u"export TOKEN="_s + ghToken + u"\nPIN 4242\nOTP 604213"_s;
     const QList<SensitiveFinding> expected = {
         card(u"4242 4242 4242 4242"_s),
         key(ghToken),
@@ -208,7 +222,8 @@ TEST(SensitiveScanner, ScansMixedTextInDetectorOrder)
 
     // The same value as two kinds is kept once per kind.
     const QList<SensitiveFinding> twice = SensitiveScanner::scan(u"password: 48213377\nyour code 48213377"_s);
-    EXPECT_EQ(twice, (QList<SensitiveFinding>{code(u"48213377"_s), password(u"48213377"_s)})) << describe(twice);
+    EXPECT_EQ(twice, (QList<SensitiveFinding>{code(u"48213377"_s), password(u"48213377"_s)}))
+        << describe(twice);
 
     EXPECT_TRUE(SensitiveScanner::scan(u"Meeting notes: ship the 2.4 release on 5 March."_s).isEmpty());
     EXPECT_TRUE(SensitiveScanner::scan(QString()).isEmpty());
@@ -279,14 +294,16 @@ TEST(SensitiveFinding, KindsFindingsAndTheirStoredForms)
     EXPECT_EQ(json.value(u"kind"_s).toString(), u"cardNumber"_s);
     EXPECT_EQ(json.value(u"value"_s).toString(), f.value);
     EXPECT_EQ(SensitiveFinding::fromJson(json), f);
-    EXPECT_EQ(SensitiveFinding::fromJson(QJsonObject{{u"kind"_s, u"pin"_s}, {u"value"_s, u"1"_s}}), std::nullopt);
+    EXPECT_EQ(SensitiveFinding::fromJson(QJsonObject{{u"kind"_s, u"pin"_s}, {u"value"_s, u"1"_s}}),
+              std::nullopt);
 }
 
 TEST(SensitiveScanner, ScansFromSeveralThreadsAtOnce)
 {
     QString text;
     for (int i = 0; i < 200; ++i)
-        text += u"Line %1: your code is %2 and card 4242 4242 4242 4242, pass: word%1\n"_s.arg(i).arg(100000 + i);
+        text +=
+            u"Line %1: your code is %2 and card 4242 4242 4242 4242, pass: word%1\n"_s.arg(i).arg(100000 + i);
     const QList<SensitiveFinding> expected = SensitiveScanner::scan(text);
     ASSERT_EQ(expected.size(), 1 + 200 + 200);
 
