@@ -70,7 +70,8 @@ QString stripEnds(const QString &text)
 {
     QList<QStringView> clusters = graphemes::split(text);
     qsizetype first = 0;
-    while (first < clusters.size() && (clusters[first] == u"." || clusters[first] == u" "))
+    // A dot carrying a combining mark still makes a hidden file: it goes as well.
+    while (first < clusters.size() && (clusters[first].startsWith(u'.') || clusters[first] == u" "))
         ++first;
     qsizetype last = clusters.size();
     while (last > first) {

@@ -78,6 +78,7 @@ TEST(NameCleaner, CleansTitles)
         // Linux file names: no separators, no NUL, never hidden.
         {u"../../etc/passwd"_s, 60, u"etc passwd"_s},
         {u".bashrc"_s, 60, u"bashrc"_s},
+        {u".\u0301.\u0323hidden"_s, 60, u"hidden"_s},
         {u"a/b//c"_s, 60, u"a b c"_s},
         {u"nul\u0000inside"_s, 60, u"nul inside"_s},
         {u".."_s, 60, u""_s},
@@ -404,5 +405,38 @@ TEST(NameComposer, ComposesNamerOutputs)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.output.title.toStdString() + " | " + toString(c.nameTemplate).toStdString());
         EXPECT_EQ(NameComposer::compose(c.output, c.findings, c.nameTemplate, iso, march5), c.expected);
+    }
+}
+
+TEST(NameComposer, NeverYieldsAnUnsafeFileName)
+{
+    LocalZone zone("UTC0");
+    const QDateTime march5 = utc(2026, 3, 5, 14, 7);
+    const QString hostile[] = {
+        u"/"_s,
+        u"../.."_s,
+        u"./."_s,
+        u"\u0000\u0000"_s,
+        u"a/\u0000/b"_s,
+        u". . ."_s,
+        repeated(u"/.\u0301"_s, 200),
+        repeated(u"\U0001F44D\U0001F3FD/"_s, 100),
+        repeated(u"x\u0300\u0301\u0302\u0303"_s, 300),
+    };
+    const QString patterns[] = {u"yyyy/MM/dd"_s, u"'/../'"_s, u"'..'"_s, u"''"_s};
+    const auto expectSafe = [](const QString &name) {
+        EXPECT_FALSE(name.contains(u'/'));
+        EXPECT_FALSE(name.contains(QChar(u'\0')));
+        EXPECT_NE(name, u"."_s);
+        EXPECT_NE(name, u".."_s);
+        EXPECT_FALSE(name.startsWith(u'.'));
+        EXPECT_LE(name.toUtf8().size(), NameCleaner::maxStemBytes);
+    };
+    for (const QString &text : hostile) {
+        SCOPED_TRACE(text.left(20).toStdString());
+        expectSafe(NameCleaner::clean(text));
+        for (const QString &pattern : patterns)
+            for (const NameTemplate t : allNameTemplates())
+                expectSafe(NameComposer::compose(text, text, march5, pattern, 60, t));
     }
 }
