@@ -1,0 +1,321 @@
+#include "Namer/SensitiveScanner.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+#include <vector>
+
+using namespace namer;
+using namespace Qt::Literals::StringLiterals;
+using Kind = SensitiveFinding::Kind;
+
+namespace {
+
+SensitiveFinding card(const QString &v)
+{
+    return {Kind::cardNumber, v};
+}
+SensitiveFinding code(const QString &v)
+{
+    return {Kind::oneTimeCode, v};
+}
+SensitiveFinding key(const QString &v)
+{
+    return {Kind::apiKey, v};
+}
+SensitiveFinding password(const QString &v)
+{
+    return {Kind::password, v};
+}
+
+std::string describe(const QList<SensitiveFinding> &findings)
+{
+    QStringList parts;
+    for (const SensitiveFinding &f : findings)
+        parts.append(toString(f.kind) + u'=' + f.value);
+    return parts.join(u" | "_s).toStdString();
+}
+
+struct ScanCase {
+    QString text;
+    QList<SensitiveFinding> expected;
+};
+
+void expectScans(const ScanCase *begin, const ScanCase *end)
+{
+    for (const ScanCase *c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->text.toStdString());
+        const QList<SensitiveFinding> found = SensitiveScanner::scan(c->text);
+        EXPECT_EQ(found, c->expected) << describe(found);
+    }
+}
+
+// Tokens are assembled from pieces so the test sources hold no literal credentials.
+QString token(const char16_t *prefix, int length, const char16_t *alphabet = u"aB3xY7kQ9mZ2")
+{
+    QString s = QString::fromUtf16(prefix);
+    const QString a = QString::fromUtf16(alphabet);
+    for (int i = 0; i < length; ++i)
+        s += a[i % a.size()];
+    return s;
+}
+
+} // namespace
+
+TEST(SensitiveScanner, FindsCardNumbers)
+{
+    const ScanCase cases[] = {
+        {u"Card 4111 1111 1111 1111 exp 04/29"_s, {card(u"4111 1111 1111 1111"_s)}},
+        {u"4242-4242-4242-4242"_s, {card(u"4242-4242-4242-4242"_s)}},
+        {u"paid with 5555555555554444."_s, {card(u"5555555555554444"_s)}},
+        {u"Amex 3782 822463 10005"_s, {card(u"3782 822463 10005"_s)}},
+        {u"4000-0566 5566-5556"_s, {card(u"4000-0566 5566-5556"_s)}},
+        // Any script's decimal digits.
+        {u"\u0664\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661"_s,
+         {card(
+             u"\u0664\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661\u0661"_s)}},
+        // Two separators in a row, or another separator, end the run.
+        {u"4111  1111 1111 1111"_s, {}},
+        {u"4111_1111_1111_1111"_s, {}},
+        {u"4111.1111.1111.1111"_s, {}},
+        {u"411111111111"_s, {}},                 // twelve digits
+        {u"41111111111111111111111"_s, {}},      // more than nineteen: no digit may touch a match
+        {u"0000 0000 0000 0000"_s, {}},          // one repeated digit
+        {u"22222222222222222"_s, {}},            // repeated, although its Luhn sum is divisible by 10
+        {u"4111 1111 1111 1112"_s, {}},          // fails Luhn
+        {u"Tracking 1234 5678 9012 3456"_s, {}}, // fails Luhn
+    };
+    expectScans(std::begin(cases), std::end(cases));
+}
+
+TEST(SensitiveScanner, ChecksLuhn)
+{
+    const struct {
+        QString digits;
+        bool passes;
+    } cases[] = {
+        {u"4111111111111111"_s, true},  {u"4111111111111112"_s, false}, {u"378282246310005"_s, true},
+        {u"0000000000000"_s, true},     {u"000000000000"_s, false},     {u"00000000000000000000"_s, false},
+        {u"6011111111111117"_s, true},  {u"601111111111111a"_s, false}, {u"5555555555554444"_s, true},
+        {u"5555555555554445"_s, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.digits.toStdString());
+        EXPECT_EQ(SensitiveScanner::luhn(c.digits), c.passes);
+    }
+}
+
+TEST(SensitiveScanner, FindsApiKeys)
+{
+    const QString aws = u"AKIA"_s + token(u"", 16, u"QWERTY23456789");
+    const QString google = token(u"AIza", 35, u"Sy_-b0Q7xZ");
+    const QString jwt = token(u"eyJ", 20) + u'.' + token(u"eyJ", 24) + u'.' + token(u"", 30, u"s-_9Fq");
+    const QString keys[] = {
+        token(u"sk-", 40),
+        token(u"sk-proj-", 40, u"a_b-C9"),
+        token(u"sk-ant-", 60, u"api03-Zz9"),
+        token(u"sk_live_", 24),
+        token(u"pk_test_", 24),
+        token(u"ghp_", 36),
+        token(u"gho_", 36),
+        token(u"github_pat_", 60, u"11AB_cd9"),
+        token(u"glpat-", 20, u"x-Y_z0"),
+        token(u"xoxb-", 40, u"12-ab"),
+        aws,
+        google,
+        token(u"hf_", 34),
+        token(u"npm_", 36),
+        token(u"SG.", 22, u"ab-_C1") + u'.' + token(u"", 43, u"Zy9_-"),
+        jwt,
+        u"-----BEGIN RSA PRIVATE KEY-----"_s,
+        u"-----BEGIN PRIVATE KEY-----"_s,
+        u"-----BEGIN OPENSSH PRIVATE KEY-----"_s,
+    };
+    for (const QString &k : keys) {
+        SCOPED_TRACE(k.toStdString());
+        EXPECT_EQ(SensitiveScanner::scan(u"token: "_s + k + u" end"_s).value(0), key(k));
+    }
+
+    const ScanCase cases[] = {
+        // No anchors: a key inside a longer run is still found; AWS IDs stop at 20.
+        {u"x"_s + token(u"sk-", 20), {key(token(u"sk-", 20))}},
+        {aws + u"XYZ"_s, {key(aws)}},
+        {google + u"more"_s, {key(google)}},
+        // Too short, wrong case or no key at all.
+        {token(u"sk-", 15), {}},
+        {token(u"ghp_", 19), {}},
+        {token(u"npm_", 29), {}},
+        {u"akia"_s + token(u"", 16, u"QWERTY23456789"), {}},
+        {u"-----BEGIN PUBLIC KEY-----"_s, {}},
+        {u"-----BEGIN CERTIFICATE-----"_s, {}},
+        // Every match of the first pattern comes before those of the later ones.
+        {token(u"ghp_", 30) + u" then "_s + token(u"sk-", 20) + u" and "_s + token(u"sk-", 21),
+         {key(token(u"sk-", 20)), key(token(u"sk-", 21)), key(token(u"ghp_", 30))}},
+    };
+    expectScans(std::begin(cases), std::end(cases));
+}
+
+TEST(SensitiveScanner, FindsOneTimeCodesNearKeywords)
+{
+    const ScanCase cases[] = {
+        {u"Your verification code is 482913"_s, {code(u"482913"_s)}},
+        {u"Your verification code\n482913"_s, {code(u"482913"_s)}},
+        {u"482913\nYour verification code"_s, {}}, // line before
+        {u"OTP\nfiller\n482913"_s, {}},            // two lines away
+        {u"Sign-in code: 7741 (expires 10:45)"_s, {code(u"7741"_s)}},
+        {u"Use 9921 as your one-time passcode"_s, {code(u"9921"_s)}},
+        {u"2FA 55821234 and 12345678"_s, {code(u"55821234"_s), code(u"12345678"_s)}},
+        {u"Your code is 12:34"_s, {}}, // a clock time
+        {u"Your code is 1234.50 or 2026-03-05 or 3/4567 or 1,2345"_s, {}},
+        {u"Code is 123456789"_s, {}}, // nine digits
+        {u"Your code is 123"_s, {}},
+        {u"PIN 1989 2100"_s, {code(u"1989"_s), code(u"2100"_s)}},
+        {u"PIN 1990 2099 2026"_s, {}}, // years
+        {u"pIn: 4821"_s, {code(u"4821"_s)}},
+        {u"pinned 4821, spinning 4822, pins 4823"_s, {}}, // no word boundary
+        {u"login code\n\u0664\u0668\u0662\u0661"_s, {code(u"\u0664\u0668\u0662\u0661"_s)}},
+        {u"OTP\nOTP 5521"_s, {code(u"5521"_s)}}, // found twice, kept once
+        {u"Security code\r\n5521"_s, {}},        // CR and LF are two line ends
+        {u"Security code\u2028"
+         "5521"_s,
+         {code(u"5521"_s)}},
+        // Near misses: an order number beside the bare word "code", a date and a price.
+        {u"Order 48213377, promo code WELCOME"_s, {}},
+        {u"Order code 48213377"_s, {}},
+        {u"Enter your code at checkout. Invoice 2026-03-05, total 1,234.56"_s, {}},
+        {u"Your code expires in 2026"_s, {}},
+    };
+    expectScans(std::begin(cases), std::end(cases));
+}
+
+TEST(SensitiveScanner, FindsPasswords)
+{
+    const ScanCase cases[] = {
+        {u"Password: hunter22"_s, {password(u"hunter22"_s)}},
+        {u"PASSWD = s3cr3t! next"_s, {password(u"s3cr3t!"_s)}},
+        {u"pass=abcd"_s, {password(u"abcd"_s)}},
+        {u"wifi pass:\n  Tr0ub4dor&3"_s, {password(u"Tr0ub4dor&3"_s)}},
+        {u"pass=abc"_s, {}},             // fewer than four characters
+        {u"password -> hunter22"_s, {}}, // no ':' or '='
+        {u"passport: X1234567"_s, {}},
+        {u"compass: north-east"_s, {}},
+        {u"Passwords: none here"_s, {}},
+    };
+    expectScans(std::begin(cases), std::end(cases));
+}
+
+TEST(SensitiveScanner, ScansMixedTextInDetectorOrder)
+{
+    const QString ghToken = token(u"ghp_", 36);
+    const QString text = u"Login\npassword: Sup3rSecret\nYour verification code is 604213\n"
+                         "Card on file: 4242 4242 4242 4242\n"_s +
+                         u"export TOKEN="_s + ghToken + u"\nPIN 4242\nOTP 604213"_s;
+    const QList<SensitiveFinding> expected = {
+        card(u"4242 4242 4242 4242"_s),
+        key(ghToken),
+        code(u"604213"_s), // once, although two keyword lines show it
+        password(u"Sup3rSecret"_s),
+    };
+    const QList<SensitiveFinding> found = SensitiveScanner::scan(text);
+    EXPECT_EQ(found, expected) << describe(found);
+    EXPECT_EQ(sensitiveKindsText(found), u"apiKey,cardNumber,oneTimeCode,password"_s);
+
+    // The same value as two kinds is kept once per kind.
+    const QList<SensitiveFinding> twice = SensitiveScanner::scan(u"password: 48213377\nyour code 48213377"_s);
+    EXPECT_EQ(twice, (QList<SensitiveFinding>{code(u"48213377"_s), password(u"48213377"_s)}))
+        << describe(twice);
+
+    EXPECT_TRUE(SensitiveScanner::scan(u"Meeting notes: ship the 2.4 release on 5 March."_s).isEmpty());
+    EXPECT_TRUE(SensitiveScanner::scan(QString()).isEmpty());
+}
+
+TEST(SensitiveScanner, RedactsTitles)
+{
+    const QString apiKeyValue = token(u"sk-", 24);
+    const struct {
+        QString title;
+        QList<SensitiveFinding> findings;
+        QString expected;
+    } cases[] = {
+        {u"Card 4111 1111 1111 1111 ok"_s, {card(u"4111 1111 1111 1111"_s)}, u"Card ok"_s},
+        {u"4111111111111111 paid"_s, {card(u"4111 1111 1111 1111"_s)}, u"paid"_s},
+        {u"4111 1111 1111 1111"_s, {card(u"4111 1111 1111 1111"_s)}, u""_s},
+        // The grouped form goes before the shorter values inside it.
+        {u"x 4111 1111 1111 1111 y"_s, {code(u"1111"_s), card(u"4111 1111 1111 1111"_s)}, u"x y"_s},
+        {u"Leaked "_s + apiKeyValue.toUpper() + u" again"_s, {key(apiKeyValue)}, u"Leaked again"_s},
+        {u"Code 482913 expires"_s, {code(u"482913"_s)}, u"Code expires"_s},
+        {u"Login hunter22"_s, {password(u"hunter22"_s)}, u"Login"_s},
+        // The title's own card numbers and keys, not its codes or passwords.
+        {u"Pay 4242 4242 4242 4242 now"_s, {}, u"Pay now"_s},
+        {u"Deploy "_s + token(u"ghp_", 30) + u" done"_s, {}, u"Deploy done"_s},
+        {u"Code 482913, password: hunter22"_s, {}, u"Code 482913, password: hunter22"_s},
+        {u"  Line\n\tone \u00A0 two  "_s, {}, u"Line one two"_s},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.title.toStdString());
+        EXPECT_EQ(SensitiveScanner::redact(c.title, c.findings), c.expected);
+    }
+}
+
+TEST(SensitiveScanner, TellsWhetherATextMentionsAFinding)
+{
+    const QList<SensitiveFinding> findings = {card(u"4111 1111 1111 1111"_s), key(u"sk-AbCdEfGhIjKlMnOp"_s)};
+    EXPECT_TRUE(SensitiveScanner::mentions(u"card 4111-1111-1111-1111"_s, findings));
+    EXPECT_TRUE(SensitiveScanner::mentions(u"4111111111111111"_s, findings));
+    EXPECT_TRUE(SensitiveScanner::mentions(u"key SK-ABCDEFGHIJKLMNOP"_s, findings));
+    EXPECT_FALSE(SensitiveScanner::mentions(u"card ending 1111"_s, findings));
+    EXPECT_FALSE(SensitiveScanner::mentions(u"anything"_s, {}));
+}
+
+TEST(SensitiveFinding, KindsFindingsAndTheirStoredForms)
+{
+    const QString raws[] = {u"cardNumber"_s, u"oneTimeCode"_s, u"apiKey"_s, u"password"_s};
+    ASSERT_EQ(allSensitiveKinds().size(), 4);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(toString(allSensitiveKinds()[i]), raws[i]);
+        EXPECT_EQ(sensitiveKindFromString(raws[i]), allSensitiveKinds()[i]);
+    }
+    EXPECT_EQ(sensitiveKindFromString(u"pin"_s), std::nullopt);
+    EXPECT_EQ(sensitiveKindFromString(u"ApiKey"_s), std::nullopt);
+
+    EXPECT_EQ(sensitiveKindsText({password(u"a"_s), key(u"b"_s), password(u"c"_s)}), u"apiKey,password"_s);
+    EXPECT_EQ(sensitiveKindsText({}), QString());
+
+    // Canonically equivalent values are equal and hash alike; case matters.
+    const SensitiveFinding composed = password(u"caf\u00E9!"_s);
+    const SensitiveFinding decomposed = password(u"cafe\u0301!"_s);
+    EXPECT_EQ(composed, decomposed);
+    EXPECT_EQ(qHash(composed), qHash(decomposed));
+    EXPECT_NE(composed, password(u"CAF\u00C9!"_s));
+    EXPECT_NE(composed, code(u"caf\u00E9!"_s));
+
+    const SensitiveFinding f = card(u"4111 1111 1111 1111"_s);
+    const QJsonObject json = f.toJson();
+    EXPECT_EQ(json.value(u"kind"_s).toString(), u"cardNumber"_s);
+    EXPECT_EQ(json.value(u"value"_s).toString(), f.value);
+    EXPECT_EQ(SensitiveFinding::fromJson(json), f);
+    EXPECT_EQ(SensitiveFinding::fromJson(QJsonObject{{u"kind"_s, u"pin"_s}, {u"value"_s, u"1"_s}}),
+              std::nullopt);
+}
+
+TEST(SensitiveScanner, ScansFromSeveralThreadsAtOnce)
+{
+    QString text;
+    for (int i = 0; i < 200; ++i)
+        text +=
+            u"Line %1: your code is %2 and card 4242 4242 4242 4242, pass: word%1\n"_s.arg(i).arg(100000 + i);
+    const QList<SensitiveFinding> expected = SensitiveScanner::scan(text);
+    ASSERT_EQ(expected.size(), 1 + 200 + 200);
+
+    std::vector<QList<SensitiveFinding>> results(4);
+    std::vector<std::thread> threads;
+    for (auto &result : results)
+        threads.emplace_back([&text, &result] {
+            for (int round = 0; round < 5; ++round)
+                result = SensitiveScanner::scan(text);
+        });
+    for (std::thread &t : threads)
+        t.join();
+    for (const auto &result : results)
+        EXPECT_EQ(result, expected);
+}
