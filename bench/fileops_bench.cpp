@@ -70,8 +70,8 @@ void benchHash(const QString &folder, qint64 megabytes, int runs)
         }
     }
     std::printf("sha256 %4lld MB: ours %8.2f ms (%.0f MB/s), sha256sum %8.2f ms, ratio %.3f, digests %s\n",
-                static_cast<long long>(megabytes), median(ours), megabytes * 1000.0 / median(ours), median(theirs),
-                median(ours) / median(theirs), ourDigest == theirDigest ? "equal" : "DIFFER");
+                static_cast<long long>(megabytes), median(ours), megabytes * 1000.0 / median(ours),
+                median(theirs), median(ours) / median(theirs), ourDigest == theirDigest ? "equal" : "DIFFER");
 }
 
 void benchWatcher(const QString &folder, int files)
@@ -94,8 +94,9 @@ void benchWatcher(const QString &folder, int files)
         }
         latencies.push_back(sinceClose.nsecsElapsed() / 1e6);
     }
-    std::printf("watcher: close() to delivery, %d files: median %.2f ms (debounce + %.2f ms), max %.2f ms\n", files,
-                median(latencies), median(latencies) - debounce, *std::max_element(latencies.begin(), latencies.end()));
+    std::printf("watcher: close() to delivery, %d files: median %.2f ms (debounce + %.2f ms), max %.2f ms\n",
+                files, median(latencies), median(latencies) - debounce,
+                *std::max_element(latencies.begin(), latencies.end()));
 }
 
 } // namespace

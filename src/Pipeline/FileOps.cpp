@@ -59,11 +59,15 @@ FileOpsError FileOpsError::xattr(const QString &path, qint32 errorNumber)
 }
 
 FileOpsError::FileOpsError(Kind kind, const QString &subject, qint32 errorNumber, const QString &description)
-    : std::runtime_error(description.toStdString()), m_kind(kind), m_subject(subject), m_errorNumber(errorNumber)
+    : std::runtime_error(description.toStdString()), m_kind(kind), m_subject(subject),
+      m_errorNumber(errorNumber)
 {
 }
 
-QString FileOps::originalNameAttribute() { return u"app.plimrook.original-name"_s; }
+QString FileOps::originalNameAttribute()
+{
+    return u"app.plimrook.original-name"_s;
+}
 
 std::optional<QString> FileOps::readOriginalName(const QUrl &file)
 {
@@ -96,7 +100,8 @@ QString FileOps::contentHash(const QUrl &file)
         QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(length)).toHex());
 }
 
-QUrl FileOps::freeURL(const QString &stem, const QString &extension, const QUrl &directory, const QUrl &current)
+QUrl FileOps::freeURL(const QString &stem, const QString &extension, const QUrl &directory,
+                      const QUrl &current)
 {
     const QString folder = directory.path();
     for (int n = 1; n <= 999; ++n) {
@@ -105,7 +110,8 @@ QUrl FileOps::freeURL(const QString &stem, const QString &extension, const QUrl 
             name += u'.' + extension;
         const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
         const QUrl candidate = QUrl::fromLocalFile(path);
-        if (path == current.path() || !QFileInfo::exists(path) || isSameFile(candidate, current))
+        // A dangling symbolic link holds its name too: a move would be refused there.
+        if (path == current.path() || !platform::files::exists(path) || isSameFile(candidate, current))
             return candidate;
     }
     throw FileOpsError::noFreeName(stem);
@@ -194,10 +200,10 @@ void FileOps::removeTags(const QString &tag, const QUrl &file)
 
 std::optional<QString> FileOps::finderTagName(const std::optional<QString> &category)
 {
-    static const QHash<QString, QString> names = {
-        {u"receipt"_s, u"Receipt"_s}, {u"code"_s, u"Code"_s},     {u"chat"_s, u"Chat"_s},
-        {u"chart"_s, u"Chart"_s},     {u"error"_s, u"Error"_s},   {u"design"_s, u"Design"_s},
-        {u"document"_s, u"Document"_s}};
+    static const QHash<QString, QString> names = {{u"receipt"_s, u"Receipt"_s},  {u"code"_s, u"Code"_s},
+                                                  {u"chat"_s, u"Chat"_s},        {u"chart"_s, u"Chart"_s},
+                                                  {u"error"_s, u"Error"_s},      {u"design"_s, u"Design"_s},
+                                                  {u"document"_s, u"Document"_s}};
     if (!category)
         return std::nullopt;
     const auto it = names.constFind(*category);

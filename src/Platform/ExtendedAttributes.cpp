@@ -7,7 +7,10 @@
 
 namespace platform::xattr {
 
-QByteArray systemName(const QString &name) { return QByteArrayLiteral("user.") + name.toUtf8(); }
+QByteArray systemName(const QString &name)
+{
+    return QByteArrayLiteral("user.") + name.toUtf8();
+}
 
 std::optional<QByteArray> read(const QString &path, const QString &name)
 {

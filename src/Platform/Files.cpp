@@ -66,7 +66,8 @@ int openForReading(const QByteArray &path)
 }
 
 // Reads an open file to its end in chunks.
-void readAll(int fd, const QString &path, qint64 chunkSize, const std::function<void(const char *, qint64)> &consume)
+void readAll(int fd, const QString &path, qint64 chunkSize,
+             const std::function<void(const char *, qint64)> &consume)
 {
     ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
     std::unique_ptr<char[]> buffer(new char[chunkSize]);
@@ -245,7 +246,8 @@ bool exists(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
 }
 
-void readChunks(const QString &path, qint64 chunkSize, const std::function<void(const char *, qint64)> &consume)
+void readChunks(const QString &path, qint64 chunkSize,
+                const std::function<void(const char *, qint64)> &consume)
 {
     Descriptor fd(openForReading(QFile::encodeName(path)));
     if (fd.get() < 0)

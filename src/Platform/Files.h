@@ -31,7 +31,8 @@ bool exists(const QString &path);
 // to consume. Opened without updating its access time where the kernel allows
 // it, so the program's own reads never count as a use.
 // Throws FileSystemError.
-void readChunks(const QString &path, qint64 chunkSize, const std::function<void(const char *, qint64)> &consume);
+void readChunks(const QString &path, qint64 chunkSize,
+                const std::function<void(const char *, qint64)> &consume);
 
 // Creates the folder and any missing parents; an existing folder is fine.
 // Throws FileSystemError.

@@ -14,8 +14,9 @@ std::optional<qint64> FileSettler::fileSize(const QUrl &file)
     return status->size;
 }
 
-bool FileSettler::waitUntilSettled(const QUrl &file, Clock::duration stablePeriod, Clock::duration pollInterval,
-                                   Clock::duration timeLimit, const Timing &timing)
+bool FileSettler::waitUntilSettled(const QUrl &file, Clock::duration stablePeriod,
+                                   Clock::duration pollInterval, Clock::duration timeLimit,
+                                   const Timing &timing)
 {
     const auto sleepUntil = [&timing](Clock::time_point until) {
         if (timing.sleepUntil)

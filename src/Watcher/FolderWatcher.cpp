@@ -30,7 +30,10 @@ QString resolve(const QUrl &folder)
 
 } // namespace
 
-WatcherError WatcherError::couldNotStart(const QString &path) { return WatcherError(Kind::couldNotStart, path); }
+WatcherError WatcherError::couldNotStart(const QString &path)
+{
+    return WatcherError(Kind::couldNotStart, path);
+}
 
 WatcherError::WatcherError(Kind kind, const QString &path)
     : std::runtime_error(QStringLiteral("couldNotStart(\"%1\")").arg(path).toStdString()), m_kind(kind),
@@ -43,7 +46,10 @@ FolderWatcher::FolderWatcher(const QUrl &folder, int debounceMilliseconds)
 {
 }
 
-FolderWatcher::~FolderWatcher() { stop(); }
+FolderWatcher::~FolderWatcher()
+{
+    stop();
+}
 
 void FolderWatcher::start()
 {

@@ -9,8 +9,8 @@ namespace watcher {
 
 const QSet<QString> &ScreenshotQualifier::imageExtensions()
 {
-    static const QSet<QString> extensions = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
-                                             QStringLiteral("heic")};
+    static const QSet<QString> extensions = {QStringLiteral("png"), QStringLiteral("jpg"),
+                                             QStringLiteral("jpeg"), QStringLiteral("heic")};
     return extensions;
 }
 

@@ -41,7 +41,8 @@ std::optional<QUrl> UrlStream::tryNext()
 std::optional<QUrl> UrlStream::next(std::chrono::milliseconds timeout)
 {
     std::unique_lock lock(m_mutex);
-    if (!m_changed.wait_for(lock, timeout, [this] { return !m_urls.empty() || m_finished; }) || m_urls.empty())
+    if (!m_changed.wait_for(lock, timeout, [this] { return !m_urls.empty() || m_finished; }) ||
+        m_urls.empty())
         return std::nullopt;
     QUrl url = m_urls.front();
     m_urls.pop_front();

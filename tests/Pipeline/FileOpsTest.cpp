@@ -13,10 +13,10 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
-#include <iostream>
-#include <unistd.h>
 #include <cstdlib>
 #include <ctime>
+#include <iostream>
+#include <unistd.h>
 
 using namespace Qt::Literals::StringLiterals;
 using pipeline::FileOps;
@@ -113,6 +113,7 @@ TEST_F(FileOpsTest, FreeUrlTakesTheFirstNameNotHeldByAnotherFile)
     ASSERT_EQ(::link(QFile::encodeName(path(u"shot.png"_s)).constData(),
                      QFile::encodeName(path(u"Receipt.png"_s)).constData()),
               0);
+    ASSERT_TRUE(QFile::link(path(u"nowhere"_s), path(u"Dangling.png"_s)));
     struct Case {
         const char *label;
         QString stem, extension, current, expected;
@@ -122,7 +123,9 @@ TEST_F(FileOpsTest, FreeUrlTakesTheFirstNameNotHeldByAnotherFile)
         {"names held by other files", u"Invoice"_s, u"png"_s, u"shot.png"_s, u"Invoice 3.png"_s},
         {"no extension", u"Invoice"_s, {}, u"shot.png"_s, u"Invoice 2"_s},
         {"a free name", u"Chart"_s, u"PNG"_s, u"shot.png"_s, u"Chart.PNG"_s},
-        {"held by the file itself under another name", u"Receipt"_s, u"png"_s, u"shot.png"_s, u"Receipt.png"_s},
+        {"a dangling link holds its name", u"Dangling"_s, u"png"_s, u"shot.png"_s, u"Dangling 2.png"_s},
+        {"held by the file itself under another name", u"Receipt"_s, u"png"_s, u"shot.png"_s,
+         u"Receipt.png"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -215,25 +218,28 @@ TEST_F(FileOpsTest, AMoveAcrossFileSystemsKeepsAttributesAndTimesAndLeavesNothin
     const auto here = platform::files::status(folder());
     const auto shm = platform::files::status(u"/dev/shm"_s);
     if (!shm || shm->device == here->device)
-        GTEST_SKIP() << "NO SECOND FILE SYSTEM: /dev/shm is missing or on the same device as " << folder().toStdString()
-                     << "; the cross-file-system move is NOT tested here";
+        GTEST_SKIP() << "NO SECOND FILE SYSTEM: /dev/shm is missing or on the same device as "
+                     << folder().toStdString() << "; the cross-file-system move is NOT tested here";
     QTemporaryDir other(u"/dev/shm/plim-move-XXXXXX"_s);
     ASSERT_TRUE(other.isValid());
     if (!testsupport::folderKeepsAttributes(other.path()))
-        GTEST_SKIP() << "/dev/shm KEEPS NO USER ATTRIBUTES (Linux before 6.6); the cross-file-system move is NOT "
-                        "tested here";
+        GTEST_SKIP()
+            << "/dev/shm KEEPS NO USER ATTRIBUTES (Linux before 6.6); the cross-file-system move is NOT "
+               "tested here";
 
     struct Case {
         const char *label;
         QString from, to;
     };
-    const Case cases[] = {{"into a second file system", other.filePath(u"Screenshot 1.png"_s), path(u"Moved 1.png"_s)},
-                          {"out of this one", path(u"Screenshot 2.png"_s), other.filePath(u"Moved 2.png"_s)}};
+    const Case cases[] = {
+        {"into a second file system", other.filePath(u"Screenshot 1.png"_s), path(u"Moved 1.png"_s)},
+        {"out of this one", path(u"Screenshot 2.png"_s), other.filePath(u"Moved 2.png"_s)}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
         QByteArray bytes(3 * 1024 * 1024 + 5, 'p');
         ASSERT_TRUE(writeFile(c.from, bytes));
-        QFile(c.from).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup);
+        QFile(c.from).setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                     QFileDevice::ReadGroup);
         FileOps::writeOriginalName(QFileInfo(c.from).fileName(), QUrl::fromLocalFile(c.from));
         FileOps::addTags(u"Receipt"_s, QUrl::fromLocalFile(c.from));
         const QDateTime modified = QDateTime::currentDateTimeUtc().addDays(-3);
@@ -246,7 +252,8 @@ TEST_F(FileOpsTest, AMoveAcrossFileSystemsKeepsAttributesAndTimesAndLeavesNothin
         EXPECT_EQ(readFile(c.to), bytes);
         EXPECT_EQ(FileOps::readOriginalName(QUrl::fromLocalFile(c.to)), QFileInfo(c.from).fileName());
         EXPECT_EQ(FileOps::tags(QUrl::fromLocalFile(c.to)), QStringList{u"Receipt"_s});
-        EXPECT_EQ(platform::files::status(c.to)->modificationTime.toSecsSinceEpoch(), modified.toSecsSinceEpoch());
+        EXPECT_EQ(platform::files::status(c.to)->modificationTime.toSecsSinceEpoch(),
+                  modified.toSecsSinceEpoch());
         EXPECT_EQ(QFile(c.to).permissions(), permissions);
         EXPECT_EQ(leftovers(QFileInfo(c.to).path()), QStringList());
     }
@@ -340,11 +347,17 @@ TEST_F(FileOpsTest, TagsAreAddedAndRemovedKeepingTheOthersInOrder)
     // Failures are ignored.
     FileOps::addTags(u"Code"_s, url(u"missing.png"_s));
 
-    const std::pair<std::optional<QString>, std::optional<QString>> names[] = {
-        {u"receipt"_s, u"Receipt"_s}, {u"code"_s, u"Code"_s},     {u"chat"_s, u"Chat"_s},
-        {u"chart"_s, u"Chart"_s},     {u"error"_s, u"Error"_s},   {u"design"_s, u"Design"_s},
-        {u"document"_s, u"Document"_s}, {u"other"_s, {}},         {u"Receipt"_s, {}},
-        {u"unknown"_s, {}},           {{}, {}}};
+    const std::pair<std::optional<QString>, std::optional<QString>> names[] = {{u"receipt"_s, u"Receipt"_s},
+                                                                               {u"code"_s, u"Code"_s},
+                                                                               {u"chat"_s, u"Chat"_s},
+                                                                               {u"chart"_s, u"Chart"_s},
+                                                                               {u"error"_s, u"Error"_s},
+                                                                               {u"design"_s, u"Design"_s},
+                                                                               {u"document"_s, u"Document"_s},
+                                                                               {u"other"_s, {}},
+                                                                               {u"Receipt"_s, {}},
+                                                                               {u"unknown"_s, {}},
+                                                                               {{}, {}}};
     for (const auto &[category, tag] : names) {
         SCOPED_TRACE(category.value_or(u"(none)"_s).toStdString());
         EXPECT_EQ(FileOps::finderTagName(category), tag);
@@ -363,7 +376,8 @@ TEST(FileOps, SafeFileNameReducesOutsideTextToOneFileName)
         std::optional<QString> expected;
     };
     const Case cases[] = {
-        {"an ordinary name", u"Screenshot 2026-01-05 at 10.00.00.png"_s, u"Screenshot 2026-01-05 at 10.00.00.png"_s},
+        {"an ordinary name", u"Screenshot 2026-01-05 at 10.00.00.png"_s,
+         u"Screenshot 2026-01-05 at 10.00.00.png"_s},
         {"a path", u"../../etc/passwd"_s, u".._.._etc_passwd"_s},
         {"an absolute path", u"/tmp/x.png"_s, u"_tmp_x.png"_s},
         {"a NUL", u"a\u0000b.png"_s, u"a_b.png"_s},

@@ -57,8 +57,9 @@ inline std::unique_ptr<QTemporaryDir> makeAttributeDir(QString *skipReason)
     dir = std::make_unique<QTemporaryDir>(QDir::current().filePath(QStringLiteral("plim-test-XXXXXX")));
     if (dir->isValid() && folderKeepsAttributes(dir->path()))
         return dir;
-    *skipReason = QStringLiteral("NEITHER THE TEMPORARY FOLDER NOR THE BUILD TREE KEEPS USER EXTENDED ATTRIBUTES: "
-                                 "these tests cannot run here");
+    *skipReason =
+        QStringLiteral("NEITHER THE TEMPORARY FOLDER NOR THE BUILD TREE KEEPS USER EXTENDED ATTRIBUTES: "
+                       "these tests cannot run here");
     return nullptr;
 }
 
@@ -88,10 +89,10 @@ inline QByteArray binaryPropertyList(const QByteArray &object)
     const int tableOffset = static_cast<int>(bytes.size());
     bytes.append(char(8)); // the one object's offset, one byte wide
     QByteArray trailer(32, '\0');
-    trailer[6] = 1;           // offset size
-    trailer[7] = 1;           // object reference size
-    trailer[15] = 1;          // one object
-    trailer[23] = 0;          // top object: the first
+    trailer[6] = 1;  // offset size
+    trailer[7] = 1;  // object reference size
+    trailer[15] = 1; // one object
+    trailer[23] = 0; // top object: the first
     trailer[31] = static_cast<char>(tableOffset);
     return bytes + trailer;
 }

@@ -1,5 +1,5 @@
-#include "Support/TestFiles.h"
 #include "Watcher/FileSettler.h"
+#include "Support/TestFiles.h"
 
 #include <QElapsedTimer>
 #include <QFile>

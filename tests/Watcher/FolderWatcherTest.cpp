@@ -1,5 +1,5 @@
-#include "Support/TestFiles.h"
 #include "Watcher/FolderWatcher.h"
+#include "Support/TestFiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -84,9 +84,9 @@ TEST_F(FolderWatcherTest, DeliversOnlyImageFilesDirectlyInTheFolderThatStillExis
     watcher.start();
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(u"sub"_s));
     ASSERT_TRUE(QDir(m_dir.path()).mkpath(u"folder.png"_s));
-    for (const QString &name : {u"sub/Screenshot 2.png"_s, u".x.png"_s, u"anim.gif"_s, u"scan.tiff"_s,
-                                u"noextension"_s, u"A.PNG"_s, u"photo.jpeg"_s, u"fleeting.png"_s,
-                                u"Screenshot old.png"_s})
+    for (const QString &name :
+         {u"sub/Screenshot 2.png"_s, u".x.png"_s, u"anim.gif"_s, u"scan.tiff"_s, u"noextension"_s, u"A.PNG"_s,
+          u"photo.jpeg"_s, u"fleeting.png"_s, u"Screenshot old.png"_s})
         ASSERT_TRUE(testsupport::writeFile(path(name)));
     // Gone within the quiet interval: never delivered.
     ASSERT_TRUE(QFile::remove(path(u"fleeting.png"_s)));
@@ -119,8 +119,7 @@ TEST_F(FolderWatcherTest, AFileMovedInIsDelivered)
     ASSERT_TRUE(QFile::rename(outside, path(u"Screenshot moved.png"_s)));
     QStringList delivered = deliveredUntilMarker(watcher);
     delivered.sort();
-    EXPECT_EQ(delivered,
-              (QStringList{realPath(u"Screenshot moved.png"_s), realPath(u"zz-marker-1.png"_s)}));
+    EXPECT_EQ(delivered, (QStringList{realPath(u"Screenshot moved.png"_s), realPath(u"zz-marker-1.png"_s)}));
 }
 
 TEST_F(FolderWatcherTest, AFolderGivenThroughASymbolicLinkIsWatched)
@@ -135,8 +134,7 @@ TEST_F(FolderWatcherTest, AFolderGivenThroughASymbolicLinkIsWatched)
     ASSERT_TRUE(testsupport::writeFile(link + u"/Screenshot linked.png"_s));
     QStringList delivered = deliveredUntilMarker(watcher);
     delivered.sort();
-    EXPECT_EQ(delivered,
-              (QStringList{realPath(u"Screenshot linked.png"_s), realPath(u"zz-marker-1.png"_s)}));
+    EXPECT_EQ(delivered, (QStringList{realPath(u"Screenshot linked.png"_s), realPath(u"zz-marker-1.png"_s)}));
 }
 
 TEST_F(FolderWatcherTest, AConsumerOnTheMainThreadIsToldOfEachFileAndOfTheEnd)

@@ -1,7 +1,7 @@
+#include "Watcher/ScreenshotQualifier.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Support/TestFiles.h"
 #include "Watcher/FreshAttributes.h"
-#include "Watcher/ScreenshotQualifier.h"
 
 #include <gtest/gtest.h>
 
@@ -33,7 +33,10 @@ TEST_F(ScreenshotTest, QualifiesByExtensionHiddenNameFolderAttributeAndPrefix)
         {u"Capture d\u2019e\u0301cran 2026-01-05.png"_s, false, {}, true}, // decomposed é, typographic
         {u"Captura de ecra\u0303 2026.jpg"_s, false, {}, true},
         {u"N\u00e4ytt\u00f6kuva 2026.jpeg"_s, false, {}, true},
-        {u"\u0421\u043d\u0438\u043c\u043e\u043a \u044d\u043a\u0440\u0430\u043d\u0430 2026.png"_s, false, {}, true},
+        {u"\u0421\u043d\u0438\u043c\u043e\u043a \u044d\u043a\u0440\u0430\u043d\u0430 2026.png"_s,
+         false,
+         {},
+         true},
         {u"\u30b9\u30af\u30ea\u30fc\u30f3\u30b7\u30e7\u30c3\u30c8 2026.png"_s, false, {}, true},
         {u"\u622a\u5c4f2026-01-05 10.00.00.png"_s, false, {}, true},
         {u"\uc2a4\ud06c\ub9b0\uc0f7 2026.png"_s, false, {}, true},
