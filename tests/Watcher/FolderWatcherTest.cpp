@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <thread>
+#include <unistd.h>
 
 using namespace std::chrono_literals;
 using namespace Qt::Literals::StringLiterals;
@@ -169,7 +170,14 @@ TEST_F(FolderWatcherTest, AConsumerOnTheMainThreadIsToldOfEachFileAndOfTheEnd)
 TEST_F(FolderWatcherTest, AFolderThatCannotBeWatchedCannotStart)
 {
     ASSERT_TRUE(testsupport::writeFile(path(u"plain-file"_s)));
-    for (const QString &folder : {path(u"missing"_s), path(u"plain-file"_s)}) {
+    QStringList folders = {path(u"missing"_s), path(u"plain-file"_s)};
+    // Permissions do not stop root, so the unreadable folder only counts for others.
+    if (::geteuid() != 0) {
+        ASSERT_TRUE(QDir(m_dir.path()).mkpath(u"locked"_s));
+        ASSERT_TRUE(QFile::setPermissions(path(u"locked"_s), QFileDevice::WriteOwner));
+        folders.append(path(u"locked"_s));
+    }
+    for (const QString &folder : folders) {
         SCOPED_TRACE(folder.toStdString());
         FolderWatcher watcher(QUrl::fromLocalFile(folder), 500);
         try {
