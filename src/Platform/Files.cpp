@@ -1,0 +1,300 @@
+#include "Platform/Files.h"
+
+#include "Platform/FileSystemError.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
+#include <QTimeZone>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+namespace platform::files {
+
+namespace {
+
+QDateTime toDateTime(const struct statx_timestamp &t)
+{
+    return QDateTime::fromMSecsSinceEpoch(t.tv_sec * 1000 + t.tv_nsec / 1000000, Qt::UTC);
+}
+
+// Closes a descriptor when it goes out of scope.
+class Descriptor {
+public:
+    explicit Descriptor(int fd = -1) : m_fd(fd) {}
+    ~Descriptor() { reset(); }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+    int get() const { return m_fd; }
+    void reset(int fd = -1)
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        m_fd = fd;
+    }
+    // Closes now and reports the error close gives (data not written back).
+    int close()
+    {
+        const int result = ::close(m_fd);
+        m_fd = -1;
+        return result == 0 ? 0 : errno;
+    }
+
+private:
+    int m_fd;
+};
+
+int openForReading(const QByteArray &path)
+{
+    // O_NOATIME is refused (EPERM) on files the process does not own.
+    int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    return fd;
+}
+
+[[noreturn]] void fail(const char *operation, const QString &path, int errorNumber = errno)
+{
+    throw FileSystemError(QString::fromLatin1(operation), path, errorNumber);
+}
+
+// Reads an open file to its end in chunks.
+void readAll(int fd, const QString &path, qint64 chunkSize,
+             const std::function<void(const char *, qint64)> &consume)
+{
+    ::posix_fadvise(fd, 0, 0, POSIX_FADV_SEQUENTIAL);
+    std::unique_ptr<char[]> buffer(new char[chunkSize]);
+    for (;;) {
+        const ssize_t n = ::read(fd, buffer.get(), chunkSize);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            fail("read", path);
+        if (n == 0)
+            return;
+        consume(buffer.get(), n);
+    }
+}
+
+// Writes all of size bytes; 0 or the error number.
+int writeAll(int fd, const char *data, qint64 size)
+{
+    while (size > 0) {
+        const ssize_t n = ::write(fd, data, size);
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        data += n;
+        size -= n;
+    }
+    return 0;
+}
+
+// Copies every user attribute of one open file to another; 0 or the error number.
+int copyUserAttributes(int from, int to)
+{
+    ssize_t listSize = ::flistxattr(from, nullptr, 0);
+    if (listSize < 0)
+        return errno == ENOTSUP ? 0 : errno;
+    QByteArray names(listSize, '\0');
+    listSize = ::flistxattr(from, names.data(), names.size());
+    if (listSize < 0)
+        return errno;
+    for (qsizetype at = 0; at < listSize;) {
+        const char *name = names.constData() + at;
+        at += static_cast<qsizetype>(std::strlen(name)) + 1;
+        if (std::strncmp(name, "user.", 5) != 0)
+            continue;
+        const ssize_t size = ::fgetxattr(from, name, nullptr, 0);
+        if (size < 0)
+            return errno;
+        QByteArray value(size, '\0');
+        const ssize_t got = ::fgetxattr(from, name, value.data(), value.size());
+        if (got < 0)
+            return errno;
+        if (::fsetxattr(to, name, value.constData(), got, 0) != 0)
+            return errno;
+    }
+    return 0;
+}
+
+// Renames without replacing; where the file system does not know the flag,
+// a hard link (which never replaces either) and an unlink do the same.
+int renameNoReplace(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return 0;
+    if (errno != EINVAL)
+        return errno;
+    if (::link(from.constData(), to.constData()) != 0)
+        return errno;
+    ::unlink(from.constData());
+    return 0;
+}
+
+int syncFolder(const QByteArray &folder)
+{
+    Descriptor dir(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (dir.get() < 0)
+        return errno;
+    return ::fsync(dir.get()) == 0 ? 0 : errno;
+}
+
+void moveAcross(const QString &source, const QString &destination)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(destination);
+    const QString folder = QFileInfo(destination).absolutePath();
+    const QByteArray folderName = QFile::encodeName(folder);
+
+    Descriptor in(openForReading(from));
+    if (in.get() < 0)
+        fail("read", source);
+    struct stat sourceStatus {};
+    if (::fstat(in.get(), &sourceStatus) != 0)
+        fail("read", source);
+
+    // Hidden, so a watcher on the destination folder ignores the half-copied file.
+    QByteArray temporary;
+    Descriptor out;
+    for (int attempt = 0; attempt < 100 && out.get() < 0; ++attempt) {
+        temporary = folderName + "/.plimvale-move-" +
+                    QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        out.reset(::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        if (out.get() < 0 && errno != EEXIST)
+            fail("create a file in", folder);
+    }
+    if (out.get() < 0)
+        fail("create a file in", folder, EEXIST);
+
+    // From here on every failure removes the temporary file.
+    struct Cleanup {
+        const QByteArray &path;
+        bool armed = true;
+        ~Cleanup()
+        {
+            if (armed)
+                ::unlink(path.constData());
+        }
+    } cleanup{temporary};
+
+    readAll(in.get(), source, 1 << 20, [&](const char *data, qint64 size) {
+        if (const int error = writeAll(out.get(), data, size))
+            fail("write", destination, error);
+    });
+    if (const int error = copyUserAttributes(in.get(), out.get()))
+        fail("copy the attributes of", source, error);
+    if (::fchmod(out.get(), sourceStatus.st_mode & 07777) != 0)
+        fail("set the permissions of", destination);
+    const struct timespec times[2] = {sourceStatus.st_atim, sourceStatus.st_mtim};
+    if (::futimens(out.get(), times) != 0)
+        fail("set the dates of", destination);
+    if (::fsync(out.get()) != 0)
+        fail("write", destination);
+    if (const int error = out.close())
+        fail("write", destination, error);
+
+    if (const int error = renameNoReplace(temporary, to))
+        fail("move to", destination, error);
+    cleanup.armed = false;
+    if (const int error = syncFolder(folderName)) {
+        ::unlink(to.constData());
+        fail("write", folder, error);
+    }
+    if (::unlink(from.constData()) != 0) {
+        // The source stays; take the copy back so the file is in one place only.
+        const int error = errno;
+        ::unlink(to.constData());
+        syncFolder(folderName);
+        fail("move", source, error);
+    }
+    syncFolder(QFile::encodeName(QFileInfo(source).absolutePath()));
+}
+
+} // namespace
+
+std::optional<FileStatus> status(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    struct statx sx {};
+    if (::statx(AT_FDCWD, name.constData(), AT_SYMLINK_NOFOLLOW, STATX_BASIC_STATS | STATX_BTIME, &sx) != 0)
+        return std::nullopt;
+    FileStatus result;
+    result.device = (static_cast<quint64>(sx.stx_dev_major) << 32) | sx.stx_dev_minor;
+    result.inode = sx.stx_ino;
+    result.size = static_cast<qint64>(sx.stx_size);
+    result.isDirectory = S_ISDIR(sx.stx_mode);
+    if (sx.stx_mask & STATX_BTIME)
+        result.birthTime = toDateTime(sx.stx_btime);
+    result.modificationTime = toDateTime(sx.stx_mtime);
+    result.accessTime = toDateTime(sx.stx_atime);
+    return result;
+}
+
+bool exists(const QString &path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0;
+}
+
+void readChunks(const QString &path, qint64 chunkSize,
+                const std::function<void(const char *, qint64)> &consume)
+{
+    Descriptor fd(openForReading(QFile::encodeName(path)));
+    if (fd.get() < 0)
+        fail("read", path);
+    readAll(fd.get(), path, chunkSize, consume);
+}
+
+void makePath(const QString &path)
+{
+    const QString clean = QFileInfo(path).absoluteFilePath();
+    const QByteArray name = QFile::encodeName(clean);
+    if (::mkdir(name.constData(), 0777) == 0)
+        return;
+    if (errno == EEXIST) {
+        struct stat st {};
+        if (::stat(name.constData(), &st) == 0 && S_ISDIR(st.st_mode))
+            return;
+        fail("create the folder", clean, EEXIST);
+    }
+    if (errno != ENOENT)
+        fail("create the folder", clean);
+    const QString parent = QFileInfo(clean).path();
+    if (parent == clean)
+        fail("create the folder", clean, ENOENT);
+    makePath(parent);
+    if (::mkdir(name.constData(), 0777) != 0 && errno != EEXIST)
+        fail("create the folder", clean);
+}
+
+void moveNoReplace(const QString &source, const QString &destination)
+{
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(destination);
+    const int error = renameNoReplace(from, to);
+    if (error == 0)
+        return;
+    if (error == EXDEV) {
+        moveAcross(source, destination);
+        return;
+    }
+    fail("move", source, error);
+}
+
+void renameOntoItself(const QString &source, const QString &destination)
+{
+    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) != 0)
+        fail("move", source);
+}
+
+} // namespace platform::files

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// File facts and file moves over Linux system calls. Callable from any thread;
+// nothing here keeps state.
+namespace platform::files {
+
+struct FileStatus {
+    quint64 device = 0;
+    quint64 inode = 0;
+    qint64 size = 0;
+    bool isDirectory = false;
+    // None where the file system records no birth time.
+    std::optional<QDateTime> birthTime;
+    QDateTime modificationTime;
+    QDateTime accessTime;
+};
+
+// The status of the item at path; a symbolic link at the end of the path is
+// itself described (not followed). None when it cannot be read.
+std::optional<FileStatus> status(const QString &path);
+// Whether anything (even a dangling symbolic link) is at path.
+bool exists(const QString &path);
+
+// Reads the file from start to end in chunks of chunkSize bytes, handing each
+// to consume. Opened without updating its access time where the kernel allows
+// it, so the program's own reads never count as a use.
+// Throws FileSystemError.
+void readChunks(const QString &path, qint64 chunkSize,
+                const std::function<void(const char *, qint64)> &consume);
+
+// Creates the folder and any missing parents; an existing folder is fine.
+// Throws FileSystemError.
+void makePath(const QString &path);
+
+// Moves a file to a path where nothing is, never replacing what is there
+// (throws FileSystemError with EEXIST then). Across file systems the data,
+// user attributes, permissions and times are copied to a hidden temporary
+// name in the destination's folder, flushed, linked into place and only then
+// is the source removed; any failure leaves just the untouched source.
+// Throws FileSystemError.
+void moveNoReplace(const QString &source, const QString &destination);
+
+// Renames onto a path that names the source file itself (a change of letter
+// case on a case-insensitive folder). Throws FileSystemError.
+void renameOntoItself(const QString &source, const QString &destination);
+
+} // namespace platform::files

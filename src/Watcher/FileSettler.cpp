@@ -1,0 +1,48 @@
+#include "Watcher/FileSettler.h"
+
+#include "Platform/Files.h"
+
+#include <thread>
+
+namespace watcher {
+
+std::optional<qint64> FileSettler::fileSize(const QUrl &file)
+{
+    const std::optional<platform::files::FileStatus> status = platform::files::status(file.path());
+    if (!status)
+        return std::nullopt;
+    return status->size;
+}
+
+bool FileSettler::waitUntilSettled(const QUrl &file, Clock::duration stablePeriod,
+                                   Clock::duration pollInterval, Clock::duration timeLimit,
+                                   const Timing &timing)
+{
+    const auto sleepUntil = [&timing](Clock::time_point until) {
+        if (timing.sleepUntil)
+            timing.sleepUntil(until);
+        else
+            std::this_thread::sleep_until(until);
+    };
+    const Clock::time_point deadline = timing.now() + timeLimit;
+    std::optional<qint64> lastSize;
+    Clock::time_point stableSince;
+    for (;;) {
+        if (timing.now() >= deadline)
+            return false;
+        const std::optional<qint64> size = fileSize(file);
+        if (!size)
+            return false;
+        const Clock::time_point t = timing.now();
+        if (lastSize && *size == *lastSize && *size != 0) {
+            if (t - stableSince >= stablePeriod)
+                return true;
+        } else {
+            stableSince = t;
+        }
+        lastSize = size;
+        sleepUntil(timing.now() + pollInterval);
+    }
+}
+
+} // namespace watcher

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+
+namespace watcher {
+
+using SettleClock = std::chrono::steady_clock;
+
+// The time source and the sleep of settling, injectable so tests need not wait.
+struct SettleTiming {
+    std::function<SettleClock::time_point()> now = [] { return SettleClock::now(); };
+    // Empty: sleep the calling thread.
+    std::function<void(SettleClock::time_point)> sleepUntil;
+};
+
+// Waits until a file has been written completely.
+class FileSettler {
+public:
+    FileSettler() = delete;
+
+    using Clock = SettleClock;
+    using Timing = SettleTiming;
+
+    // The size in bytes, or none when it cannot be read (the file vanished).
+    static std::optional<qint64> fileSize(const QUrl &file);
+
+    // Blocks the calling thread (never the main thread) until the file has
+    // kept the same non-zero size for stablePeriod, reading it every
+    // pollInterval: true then. False when the time limit passes first, the
+    // size cannot be read, or the limit is not positive.
+    static bool waitUntilSettled(const QUrl &file, Clock::duration stablePeriod, Clock::duration pollInterval,
+                                 Clock::duration timeLimit, const Timing &timing = {});
+};
+
+} // namespace watcher

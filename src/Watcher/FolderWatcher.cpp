@@ -1,0 +1,136 @@
+#include "Watcher/FolderWatcher.h"
+
+#include "Platform/DirectoryEvents.h"
+#include "Platform/Log.h"
+#include "Watcher/ScreenshotQualifier.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHash>
+
+#include <algorithm>
+#include <vector>
+
+namespace watcher {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+bool isWatchedName(const QString &name)
+{
+    return !name.startsWith(u'.') && ScreenshotQualifier::hasImageExtension(name);
+}
+
+QString resolve(const QUrl &folder)
+{
+    const QString resolved = QFileInfo(folder.path()).canonicalFilePath();
+    return resolved.isEmpty() ? QDir::cleanPath(folder.path()) : resolved;
+}
+
+} // namespace
+
+WatcherError WatcherError::couldNotStart(const QString &path)
+{
+    return WatcherError(Kind::couldNotStart, path);
+}
+
+WatcherError::WatcherError(Kind kind, const QString &path)
+    : std::runtime_error(QStringLiteral("couldNotStart(\"%1\")").arg(path).toStdString()), m_kind(kind),
+      m_path(path)
+{
+}
+
+FolderWatcher::FolderWatcher(const QUrl &folder, int debounceMilliseconds)
+    : m_folder(folder), m_debounce(debounceMilliseconds), m_resolvedFolderPath(resolve(folder))
+{
+}
+
+FolderWatcher::~FolderWatcher()
+{
+    stop();
+}
+
+void FolderWatcher::start()
+{
+    std::lock_guard lock(m_control);
+    if (m_stopped || m_source)
+        return;
+    std::unique_ptr<platform::DirectoryEvents> source = platform::DirectoryEvents::open(m_folder.path());
+    if (!source)
+        throw WatcherError::couldNotStart(m_folder.path());
+    // The folder exists now even if it did not when this watcher was made.
+    m_resolvedFolderPath = resolve(m_folder);
+    m_source = std::move(source);
+    m_thread = std::thread([this] { run(); });
+}
+
+void FolderWatcher::stop()
+{
+    {
+        std::lock_guard lock(m_control);
+        if (m_stopped)
+            return;
+        m_stopped = true;
+        if (m_source) {
+            m_stopRequested = true;
+            m_source->wake();
+            m_thread.join();
+            m_source.reset();
+        }
+    }
+    m_events.finish();
+}
+
+void FolderWatcher::run()
+{
+    // Only this thread touches the pending deliveries, so they need no lock.
+    QHash<QString, Clock::time_point> pending;
+    const auto schedule = [&](const QString &name) {
+        if (isWatchedName(name))
+            pending.insert(name, Clock::now() + m_debounce);
+    };
+
+    while (!m_stopRequested) {
+        std::optional<std::chrono::milliseconds> timeout;
+        if (!pending.isEmpty()) {
+            const Clock::time_point first = *std::min_element(pending.cbegin(), pending.cend());
+            timeout = std::max(std::chrono::milliseconds(0),
+                               std::chrono::ceil<std::chrono::milliseconds>(first - Clock::now()));
+        }
+        const platform::DirectoryEvents::Batch batch = m_source->wait(timeout);
+        if (m_stopRequested)
+            break;
+
+        if (batch.overflowed) {
+            qCWarning(platform::log::pipeline()) << "watcher lost file events; looking at the folder again";
+            const QStringList names = QDir(m_resolvedFolderPath).entryList(QDir::Files | QDir::Hidden);
+            for (const QString &name : names)
+                schedule(name);
+        }
+        for (const platform::DirectoryEvents::Event &event : batch.events)
+            if (!event.isDirectory)
+                schedule(event.name);
+
+        // Due deliveries go out in the order their quiet intervals ended.
+        const Clock::time_point now = Clock::now();
+        std::vector<std::pair<Clock::time_point, QString>> due;
+        for (auto it = pending.begin(); it != pending.end();) {
+            if (it.value() > now) {
+                ++it;
+                continue;
+            }
+            due.emplace_back(it.value(), it.key());
+            it = pending.erase(it);
+        }
+        std::sort(due.begin(), due.end());
+        for (const auto &[deadline, name] : due) {
+            const QString path = m_resolvedFolderPath + u'/' + name;
+            // Deleted or renamed away while waiting: nothing to deliver.
+            if (QFileInfo::exists(path))
+                m_events.yield(QUrl::fromLocalFile(path));
+        }
+    }
+}
+
+} // namespace watcher

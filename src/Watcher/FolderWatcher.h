@@ -1,0 +1,83 @@
+#pragma once
+
+#include "Watcher/UrlStream.h"
+
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <stdexcept>
+#include <thread>
+
+namespace platform {
+class DirectoryEvents;
+}
+
+namespace watcher {
+
+// A folder that could not be watched. It has no user-facing text; the owner
+// reports it by the folder's record.
+class WatcherError : public std::runtime_error {
+public:
+    enum class Kind { couldNotStart };
+
+    static WatcherError couldNotStart(const QString &path);
+
+    Kind kind() const { return m_kind; }
+    QString path() const { return m_path; }
+
+private:
+    WatcherError(Kind kind, const QString &path);
+    Kind m_kind;
+    QString m_path;
+};
+
+// Watches one folder and yields on events() every image file directly inside
+// it (extension png, jpg, jpeg or heic in any case, name not beginning with a
+// dot) that was created, written, moved in or had its metadata or attributes
+// changed, once debounce has passed without a further event for that file and
+// the file still exists. A file may be delivered more than once. Delivered
+// URLs name the file inside the folder with symbolic links resolved.
+//
+// The owner (the main thread) creates it, calls start() and stop(), and
+// consumes events(); the kernel's events and the debounce run on the
+// watcher's own thread. start() and stop() must not be called from that
+// thread (so never from a slot connected directly to events().available()).
+class FolderWatcher {
+public:
+    FolderWatcher(const QUrl &folder, int debounceMilliseconds);
+    // Stops a running watcher.
+    ~FolderWatcher();
+    FolderWatcher(const FolderWatcher &) = delete;
+    FolderWatcher &operator=(const FolderWatcher &) = delete;
+
+    // Starts watching; a second call while watching, or a call after stop(),
+    // does nothing. Throws WatcherError::couldNotStart for a folder that is
+    // missing, not a folder or not readable.
+    void start();
+    // Ends watching, drops every pending delivery and finishes events().
+    void stop();
+
+    QUrl folder() const { return m_folder; }
+    QString resolvedFolderPath() const { return m_resolvedFolderPath; }
+    UrlStream &events() { return m_events; }
+
+private:
+    void run();
+
+    QUrl m_folder;
+    UrlStream m_events;
+    std::chrono::milliseconds m_debounce;
+    QString m_resolvedFolderPath;
+
+    std::mutex m_control; // start() against stop()
+    bool m_stopped = false;
+    std::unique_ptr<platform::DirectoryEvents> m_source;
+    std::atomic<bool> m_stopRequested = false;
+    std::thread m_thread;
+};
+
+} // namespace watcher
