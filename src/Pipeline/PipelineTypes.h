@@ -1,0 +1,96 @@
+#pragma once
+
+#include "Namer/NameComposer.h"
+#include "Store/Records.h"
+
+#include <QString>
+
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <stdexcept>
+#include <utility>
+
+namespace pipeline {
+
+// The user's naming and timing choices, copied into the pipeline.
+struct PipelineSettings {
+    // `template` in the settings; renamed because it is a C++ keyword.
+    namer::NameTemplate nameTemplate = namer::NameTemplate::name;
+    QString dateFormat = QStringLiteral("yyyy-MM-dd");
+    double maxAge = 0; // seconds
+    std::chrono::milliseconds settleFor{500};
+    std::chrono::milliseconds settleTimeout{20000};
+    bool excludeFlaggedText = false;
+    bool writeFinderTags = false;
+
+    friend bool operator==(const PipelineSettings &, const PipelineSettings &) = default;
+};
+
+enum class SkipReason { gone, alreadyKnown, notScreenshot, tooOld, neverSettled, movedOutside };
+QString toString(SkipReason reason);
+std::optional<SkipReason> skipReasonFromString(const QString &raw);
+
+// What every pipeline operation reports. `path` is the file's path as it was
+// handed in (skipped, failed); `screenshot` the row as recorded (renamed,
+// undone, updated).
+struct PipelineEvent {
+    enum class Kind { renamed, skipped, failed, undone, updated };
+
+    Kind kind = Kind::failed;
+    store::Screenshot screenshot;
+    QString path;
+    SkipReason reason = SkipReason::gone;
+    QString message;
+
+    static PipelineEvent renamed(store::Screenshot screenshot);
+    static PipelineEvent skipped(QString path, SkipReason reason);
+    static PipelineEvent failed(QString path, QString message);
+    static PipelineEvent undone(store::Screenshot screenshot);
+    static PipelineEvent updated(store::Screenshot screenshot);
+
+    // The word of the log line: "renamed", "skipped:tooOld", "failed", ...
+    QString logWord() const;
+
+    friend bool operator==(const PipelineEvent &, const PipelineEvent &) = default;
+};
+
+// What the user-driven and batch operations throw. what() is the text the user sees.
+class PipelineError : public std::runtime_error {
+public:
+    enum class Kind { unknownScreenshot, fileMissing, fileChanged, emptyName };
+
+    static PipelineError unknownScreenshot(qint64 id);
+    static PipelineError fileMissing(const QString &path);
+    static PipelineError fileChanged(const QString &path);
+    static PipelineError emptyName();
+
+    Kind kind() const { return m_kind; }
+    QString description() const { return QString::fromUtf8(what()); }
+
+private:
+    PipelineError(Kind kind, const QString &description);
+    Kind m_kind;
+};
+
+// The stage timings of one handled file, on the monotonic clock.
+class StageClock {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    explicit StageClock(std::function<Clock::time_point()> now = [] { return Clock::now(); });
+
+    void mark(const QString &stage);
+    // "checks=2ms settle=503ms ... total=1981ms"; whole milliseconds, truncated.
+    QString summary() const;
+
+    const QList<std::pair<QString, Clock::duration>> &stages() const { return m_stages; }
+
+private:
+    std::function<Clock::time_point()> m_now;
+    Clock::time_point m_start;
+    Clock::time_point m_last;
+    QList<std::pair<QString, Clock::duration>> m_stages;
+};
+
+} // namespace pipeline
