@@ -177,7 +177,8 @@ TEST(OpenStore, FileThatIsNotSQLiteFailsUntouchedWithoutBackup)
     QFile file(library.file());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
-    EXPECT_TRUE(backupsIn(library.folder()).isEmpty());
+    // No backup and no -wal or -shm companions either.
+    EXPECT_EQ(QDir(library.folder()).entryList(QDir::Files), QStringList{u"Plimrook.sqlite"_s});
 }
 
 TEST(OpenStore, FailingMigrationKeepsEarlierOnesAndTheBackup)
