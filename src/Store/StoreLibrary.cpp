@@ -6,6 +6,10 @@
 
 namespace store {
 
+// Dates are compared as the text they are stored as, which sorts in time order.
+// "+createdAt" drops the column's NUMERIC affinity, so SQLite does not try to
+// read the date text as a number on every row (the result is the same).
+
 namespace {
 
 const QString missing = toString(ScreenshotStatus::missing);
@@ -29,7 +33,7 @@ QList<Screenshot> Store::libraryScreenshots(const LibraryFilter &filter, const Q
         case LibraryFilter::Kind::all:
             break;
         case LibraryFilter::Kind::today:
-            narrowing = " AND createdAt >= ?";
+            narrowing = " AND +createdAt >= ?";
             break;
         case LibraryFilter::Kind::flagged:
             narrowing = " AND sensitiveKinds != ''";
@@ -63,7 +67,7 @@ LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) 
         LibraryCounts counts;
         {
             // all, today and flagged in one pass over the table.
-            db::Statement totals(c, "SELECT count(*), coalesce(sum(createdAt >= ?), 0),"
+            db::Statement totals(c, "SELECT count(*), coalesce(sum(+createdAt >= ?), 0),"
                                     " coalesce(sum(sensitiveKinds != ''), 0)"
                                     " FROM screenshot WHERE status NOT IN (?, ?)");
             totals.bindAll(dayStart, missing, skipped);

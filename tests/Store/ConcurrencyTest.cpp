@@ -18,7 +18,7 @@ TEST(Concurrency, WritersAndSearchersShareOneStore)
     auto store = library.open();
     constexpr int writers = 2;
     constexpr int searchers = 4;
-    constexpr int renamesPerWriter = 150;
+    constexpr int renamesPerWriter = 300;
     constexpr int searchesPerSearcher = 150;
 
     std::atomic<int> errors{0};
@@ -48,7 +48,9 @@ TEST(Concurrency, WritersAndSearchersShareOneStore)
         threads.emplace_back([&, r] {
             try {
                 int previous = 0;
-                for (int i = 0; i < searchesPerSearcher; ++i) {
+                // Keep reading while the writers write, within a fixed bound.
+                for (int i = 0; i < 20 * searchesPerSearcher && (i < searchesPerSearcher || writersDone < writers);
+                     ++i) {
                     const int found = static_cast<int>(store->searchScreenshots(u"invoice"_s, 1000).size());
                     const LibraryCounts counts = store->libraryCounts(QTimeZone::utc(), QDateTime::currentDateTimeUtc());
                     // Each read sees a committed state, and committed states only grow here.

@@ -129,6 +129,30 @@ TEST(OpenStore, LibraryAtFirstMigrationIsBackedUpThenMigrated)
     EXPECT_EQ(backupsIn(library.folder()).size(), 1);
 }
 
+TEST(OpenStore, AnExistingBackupIsNeverOverwritten)
+{
+    TempLibrary library;
+    makeV1Library(library.file());
+    // Occupy the backup names of the next few seconds with a copy that matters.
+    const QByteArray earlier("an earlier backup");
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+    for (int s = 0; s < 5; ++s) {
+        const QString stamp = now.addSecs(s).toString(Qt::ISODate).replace(u':', u'-');
+        QFile file(library.folder() + u"/Plimrook-backup-"_s + stamp + u".sqlite"_s);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(earlier);
+    }
+
+    EXPECT_THROW(library.open(), StoreError);
+    for (const QString &name : backupsIn(library.folder())) {
+        QFile file(library.folder() + u'/' + name);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), earlier) << name.toStdString();
+    }
+    RawDb raw(library.file());
+    EXPECT_EQ(appliedMigrations(raw), QStringList{u"v1"_s}); // not migrated without its backup
+}
+
 TEST(OpenStore, UnknownRecordedMigrationOpensWithoutBackup)
 {
     TempLibrary library;
@@ -177,7 +201,8 @@ TEST(OpenStore, FileThatIsNotSQLiteFailsUntouchedWithoutBackup)
     QFile file(library.file());
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
-    EXPECT_TRUE(backupsIn(library.folder()).isEmpty());
+    // No backup and no -wal or -shm companions either.
+    EXPECT_EQ(QDir(library.folder()).entryList(QDir::Files), QStringList{u"Plimrook.sqlite"_s});
 }
 
 TEST(OpenStore, FailingMigrationKeepsEarlierOnesAndTheBackup)

@@ -75,9 +75,9 @@ TempLibrary::TempLibrary() { EXPECT_TRUE(m_dir.isValid()); }
 
 QDateTime utc(const char *isoText)
 {
-    QDateTime t = QDateTime::fromString(QString::fromLatin1(isoText), Qt::ISODateWithMs);
-    t.setTimeSpec(Qt::UTC);
-    return t;
+    // Read as UTC directly: going through local time would call mktime, which
+    // is not safe to call from several threads at once.
+    return QDateTime::fromString(QString::fromLatin1(isoText) + u'Z', Qt::ISODateWithMs);
 }
 
 store::Screenshot screenshot(const QString &path, const QString &currentName)

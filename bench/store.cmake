@@ -1,0 +1,3 @@
+plim_bench(store_bench
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/store_bench.cpp
+  LIBS Store PkgConfig::SQLITE3)

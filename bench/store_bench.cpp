@@ -1,0 +1,377 @@
+// Times the library store on a library of 100,000 screenshots with about 60
+// words of recognized text each, drawn from a Zipf-like vocabulary, and runs the
+// same searches as bare SQL on the same file to show what the store adds.
+//   build/release/bench/store_bench [screenshots [folder to keep the library in]]
+#include "Store/Store.h"
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimeZone>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <functional>
+#include <map>
+#include <random>
+#include <set>
+
+using namespace Qt::Literals::StringLiterals;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+constexpr int wordsPerText = 60;
+
+// Common words first, then made-up words from syllables, so that some
+// two-letter prefixes are very broad, as in real text.
+std::vector<QString> makeVocabulary(std::mt19937_64 &random, int size)
+{
+    const char *common[] = {"the",  "and",  "to",   "of",   "a",    "in",   "is",   "for",  "you", "on",
+                            "that", "with", "this", "it",   "total", "from", "your", "at",  "by",  "file",
+                            "new",  "are",  "not",  "or",   "be",   "all",  "more", "view", "edit", "page"};
+    const char *syllables[] = {"ka", "re", "con", "ti", "ma", "sto", "lin", "ber", "pe", "qua", "dor", "mi",
+                               "na", "ve", "shi", "tor", "le", "ra", "co", "de", "in", "pro", "sa", "ul",
+                               "fo", "ge", "hu", "ja", "ki", "lo", "mu", "ne", "op", "pi", "ru", "se",
+                               "ta", "un", "vi", "wa", "xe", "yo", "zu", "bra", "cle", "fri", "gro", "pla"};
+    std::vector<QString> words;
+    std::set<QString> seen;
+    for (const char *w : common) {
+        words.push_back(QString::fromLatin1(w));
+        seen.insert(words.back());
+    }
+    std::uniform_int_distribution<int> syllableCount(2, 4);
+    std::uniform_int_distribution<std::size_t> syllable(0, std::size(syllables) - 1);
+    while (static_cast<int>(words.size()) < size) {
+        QString word;
+        for (int n = syllableCount(random); n > 0; --n)
+            word += QString::fromLatin1(syllables[syllable(random)]);
+        if (seen.insert(word).second)
+            words.push_back(word);
+    }
+    return words;
+}
+
+struct Corpus {
+    std::vector<QString> vocabulary;
+    std::discrete_distribution<std::size_t> rank;
+
+    Corpus(std::mt19937_64 &random, int size) : vocabulary(makeVocabulary(random, size))
+    {
+        std::vector<double> weights(vocabulary.size());
+        for (std::size_t r = 0; r < weights.size(); ++r)
+            weights[r] = 1.0 / std::pow(double(r + 1), 1.07);
+        rank = std::discrete_distribution<std::size_t>(weights.begin(), weights.end());
+    }
+    QString words(std::mt19937_64 &random, int count, std::map<QString, int> *documentFrequency = nullptr)
+    {
+        QStringList out;
+        std::set<QString> inThis;
+        for (int i = 0; i < count; ++i) {
+            out.append(vocabulary[rank(random)]);
+            inThis.insert(out.back());
+        }
+        if (documentFrequency) {
+            for (const QString &w : inThis)
+                ++(*documentFrequency)[w];
+        }
+        return out.join(u' ');
+    }
+};
+
+struct Figures {
+    double median = 0;
+    double p95 = 0;
+};
+
+Figures time(int runs, const std::function<void()> &body)
+{
+    body(); // warm the page cache and the statement caches
+    std::vector<double> ms;
+    for (int i = 0; i < runs; ++i) {
+        const auto start = Clock::now();
+        body();
+        ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
+    }
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(ms.size() * 0.95)) - 1)]};
+}
+
+void check(int rc, sqlite3 *db)
+{
+    if (rc != SQLITE_OK && rc != SQLITE_DONE && rc != SQLITE_ROW) {
+        std::fprintf(stderr, "sqlite: %s\n", sqlite3_errmsg(db));
+        std::exit(1);
+    }
+}
+
+// Bare SQL: prepare, bind, step and read every column, no records.
+int rawQuery(sqlite3 *db, const char *sql, const std::function<void(sqlite3_stmt *)> &bind)
+{
+    sqlite3_stmt *statement = nullptr;
+    check(sqlite3_prepare_v2(db, sql, -1, &statement, nullptr), db);
+    bind(statement);
+    int rows = 0;
+    std::size_t bytes = 0;
+    while (sqlite3_step(statement) == SQLITE_ROW) {
+        for (int c = 0; c < sqlite3_column_count(statement); ++c) {
+            sqlite3_column_text(statement, c);
+            bytes += static_cast<std::size_t>(sqlite3_column_bytes(statement, c));
+        }
+        ++rows;
+    }
+    sqlite3_finalize(statement);
+    return bytes > 0 ? rows : rows;
+}
+
+void bindText(sqlite3_stmt *s, int index, const QString &text)
+{
+    const QByteArray utf8 = text.toUtf8();
+    sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+}
+
+void buildLibrary(const QString &file, int count, Corpus &corpus, std::mt19937_64 &random,
+                  std::map<QString, int> &documentFrequency, const QDateTime &now)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db), db);
+    check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
+    sqlite3_stmt *shot = nullptr, *log = nullptr, *fts = nullptr;
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO screenshot (id, path, originalName, currentName, createdAt, processedAt, "
+                             "width, height, category, app, tags, sensitiveKinds, namerKind, status, contentHash) "
+                             "VALUES (?1, ?2, ?3, ?4, ?5, ?5, 2880, 1800, ?6, 'Safari', ?7, ?8, 'textOnly', ?9, ?10)",
+                             -1, &shot, nullptr),
+          db);
+    check(sqlite3_prepare_v2(db,
+                             "INSERT INTO rename_log (screenshotId, fromName, toName, at, source) "
+                             "VALUES (?1, ?2, ?3, ?4, 'auto')",
+                             -1, &log, nullptr),
+          db);
+    check(sqlite3_prepare_v2(db, "INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?, ?, ?, ?)",
+                             -1, &fts, nullptr),
+          db);
+    const char *categories[] = {"receipt", "code", "chat", "chart", "error", "design", "document", "other"};
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<qint64> age(0, 2LL * 365 * 86400);
+    for (int id = 1; id <= count; ++id) {
+        const QString original = u"Screenshot %1.png"_s.arg(id);
+        const QString title = corpus.words(random, 4);
+        const QString name = title + u' ' + QString::number(id) + u".png"_s;
+        const QString tags = corpus.words(random, 4);
+        const QString text = corpus.words(random, wordsPerText, &documentFrequency);
+        const int p = percent(random);
+        const QString status = p < 90 ? u"named"_s : p < 95 ? u"fallbackNamed"_s : p < 98 ? u"missing"_s : u"skipped"_s;
+        // About one in a hundred were taken today.
+        const QDateTime created = percent(random) == 0 ? now.addSecs(-percent(random) * 60)
+                                                       : now.addSecs(-86400 - age(random));
+        const QString createdText = created.toUTC().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+        sqlite3_reset(shot);
+        sqlite3_bind_int64(shot, 1, id);
+        bindText(shot, 2, (status == u"missing"_s ? u"missing:%1:"_s.arg(id) : QString()) + u"/home/a/Pictures/"_s + name);
+        bindText(shot, 3, original);
+        bindText(shot, 4, name);
+        bindText(shot, 5, createdText);
+        bindText(shot, 6, QString::fromLatin1(categories[id % 8]));
+        bindText(shot, 7, tags);
+        bindText(shot, 8, percent(random) < 5 ? u"password"_s : QString());
+        bindText(shot, 9, status);
+        bindText(shot, 10, QString::number(id, 16).rightJustified(64, u'0'));
+        check(sqlite3_step(shot), db);
+        sqlite3_reset(log);
+        sqlite3_bind_int64(log, 1, id);
+        bindText(log, 2, original);
+        bindText(log, 3, name);
+        bindText(log, 4, createdText);
+        check(sqlite3_step(log), db);
+        sqlite3_reset(fts);
+        sqlite3_bind_int64(fts, 1, id);
+        bindText(fts, 2, title + u' ' + QString::number(id));
+        bindText(fts, 3, text);
+        bindText(fts, 4, tags);
+        check(sqlite3_step(fts), db);
+    }
+    sqlite3_finalize(shot);
+    sqlite3_finalize(log);
+    sqlite3_finalize(fts);
+    check(sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr), db);
+    check(sqlite3_exec(db, "PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+}
+
+void row(const char *what, const Figures &ours, const Figures *raw, const char *target)
+{
+    if (raw) {
+        std::printf("%-34s %9.2f %9.2f %9.2f %9.2f %7.2fx  %s\n", what, ours.median, ours.p95, raw->median, raw->p95,
+                    ours.median / raw->median, target);
+    } else {
+        std::printf("%-34s %9.2f %9.2f %9s %9s %8s  %s\n", what, ours.median, ours.p95, "", "", "", target);
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const int count = argc > 1 ? std::atoi(argv[1]) : 100'000;
+    QTemporaryDir dir;
+    // A second argument keeps the library in that folder for a closer look.
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.path();
+    const QString file = folder + u"/Plimrook/Plimrook.sqlite"_s;
+    std::mt19937_64 random(20260307);
+    Corpus corpus(random, 30'000);
+    std::map<QString, int> df;
+    const QDateTime now = QDateTime::currentDateTimeUtc();
+
+    store::Store::openStore(file).reset(); // schema only
+    auto buildStart = Clock::now();
+    buildLibrary(file, count, corpus, random, df, now);
+    std::printf("library: %d screenshots, %d words of text each, built in %.1f s\n", count, wordsPerText,
+                std::chrono::duration<double>(Clock::now() - buildStart).count());
+
+    // Query words by how many texts hold them.
+    auto wordWithFrequency = [&](int low, int high) {
+        for (const QString &w : corpus.vocabulary) {
+            auto it = df.find(w);
+            if (it != df.end() && it->second >= low && it->second <= high && w.size() >= 5)
+                return w;
+        }
+        return QString();
+    };
+    std::map<QString, long> prefixWeight;
+    for (const auto &[word, frequency] : df) {
+        if (word.size() >= 2)
+            prefixWeight[word.left(2)] += frequency;
+    }
+    const QString broad = std::max_element(prefixWeight.begin(), prefixWeight.end(), [](auto &a, auto &b) {
+                              return a.second < b.second;
+                          })->first;
+    const QString rare = wordWithFrequency(3, 10);
+    const QString common = corpus.vocabulary[0];
+    const QString twoWords = wordWithFrequency(3000, 6000) + u' ' + wordWithFrequency(500, 1500);
+    std::printf("queries: rare \"%s\" (%d texts), common \"%s\" (%d), broad prefix \"%s\", two words \"%s\"\n",
+                qPrintable(rare), df[rare], qPrintable(common), df[common], qPrintable(broad), qPrintable(twoWords));
+
+    auto store = store::Store::openStore(file);
+    sqlite3 *raw = nullptr;
+    check(sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), raw);
+
+    constexpr int searchLimit = 50;
+    const char *searchSql = "SELECT screenshot.* FROM screenshot\n"
+                            "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+                            "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN (?, ?)\n"
+                            "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
+                            "LIMIT ?";
+
+    std::printf("\n%-34s %9s %9s %9s %9s %8s  %s\n", "operation (ms)", "median", "p95", "raw med", "raw p95", "ratio",
+                "target");
+    struct Search {
+        const char *label;
+        QString query;
+        int runs;
+        const char *target;
+    };
+    const Search searches[] = {
+        {"search rare word", rare, 50, "< 5 ms, <= 1.2x raw"},
+        {"search common word", common, 20, "<= 1.2x raw"},
+        {"search broad 2-letter prefix", broad, 10, "< 150 ms, <= 1.2x raw"},
+        {"search two words", twoWords, 30, "< 5 ms, <= 1.2x raw"},
+    };
+    for (const Search &s : searches) {
+        int found = 0;
+        const Figures ours = time(s.runs, [&] { found = int(store->searchScreenshots(s.query, searchLimit).size()); });
+        const QString expression = *store::Store::matchExpression(s.query);
+        const Figures bare = time(s.runs, [&] {
+            rawQuery(raw, searchSql, [&](sqlite3_stmt *st) {
+                bindText(st, 1, expression);
+                bindText(st, 2, u"missing"_s);
+                bindText(st, 3, u"skipped"_s);
+                sqlite3_bind_int(st, 4, searchLimit);
+            });
+        });
+        row(QByteArray(s.label + QByteArray(" (") + QByteArray::number(found) + ")").constData(), ours, &bare,
+            s.target);
+    }
+
+    const QTimeZone zone = QTimeZone::utc();
+    const QString dayStart = now.date().startOfDay(zone).toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
+    struct List {
+        const char *label;
+        store::LibraryFilter filter;
+        const char *narrowing;
+        QString argument;
+    };
+    const List lists[] = {
+        {"library list 5000, all", store::LibraryFilter::all(), "", {}},
+        {"library list 5000, today", store::LibraryFilter::today(), " AND +createdAt >= ?", dayStart},
+        {"library list 5000, receipt", store::LibraryFilter::category(u"receipt"_s), " AND category = ?",
+         u"receipt"_s},
+    };
+    for (const List &l : lists) {
+        int listed = 0;
+        const Figures ours = time(20, [&] { listed = int(store->libraryScreenshots(l.filter, zone, now, 5000).size()); });
+        const QByteArray sql = QByteArray("SELECT * FROM screenshot WHERE status NOT IN (?, ?)") + l.narrowing
+                               + " ORDER BY createdAt DESC LIMIT ?";
+        const Figures bare = time(20, [&] {
+            rawQuery(raw, sql.constData(), [&](sqlite3_stmt *st) {
+                bindText(st, 1, u"missing"_s);
+                bindText(st, 2, u"skipped"_s);
+                int next = 3;
+                if (!l.argument.isEmpty())
+                    bindText(st, next++, l.argument);
+                sqlite3_bind_int(st, next, 5000);
+            });
+        });
+        row(QByteArray(l.label + QByteArray(" (") + QByteArray::number(listed) + ")").constData(), ours, &bare,
+            "< 20 ms");
+    }
+    const Figures rawCounts = time(20, [&] {
+        rawQuery(raw,
+                 "SELECT count(*), coalesce(sum(+createdAt >= ?), 0), coalesce(sum(sensitiveKinds != ''), 0)"
+                 " FROM screenshot WHERE status NOT IN (?, ?)",
+                 [&](sqlite3_stmt *st) {
+                     bindText(st, 1, dayStart);
+                     bindText(st, 2, u"missing"_s);
+                     bindText(st, 3, u"skipped"_s);
+                 });
+        rawQuery(raw,
+                 "SELECT category, count(*) AS n FROM screenshot\n"
+                 "WHERE category IS NOT NULL AND status NOT IN (?, ?)\n"
+                 "GROUP BY category",
+                 [&](sqlite3_stmt *st) {
+                     bindText(st, 1, u"missing"_s);
+                     bindText(st, 2, u"skipped"_s);
+                 });
+    });
+    const Figures counts = time(20, [&] { store->libraryCounts(zone, now); });
+    row("library counts", counts, &rawCounts, "< 20 ms");
+
+    // One automatic rename of a new screenshot with its recognized text.
+    int next = count + 1;
+    std::vector<std::pair<QString, QString>> tagsAndTexts;
+    for (int i = 0; i < 202; ++i)
+        tagsAndTexts.emplace_back(corpus.words(random, 4), corpus.words(random, wordsPerText));
+    row("recordRename (new, 60 words)", time(200, [&] {
+            store::Screenshot s;
+            s.path = u"/home/a/Desktop/Screenshot %1.png"_s.arg(next);
+            s.originalName = u"Screenshot %1.png"_s.arg(next);
+            s.currentName = u"Invoice %1.png"_s.arg(next);
+            s.createdAt = now;
+            s.processedAt = now;
+            s.status = store::ScreenshotStatus::named;
+            s.contentHash = QString::number(next, 16);
+            const auto &[tags, text] = tagsAndTexts[std::size_t(next - count - 1)];
+            s.tags = tags;
+            store->recordRename(s, s.originalName, s.currentName, now, store::RenameSource::automatic, std::nullopt,
+                                text);
+            ++next;
+        }),
+        nullptr, "< 1 ms");
+
+    sqlite3_close(raw);
+    return 0;
+}
