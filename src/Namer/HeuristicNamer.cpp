@@ -1,0 +1,26 @@
+#include "Namer/HeuristicNamer.h"
+
+#include <QRegularExpression>
+
+namespace namer {
+
+NamingOutput HeuristicNamer::name(const NamingInput &input) const
+{
+    NamingOutput output;
+    output.kind = NamerKind::heuristic;
+    const std::optional<RecognizedLine> largest = input.text.largestLine();
+    output.title = largest ? largest->text : QStringLiteral("Screenshot");
+
+    const QRegularExpression domain(
+        QStringLiteral(R"(\b(?:[a-z0-9-]+\.)+(?:com|org|net|io|dev|app|ai|co|in|uk|de)\b)"),
+        QRegularExpression::CaseInsensitiveOption |
+            QRegularExpression::UseUnicodePropertiesOption);
+    if (domain.isValid()) {
+        const QRegularExpressionMatch match = domain.match(input.text.fullText());
+        if (match.hasMatch())
+            output.app = match.captured(0).toLower();
+    }
+    return output;
+}
+
+} // namespace namer

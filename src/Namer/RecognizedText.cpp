@@ -1,0 +1,104 @@
+#include "Namer/RecognizedText.h"
+
+#include <QTextBoundaryFinder>
+
+#include <unicode/uchar.h>
+
+#include <algorithm>
+
+namespace namer {
+
+namespace {
+
+// Characters are grapheme clusters throughout.
+int characterCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0)
+        ++count;
+    return count;
+}
+
+// A character is a letter when its first scalar is Alphabetic.
+int letterCount(const QString &text)
+{
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int letters = 0;
+    qsizetype start = 0;
+    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
+        const char32_t scalar = QStringView(text).mid(start, end - start).toUcs4().value(0);
+        if (u_hasBinaryProperty(UChar32(scalar), UCHAR_ALPHABETIC))
+            ++letters;
+        start = end;
+    }
+    return letters;
+}
+
+bool isCandidate(const RecognizedLine &line) { return letterCount(line.text) > 2; }
+
+} // namespace
+
+bool operator==(const RecognizedLine &a, const RecognizedLine &b)
+{
+    return a.height == b.height && a.top == b.top &&
+           a.text.normalized(QString::NormalizationForm_C) ==
+               b.text.normalized(QString::NormalizationForm_C);
+}
+
+RecognizedTextResult::RecognizedTextResult(QList<RecognizedLine> lines) : m_lines(std::move(lines))
+{
+    std::stable_sort(m_lines.begin(), m_lines.end(),
+                     [](const RecognizedLine &a, const RecognizedLine &b) { return a.top < b.top; });
+}
+
+QString RecognizedTextResult::fullText() const
+{
+    QStringList texts;
+    texts.reserve(m_lines.size());
+    for (const RecognizedLine &line : m_lines)
+        texts.append(line.text);
+    return texts.join(u'\n');
+}
+
+QString RecognizedTextResult::promptText(int budget) const
+{
+    if (m_lines.isEmpty())
+        return QStringLiteral("(no text found)");
+
+    QList<RecognizedLine> candidates;
+    for (const RecognizedLine &line : m_lines)
+        if (isCandidate(line))
+            candidates.append(line);
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const RecognizedLine &a, const RecognizedLine &b) {
+                         return a.height > b.height;
+                     });
+    QStringList largest;
+    for (qsizetype i = 0; i < std::min<qsizetype>(3, candidates.size()); ++i)
+        largest.append(candidates[i].text);
+
+    QString text = QStringLiteral("Largest text: ") + largest.join(QStringLiteral(" | ")) +
+                   QStringLiteral("\nText from top to bottom:\n");
+    // A newline always ends a grapheme, so the pieces' counts simply add up.
+    qsizetype length = characterCount(text);
+    for (const RecognizedLine &line : m_lines) {
+        const qsizetype lineLength = characterCount(line.text);
+        if (length + lineLength + 1 > budget)
+            break;
+        text += line.text + u'\n';
+        length += lineLength + 1;
+    }
+    return text;
+}
+
+std::optional<RecognizedLine> RecognizedTextResult::largestLine() const
+{
+    std::optional<RecognizedLine> best;
+    for (const RecognizedLine &line : m_lines)
+        if ((!best || line.height > best->height) && isCandidate(line))
+            best = line;
+    return best;
+}
+
+} // namespace namer

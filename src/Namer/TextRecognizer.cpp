@@ -1,0 +1,91 @@
+#include "Namer/TextRecognizer.h"
+
+#include "Namer/NamingTypes.h"
+#include "Platform/ImageFile.h"
+#include "Platform/OcrEngine.h"
+
+namespace namer {
+
+namespace {
+
+// A capture this large is a HiDPI one: its text reads as well at half the
+// size, in half the time.
+constexpr int kHiDpiShortSide = 1800;
+
+QSize recognitionSize(QSize upright)
+{
+    if (std::min(upright.width(), upright.height()) >= kHiDpiShortSide)
+        return upright / 2;
+    return upright;
+}
+
+// Light text on a dark background reads as well, and much faster, when the
+// whole image is inverted once than when the engine inverts line by line.
+bool isDark(const QImage &grey)
+{
+    qint64 sum = 0;
+    qint64 count = 0;
+    const int step = 4;
+    for (int y = 0; y < grey.height(); y += step) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); x += step) {
+            sum += row[x];
+            ++count;
+        }
+    }
+    return count > 0 && sum < 128 * count;
+}
+
+RecognizedTextResult fromImage(QImage image)
+{
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    image = QImage();
+    if (isDark(grey))
+        grey.invertPixels();
+    const double imageHeight = grey.height();
+    QList<RecognizedLine> lines;
+    for (const platform::OcrLine &line : platform::recognizeLines(grey)) {
+        const QString text = line.text.trimmed();
+        if (text.isEmpty())
+            continue;
+        lines.append({text, line.box.height() / imageHeight, line.box.top() / imageHeight});
+    }
+    return RecognizedTextResult(std::move(lines));
+}
+
+} // namespace
+
+RecognizedTextResult TextRecognizer::recognize(const QUrl &url)
+{
+    if (!url.isLocalFile())
+        throw NamerError::unreadableImage(url);
+    std::optional<QImage> image = platform::decodeImage(url.toLocalFile(), recognitionSize);
+    if (!image)
+        throw NamerError::unreadableImage(url);
+    return fromImage(std::move(*image));
+}
+
+RecognizedTextResult TextRecognizer::recognize(const QImage &image)
+{
+    if (image.isNull())
+        return RecognizedTextResult();
+    const QSize target = recognitionSize(image.size());
+    return fromImage(target == image.size()
+                         ? image
+                         : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+}
+
+void warmUpRecognizer()
+{
+    try {
+        QImage white(64, 32, QImage::Format_ARGB32_Premultiplied);
+        if (white.isNull())
+            return;
+        white.fill(Qt::white);
+        TextRecognizer::recognize(white);
+    } catch (...) {
+        // A warm-up that fails leaves the first real recognition to pay.
+    }
+}
+
+} // namespace namer

@@ -1,0 +1,115 @@
+#include "Platform/ImageFile.h"
+
+#include <QFile>
+#include <QImageReader>
+
+#include <libheif/heif.h>
+
+#include <cmath>
+#include <memory>
+
+namespace platform {
+
+namespace {
+
+QSize chosenSize(const DecodeSizeChooser &chooseSize, QSize upright)
+{
+    if (!chooseSize)
+        return upright;
+    const QSize wanted = chooseSize(upright);
+    return wanted.isValid() && !wanted.isEmpty() ? wanted : upright;
+}
+
+bool looksLikeHeif(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray head = file.read(64);
+    if (head.size() < 12)
+        return false;
+    const heif_filetype_result kind = heif_check_filetype(
+        reinterpret_cast<const uint8_t *>(head.constData()), static_cast<int>(head.size()));
+    return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
+}
+
+std::optional<QImage> decodeHeif(const QString &path, const DecodeSizeChooser &chooseSize)
+{
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
+                                                                        &heif_context_free);
+    if (!context)
+        return std::nullopt;
+    const QByteArray nativePath = QFile::encodeName(path);
+    if (heif_context_read_from_file(context.get(), nativePath.constData(), nullptr).code !=
+        heif_error_Ok)
+        return std::nullopt;
+    heif_image_handle *rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
+        return std::nullopt;
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
+        rawHandle, &heif_image_handle_release);
+
+    // libheif applies the container's rotation and mirroring while decoding.
+    heif_image *rawImage = nullptr;
+    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
+                          heif_chroma_interleaved_RGBA, nullptr)
+            .code != heif_error_Ok)
+        return std::nullopt;
+    std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, &heif_image_release);
+
+    const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
+    const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
+    int stride = 0;
+    const uint8_t *pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved,
+                                                          &stride);
+    if (!pixels || width <= 0 || height <= 0)
+        return std::nullopt;
+    // Wraps libheif's buffer; the one copy is made by scaling or by copy().
+    const QImage view(pixels, width, height, stride, QImage::Format_RGBA8888);
+    const QSize upright(width, height);
+    const QSize target = chosenSize(chooseSize, upright);
+    if (target != upright)
+        return view.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return view.copy();
+}
+
+std::optional<QImage> decodeWithQt(const QString &path, const DecodeSizeChooser &chooseSize)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    reader.setDecideFormatFromContent(true);
+    const QSize stored = reader.size();
+    if (stored.isValid() && chooseSize) {
+        // The reader scales in stored orientation, before it turns the image.
+        const bool turned = reader.transformation().testFlag(QImageIOHandler::TransformationRotate90);
+        const QSize upright = turned ? stored.transposed() : stored;
+        const QSize target = chosenSize(chooseSize, upright);
+        if (target != upright)
+            reader.setScaledSize(turned ? target.transposed() : target);
+    }
+    QImage image;
+    if (!reader.read(&image) || image.isNull())
+        return std::nullopt;
+    return image;
+}
+
+} // namespace
+
+std::optional<QImage> decodeImage(const QString &path, const DecodeSizeChooser &chooseSize)
+{
+    if (looksLikeHeif(path))
+        return decodeHeif(path, chooseSize);
+    return decodeWithQt(path, chooseSize);
+}
+
+QSize fitWithin(QSize size, int maxPixelSize)
+{
+    const int longest = std::max(size.width(), size.height());
+    if (maxPixelSize <= 0 || longest <= maxPixelSize)
+        return size;
+    const double factor = double(maxPixelSize) / longest;
+    return QSize(std::max(1, int(std::lround(size.width() * factor))),
+                 std::max(1, int(std::lround(size.height() * factor))));
+}
+
+} // namespace platform

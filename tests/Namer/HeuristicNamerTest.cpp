@@ -1,0 +1,62 @@
+#include "Namer/HeuristicNamer.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namer::HeuristicNamer;
+using namer::NamerKind;
+using namer::NamingInput;
+using namer::NamingOutput;
+using namer::RecognizedLine;
+using namer::RecognizedTextResult;
+
+namespace {
+
+NamingOutput nameLines(QList<RecognizedLine> lines)
+{
+    NamingInput input;
+    input.text = RecognizedTextResult(std::move(lines));
+    return HeuristicNamer().name(input);
+}
+
+RecognizedLine small(const char *text, double top) { return {QString::fromUtf8(text), 0.02, top}; }
+
+} // namespace
+
+TEST(HeuristicNamer, TitleIsTheLargestLineElseScreenshot)
+{
+    const NamingOutput named = nameLines({small("Inbox (3)", 0.0), {QStringLiteral("Flight to Lisbon"), 0.08, 0.2},
+                                          {QStringLiteral("12:45"), 0.2, 0.4}});
+    EXPECT_EQ(named, (NamingOutput{NamerKind::heuristic, QStringLiteral("Flight to Lisbon"), std::nullopt, {},
+                                   std::nullopt, std::nullopt}));
+
+    EXPECT_EQ(nameLines({small("12:45", 0.1), small("$ 9.99", 0.2), small("OK", 0.3)}).title,
+              QStringLiteral("Screenshot"));
+    EXPECT_EQ(nameLines({}).title, QStringLiteral("Screenshot"));
+}
+
+TEST(HeuristicNamer, AppIsTheFirstWebDomainInTheText)
+{
+    struct Case {
+        const char *text;
+        std::optional<QString> app;
+    };
+    const Case cases[] = {
+        {"Visit Example.COM today", QStringLiteral("example.com")},
+        {"Sent from mail.example.co.uk", QStringLiteral("mail.example.co.uk")},
+        {"shop.example.org/cart", QStringLiteral("shop.example.org")},
+        {"Opened Preview.app", QStringLiteral("preview.app")},
+        {"for x in self.in", QStringLiteral("self.in")},
+        {"example.company", std::nullopt},
+        {"localhost:8080", std::nullopt},
+        {"my_site.com", std::nullopt},
+        {"no domain here", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(nameLines({small("Some Title", 0.5), small(c.text, 0.6)}).app, c.app);
+    }
+    // Two domains: the one higher on screen (earlier in the full text) wins.
+    EXPECT_EQ(nameLines({small("see lower.dev", 0.9), small("see upper.io", 0.1)}).app, QStringLiteral("upper.io"));
+}

@@ -1,0 +1,177 @@
+#include "Namer/ImageLoader.h"
+#include "Namer/NamingTypes.h"
+#include "UnreadableFiles.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageWriter>
+#include <QPainter>
+#include <QTemporaryDir>
+
+#include <libheif/heif.h>
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namer::ImageLoader;
+using namer::NamerError;
+
+namespace {
+
+// Left half red, right half blue: which way it is turned shows at a glance.
+QImage halves(QSize size)
+{
+    QImage image(size, QImage::Format_RGB32);
+    QPainter painter(&image);
+    painter.fillRect(QRect(0, 0, size.width() / 2, size.height()), Qt::red);
+    painter.fillRect(QRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height()), Qt::blue);
+    return image;
+}
+
+bool isRed(QRgb pixel) { return qRed(pixel) > 200 && qBlue(pixel) < 60; }
+bool isBlue(QRgb pixel) { return qBlue(pixel) > 200 && qRed(pixel) < 60; }
+
+// A JPEG with an EXIF APP1 segment holding only the orientation tag.
+QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
+    writer.setQuality(95);
+    EXPECT_TRUE(writer.write(image));
+
+    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);   // big-endian, IFD0 at 8
+    tiff += QByteArray("\x00\x01", 2);                  // one entry
+    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // Orientation, SHORT, count 1
+    tiff += char(orientation >> 8);
+    tiff += char(orientation & 0xff);
+    tiff += QByteArray(2, '\0');                        // value padding
+    tiff += QByteArray(4, '\0');                        // no next IFD
+    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
+    const int length = int(payload.size()) + 2;
+    QByteArray app1("\xFF\xE1", 2);
+    app1 += char(length >> 8);
+    app1 += char(length & 0xff);
+    app1 += payload;
+    return jpeg.left(2) + app1 + jpeg.mid(2); // right after SOI
+}
+
+void writeHeic(const QImage &source, const QString &path)
+{
+    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
+    heif_context *context = heif_context_alloc();
+    heif_encoder *encoder = nullptr;
+    ASSERT_EQ(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code,
+              heif_error_Ok);
+    heif_encoder_set_lossy_quality(encoder, 90);
+    heif_image *image = nullptr;
+    ASSERT_EQ(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
+                                heif_chroma_interleaved_RGB, &image)
+                  .code,
+              heif_error_Ok);
+    heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
+    int stride = 0;
+    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
+    for (int y = 0; y < rgb.height(); ++y)
+        memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
+    ASSERT_EQ(heif_context_encode_image(context, image, encoder, nullptr, nullptr).code, heif_error_Ok);
+    ASSERT_EQ(heif_context_write_to_file(context, QFile::encodeName(path).constData()).code,
+              heif_error_Ok);
+    heif_image_release(image);
+    heif_encoder_release(encoder);
+    heif_context_free(context);
+}
+
+} // namespace
+
+TEST(ImageLoader, LimitsTheLongerSideAndKeepsTheAspect)
+{
+    QTemporaryDir dir;
+    struct Case {
+        QSize stored;
+        int maxPixelSize;
+        QSize expected;
+        const char *format;
+    };
+    const Case cases[] = {{{4000, 2000}, 1024, {1024, 512}, "png"},
+                          {{2000, 4000}, 1024, {512, 1024}, "jpeg"},
+                          {{3000, 1000}, 1024, {1024, 341}, "jpeg"},
+                          {{600, 300}, 1024, {600, 300}, "png"}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.width());
+        const QString path = dir.filePath(QStringLiteral("image.") + QString::fromLatin1(c.format));
+        ASSERT_TRUE(halves(c.stored).save(path, c.format));
+        const QImage image = ImageLoader::load(QUrl::fromLocalFile(path), c.maxPixelSize);
+        EXPECT_EQ(image.size(), c.expected);
+        const bool wide = c.stored.width() >= c.stored.height();
+        if (wide) {
+            EXPECT_TRUE(isRed(image.pixel(5, image.height() / 2)));
+            EXPECT_TRUE(isBlue(image.pixel(image.width() - 5, image.height() / 2)));
+        }
+    }
+}
+
+TEST(ImageLoader, AppliesTheExifOrientation)
+{
+    QTemporaryDir dir;
+    // Stored 200x100, left red; orientation 6 means "turn 90 degrees clockwise
+    // to show", which puts the stored left at the top. Orientation 8 turns the
+    // other way (red at the bottom); 1 leaves it as stored.
+    struct Case {
+        quint16 orientation;
+        QSize upright;
+        QPoint redAt;
+        QPoint blueAt;
+    };
+    const Case cases[] = {{6, {100, 200}, {50, 10}, {50, 190}},
+                          {8, {100, 200}, {50, 190}, {50, 10}},
+                          {1, {200, 100}, {10, 50}, {190, 50}}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.orientation);
+        const QString path = dir.filePath(QStringLiteral("turned.jpg"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(jpegWithOrientation(halves(QSize(200, 100)), c.orientation));
+        file.close();
+
+        const QImage image = ImageLoader::load(QUrl::fromLocalFile(path), 1024);
+        EXPECT_EQ(image.size(), c.upright);
+        EXPECT_TRUE(isRed(image.pixel(c.redAt)));
+        EXPECT_TRUE(isBlue(image.pixel(c.blueAt)));
+        // Scaled decoding keeps the turn: the longer side is the upright height.
+        EXPECT_EQ(ImageLoader::load(QUrl::fromLocalFile(path), 50).size(), c.upright / 4);
+    }
+}
+
+TEST(ImageLoader, DecodesHeic)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("capture.heic"));
+    writeHeic(halves(QSize(640, 320)), path);
+    ASSERT_TRUE(QFile::exists(path));
+
+    const QImage full = ImageLoader::load(QUrl::fromLocalFile(path), 1024);
+    EXPECT_EQ(full.size(), QSize(640, 320));
+    EXPECT_TRUE(isRed(full.pixel(20, 160)));
+    EXPECT_TRUE(isBlue(full.pixel(620, 160)));
+    EXPECT_EQ(ImageLoader::load(QUrl::fromLocalFile(path), 320).size(), QSize(320, 160));
+}
+
+TEST(ImageLoader, UnreadableFilesThrow)
+{
+    QTemporaryDir dir;
+    QStringList paths = unreadableImageFiles(dir);
+    const QString whole = dir.filePath(QStringLiteral("whole.heic"));
+    writeHeic(halves(QSize(64, 64)), whole);
+    QFile in(whole);
+    ASSERT_TRUE(in.open(QIODevice::ReadOnly));
+    const QString truncated = dir.filePath(QStringLiteral("cut.heic"));
+    QFile out(truncated);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(in.read(40));
+    out.close();
+    paths.append(truncated);
+    expectUnreadable(paths, [](const QUrl &url) { ImageLoader::load(url, 1024); });
+}

@@ -1,0 +1,130 @@
+#include "Namer/RecognizedText.h"
+
+#include "QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+using namer::RecognizedLine;
+using namer::RecognizedTextResult;
+
+namespace {
+
+RecognizedLine line(const char *text, double height, double top)
+{
+    return {QString::fromUtf8(text), height, top};
+}
+
+QString header(const QString &largest)
+{
+    return QStringLiteral("Largest text: ") + largest + QStringLiteral("\nText from top to bottom:\n");
+}
+
+} // namespace
+
+TEST(RecognizedTextResult, SortsStablyByTopAlone)
+{
+    // Side by side: the box reaching higher comes first whatever its height;
+    // equal tops keep the recognizer's order.
+    const RecognizedTextResult result({line("right", 0.01, 0.30), line("tall", 0.20, 0.10),
+                                       line("same top A", 0.05, 0.30), line("first", 0.02, 0.05),
+                                       line("same top B", 0.01, 0.30)});
+    QStringList order;
+    for (const RecognizedLine &l : result.lines())
+        order.append(l.text);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("first"), QStringLiteral("tall"), QStringLiteral("right"),
+                                  QStringLiteral("same top A"), QStringLiteral("same top B")}));
+    EXPECT_EQ(result.fullText(), QStringLiteral("first\ntall\nright\nsame top A\nsame top B"));
+}
+
+TEST(RecognizedTextResult, EmptyResultHasNoTextAndNoLargestLine)
+{
+    const RecognizedTextResult empty(QList<RecognizedLine>{});
+    EXPECT_EQ(empty.fullText(), QString());
+    EXPECT_EQ(empty.promptText(1200), QStringLiteral("(no text found)"));
+    EXPECT_EQ(empty.promptText(0), QStringLiteral("(no text found)"));
+    EXPECT_FALSE(empty.largestLine().has_value());
+}
+
+TEST(RecognizedTextResult, LinesCompareByTextHeightAndTopWithCanonicalEquivalence)
+{
+    EXPECT_EQ(line("caf\xC3\xA9", 0.1, 0.2), line("cafe\xCC\x81", 0.1, 0.2)); // é = e + U+0301
+    EXPECT_NE(line("Cafe", 0.1, 0.2), line("cafe", 0.1, 0.2));
+    EXPECT_NE(line("cafe", 0.1, 0.2), line("cafe", 0.1, 0.3));
+    EXPECT_NE(RecognizedTextResult({line("a", 0.1, 0.1)}),
+              RecognizedTextResult({line("a", 0.1, 0.1), line("b", 0.1, 0.2)}));
+}
+
+TEST(RecognizedTextResult, LargestLineIsTallestWithThreeLetters)
+{
+    struct Case {
+        const char *name;
+        QList<RecognizedLine> lines;
+        std::optional<QString> expected;
+    };
+    const Case cases[] = {
+        {"digits and symbols never win", {line("12:45", 0.5, 0.0), line("$19.99", 0.4, 0.1), line("Total due", 0.1, 0.2)}, QStringLiteral("Total due")},
+        {"two letters are no candidate", {line("OK", 0.5, 0.0), line("Yes", 0.1, 0.2)}, QStringLiteral("Yes")},
+        {"no candidate at all", {line("12 34", 0.5, 0.0), line("ab 1", 0.3, 0.2)}, std::nullopt},
+        {"equal heights: the upper wins", {line("Lower title", 0.2, 0.5), line("Upper title", 0.2, 0.1)}, QStringLiteral("Upper title")},
+        {"ideographs are letters", {line("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 0.3, 0.1), line("Short", 0.1, 0.0)}, QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E")},
+        {"a letter with a combining mark counts once", {line("e\xCC\x81" "e\xCC\x81", 0.9, 0.0), line("abc", 0.1, 0.1)}, QStringLiteral("abc")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<RecognizedLine> largest = RecognizedTextResult(c.lines).largestLine();
+        ASSERT_EQ(largest.has_value(), c.expected.has_value());
+        if (largest) {
+            EXPECT_EQ(largest->text, *c.expected);
+        }
+    }
+}
+
+TEST(RecognizedTextResult, PromptDigestListsUpToThreeTallestCandidates)
+{
+    struct Case {
+        const char *name;
+        QList<RecognizedLine> lines;
+        QString digest;
+    };
+    const Case cases[] = {
+        {"one candidate", {line("Alpha", 0.1, 0.0), line("9:41", 0.5, 0.1)}, QStringLiteral("Alpha")},
+        {"none: the space after the colon stays", {line("9:41", 0.5, 0.0), line("ab", 0.5, 0.1)}, QString()},
+        {"three, tallest first", {line("Small", 0.1, 0.0), line("Big", 0.3, 0.1), line("Mid", 0.2, 0.2)}, QStringLiteral("Big | Mid | Small")},
+        {"four: the three tallest", {line("Aaa", 0.1, 0.0), line("Bbb", 0.4, 0.1), line("Ccc", 0.3, 0.2), line("Ddd", 0.2, 0.3)}, QStringLiteral("Bbb | Ccc | Ddd")},
+        {"equal heights keep top-to-bottom order", {line("Second", 0.2, 0.5), line("First", 0.2, 0.1), line("Tiny", 0.1, 0.0)}, QStringLiteral("First | Second | Tiny")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const RecognizedTextResult result(c.lines);
+        QString expected = header(c.digest);
+        for (const RecognizedLine &l : result.lines())
+            expected += l.text + u'\n';
+        EXPECT_EQ(result.promptText(1200), expected);
+    }
+}
+
+TEST(RecognizedTextResult, PromptListStopsAtTheFirstLineOverBudget)
+{
+    const QString head = header(QStringLiteral("Title"));
+    const QString listed = QStringLiteral("Title\n12 34\n");
+    const QString filler(1200 - head.size() - listed.size() - 1, u'-');
+    const RecognizedTextResult result({line("Title", 0.2, 0.0), line("12 34", 0.01, 0.1),
+                                       {filler, 0.01, 0.2}, line("9", 0.01, 0.3)});
+    // header + "Title\n12 34\n" + filler + "\n" = exactly 1200: taken; "9\n" would make 1202.
+    EXPECT_EQ(result.promptText(1200), head + listed + filler + u'\n');
+    // One character less: the filler no longer fits and the short "9" after it stays out.
+    EXPECT_EQ(result.promptText(1199), head + listed);
+    // A budget below the header gives the header alone.
+    EXPECT_EQ(result.promptText(10), head);
+}
+
+TEST(RecognizedTextResult, PromptBudgetCountsGraphemesNotCodeUnits)
+{
+    // Each flag is two scalars (four UTF-16 units) but one character.
+    const QString flags = QString::fromUtf8("\xF0\x9F\x87\xA9\xF0\x9F\x87\xAA").repeated(10);
+    const RecognizedTextResult result({line("Word", 0.1, 0.0), {flags, 0.01, 0.5}});
+    const QString head = header(QStringLiteral("Word"));
+    const int budget = int(head.size()) + 5 + 10 + 1; // "Word\n" + ten flags + "\n"
+    EXPECT_EQ(result.promptText(budget), head + QStringLiteral("Word\n") + flags + u'\n');
+    EXPECT_EQ(result.promptText(budget - 1), head + QStringLiteral("Word\n"));
+}
