@@ -395,6 +395,32 @@ TEST_F(ThumbnailCacheTest, RendersOnLowPriorityWorkersAndAnswersOnTheCallersThre
     EXPECT_EQ(mainAnsweredOn, QThread::currentThread());
 }
 
+// The cleanup list goes by when a screenshot was last opened; browsing the
+// library must not make every screenshot look used.
+TEST_F(ThumbnailCacheTest, MakingAThumbnailDoesNotCountAsOpeningTheScreenshot)
+{
+    const QDateTime longAgo = QDateTime::currentDateTimeUtc().addDays(-3);
+    auto ageAccess = [&](const QString &path) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileAccessTime));
+    };
+    auto lastRead = [](const QString &path) {
+        return QFileInfo(path).fileTime(QFileDevice::FileAccessTime);
+    };
+    const QString source = paint(QStringLiteral("shot.png"), {400, 200}).toLocalFile();
+    const QString control = paint(QStringLiteral("control.png"), {400, 200}).toLocalFile();
+    ageAccess(source);
+    ageAccess(control);
+    readAll(control);
+    if (lastRead(control) == longAgo)
+        GTEST_SKIP() << "this file system does not record reads";
+
+    ThumbnailCache cache(folder(), limit);
+    ASSERT_FALSE(await(cache.thumbnail(QUrl::fromLocalFile(source), key, 240)).isNull());
+    EXPECT_EQ(lastRead(source), longAgo);
+}
+
 TEST(ThumbnailCacheShared, IsOneInstanceOverTheCachesFolder)
 {
     ThumbnailCache &shared = ThumbnailCache::shared();
