@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace indexer {
 
@@ -34,6 +35,11 @@ QString memoryKeyFor(const QString &key, int pixelSize)
 }
 
 } // namespace
+
+// Promises live on the heap: Qt 6.4 crashes destroying a moved-from QPromise.
+struct ThumbnailCache::Pending {
+    std::vector<std::unique_ptr<QPromise<QImage>>> callers;
+};
 
 ThumbnailCache::ThumbnailCache(const QString &directory, int memoryLimit, Renderer render)
     : m_directory(directory.isEmpty() ? platform::paths::thumbnailFolder() : directory)
@@ -80,29 +86,35 @@ QFuture<QImage> ThumbnailCache::thumbnail(const QUrl &imageUrl, const QString &k
         return QtFuture::makeReadyFuture(QImage());
     const QString memoryKey = memoryKeyFor(key, pixelSize);
 
+    auto promise = std::make_unique<QPromise<QImage>>();
+    promise->start();
+    const QFuture<QImage> future = promise->future();
+
     QMutexLocker lock(&m_mutex);
     if (const auto hit = m_memory.constFind(memoryKey); hit != m_memory.cend())
         return QtFuture::makeReadyFuture(*hit);
-    if (const auto running = m_running.constFind(memoryKey); running != m_running.cend())
-        return *running;
-    auto promise = std::make_shared<QPromise<QImage>>();
-    promise->start();
-    const QFuture<QImage> future = promise->future();
-    m_running.insert(memoryKey, future);
-    const quint64 generation = m_generation;
+    if (const auto running = m_running.constFind(memoryKey); running != m_running.cend()) {
+        (*running)->callers.push_back(std::move(promise));
+        return future;
+    }
+    auto pending = std::make_shared<Pending>();
+    pending->callers.push_back(std::move(promise));
+    m_running.insert(memoryKey, pending);
     lock.unlock();
 
-    m_pool.start([this, promise, imageUrl, memoryKey, pixelSize, generation] {
+    m_pool.start([this, imageUrl, memoryKey, pixelSize, pending] {
         QImage image;
         try {
-            image = produce(imageUrl, memoryKey, pixelSize, generation);
+            image = produce(imageUrl, memoryKey, pixelSize, pending.get());
         } catch (...) {
             image = QImage();
         }
         // Remembered before the callers hear of it, so their next lookup hits.
-        remember(memoryKey, image, generation);
-        promise->addResult(image);
-        promise->finish();
+        const std::shared_ptr<Pending> answered = finish(memoryKey, pending, image);
+        for (const std::unique_ptr<QPromise<QImage>> &caller : answered->callers) {
+            caller->addResult(image);
+            caller->finish();
+        }
     });
     return future;
 }
@@ -113,13 +125,12 @@ void ThumbnailCache::clear()
         QMutexLocker lock(&m_mutex);
         m_memory.clear();
         m_running.clear();
-        ++m_generation;
     }
     QDir(m_directory).removeRecursively();
 }
 
 QImage ThumbnailCache::produce(const QUrl &imageUrl, const QString &memoryKey, int pixelSize,
-                               quint64 generation) const
+                               const Pending *pending) const
 {
     const QString path = filePath(memoryKey);
     if (QImage stored = thumbnailfile::read(path, pixelSize); !stored.isNull())
@@ -127,29 +138,35 @@ QImage ThumbnailCache::produce(const QUrl &imageUrl, const QString &memoryKey, i
     QImage made = m_render(imageUrl, pixelSize);
     if (made.isNull())
         return {};
-    bool cleared = false;
-    {
-        QMutexLocker lock(&m_mutex);
-        cleared = generation != m_generation;
-    }
-    // A failed write only costs a later re-make.
-    if (!cleared)
+    // A failed write only costs a later re-make; after a clear() nothing is kept.
+    if (isRunning(memoryKey, pending))
         thumbnailfile::write(made, path);
     return made;
 }
 
-void ThumbnailCache::remember(const QString &memoryKey, const QImage &image, quint64 generation)
+std::shared_ptr<ThumbnailCache::Pending> ThumbnailCache::finish(
+    const QString &memoryKey, const std::shared_ptr<Pending> &pending, const QImage &image)
 {
+    // Taken under the lock, so no caller joins after the answers go out.
+    auto answered = std::make_shared<Pending>();
     QMutexLocker lock(&m_mutex);
-    if (generation != m_generation)
-        return; // cleared meanwhile: the entries below belong to later requests
+    answered->callers = std::move(pending->callers);
+    if (m_running.value(memoryKey) != pending)
+        return answered; // cleared meanwhile
     m_running.remove(memoryKey);
     if (image.isNull() || m_memoryLimit < 1)
-        return;
+        return answered;
     // Any entry will do: the limit bounds the count, recency plays no part.
     if (!m_memory.contains(memoryKey) && m_memory.size() >= m_memoryLimit)
         m_memory.erase(m_memory.begin());
     m_memory.insert(memoryKey, image);
+    return answered;
+}
+
+bool ThumbnailCache::isRunning(const QString &memoryKey, const Pending *pending) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_running.value(memoryKey).get() == pending;
 }
 
 QString ThumbnailCache::filePath(const QString &memoryKey) const

@@ -9,6 +9,7 @@
 #include <QUrl>
 
 #include <functional>
+#include <memory>
 
 namespace indexer {
 
@@ -28,7 +29,7 @@ public:
     // The folder is created only when the first file is written. `render` is
     // for tests; by default makeThumbnail.
     ThumbnailCache(const QString &directory, int memoryLimit, Renderer render = {});
-    // Drops requests not yet started and waits for the running ones.
+    // Cancels the requests not yet started and waits for the running ones.
     ~ThumbnailCache();
     ThumbnailCache(const ThumbnailCache &) = delete;
     ThumbnailCache &operator=(const ThumbnailCache &) = delete;
@@ -58,19 +59,27 @@ public:
     void clear();
 
 private:
+    struct Pending; // the callers waiting for one thumbnail being made
+
     QImage produce(const QUrl &imageUrl, const QString &memoryKey, int pixelSize,
-                   quint64 generation) const;
-    void remember(const QString &memoryKey, const QImage &image, quint64 generation);
+                   const Pending *pending) const;
+    // Stores the image unless the cache was cleared meanwhile; hands back the
+    // callers to answer.
+    std::shared_ptr<Pending> finish(const QString &memoryKey, const std::shared_ptr<Pending> &pending,
+                                    const QImage &image);
+    bool isRunning(const QString &memoryKey, const Pending *pending) const;
     QString filePath(const QString &memoryKey) const;
 
     const QString m_directory;
     const int m_memoryLimit;
     const Renderer m_render;
 
-    mutable QMutex m_mutex; // guards the three members below, never held while decoding
+    mutable QMutex m_mutex; // guards the members below, never held while decoding
     QHash<QString, QImage> m_memory;
-    QHash<QString, QFuture<QImage>> m_running;
-    quint64 m_generation = 0; // advanced by clear()
+    // One promise per caller: a QFuture runs only the last continuation attached
+    // to it, so callers of one render must not share a future. clear() forgets
+    // these; the renders still answer their callers but keep nothing.
+    QHash<QString, std::shared_ptr<Pending>> m_running;
 
     QThreadPool m_pool; // last: destroyed first, while the rest still stands
 };

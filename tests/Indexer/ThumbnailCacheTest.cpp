@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 
 using indexer::ThumbnailCache;
@@ -238,16 +239,26 @@ TEST_F(ThumbnailCacheTest, ConcurrentRequestsShareOneRender)
     });
     const QUrl source = paint(QStringLiteral("shot.png"), {400, 200});
 
-    const QFuture<QImage> first = cache.thumbnail(source, key, 240);
-    const QFuture<QImage> second = cache.thumbnail(source, key, 240);
-    const QFuture<QImage> otherSize = cache.thumbnail(source, key, 120);
+    // Each caller continues on its own, as views do.
+    QObject context;
+    QList<QImage> answers;
+    auto ask = [&](int pixelSize) {
+        QFuture<QImage> future = cache.thumbnail(source, key, pixelSize);
+        future.then(&context, [&](const QImage &image) { answers.append(image); });
+        return future;
+    };
+    ask(240);
+    const QFuture<QImage> second = ask(240);
+    ask(120);
     EXPECT_FALSE(second.isFinished());
     gate.release(3);
 
-    const QImage a = await(first);
-    EXPECT_EQ(a.size(), QSize(240, 120));
-    EXPECT_EQ(await(second), a);
-    EXPECT_EQ(await(otherSize).size(), QSize(120, 60));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return answers.size() == 3; }, 5000));
+    std::sort(answers.begin(), answers.end(),
+              [](const QImage &a, const QImage &b) { return a.width() < b.width(); });
+    EXPECT_EQ(answers[0].size(), QSize(120, 60));
+    EXPECT_EQ(answers[1].size(), QSize(240, 120));
+    EXPECT_EQ(answers[2], answers[1]);
     EXPECT_EQ(renders, 2);
     EXPECT_EQ(filesInFolder(), (QStringList{fileName(key, 120), fileName(key, 240)}));
 }
@@ -349,6 +360,37 @@ TEST_F(ThumbnailCacheTest, ClearEmptiesMemoryAndRemovesTheFolder)
     // The next request makes it again, folder and all.
     EXPECT_EQ(await(cache.thumbnail(source, key, 240)).size(), QSize(240, 120));
     EXPECT_EQ(renders, 3);
+    EXPECT_EQ(filesInFolder(), QStringList{fileName(key, 240)});
+}
+
+TEST_F(ThumbnailCacheTest, ARenderRunningThroughAClearAnswersButKeepsNothing)
+{
+    // Each render waits for its own gate.
+    QSemaphore started;
+    QSemaphore gates[2];
+    ThumbnailCache cache(folder(), limit, [&](const QUrl &url, int size) {
+        const int call = renders++;
+        started.release();
+        gates[call].acquire();
+        return ThumbnailCache::makeThumbnail(url, size);
+    });
+    const QUrl source = paint(QStringLiteral("shot.png"), {400, 200});
+    const QFuture<QImage> before = cache.thumbnail(source, key, 240);
+    ASSERT_TRUE(started.tryAcquire(1, 5000));
+
+    cache.clear();
+    // A request after the clear does not join the old render.
+    const QFuture<QImage> after = cache.thumbnail(source, key, 240);
+    gates[0].release();
+    EXPECT_EQ(await(before).size(), QSize(240, 120));
+    EXPECT_FALSE(after.isFinished());
+    EXPECT_TRUE(cache.cachedThumbnail(key, 240).isNull());
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+
+    gates[1].release();
+    EXPECT_EQ(await(after).size(), QSize(240, 120));
+    EXPECT_EQ(renders, 2);
+    EXPECT_EQ(cache.cachedThumbnail(key, 240), after.result());
     EXPECT_EQ(filesInFolder(), QStringList{fileName(key, 240)});
 }
 
