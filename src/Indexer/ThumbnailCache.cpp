@@ -36,9 +36,8 @@ QString memoryKeyFor(const QString &key, int pixelSize)
 
 } // namespace
 
-// Promises live on the heap: Qt 6.4 crashes destroying a moved-from QPromise.
 struct ThumbnailCache::Pending {
-    std::vector<std::unique_ptr<QPromise<QImage>>> callers;
+    Callers callers;
 };
 
 ThumbnailCache::ThumbnailCache(const QString &directory, int memoryLimit, Renderer render)
@@ -86,13 +85,12 @@ QFuture<QImage> ThumbnailCache::thumbnail(const QUrl &imageUrl, const QString &k
         return QtFuture::makeReadyFuture(QImage());
     const QString memoryKey = memoryKeyFor(key, pixelSize);
 
-    auto promise = std::make_unique<QPromise<QImage>>();
-    promise->start();
-    const QFuture<QImage> future = promise->future();
-
     QMutexLocker lock(&m_mutex);
     if (const auto hit = m_memory.constFind(memoryKey); hit != m_memory.cend())
         return QtFuture::makeReadyFuture(*hit);
+    auto promise = std::make_unique<QPromise<QImage>>();
+    promise->start();
+    const QFuture<QImage> future = promise->future();
     if (const auto running = m_running.constFind(memoryKey); running != m_running.cend()) {
         (*running)->callers.push_back(std::move(promise));
         return future;
@@ -110,8 +108,7 @@ QFuture<QImage> ThumbnailCache::thumbnail(const QUrl &imageUrl, const QString &k
             image = QImage();
         }
         // Remembered before the callers hear of it, so their next lookup hits.
-        const std::shared_ptr<Pending> answered = finish(memoryKey, pending, image);
-        for (const std::unique_ptr<QPromise<QImage>> &caller : answered->callers) {
+        for (const std::unique_ptr<QPromise<QImage>> &caller : finish(memoryKey, pending, image)) {
             caller->addResult(image);
             caller->finish();
         }
@@ -144,13 +141,13 @@ QImage ThumbnailCache::produce(const QUrl &imageUrl, const QString &memoryKey, i
     return made;
 }
 
-std::shared_ptr<ThumbnailCache::Pending> ThumbnailCache::finish(
-    const QString &memoryKey, const std::shared_ptr<Pending> &pending, const QImage &image)
+ThumbnailCache::Callers ThumbnailCache::finish(const QString &memoryKey,
+                                               const std::shared_ptr<Pending> &pending,
+                                               const QImage &image)
 {
-    // Taken under the lock, so no caller joins after the answers go out.
-    auto answered = std::make_shared<Pending>();
     QMutexLocker lock(&m_mutex);
-    answered->callers = std::move(pending->callers);
+    // Taken under the lock, so no caller joins after the answers go out.
+    Callers answered = std::move(pending->callers);
     if (m_running.value(memoryKey) != pending)
         return answered; // cleared meanwhile
     m_running.remove(memoryKey);

@@ -4,12 +4,14 @@
 #include <QHash>
 #include <QImage>
 #include <QMutex>
+#include <QPromise>
 #include <QString>
 #include <QThreadPool>
 #include <QUrl>
 
 #include <functional>
 #include <memory>
+#include <vector>
 
 namespace indexer {
 
@@ -59,14 +61,16 @@ public:
     void clear();
 
 private:
+    // On the heap: Qt 6.4 crashes destroying a moved-from QPromise.
+    using Callers = std::vector<std::unique_ptr<QPromise<QImage>>>;
     struct Pending; // the callers waiting for one thumbnail being made
 
     QImage produce(const QUrl &imageUrl, const QString &memoryKey, int pixelSize,
                    const Pending *pending) const;
     // Stores the image unless the cache was cleared meanwhile; hands back the
     // callers to answer.
-    std::shared_ptr<Pending> finish(const QString &memoryKey, const std::shared_ptr<Pending> &pending,
-                                    const QImage &image);
+    Callers finish(const QString &memoryKey, const std::shared_ptr<Pending> &pending,
+                   const QImage &image);
     bool isRunning(const QString &memoryKey, const Pending *pending) const;
     QString filePath(const QString &memoryKey) const;
 
