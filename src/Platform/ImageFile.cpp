@@ -5,6 +5,10 @@
 
 #include <libheif/heif.h>
 
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cmath>
 #include <memory>
 
@@ -20,12 +24,28 @@ QSize chosenSize(const DecodeSizeChooser &chooseSize, QSize upright)
     return wanted.isValid() && !wanted.isEmpty() ? wanted : upright;
 }
 
-bool looksLikeHeif(const QString &path)
+// Reading a screenshot to name it or show its thumbnail must not count
+// as the user opening it: the cleanup list goes by the last access. The kernel
+// refuses O_NOATIME on files of other owners; those are read plainly.
+std::unique_ptr<QFile> openWithoutTouching(const QString &path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return false;
-    const QByteArray head = file.read(64);
+    const QByteArray nativePath = QFile::encodeName(path);
+    int fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC | O_NOATIME);
+    if (fd < 0 && errno == EPERM)
+        fd = ::open(nativePath.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return nullptr;
+    auto file = std::make_unique<QFile>();
+    if (!file->open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return nullptr;
+    }
+    return file;
+}
+
+bool looksLikeHeif(QFile &file)
+{
+    const QByteArray head = file.peek(64);
     if (head.size() < 12)
         return false;
     const heif_filetype_result kind = heif_check_filetype(
@@ -33,15 +53,17 @@ bool looksLikeHeif(const QString &path)
     return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
 }
 
-std::optional<QImage> decodeHeif(const QString &path, const DecodeSizeChooser &chooseSize)
+std::optional<QImage> decodeHeif(QFile &file, const DecodeSizeChooser &chooseSize)
 {
+    // Outlives the context, which reads from it in place.
+    const QByteArray bytes = file.readAll();
     std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
                                                                         &heif_context_free);
     if (!context)
         return std::nullopt;
-    const QByteArray nativePath = QFile::encodeName(path);
-    if (heif_context_read_from_file(context.get(), nativePath.constData(), nullptr).code !=
-        heif_error_Ok)
+    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
+                                                   size_t(bytes.size()), nullptr)
+            .code != heif_error_Ok)
         return std::nullopt;
     heif_image_handle *rawHandle = nullptr;
     if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
@@ -73,9 +95,9 @@ std::optional<QImage> decodeHeif(const QString &path, const DecodeSizeChooser &c
     return view.copy();
 }
 
-std::optional<QImage> decodeWithQt(const QString &path, const DecodeSizeChooser &chooseSize)
+std::optional<QImage> decodeWithQt(QFile &file, const DecodeSizeChooser &chooseSize)
 {
-    QImageReader reader(path);
+    QImageReader reader(&file);
     reader.setAutoTransform(true);
     reader.setDecideFormatFromContent(true);
     const QSize stored = reader.size();
@@ -97,9 +119,12 @@ std::optional<QImage> decodeWithQt(const QString &path, const DecodeSizeChooser 
 
 std::optional<QImage> decodeImage(const QString &path, const DecodeSizeChooser &chooseSize)
 {
-    if (looksLikeHeif(path))
-        return decodeHeif(path, chooseSize);
-    return decodeWithQt(path, chooseSize);
+    const std::unique_ptr<QFile> file = openWithoutTouching(path);
+    if (!file)
+        return std::nullopt;
+    if (looksLikeHeif(*file))
+        return decodeHeif(*file, chooseSize);
+    return decodeWithQt(*file, chooseSize);
 }
 
 QSize fitWithin(QSize size, int maxPixelSize)

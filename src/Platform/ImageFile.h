@@ -16,8 +16,9 @@ using DecodeSizeChooser = std::function<QSize(QSize uprightSize)>;
 // Decodes the first image of a file, upright (EXIF orientation or HEIF
 // transforms applied), in one decode and at most one scaling pass: formats that
 // can decode scaled (JPEG) do so directly. HEIC/HEIF goes through libheif,
-// everything else through Qt's image readers. Returns nothing for a missing,
-// empty or undecodable file.
+// everything else through Qt's image readers. The file's access time is left
+// as it was where the kernel allows (the caller owns the file). Returns nothing
+// for a missing, empty or undecodable file.
 std::optional<QImage> decodeImage(const QString &path, const DecodeSizeChooser &chooseSize = {});
 
 // The largest size within `maxPixelSize` on its longer side with the aspect

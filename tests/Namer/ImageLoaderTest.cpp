@@ -1,6 +1,7 @@
 #include "Namer/ImageLoader.h"
 #include "Namer/NamingTypes.h"
 #include "UnreadableFiles.h"
+#include "Shared/PaintedImages.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -16,47 +17,12 @@
 
 using namer::ImageLoader;
 using namer::NamerError;
+using testing_support::halves;
+using testing_support::isBlue;
+using testing_support::isRed;
+using testing_support::jpegWithOrientation;
 
 namespace {
-
-// Left half red, right half blue: which way it is turned shows at a glance.
-QImage halves(QSize size)
-{
-    QImage image(size, QImage::Format_RGB32);
-    QPainter painter(&image);
-    painter.fillRect(QRect(0, 0, size.width() / 2, size.height()), Qt::red);
-    painter.fillRect(QRect(size.width() / 2, 0, size.width() - size.width() / 2, size.height()), Qt::blue);
-    return image;
-}
-
-bool isRed(QRgb pixel) { return qRed(pixel) > 200 && qBlue(pixel) < 60; }
-bool isBlue(QRgb pixel) { return qBlue(pixel) > 200 && qRed(pixel) < 60; }
-
-// A JPEG with an EXIF APP1 segment holding only the orientation tag.
-QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
-{
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(95);
-    EXPECT_TRUE(writer.write(image));
-
-    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);   // big-endian, IFD0 at 8
-    tiff += QByteArray("\x00\x01", 2);                  // one entry
-    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // Orientation, SHORT, count 1
-    tiff += char(orientation >> 8);
-    tiff += char(orientation & 0xff);
-    tiff += QByteArray(2, '\0');                        // value padding
-    tiff += QByteArray(4, '\0');                        // no next IFD
-    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray app1("\xFF\xE1", 2);
-    app1 += char(length >> 8);
-    app1 += char(length & 0xff);
-    app1 += payload;
-    return jpeg.left(2) + app1 + jpeg.mid(2); // right after SOI
-}
 
 void writeHeic(const QImage &source, const QString &path)
 {

@@ -1,0 +1,174 @@
+#include "Indexer/ThumbnailCache.h"
+
+#include "Indexer/ThumbnailFile.h"
+#include "Namer/ImageLoader.h"
+#include "Platform/Paths.h"
+
+#include <QDir>
+#include <QMutexLocker>
+#include <QPromise>
+#include <QThread>
+
+#include <algorithm>
+#include <memory>
+#include <vector>
+
+namespace indexer {
+
+namespace {
+
+constexpr int sharedMemoryLimit = 400;
+
+// Keys name files, so nothing in one may lead out of the folder; the real keys
+// are hexadecimal digests.
+bool isUsableKey(const QString &key)
+{
+    return !key.isEmpty() && std::all_of(key.cbegin(), key.cend(), [](QChar c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
+               || c == u'-' || c == u'_';
+    });
+}
+
+QString memoryKeyFor(const QString &key, int pixelSize)
+{
+    return key + u'-' + QString::number(pixelSize);
+}
+
+} // namespace
+
+struct ThumbnailCache::Pending {
+    Callers callers;
+};
+
+ThumbnailCache::ThumbnailCache(const QString &directory, int memoryLimit, Renderer render)
+    : m_directory(directory.isEmpty() ? platform::paths::thumbnailFolder() : directory)
+    , m_memoryLimit(memoryLimit)
+    , m_render(render ? std::move(render) : Renderer(&ThumbnailCache::makeThumbnail))
+{
+    // Thumbnails yield to naming. A full-size PNG decode of a large capture
+    // takes tens of megabytes, so only a few run at once.
+    m_pool.setThreadPriority(QThread::LowPriority);
+    m_pool.setMaxThreadCount(std::clamp(QThread::idealThreadCount(), 1, 4));
+}
+
+ThumbnailCache::~ThumbnailCache()
+{
+    m_pool.clear();
+    m_pool.waitForDone();
+}
+
+ThumbnailCache &ThumbnailCache::shared()
+{
+    static ThumbnailCache cache(QString(), sharedMemoryLimit);
+    return cache;
+}
+
+QImage ThumbnailCache::makeThumbnail(const QUrl &imageUrl, int pixelSize)
+{
+    try {
+        return namer::ImageLoader::load(imageUrl, pixelSize);
+    } catch (...) {
+        return {};
+    }
+}
+
+QImage ThumbnailCache::cachedThumbnail(const QString &key, int pixelSize) const
+{
+    const QString memoryKey = memoryKeyFor(key, pixelSize);
+    QMutexLocker lock(&m_mutex);
+    return m_memory.value(memoryKey);
+}
+
+QFuture<QImage> ThumbnailCache::thumbnail(const QUrl &imageUrl, const QString &key, int pixelSize)
+{
+    if (pixelSize < 1 || !isUsableKey(key))
+        return QtFuture::makeReadyFuture(QImage());
+    const QString memoryKey = memoryKeyFor(key, pixelSize);
+
+    QMutexLocker lock(&m_mutex);
+    if (const auto hit = m_memory.constFind(memoryKey); hit != m_memory.cend())
+        return QtFuture::makeReadyFuture(*hit);
+    auto promise = std::make_unique<QPromise<QImage>>();
+    promise->start();
+    const QFuture<QImage> future = promise->future();
+    if (const auto running = m_running.constFind(memoryKey); running != m_running.cend()) {
+        (*running)->callers.push_back(std::move(promise));
+        return future;
+    }
+    auto pending = std::make_shared<Pending>();
+    pending->callers.push_back(std::move(promise));
+    m_running.insert(memoryKey, pending);
+    lock.unlock();
+
+    m_pool.start([this, imageUrl, memoryKey, pixelSize, pending] {
+        QImage image;
+        try {
+            image = produce(imageUrl, memoryKey, pixelSize, pending.get());
+        } catch (...) {
+            image = QImage();
+        }
+        // Remembered before the callers hear of it, so their next lookup hits.
+        for (const std::unique_ptr<QPromise<QImage>> &caller : finish(memoryKey, pending, image)) {
+            caller->addResult(image);
+            caller->finish();
+        }
+    });
+    return future;
+}
+
+void ThumbnailCache::clear()
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        m_memory.clear();
+        m_running.clear();
+    }
+    QDir(m_directory).removeRecursively();
+}
+
+QImage ThumbnailCache::produce(const QUrl &imageUrl, const QString &memoryKey, int pixelSize,
+                               const Pending *pending) const
+{
+    const QString path = filePath(memoryKey);
+    if (QImage stored = thumbnailfile::read(path, pixelSize); !stored.isNull())
+        return stored;
+    QImage made = m_render(imageUrl, pixelSize);
+    if (made.isNull())
+        return {};
+    // A failed write only costs a later re-make; after a clear() nothing is kept.
+    if (isRunning(memoryKey, pending))
+        thumbnailfile::write(made, path);
+    return made;
+}
+
+ThumbnailCache::Callers ThumbnailCache::finish(const QString &memoryKey,
+                                               const std::shared_ptr<Pending> &pending,
+                                               const QImage &image)
+{
+    QMutexLocker lock(&m_mutex);
+    // Taken under the lock, so no caller joins after the answers go out.
+    Callers answered = std::move(pending->callers);
+    if (m_running.value(memoryKey) != pending)
+        return answered; // cleared meanwhile
+    m_running.remove(memoryKey);
+    if (image.isNull() || m_memoryLimit < 1)
+        return answered;
+    // Any entry will do: the limit bounds the count, recency plays no part.
+    if (!m_memory.contains(memoryKey) && m_memory.size() >= m_memoryLimit)
+        m_memory.erase(m_memory.begin());
+    m_memory.insert(memoryKey, image);
+    return answered;
+}
+
+bool ThumbnailCache::isRunning(const QString &memoryKey, const Pending *pending) const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_running.value(memoryKey).get() == pending;
+}
+
+QString ThumbnailCache::filePath(const QString &memoryKey) const
+{
+    return m_directory + u'/' + memoryKey + QStringLiteral(".jpg");
+}
+
+} // namespace indexer
