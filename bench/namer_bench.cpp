@@ -226,6 +226,7 @@ int main(int argc, char **argv)
         {"+ own inversion (ours)", true, true, {false, true, true}},
         {"sparse, no Sauvola", true, true, {false, false, true}},
         {"auto, no Sauvola", true, true, {false, false, false}},
+        {"+ engine inversion too", true, true, {true, false, false}},
     };
     std::printf("\nEach setting on its own image (wall s / cpu s / recall)\n%-24s", "setting");
     for (const Sample &sample : samples)
