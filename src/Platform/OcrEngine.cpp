@@ -3,7 +3,6 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
-
 #include <memory>
 
 namespace platform {
@@ -34,10 +33,6 @@ Engine &threadEngine()
         engine = std::make_unique<Engine>();
     return *engine;
 }
-
-struct TextDeleter {
-    void operator()(char *text) const { delete[] text; }
-};
 
 } // namespace
 
@@ -79,11 +74,12 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
         do {
             if (it->Empty(level))
                 continue;
-            std::unique_ptr<char[], TextDeleter> text(it->GetUTF8Text(level));
+            std::unique_ptr<char[]> text(it->GetUTF8Text(level));
             int left = 0, top = 0, right = 0, bottom = 0;
             if (!text || !it->BoundingBox(level, &left, &top, &right, &bottom))
                 continue;
-            lines.append({QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))});
+            lines.append({QString::fromUtf8(text.get()),
+                          QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))});
         } while (it->Next(level));
     }
     api.Clear();
