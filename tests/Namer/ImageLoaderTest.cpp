@@ -1,14 +1,12 @@
 #include "Namer/ImageLoader.h"
 #include "Namer/NamingTypes.h"
-#include "UnreadableFiles.h"
+#include "TestFiles.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
-
-#include <libheif/heif.h>
 
 #include "QtPrinters.h"
 
@@ -31,58 +29,6 @@ QImage halves(QSize size)
 
 bool isRed(QRgb pixel) { return qRed(pixel) > 200 && qBlue(pixel) < 60; }
 bool isBlue(QRgb pixel) { return qBlue(pixel) > 200 && qRed(pixel) < 60; }
-
-// A JPEG with an EXIF APP1 segment holding only the orientation tag.
-QByteArray jpegWithOrientation(const QImage &image, quint16 orientation)
-{
-    QByteArray jpeg;
-    QBuffer buffer(&jpeg);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "jpeg");
-    writer.setQuality(95);
-    EXPECT_TRUE(writer.write(image));
-
-    QByteArray tiff("MM\x00\x2A\x00\x00\x00\x08", 8);   // big-endian, IFD0 at 8
-    tiff += QByteArray("\x00\x01", 2);                  // one entry
-    tiff += QByteArray("\x01\x12\x00\x03\x00\x00\x00\x01", 8); // Orientation, SHORT, count 1
-    tiff += char(orientation >> 8);
-    tiff += char(orientation & 0xff);
-    tiff += QByteArray(2, '\0');                        // value padding
-    tiff += QByteArray(4, '\0');                        // no next IFD
-    const QByteArray payload = QByteArray("Exif\x00\x00", 6) + tiff;
-    const int length = int(payload.size()) + 2;
-    QByteArray app1("\xFF\xE1", 2);
-    app1 += char(length >> 8);
-    app1 += char(length & 0xff);
-    app1 += payload;
-    return jpeg.left(2) + app1 + jpeg.mid(2); // right after SOI
-}
-
-void writeHeic(const QImage &source, const QString &path)
-{
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-    heif_context *context = heif_context_alloc();
-    heif_encoder *encoder = nullptr;
-    ASSERT_EQ(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code,
-              heif_error_Ok);
-    heif_encoder_set_lossy_quality(encoder, 90);
-    heif_image *image = nullptr;
-    ASSERT_EQ(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
-                                heif_chroma_interleaved_RGB, &image)
-                  .code,
-              heif_error_Ok);
-    heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
-    int stride = 0;
-    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    for (int y = 0; y < rgb.height(); ++y)
-        memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
-    ASSERT_EQ(heif_context_encode_image(context, image, encoder, nullptr, nullptr).code, heif_error_Ok);
-    ASSERT_EQ(heif_context_write_to_file(context, QFile::encodeName(path).constData()).code,
-              heif_error_Ok);
-    heif_image_release(image);
-    heif_encoder_release(encoder);
-    heif_context_free(context);
-}
 
 } // namespace
 

@@ -1,9 +1,10 @@
 #include "Namer/NamingTypes.h"
 #include "Namer/TextRecognizer.h"
 #include "RenderedScreenshot.h"
-#include "UnreadableFiles.h"
+#include "TestFiles.h"
 
 #include <QFile>
+#include <QTransform>
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
@@ -100,6 +101,31 @@ TEST(TextRecognizer, UnreadableFileThrowsWithThePlainPath)
 {
     QTemporaryDir dir;
     expectUnreadable(unreadableImageFiles(dir), [](const QUrl &url) { TextRecognizer::recognize(url); });
+}
+
+TEST(TextRecognizer, ReadsTurnedJpegAndHeicCaptures)
+{
+    QTemporaryDir dir;
+    const PaintedScreenshot shot = testing_support::paintSparseScreenshot(QSize(1200, 800), false);
+
+    // Stored a quarter turn counter-clockwise, tagged to be shown turned back.
+    const QImage sideways = shot.image.transformed(QTransform().rotate(-90));
+    const QString jpeg = dir.filePath(QStringLiteral("turned.jpg"));
+    QFile file(jpeg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpegWithOrientation(sideways, 6));
+    file.close();
+
+    const QString heic = dir.filePath(QStringLiteral("capture.heic"));
+    writeHeic(shot.image, heic);
+
+    for (const QString &path : {jpeg, heic}) {
+        SCOPED_TRACE(path.toStdString());
+        const RecognizedTextResult result = TextRecognizer::recognize(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(result.largestLine().has_value()) << result.fullText().toStdString();
+        EXPECT_EQ(result.largestLine()->text, shot.title);
+        EXPECT_NE(indexOfLine(result, shot.lines[1].text), -1) << result.fullText().toStdString();
+    }
 }
 
 TEST(TextRecognizer, WarmUpLeavesTheRecognizerWorking)
