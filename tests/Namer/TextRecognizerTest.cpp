@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namer::NamerError;
 using namer::RecognizedTextResult;
 using namer::TextRecognizer;
@@ -128,9 +130,16 @@ TEST(TextRecognizer, ReadsTurnedJpegAndHeicCaptures)
     }
 }
 
-TEST(TextRecognizer, WarmUpLeavesTheRecognizerWorking)
+TEST(TextRecognizer, WarmsUpAndReadsOnAWorkerThread)
 {
-    namer::warmUpRecognizer();
+    // Each thread has an engine of its own; the pipeline's worker gets one too.
     const PaintedScreenshot shot = testing_support::paintSparseScreenshot(QSize(1000, 700), false);
-    EXPECT_EQ(TextRecognizer::recognize(shot.image).largestLine()->text, shot.title);
+    QString title;
+    std::thread worker([&] {
+        namer::warmUpRecognizer();
+        const auto largest = TextRecognizer::recognize(shot.image).largestLine();
+        title = largest ? largest->text : QString();
+    });
+    worker.join();
+    EXPECT_EQ(title, shot.title);
 }
