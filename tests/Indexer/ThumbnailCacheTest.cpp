@@ -1,5 +1,5 @@
 #include "Indexer/ThumbnailCache.h"
-#include "Namer/UnreadableFiles.h"
+#include "Namer/TestFiles.h"
 #include "Platform/Paths.h"
 #include "Shared/PaintedImages.h"
 

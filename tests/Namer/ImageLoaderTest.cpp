@@ -1,15 +1,12 @@
 #include "Namer/ImageLoader.h"
 #include "Namer/NamingTypes.h"
-#include "UnreadableFiles.h"
-#include "Shared/PaintedImages.h"
+#include "TestFiles.h"
 
 #include <QBuffer>
 #include <QFile>
 #include <QImageWriter>
 #include <QPainter>
 #include <QTemporaryDir>
-
-#include <libheif/heif.h>
 
 #include "QtPrinters.h"
 
@@ -20,35 +17,9 @@ using namer::NamerError;
 using testing_support::halves;
 using testing_support::isBlue;
 using testing_support::isRed;
-using testing_support::jpegWithOrientation;
 
 namespace {
 
-void writeHeic(const QImage &source, const QString &path)
-{
-    const QImage rgb = source.convertToFormat(QImage::Format_RGB888);
-    heif_context *context = heif_context_alloc();
-    heif_encoder *encoder = nullptr;
-    ASSERT_EQ(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code,
-              heif_error_Ok);
-    heif_encoder_set_lossy_quality(encoder, 90);
-    heif_image *image = nullptr;
-    ASSERT_EQ(heif_image_create(rgb.width(), rgb.height(), heif_colorspace_RGB,
-                                heif_chroma_interleaved_RGB, &image)
-                  .code,
-              heif_error_Ok);
-    heif_image_add_plane(image, heif_channel_interleaved, rgb.width(), rgb.height(), 8);
-    int stride = 0;
-    uint8_t *plane = heif_image_get_plane(image, heif_channel_interleaved, &stride);
-    for (int y = 0; y < rgb.height(); ++y)
-        memcpy(plane + y * stride, rgb.constScanLine(y), size_t(rgb.width()) * 3);
-    ASSERT_EQ(heif_context_encode_image(context, image, encoder, nullptr, nullptr).code, heif_error_Ok);
-    ASSERT_EQ(heif_context_write_to_file(context, QFile::encodeName(path).constData()).code,
-              heif_error_Ok);
-    heif_image_release(image);
-    heif_encoder_release(encoder);
-    heif_context_free(context);
-}
 
 } // namespace
 

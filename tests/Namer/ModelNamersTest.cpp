@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 using namespace std::chrono_literals;
 using namer::NamerKind;
 using namer::NamingInput;
@@ -142,6 +144,25 @@ TEST_F(ModelNamers, TextOnlyPromptAndSampledVariation)
     EXPECT_EQ(options.value(QStringLiteral("top_k")).toInt(), 5);
     EXPECT_DOUBLE_EQ(options.value(QStringLiteral("temperature")).toDouble(), 0.8);
     EXPECT_FALSE(options.contains(QStringLiteral("seed")));
+}
+
+TEST_F(ModelNamers, NamesFromAWorkerThreadWithoutAnEventLoop)
+{
+    // The pipeline calls the namers on a thread of its own; errors stay there.
+    server.setChatContent(kGoodAnswer);
+    std::optional<NamingOutput> output;
+    QString error;
+    std::thread worker([&] {
+        try {
+            output = namer::TextOnlyNamer(config()).name(inputWithText());
+        } catch (const std::exception &e) {
+            error = QString::fromUtf8(e.what());
+        }
+    });
+    worker.join();
+    EXPECT_EQ(error, QString());
+    ASSERT_TRUE(output.has_value());
+    EXPECT_EQ(output->title, QStringLiteral("GitHub pull request review"));
 }
 
 TEST_F(ModelNamers, BadAnswersAndBadServersBecomeErrors)

@@ -1,14 +1,17 @@
 #include "Namer/NamingTypes.h"
 #include "Namer/TextRecognizer.h"
 #include "RenderedScreenshot.h"
-#include "UnreadableFiles.h"
+#include "TestFiles.h"
 
 #include <QFile>
+#include <QTransform>
 #include <QTemporaryDir>
 
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namer::NamerError;
 using namer::RecognizedTextResult;
@@ -102,9 +105,41 @@ TEST(TextRecognizer, UnreadableFileThrowsWithThePlainPath)
     expectUnreadable(unreadableImageFiles(dir), [](const QUrl &url) { TextRecognizer::recognize(url); });
 }
 
-TEST(TextRecognizer, WarmUpLeavesTheRecognizerWorking)
+TEST(TextRecognizer, ReadsTurnedJpegAndHeicCaptures)
 {
-    namer::warmUpRecognizer();
+    QTemporaryDir dir;
+    const PaintedScreenshot shot = testing_support::paintSparseScreenshot(QSize(1200, 800), false);
+
+    // Stored a quarter turn counter-clockwise, tagged to be shown turned back.
+    const QImage sideways = shot.image.transformed(QTransform().rotate(-90));
+    const QString jpeg = dir.filePath(QStringLiteral("turned.jpg"));
+    QFile file(jpeg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpegWithOrientation(sideways, 6));
+    file.close();
+
+    const QString heic = dir.filePath(QStringLiteral("capture.heic"));
+    writeHeic(shot.image, heic);
+
+    for (const QString &path : {jpeg, heic}) {
+        SCOPED_TRACE(path.toStdString());
+        const RecognizedTextResult result = TextRecognizer::recognize(QUrl::fromLocalFile(path));
+        ASSERT_TRUE(result.largestLine().has_value()) << result.fullText().toStdString();
+        EXPECT_EQ(result.largestLine()->text, shot.title);
+        EXPECT_NE(indexOfLine(result, shot.lines[1].text), -1) << result.fullText().toStdString();
+    }
+}
+
+TEST(TextRecognizer, WarmsUpAndReadsOnAWorkerThread)
+{
+    // Each thread has an engine of its own; the pipeline's worker gets one too.
     const PaintedScreenshot shot = testing_support::paintSparseScreenshot(QSize(1000, 700), false);
-    EXPECT_EQ(TextRecognizer::recognize(shot.image).largestLine()->text, shot.title);
+    QString title;
+    std::thread worker([&] {
+        namer::warmUpRecognizer();
+        const auto largest = TextRecognizer::recognize(shot.image).largestLine();
+        title = largest ? largest->text : QString();
+    });
+    worker.join();
+    EXPECT_EQ(title, shot.title);
 }
