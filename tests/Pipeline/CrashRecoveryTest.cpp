@@ -64,7 +64,8 @@ TEST_F(CrashRecoveryTest, AKilledRunIsRetriedAtTheNextStart)
     settings.maxAge = 3600;
     settings.settleFor = std::chrono::milliseconds(100);
     m_pipeline->updateSettings(settings);
-    setNamer(std::make_shared<FakeNamer>(namer::NamerKind::textOnly, output(u"Budget review"_s, u"document"_s)));
+    setNamer(
+        std::make_shared<FakeNamer>(namer::NamerKind::textOnly, output(u"Budget review"_s, u"document"_s)));
 
     const QList<QUrl> retry = m_pipeline->recoverInterruptedJobs().result();
     ASSERT_EQ(retry, QList<QUrl>{QUrl::fromLocalFile(file)});

@@ -14,7 +14,8 @@ protected:
         failAt({});
         m_pipeline.reset();
         m_pipeline = std::make_unique<Pipeline>(
-            m_store, settings, [controls = m_controls] {
+            m_store, settings,
+            [controls = m_controls] {
                 std::lock_guard lock(controls->mutex);
                 return controls->namer;
             },
@@ -32,7 +33,9 @@ TEST_F(RoadRecoveryTest, TheNextStartRecordsARenameTheRunCouldNotRecord)
         QList<store::RenameSource> history;
     } cases[] = {
         {"recordRename", ScreenshotStatus::named, {store::RenameSource::reconcile}},
-        {"finishJob", ScreenshotStatus::fallbackNamed, {store::RenameSource::automatic, store::RenameSource::reconcile}},
+        {"finishJob",
+         ScreenshotStatus::fallbackNamed,
+         {store::RenameSource::automatic, store::RenameSource::reconcile}},
     };
     const QString shot = QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png");
     for (const auto &c : cases) {
