@@ -1,0 +1,170 @@
+#include "Pipeline/Pipeline.h"
+
+#include "Namer/HeuristicNamer.h"
+#include "Namer/ModelNamers.h"
+#include "Pipeline/FileOps.h"
+#include "Platform/ExtendedAttributes.h"
+#include "Platform/Log.h"
+
+#include <QFileInfo>
+
+namespace pipeline {
+
+namespace {
+constexpr std::size_t kEventBuffer = 100;
+}
+
+Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings settings, NamerProvider namerProvider,
+                   Trasher trasher, PipelineOptions options, QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_namerProvider(std::move(namerProvider)),
+      m_trasher(std::move(trasher)), m_options(std::move(options)), m_settings(std::move(settings))
+{
+    m_worker = std::thread([this] { workerLoop(); });
+}
+
+Pipeline::~Pipeline()
+{
+    {
+        std::lock_guard lock(m_queueMutex);
+        m_stopping = true;
+        // Waiting operations are dropped; their futures report cancellation.
+        m_queue.clear();
+    }
+    m_queueChanged.notify_one();
+    m_worker.join();
+}
+
+void Pipeline::workerLoop()
+{
+    for (;;) {
+        std::function<void()> task;
+        {
+            std::unique_lock lock(m_queueMutex);
+            m_queueChanged.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            if (m_stopping)
+                return;
+            task = std::move(m_queue.front());
+            m_queue.pop_front();
+        }
+        task();
+    }
+}
+
+PipelineSettings Pipeline::settings() const
+{
+    std::lock_guard lock(m_settingsMutex);
+    return m_settings;
+}
+
+void Pipeline::updateSettings(const PipelineSettings &settings)
+{
+    std::lock_guard lock(m_settingsMutex);
+    m_settings = settings;
+}
+
+QList<PipelineEvent> Pipeline::takeEvents()
+{
+    std::lock_guard lock(m_eventsMutex);
+    QList<PipelineEvent> events(m_events.begin(), m_events.end());
+    m_events.clear();
+    return events;
+}
+
+void Pipeline::publish(const PipelineEvent &event)
+{
+    {
+        std::lock_guard lock(m_eventsMutex);
+        if (m_events.size() == kEventBuffer)
+            m_events.pop_front();
+        m_events.push_back(event);
+    }
+    Q_EMIT eventsAvailable();
+}
+
+void Pipeline::faultPoint(std::string_view point) const
+{
+    if (m_options.faultPoint)
+        m_options.faultPoint(point);
+}
+
+QFuture<PipelineEvent> Pipeline::handle(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
+                                        const std::optional<QUrl> &destination)
+{
+    return runGated<PipelineEvent>([this, url, folder, destination] {
+        PipelineEvent event = processTimed(url, folder, destination);
+        publish(event);
+        return event;
+    });
+}
+
+PipelineEvent Pipeline::processTimed(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
+                                     const std::optional<QUrl> &destination)
+{
+    StageClock clock;
+    PipelineEvent event;
+    try {
+        event = process(url, folder, destination, clock);
+    } catch (const std::exception &error) {
+        // process() reports every failure as an event; this only guards the gate.
+        event = PipelineEvent::failed(url.toLocalFile(), QString::fromUtf8(error.what()));
+    }
+    qCInfo(platform::log::pipeline(), "%s %s", qUtf8Printable(event.logWord()), qUtf8Printable(clock.summary()));
+    return event;
+}
+
+Pipeline::NamingResult Pipeline::nameWithFallback(const namer::NamingInput &input) const
+{
+    // Namer errors are dropped: each failure only moves on to the next namer.
+    std::shared_ptr<const namer::ScreenshotNamer> provided = m_namerProvider ? m_namerProvider() : nullptr;
+    namer::NamerKind providedKind = namer::NamerKind::heuristic;
+    if (provided) {
+        providedKind = provided->kind();
+        try {
+            return {provided->name(input), providedKind == namer::NamerKind::heuristic};
+        } catch (...) {
+        }
+    }
+    if (provided && providedKind == namer::NamerKind::imageAndText) {
+        try {
+            return {namer::TextOnlyNamer().name(input), false};
+        } catch (...) {
+        }
+    }
+    try {
+        return {namer::HeuristicNamer().name(input), true};
+    } catch (...) {
+    }
+    namer::NamingOutput fallback;
+    fallback.kind = namer::NamerKind::heuristic;
+    fallback.title = QStringLiteral("Screenshot");
+    return {fallback, true};
+}
+
+QUrl Pipeline::moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
+                              const QString &extension, const QUrl &targetFolder,
+                              const std::function<void(const QUrl &target)> &beforeMove)
+{
+    const bool hadOriginalName = FileOps::readOriginalName(current).has_value();
+    bool wroteOriginalName = false;
+    try {
+        faultPoint("writeOriginalName");
+        if (!hadOriginalName) {
+            FileOps::writeOriginalName(originalName, current);
+            wroteOriginalName = true;
+        }
+        faultPoint("freeName");
+        const QUrl target = FileOps::freeURL(stem, extension, targetFolder, current);
+        if (beforeMove)
+            beforeMove(target);
+        faultPoint("move");
+        if (target.toLocalFile() != current.toLocalFile())
+            FileOps::moveFile(current, target);
+        return target;
+    } catch (...) {
+        if (wroteOriginalName)
+            platform::xattr::remove(current.toLocalFile(), FileOps::originalNameAttribute());
+        throw;
+    }
+}
+
+} // namespace pipeline

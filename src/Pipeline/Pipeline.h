@@ -1,0 +1,162 @@
+#pragma once
+
+#include "Namer/NamingTypes.h"
+#include "Pipeline/PipelineTypes.h"
+#include "Store/Store.h"
+#include "Watcher/FileSettler.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QObject>
+#include <QPromise>
+#include <QUrl>
+
+#include <condition_variable>
+#include <deque>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string_view>
+#include <thread>
+
+namespace pipeline {
+
+// Everything a test may replace; the defaults are the real thing.
+struct PipelineOptions {
+    // Wall-clock time for ages, processedAt and rename times.
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTimeUtc(); };
+    // Time source and sleep of settling.
+    watcher::SettleTiming settleTiming;
+    // Poll interval of settling.
+    std::chrono::milliseconds settlePollInterval{200};
+    // Fault injection: called with the name of each failure point just before
+    // that step runs; a test makes the step fail by throwing from it.
+    std::function<void(std::string_view point)> faultPoint;
+};
+
+// The one object through which every screenshot file is renamed, moved or
+// trashed and every such change recorded.
+//
+// Threads: one worker thread, owned here, runs whole operations one at a time
+// in the order they were asked for (the gate). Public operations may be called
+// from any thread; they return at once with a QFuture whose result (or
+// exception) arrives when the operation has run. settings(), updateSettings()
+// and takeEvents() take no turn and are safe from any thread.
+//
+// The namer provider and the trasher are called on the worker thread.
+class Pipeline : public QObject {
+    Q_OBJECT
+
+public:
+    using NamerProvider = std::function<std::shared_ptr<const namer::ScreenshotNamer>()>;
+    // Moves a file to the Trash; throws on failure.
+    using Trasher = std::function<void(const QUrl &)>;
+
+    Pipeline(std::shared_ptr<store::Store> store, PipelineSettings settings, NamerProvider namerProvider,
+             Trasher trasher, PipelineOptions options = {}, QObject *parent = nullptr);
+    // Lets the running operation finish; operations still waiting are cancelled.
+    ~Pipeline() override;
+
+    PipelineSettings settings() const;
+    // A running operation sees the new value at its next read.
+    void updateSettings(const PipelineSettings &settings);
+
+    // The road of a new file. Never fails: every outcome is an event, which is
+    // also queued for takeEvents().
+    QFuture<PipelineEvent> handle(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
+                                  const std::optional<QUrl> &destination);
+
+    // User-driven operations on one screenshot; they fail with PipelineError,
+    // FileOpsError or the store's and file system's errors.
+    QFuture<store::Screenshot> undo(qint64 screenshotId);
+    QFuture<store::Screenshot> renameManually(qint64 screenshotId, const QString &typedName);
+    QFuture<store::Screenshot> renameAgain(qint64 screenshotId);
+    QFuture<void> trash(qint64 screenshotId);
+
+    // Settles the jobs an interrupted run left behind; returns the files to
+    // handle again, in job order. Never fails and sends no events.
+    QFuture<QList<QUrl>> recoverInterruptedJobs();
+
+    // The undelivered events, oldest first; at most the newest 100 are kept.
+    QList<PipelineEvent> takeEvents();
+
+    const std::shared_ptr<store::Store> &store() const { return m_store; }
+
+Q_SIGNALS:
+    // Emitted from the worker thread after an event was queued.
+    void eventsAvailable();
+
+private:
+    template <class T> QFuture<T> runGated(std::function<T()> work);
+    void workerLoop();
+    void publish(const PipelineEvent &event);
+    void faultPoint(std::string_view point) const;
+    QDateTime now() const { return m_options.now(); }
+
+    // The road of a new file (worker thread, inside the gate).
+    PipelineEvent processTimed(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
+                               const std::optional<QUrl> &destination);
+    PipelineEvent process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
+                          const std::optional<QUrl> &destination, StageClock &clock);
+    bool adoptMovedFile(const QUrl &url);
+
+    struct NamingResult {
+        namer::NamingOutput output;
+        bool usedFallback = false;
+    };
+    NamingResult nameWithFallback(const namer::NamingInput &input) const;
+
+    // Shared steps of the user-driven operations.
+    store::Screenshot loadVerified(qint64 screenshotId);
+    store::Screenshot performUndo(const store::Screenshot &row);
+
+    // Gives `current` the first free name of stem + extension in targetFolder:
+    // finds the free name, writes originalName into the original-name attribute
+    // unless the file has one, runs beforeMove(target), then moves. When this call
+    // wrote the attribute and a later step fails, the attribute is removed again,
+    // so a file that was never renamed is never marked as renamed.
+    QUrl moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
+                        const QString &extension, const QUrl &targetFolder,
+                        const std::function<void(const QUrl &target)> &beforeMove = {});
+
+    const std::shared_ptr<store::Store> m_store;
+    const NamerProvider m_namerProvider;
+    const Trasher m_trasher;
+    const PipelineOptions m_options;
+
+    mutable std::mutex m_settingsMutex;
+    PipelineSettings m_settings;
+
+    std::mutex m_eventsMutex;
+    std::deque<PipelineEvent> m_events;
+
+    std::mutex m_queueMutex;
+    std::condition_variable m_queueChanged;
+    std::deque<std::function<void()>> m_queue;
+    bool m_stopping = false;
+    std::thread m_worker;
+};
+
+template <class T> QFuture<T> Pipeline::runGated(std::function<T()> work)
+{
+    auto promise = std::make_shared<QPromise<T>>();
+    QFuture<T> future = promise->future();
+    promise->start();
+    std::lock_guard lock(m_queueMutex);
+    m_queue.push_back([promise, work = std::move(work)] {
+        try {
+            if constexpr (std::is_void_v<T>) {
+                work();
+            } else {
+                promise->addResult(work());
+            }
+        } catch (...) {
+            promise->setException(std::current_exception());
+        }
+        promise->finish();
+    });
+    m_queueChanged.notify_one();
+    return future;
+}
+
+} // namespace pipeline
