@@ -2,7 +2,7 @@
 
 #include "Namer/DatePattern.h"
 #include "Namer/GraphemeText.h"
-#include "Namer/RawText.h"
+#include "Platform/RawText.h"
 
 #include <QTextBoundaryFinder>
 
@@ -51,7 +51,7 @@ QString toString(NameTemplate nameTemplate)
 
 std::optional<NameTemplate> nameTemplateFromString(const QString &raw)
 {
-    return fromRawText<NameTemplate>(kTemplateTexts, raw);
+    return platform::fromRawText<NameTemplate>(kTemplateTexts, raw);
 }
 
 const QList<NameTemplate> &allNameTemplates()

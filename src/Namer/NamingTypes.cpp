@@ -1,5 +1,7 @@
 #include "Namer/NamingTypes.h"
 
+#include "Platform/RawText.h"
+
 namespace namer {
 
 namespace {
@@ -15,20 +17,14 @@ QString toString(NamerKind kind) { return kNamerKindTexts[static_cast<int>(kind)
 
 std::optional<NamerKind> namerKindFromString(const QString &raw)
 {
-    for (int i = 0; i < 3; ++i)
-        if (kNamerKindTexts[i] == raw)
-            return static_cast<NamerKind>(i);
-    return std::nullopt;
+    return platform::fromRawText<NamerKind>(kNamerKindTexts, raw);
 }
 
 QString toString(ScreenshotCategory category) { return kCategoryTexts[static_cast<int>(category)]; }
 
 std::optional<ScreenshotCategory> screenshotCategoryFromString(const QString &text)
 {
-    for (int i = 0; i < 8; ++i)
-        if (kCategoryTexts[i] == text)
-            return static_cast<ScreenshotCategory>(i);
-    return std::nullopt;
+    return platform::fromRawText<ScreenshotCategory>(kCategoryTexts, text);
 }
 
 const QList<ScreenshotCategory> &allScreenshotCategories()

@@ -1,7 +1,7 @@
 #include "Namer/SensitiveScanner.h"
 
 #include "Namer/GraphemeText.h"
-#include "Namer/RawText.h"
+#include "Platform/RawText.h"
 
 #include <QHash>
 #include <QJsonValue>
@@ -231,7 +231,7 @@ QString toString(SensitiveFinding::Kind kind)
 
 std::optional<SensitiveFinding::Kind> sensitiveKindFromString(const QString &raw)
 {
-    return fromRawText<Kind>(kKindTexts, raw);
+    return platform::fromRawText<Kind>(kKindTexts, raw);
 }
 
 const QList<SensitiveFinding::Kind> &allSensitiveKinds()

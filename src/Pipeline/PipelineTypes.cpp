@@ -1,5 +1,7 @@
 #include "Pipeline/PipelineTypes.h"
 
+#include "Platform/RawText.h"
+
 namespace pipeline {
 
 namespace {
@@ -17,10 +19,7 @@ QString toString(SkipReason reason) { return kSkipReasonTexts[static_cast<int>(r
 
 std::optional<SkipReason> skipReasonFromString(const QString &raw)
 {
-    for (int i = 0; i < 6; ++i)
-        if (kSkipReasonTexts[i] == raw)
-            return static_cast<SkipReason>(i);
-    return std::nullopt;
+    return platform::fromRawText<SkipReason>(kSkipReasonTexts, raw);
 }
 
 PipelineEvent PipelineEvent::renamed(store::Screenshot screenshot)

@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <optional>
 
-namespace namer {
+namespace platform {
 
 // The case of an enumeration whose raw texts are listed in declaration order;
 // no value when none matches exactly.
@@ -18,4 +18,4 @@ std::optional<Enum> fromRawText(const QString (&rawTexts)[N], const QString &raw
     return std::nullopt;
 }
 
-} // namespace namer
+} // namespace platform
