@@ -1,6 +1,6 @@
 #include "Namer/HeuristicNamer.h"
 
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -8,7 +8,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -2,7 +2,7 @@
 
 #include <QJsonArray>
 
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

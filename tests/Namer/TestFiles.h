@@ -1,7 +1,7 @@
 #pragma once
 
 #include "Namer/NamingTypes.h"
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 #include "Shared/PaintedImages.h"
 
 #include <QBuffer>

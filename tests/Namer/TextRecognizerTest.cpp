@@ -7,7 +7,7 @@
 #include <QTransform>
 #include <QTemporaryDir>
 
-#include "QtPrinters.h"
+#include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

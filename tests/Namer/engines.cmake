@@ -8,7 +8,7 @@ plim_test_suite(NamerEngines GUI
     HeuristicNamerTest.cpp
     FakeModelServer.h FakeModelServer.cpp
     RenderedScreenshot.h RenderedScreenshot.cpp
-    QtPrinters.h TestFiles.h
+    TestFiles.h
   LIBS Namer)
 find_package(Qt6 REQUIRED COMPONENTS Network)
 pkg_check_modules(TEST_LIBHEIF REQUIRED IMPORTED_TARGET libheif)
