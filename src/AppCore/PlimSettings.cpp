@@ -43,6 +43,8 @@ struct DateSetting {
 };
 
 namespace setting {
+constexpr ChoiceSetting<namer::NameTemplate> nameTemplate{u"naming.template", namer::NameTemplate::name,
+                                                          namer::nameTemplateFromString, true};
 constexpr ChoiceSetting<DateStyle> dateStyle{u"naming.dateStyle", DateStyle::iso, dateStyleFromString, true};
 constexpr BoolSetting showToast{u"general.showToast", true, true};
 constexpr ChoiceSetting<HotkeyPreset> hotkey{u"general.hotkey", HotkeyPreset::optionShiftSpace,
@@ -134,8 +136,10 @@ platform::LoginItem loginItemUnder(const QString &configHome)
 
 PlimSettings::PlimSettings(const QString &settingsFile, const QString &configHome, QObject *parent)
     : QObject(parent), m_defaults(platform::openUserDefaults(settingsFile)),
-      m_loginItem(loginItemUnder(configHome)), m_dateStyle(read(*m_defaults, setting::dateStyle)),
-      m_showToast(read(*m_defaults, setting::showToast)), m_hotkey(read(*m_defaults, setting::hotkey)),
+      m_loginItem(loginItemUnder(configHome)), m_now([] { return QDateTime::currentDateTime(); }),
+      m_nameTemplate(read(*m_defaults, setting::nameTemplate)),
+      m_dateStyle(read(*m_defaults, setting::dateStyle)), m_showToast(read(*m_defaults, setting::showToast)),
+      m_hotkey(read(*m_defaults, setting::hotkey)),
       m_maxAgeMinutes(read(*m_defaults, setting::maxAgeMinutes)),
       m_showDockIcon(read(*m_defaults, setting::showDockIcon)),
       m_onboardingDone(read(*m_defaults, setting::onboardingDone)),
@@ -171,6 +175,11 @@ void PlimSettings::update(T &field, T value, const Setting &setting, void (PlimS
         Q_EMIT(this->*changed)();
     if (setting.reportsChange && m_onChange)
         m_onChange();
+}
+
+void PlimSettings::setNameTemplate(namer::NameTemplate value)
+{
+    update(m_nameTemplate, value, setting::nameTemplate, &PlimSettings::nameTemplateChanged);
 }
 
 void PlimSettings::setDateStyle(DateStyle value)
@@ -228,6 +237,28 @@ void PlimSettings::setCleanupReminderSeen(std::optional<QDateTime> value)
 void PlimSettings::setSearchHits(qint64 value)
 {
     update(m_searchHits, value, setting::searchHits, &PlimSettings::searchHitsChanged);
+}
+
+pipeline::PipelineSettings PlimSettings::pipelineSettings() const
+{
+    pipeline::PipelineSettings settings;
+    settings.nameTemplate = m_nameTemplate;
+    settings.dateFormat = toString(m_dateStyle);
+    // The clamped minutes keep the product far from overflowing.
+    settings.maxAge = static_cast<double>(m_maxAgeMinutes * 60);
+    settings.settleFor = std::chrono::milliseconds(500);
+    settings.settleTimeout = std::chrono::seconds(20);
+    settings.excludeFlaggedText = m_excludeFlaggedText;
+    settings.writeFinderTags = m_writeFinderTags;
+    return settings;
+}
+
+QString PlimSettings::previewName(const QString &title, const std::optional<QString> &app) const
+{
+    constexpr int kMaxLength = 60;
+    return namer::NameComposer::compose(title, app, m_now(), toString(m_dateStyle), kMaxLength,
+                                        m_nameTemplate) +
+           QStringLiteral(".png");
 }
 
 void PlimSettings::setLaunchAtLogin(bool enabled)

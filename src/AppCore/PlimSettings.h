@@ -1,6 +1,8 @@
 #pragma once
 
 #include "AppCore/SettingChoices.h"
+#include "Namer/NameComposer.h"
+#include "Pipeline/PipelineTypes.h"
 #include "Platform/LoginItem.h"
 
 #include <QDateTime>
@@ -23,6 +25,9 @@ namespace appcore {
 // call onChange. The NOTIFY signals fire only when a value really changes.
 class PlimSettings : public QObject {
     Q_OBJECT
+    // `template` is a C++ keyword.
+    Q_PROPERTY(
+        namer::NameTemplate nameTemplate READ nameTemplate WRITE setNameTemplate NOTIFY nameTemplateChanged)
     Q_PROPERTY(appcore::DateStyle dateStyle READ dateStyle WRITE setDateStyle NOTIFY dateStyleChanged)
     Q_PROPERTY(bool showToast READ showToast WRITE setShowToast NOTIFY showToastChanged)
     Q_PROPERTY(appcore::HotkeyPreset hotkey READ hotkey WRITE setHotkey NOTIFY hotkeyChanged)
@@ -53,6 +58,8 @@ public:
     explicit PlimSettings(QObject *parent = nullptr);
     ~PlimSettings() override;
 
+    namer::NameTemplate nameTemplate() const { return m_nameTemplate; }
+    void setNameTemplate(namer::NameTemplate value);
     DateStyle dateStyle() const { return m_dateStyle; }
     void setDateStyle(DateStyle value);
     bool showToast() const { return m_showToast; }
@@ -83,10 +90,20 @@ public:
     // Throws platform::LoginItemError unchanged, keeping launchAtLogin.
     void setLaunchAtLogin(bool enabled);
 
+    // What the pipeline runs with: the naming choices, the age limit in
+    // seconds and the fixed settling times.
+    pipeline::PipelineSettings pipelineSettings() const;
+    // A sample file name for `title` (and `app`) under the current template
+    // and date style, dated now, with the ".png" extension.
+    QString previewName(const QString &title, const std::optional<QString> &app = std::nullopt) const;
+    // The clock previewName dates its sample with; the system clock by default.
+    void setClock(std::function<QDateTime()> now) { m_now = std::move(now); }
+
     const std::function<void()> &onChange() const { return m_onChange; }
     void setOnChange(std::function<void()> onChange) { m_onChange = std::move(onChange); }
 
 Q_SIGNALS:
+    void nameTemplateChanged();
     void dateStyleChanged();
     void showToastChanged();
     void hotkeyChanged();
@@ -107,7 +124,9 @@ private:
     std::unique_ptr<QSettings> m_defaults;
     platform::LoginItem m_loginItem;
     std::function<void()> m_onChange;
+    std::function<QDateTime()> m_now;
 
+    namer::NameTemplate m_nameTemplate;
     DateStyle m_dateStyle;
     bool m_showToast;
     HotkeyPreset m_hotkey;

@@ -92,9 +92,14 @@ public:
 
     // --- Library lists, counts and watched folders ---
     // "Today" starts at the first instant of the current date in `zone`.
-    QList<Screenshot> libraryScreenshots(const LibraryFilter &filter, const QTimeZone &zone, const QDateTime &now,
-                                         int limit) const;
+    QList<Screenshot> libraryScreenshots(const LibraryFilter &filter, const QTimeZone &zone,
+                                         const QDateTime &now, int limit) const;
     LibraryCounts libraryCounts(const QTimeZone &zone, const QDateTime &now) const;
+    // Visible screenshots created before `cutoff`, oldest first (equal times
+    // by id), at most `limit`. With `after`, the page that follows that
+    // screenshot in this order, so a caller can walk the whole library.
+    QList<Screenshot> screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
+                                               const std::optional<Screenshot> &after = std::nullopt) const;
     // Adds the folder, or refreshes bookmark and allImages of the one on that path.
     WatchedFolder upsertWatchedFolder(const QString &path, const std::optional<QByteArray> &bookmark,
                                       bool allImages);

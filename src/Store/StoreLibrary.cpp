@@ -41,8 +41,8 @@ QList<Screenshot> Store::libraryScreenshots(const LibraryFilter &filter, const Q
             narrowing = " AND folderId = ?";
             break;
         }
-        db::Statement query(c, std::string("SELECT * FROM screenshot WHERE status NOT IN (?, ?)") + narrowing
-                                   + " ORDER BY createdAt DESC LIMIT ?");
+        db::Statement query(c, std::string("SELECT * FROM screenshot WHERE status NOT IN (?, ?)") +
+                                   narrowing + " ORDER BY createdAt DESC LIMIT ?");
         query.bindAll(missing, skipped);
         int next = 3;
         if (filter.kind() == LibraryFilter::Kind::today)
@@ -83,6 +83,22 @@ LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) 
     });
 }
 
+QList<Screenshot> Store::screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
+                                                  const std::optional<Screenshot> &after) const
+{
+    // The stored date texts sort as the instants they name.
+    return m_writer->read([&](db::Connection &c) {
+        db::Statement query(c, "SELECT * FROM screenshot WHERE status NOT IN (?, ?) AND createdAt < ?\n"
+                               "  AND (? IS NULL OR createdAt > ? OR (createdAt = ? AND id > ?))\n"
+                               "ORDER BY createdAt, id LIMIT ?");
+        const std::optional<QDateTime> afterTime =
+            after ? std::optional<QDateTime>(after->createdAt) : std::nullopt;
+        const std::optional<qint64> afterId = after ? after->id : std::nullopt;
+        query.bindAll(missing, skipped, cutoff, afterTime, afterTime, afterTime, afterId.value_or(0), limit);
+        return rows::fetchAll<Screenshot>(query);
+    });
+}
+
 WatchedFolder Store::upsertWatchedFolder(const QString &path, const std::optional<QByteArray> &bookmark,
                                          bool allImages)
 {
@@ -91,8 +107,13 @@ WatchedFolder Store::upsertWatchedFolder(const QString &path, const std::optiona
         lookup.bindAll(path);
         std::optional<WatchedFolder> folder = rows::fetchOne<WatchedFolder>(lookup);
         if (!folder) {
-            WatchedFolder added{std::nullopt, path,         bookmark, allImages,
-                                false,        std::nullopt, QDateTime::currentDateTimeUtc()};
+            WatchedFolder added{std::nullopt,
+                                path,
+                                bookmark,
+                                allImages,
+                                false,
+                                std::nullopt,
+                                QDateTime::currentDateTimeUtc()};
             rows::insert(c, added);
             return added;
         }

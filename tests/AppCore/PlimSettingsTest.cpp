@@ -18,6 +18,7 @@ using appcore::AppearanceMode;
 using appcore::DateStyle;
 using appcore::HotkeyPreset;
 using appcore::PlimSettings;
+using namer::NameTemplate;
 
 namespace {
 
@@ -55,6 +56,7 @@ protected:
 
 void expectDefaults(const PlimSettings &s)
 {
+    EXPECT_EQ(s.nameTemplate(), NameTemplate::name);
     EXPECT_EQ(s.dateStyle(), DateStyle::iso);
     EXPECT_TRUE(s.showToast());
     EXPECT_EQ(s.hotkey(), HotkeyPreset::optionShiftSpace);
@@ -84,6 +86,7 @@ TEST_F(PlimSettingsTest, ChangedValuesSurviveAReopenInTheirStoredForms)
     const QDateTime seen = QDateTime::fromMSecsSinceEpoch(1795651200250, Qt::UTC);
     {
         auto s = open();
+        s->setNameTemplate(NameTemplate::appName);
         s->setDateStyle(DateStyle::monthYear);
         s->setShowToast(false);
         s->setHotkey(HotkeyPreset::off);
@@ -97,6 +100,7 @@ TEST_F(PlimSettingsTest, ChangedValuesSurviveAReopenInTheirStoredForms)
         s->setSearchHits(5);
     }
     const QJsonObject expected{
+        {QStringLiteral("naming.template"), QStringLiteral("{app} {name}")},
         {QStringLiteral("naming.dateStyle"), QStringLiteral("MMMM yyyy")},
         {QStringLiteral("general.showToast"), false},
         {QStringLiteral("general.hotkey"), QStringLiteral("off")},
@@ -113,6 +117,7 @@ TEST_F(PlimSettingsTest, ChangedValuesSurviveAReopenInTheirStoredForms)
     EXPECT_EQ(stored(), expected) << storeText().toStdString();
 
     auto s = open();
+    EXPECT_EQ(s->nameTemplate(), NameTemplate::appName);
     EXPECT_EQ(s->dateStyle(), DateStyle::monthYear);
     EXPECT_FALSE(s->showToast());
     EXPECT_EQ(s->hotkey(), HotkeyPreset::off);
@@ -131,6 +136,7 @@ TEST_F(PlimSettingsTest, WrongTypesAndUnknownTextsReadAsDefaultsAndAreNotRewritt
     // Each value would give something other than the default if its type or
     // text were taken loosely.
     const QByteArray json = R"({
+        "naming.template": "{date}",
         "naming.dateStyle": "yyyy-MM-dd ",
         "general.showToast": "false",
         "general.hotkey": "OptionShiftSpace",
@@ -147,7 +153,8 @@ TEST_F(PlimSettingsTest, WrongTypesAndUnknownTextsReadAsDefaultsAndAreNotRewritt
     expectDefaults(*open());
     EXPECT_EQ(storeText(), json);
 
-    const QByteArray others = R"({"naming.maxAgeMinutes": 30.5, "general.hotkey": "off ",
+    const QByteArray others =
+        R"({"naming.template": "{App} {Name}", "naming.maxAgeMinutes": 30.5, "general.hotkey": "off ",
         "naming.dateStyle": ["MMMM yyyy"], "general.appearance": true, "stats.searchHits": 5.5})";
     writeStore(others);
     expectDefaults(*open());
@@ -167,6 +174,10 @@ struct SetterCase {
 const std::vector<SetterCase> &setterCases()
 {
     static const std::vector<SetterCase> cases = {
+        {"nameTemplate", QStringLiteral("naming.template"),
+         [](PlimSettings &s) { s.setNameTemplate(NameTemplate::name); },
+         [](PlimSettings &s) { s.setNameTemplate(NameTemplate::dateName); },
+         &PlimSettings::nameTemplateChanged, true},
         {"dateStyle", QStringLiteral("naming.dateStyle"),
          [](PlimSettings &s) { s.setDateStyle(DateStyle::iso); },
          [](PlimSettings &s) { s.setDateStyle(DateStyle::dayMonthYear); }, &PlimSettings::dateStyleChanged,
@@ -297,6 +308,92 @@ TEST_F(PlimSettingsTest, MaxAgeIsKeptWithinItsBounds)
         // A value written by hand is bounded the same way when read.
         writeStore(QJsonDocument(QJsonObject{{QStringLiteral("naming.maxAgeMinutes"), c.value}}).toJson());
         EXPECT_EQ(open()->maxAgeMinutes(), c.expected);
+    }
+}
+
+TEST_F(PlimSettingsTest, PipelineSettingsFollowEverySetting)
+{
+    using std::chrono::milliseconds;
+    struct Case {
+        const char *name;
+        NameTemplate nameTemplate;
+        DateStyle dateStyle;
+        qint64 maxAgeMinutes;
+        bool excludeFlaggedText;
+        bool writeFinderTags;
+        QString dateFormat;
+        double maxAge;
+    } const cases[] = {
+        {"defaults", NameTemplate::name, DateStyle::iso, 10, false, true, QStringLiteral("yyyy-MM-dd"), 600},
+        {"dated after", NameTemplate::nameDate, DateStyle::dayMonthYear, 30, true, false,
+         QStringLiteral("d MMM yyyy"), 1800},
+        {"dated before", NameTemplate::dateName, DateStyle::monthYear, 5, true, true,
+         QStringLiteral("MMMM yyyy"), 300},
+        {"app first, longest age", NameTemplate::appName, DateStyle::iso, PlimSettings::maxMaxAgeMinutes,
+         false, false, QStringLiteral("yyyy-MM-dd"), double(PlimSettings::maxMaxAgeMinutes) * 60},
+        {"negative age clamped", NameTemplate::name, DateStyle::iso, -5, false, true,
+         QStringLiteral("yyyy-MM-dd"), double(PlimSettings::minMaxAgeMinutes) * 60},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(settingsFile());
+        auto s = open();
+        s->setNameTemplate(c.nameTemplate);
+        s->setDateStyle(c.dateStyle);
+        s->setMaxAgeMinutes(c.maxAgeMinutes);
+        s->setExcludeFlaggedText(c.excludeFlaggedText);
+        s->setWriteFinderTags(c.writeFinderTags);
+        // Settings that do not reach the pipeline must not disturb it.
+        s->setShowToast(false);
+        s->setHotkey(HotkeyPreset::off);
+
+        const pipeline::PipelineSettings p = s->pipelineSettings();
+        EXPECT_EQ(p.nameTemplate, c.nameTemplate);
+        EXPECT_EQ(p.dateFormat, c.dateFormat);
+        EXPECT_EQ(p.maxAge, c.maxAge);
+        EXPECT_EQ(p.settleFor, milliseconds(500));
+        EXPECT_EQ(p.settleTimeout, milliseconds(20000));
+        EXPECT_EQ(p.excludeFlaggedText, c.excludeFlaggedText);
+        EXPECT_EQ(p.writeFinderTags, c.writeFinderTags);
+        EXPECT_EQ(open()->pipelineSettings(), p) << "a reopened store gives the same settings";
+    }
+}
+
+TEST_F(PlimSettingsTest, PreviewNameFollowsTemplateAndDateStyle)
+{
+    // Noon UTC is the same calendar day in nearly every zone; the expected
+    // dates are still written in the zone the composer uses.
+    const QDateTime fixed = QDateTime(QDate(2026, 3, 14), QTime(12, 0), Qt::UTC);
+    const QDate localDay = fixed.toLocalTime().date();
+    const QString iso = localDay.toString(u"yyyy-MM-dd");
+    const QString dayMonthYear = QLocale::c().toString(localDay, u"d MMM yyyy");
+    const QString monthYear = QLocale::c().toString(localDay, u"MMMM yyyy");
+    const QString title = QStringLiteral("Quarterly report");
+    const QString app = QStringLiteral("Safari");
+
+    struct Case {
+        NameTemplate nameTemplate;
+        DateStyle dateStyle;
+        std::optional<QString> app;
+        QString expected;
+    } const cases[] = {
+        {NameTemplate::name, DateStyle::iso, app, title + QStringLiteral(".png")},
+        {NameTemplate::nameDate, DateStyle::iso, std::nullopt, title + u' ' + iso + QStringLiteral(".png")},
+        {NameTemplate::nameDate, DateStyle::monthYear, app,
+         title + u' ' + monthYear + QStringLiteral(".png")},
+        {NameTemplate::dateName, DateStyle::dayMonthYear, app,
+         dayMonthYear + u' ' + title + QStringLiteral(".png")},
+        {NameTemplate::appName, DateStyle::iso, app, app + u' ' + title + QStringLiteral(".png")},
+        {NameTemplate::appName, DateStyle::iso, std::nullopt, title + QStringLiteral(".png")},
+    };
+    auto s = open();
+    s->setClock([fixed] { return fixed; });
+    for (const Case &c : cases) {
+        SCOPED_TRACE(namer::toString(c.nameTemplate).toStdString() + " " +
+                     appcore::toString(c.dateStyle).toStdString());
+        s->setNameTemplate(c.nameTemplate);
+        s->setDateStyle(c.dateStyle);
+        EXPECT_EQ(s->previewName(title, c.app), c.expected);
     }
 }
 

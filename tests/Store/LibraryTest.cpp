@@ -11,7 +11,8 @@ namespace {
 
 class Library : public StoreFixture {
 protected:
-    Screenshot add(const QString &key, const QDateTime &createdAt, ScreenshotStatus status = ScreenshotStatus::named,
+    Screenshot add(const QString &key, const QDateTime &createdAt,
+                   ScreenshotStatus status = ScreenshotStatus::named,
                    std::optional<QString> category = std::nullopt, QString sensitiveKinds = {},
                    std::optional<qint64> folderId = std::nullopt)
     {
@@ -23,7 +24,8 @@ protected:
         s.folderId = folderId;
         return store->insertScreenshot(s);
     }
-    QStringList list(const LibraryFilter &filter, const QTimeZone &zone, const QDateTime &now, int limit = 5000)
+    QStringList list(const LibraryFilter &filter, const QTimeZone &zone, const QDateTime &now,
+                     int limit = 5000)
     {
         QStringList keys;
         for (const Screenshot &s : store->libraryScreenshots(filter, zone, now, limit))
@@ -55,8 +57,8 @@ TEST_F(Library, TodayStartsAtLocalMidnightOfTheGivenZone)
     const QTimeZone saoPaulo("America/Sao_Paulo");
     ASSERT_TRUE(saoPaulo.isValid());
     const QDateTime gapDay = utc("2018-11-04T15:00:00"); // 13:00 local; clocks went 00:00 -> 01:00
-    add(u"gap-start"_s, utc("2018-11-04T03:00:00"));      // 01:00 -02, the first instant of the day
-    add(u"gap-eve"_s, utc("2018-11-04T02:59:59"));        // 23:59:59 -03 the day before
+    add(u"gap-start"_s, utc("2018-11-04T03:00:00"));     // 01:00 -02, the first instant of the day
+    add(u"gap-eve"_s, utc("2018-11-04T02:59:59"));       // 23:59:59 -03 the day before
     QStringList today = list(LibraryFilter::today(), saoPaulo, gapDay);
     EXPECT_TRUE(today.contains(u"gap-start"_s));
     EXPECT_FALSE(today.contains(u"gap-eve"_s));
@@ -111,13 +113,54 @@ TEST_F(Library, ListsAndCountsLeaveHiddenRowsOut)
     EXPECT_TRUE(empty->libraryScreenshots(LibraryFilter::all(), zone, now, 10).isEmpty());
 }
 
+TEST_F(Library, ScreenshotsCreatedBeforeWalkTheWholeLibraryOldestFirst)
+{
+    const QDateTime cutoff = utc("2026-06-01T12:00:00");
+    add(u"newest-old"_s, cutoff.addMSecs(-1));
+    add(u"at-cutoff"_s, cutoff);
+    add(u"after-cutoff"_s, cutoff.addDays(1));
+    add(u"oldest"_s, cutoff.addDays(-400));
+    add(u"tie-first"_s, cutoff.addDays(-40)); // equal times: by id
+    add(u"tie-second"_s, cutoff.addDays(-40));
+    add(u"missing"_s, cutoff.addDays(-300), ScreenshotStatus::missing);
+    add(u"skipped"_s, cutoff.addDays(-300), ScreenshotStatus::skipped);
+    add(u"failed"_s, cutoff.addDays(-35), ScreenshotStatus::failed);
+    const QStringList all{u"oldest"_s, u"tie-first"_s, u"tie-second"_s, u"failed"_s, u"newest-old"_s};
+
+    auto keys = [](const QList<Screenshot> &page) {
+        QStringList k;
+        for (const Screenshot &s : page)
+            k.append(s.path.mid(3));
+        return k;
+    };
+    EXPECT_EQ(keys(store->screenshotsCreatedBefore(cutoff, 100)), all);
+    EXPECT_EQ(keys(store->screenshotsCreatedBefore(cutoff, 2)), all.mid(0, 2));
+
+    // Pages of every size, the tie split across pages too, add up to the whole list once.
+    for (int pageSize = 1; pageSize <= 6; ++pageSize) {
+        SCOPED_TRACE(pageSize);
+        QStringList walked;
+        std::optional<Screenshot> after;
+        for (int pages = 0; pages < 10; ++pages) {
+            const QList<Screenshot> page = store->screenshotsCreatedBefore(cutoff, pageSize, after);
+            walked += keys(page);
+            if (page.size() < pageSize)
+                break;
+            after = page.last();
+        }
+        EXPECT_EQ(walked, all);
+    }
+    EXPECT_TRUE(Store::inMemoryStore()->screenshotsCreatedBefore(cutoff, 10).isEmpty());
+}
+
 TEST_F(Library, FiltersCompareByCaseAndPayload)
 {
     EXPECT_EQ(LibraryFilter::category(u"chat"_s), LibraryFilter::category(u"chat"_s));
     EXPECT_NE(LibraryFilter::category(u"chat"_s), LibraryFilter::category(u"code"_s));
     EXPECT_NE(LibraryFilter::folder(1), LibraryFilter::folder(2));
     EXPECT_NE(LibraryFilter::all(), LibraryFilter::today());
-    const QSet<LibraryFilter> set{LibraryFilter::folder(1), LibraryFilter::folder(1), LibraryFilter::flagged()};
+    const QSet<LibraryFilter> set{LibraryFilter::folder(1), LibraryFilter::folder(1),
+                                  LibraryFilter::flagged()};
     EXPECT_EQ(set.size(), 2);
 }
 
