@@ -1,0 +1,260 @@
+#include "AppCore/LibraryModel.h"
+
+#include "Pipeline/FileOps.h"
+#include "Platform/Log.h"
+#include "Store/Store.h"
+#include "Watcher/FileSettler.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+#include <exception>
+
+namespace appcore {
+
+namespace {
+
+constexpr qint64 kSecondsPerDay = 86400;
+
+std::optional<store::LibraryFilter> filterOf(const LibrarySection &section)
+{
+    switch (section.kind()) {
+    case LibrarySection::Kind::all:
+        return store::LibraryFilter::all();
+    case LibrarySection::Kind::today:
+        return store::LibraryFilter::today();
+    case LibrarySection::Kind::flagged:
+        return store::LibraryFilter::flagged();
+    case LibrarySection::Kind::category:
+        return store::LibraryFilter::category(section.categoryName());
+    case LibrarySection::Kind::folder:
+        return store::LibraryFilter::folder(section.folderId());
+    case LibrarySection::Kind::cleanup:
+    case LibrarySection::Kind::batch:
+    case LibrarySection::Kind::settings:
+        break;
+    }
+    return std::nullopt;
+}
+
+} // namespace
+
+QList<ScreenshotDayGroup> dayGroups(const QList<store::Screenshot> &screenshots, const QDateTime &now,
+                                    const QTimeZone &zone, const QLocale &locale)
+{
+    return dayGroups(screenshots, &store::Screenshot::createdAt, now, zone, locale);
+}
+
+LibraryModel::LibraryModel(std::shared_ptr<store::Store> store, Clock now, QTimeZone zone, QObject *parent)
+    : QObject(parent), m_store(std::move(store)), m_now(std::move(now)), m_zone(std::move(zone)),
+      m_search(new SearchModel(m_store, searchLimit, this)), m_settingsPage(QStringLiteral("general"))
+{
+}
+
+LibraryModel::~LibraryModel() = default;
+
+template <class T> void LibraryModel::assign(T &field, T value, void (LibraryModel::*changed)())
+{
+    if (field == value)
+        return;
+    field = std::move(value);
+    Q_EMIT(this->*changed)();
+}
+
+void LibraryModel::setSection(const LibrarySection &section)
+{
+    if (section == m_section)
+        return;
+    m_section = section;
+    Q_EMIT sectionChanged();
+    qCInfo(platform::log::ui(), "section → %s", qUtf8Printable(section.sectionTitle()));
+    reload();
+}
+
+void LibraryModel::setSelection(std::optional<qint64> selection)
+{
+    assign(m_selection, selection, &LibraryModel::selectionChanged);
+}
+
+void LibraryModel::setShowInspector(bool show)
+{
+    assign(m_showInspector, show, &LibraryModel::showInspectorChanged);
+}
+
+void LibraryModel::setSettingsPage(const QString &page)
+{
+    if (page == m_settingsPage)
+        return;
+    m_settingsPage = page;
+    Q_EMIT settingsPageChanged();
+    qCInfo(platform::log::ui(), "settings page → %s", qUtf8Printable(page));
+}
+
+void LibraryModel::setLargeThumbnails(bool large)
+{
+    assign(m_largeThumbnails, large, &LibraryModel::largeThumbnailsChanged);
+}
+
+QList<store::Screenshot> LibraryModel::list(const store::LibraryFilter &filter) const
+{
+    try {
+        return m_store->libraryScreenshots(filter, m_zone, m_now(), listLimit);
+    } catch (const std::exception &) {
+        // An error empties the list rather than leaving stale rows.
+        return {};
+    }
+}
+
+void LibraryModel::reload()
+{
+    if (!m_store)
+        return;
+
+    store::LibraryCounts counts;
+    try {
+        counts = m_store->libraryCounts(m_zone, m_now());
+    } catch (const std::exception &) {
+        counts = {};
+    }
+    assign(m_counts, std::move(counts), &LibraryModel::countsChanged);
+
+    if (const std::optional<store::LibraryFilter> filter = filterOf(m_section))
+        assign(m_items, list(*filter), &LibraryModel::itemsChanged);
+    else if (m_section.kind() == LibrarySection::Kind::cleanup)
+        reloadCleanup();
+    else
+        assign(m_items, QList<store::Screenshot>(), &LibraryModel::itemsChanged);
+
+    const QList<store::Screenshot> visible = visibleItems();
+    if (m_selection && std::any_of(visible.begin(), visible.end(),
+                                   [&](const store::Screenshot &s) { return s.id == m_selection; }))
+        return;
+    setSelection(visible.isEmpty() ? std::nullopt : visible.first().id);
+}
+
+QList<store::Screenshot> LibraryModel::visibleItems() const
+{
+    if (m_search->isActive())
+        return m_search->results();
+    if (m_section.kind() == LibrarySection::Kind::cleanup)
+        return m_cleanupCandidates;
+    return m_items;
+}
+
+std::optional<store::Screenshot> LibraryModel::selectedScreenshot() const
+{
+    if (!m_selection)
+        return std::nullopt;
+    const QList<store::Screenshot> visible = visibleItems();
+    const auto found = std::find_if(visible.begin(), visible.end(),
+                                    [&](const store::Screenshot &s) { return s.id == m_selection; });
+    if (found == visible.end())
+        return std::nullopt;
+    return *found;
+}
+
+QString LibraryModel::recognizedText(const store::Screenshot &screenshot) const
+{
+    if (!screenshot.id || !m_store)
+        return QString();
+    try {
+        return m_store->recognizedTextFor(*screenshot.id).value_or(QString());
+    } catch (const std::exception &) {
+        return QString();
+    }
+}
+
+QList<ScreenshotDayGroup> LibraryModel::dayGroups() const
+{
+    return appcore::dayGroups(visibleItems(), m_now(), m_zone);
+}
+
+void LibraryModel::setCleanupKeep(const QSet<qint64> &keep)
+{
+    assign(m_cleanupKeep, keep, &LibraryModel::cleanupKeepChanged);
+}
+
+void LibraryModel::reloadCleanup()
+{
+    if (!m_store)
+        return;
+    QList<store::Screenshot> candidates;
+    try {
+        candidates = findCleanupCandidates(*m_store, m_now());
+    } catch (const std::exception &) {
+        // Nothing to offer, but the user's kept screenshots stay kept: forgetting
+        // them here would put them all in the selection after the next rebuild.
+        assign(m_cleanupCandidates, QList<store::Screenshot>(), &LibraryModel::cleanupCandidatesChanged);
+        return;
+    }
+    QSet<qint64> stillCandidates;
+    for (const store::Screenshot &s : candidates)
+        if (s.id)
+            stillCandidates.insert(*s.id);
+    assign(m_cleanupCandidates, std::move(candidates), &LibraryModel::cleanupCandidatesChanged);
+    setCleanupKeep(QSet<qint64>(m_cleanupKeep).intersect(stillCandidates));
+}
+
+QList<store::Screenshot> LibraryModel::cleanupSelection() const
+{
+    QList<store::Screenshot> selection;
+    for (const store::Screenshot &s : m_cleanupCandidates)
+        if (!m_cleanupKeep.contains(s.id.value_or(-1)))
+            selection.append(s);
+    return selection;
+}
+
+qint64 LibraryModel::cleanupSelectionSize() const
+{
+    qint64 total = 0;
+    for (const store::Screenshot &s : cleanupSelection())
+        total += watcher::FileSettler::fileSize(s.url()).value_or(0);
+    return total;
+}
+
+void LibraryModel::toggleKeep(const store::Screenshot &screenshot)
+{
+    if (!screenshot.id)
+        return;
+    QSet<qint64> keep = m_cleanupKeep;
+    if (!keep.remove(*screenshot.id))
+        keep.insert(*screenshot.id);
+    setCleanupKeep(keep);
+}
+
+QList<store::Screenshot> LibraryModel::cleanupCandidatesOlderThan(const QList<store::Screenshot> &screenshots,
+                                                                  int days, const QDateTime &now)
+{
+    const QDateTime cutoff = now.addSecs(-qint64(days) * kSecondsPerDay);
+    QList<store::Screenshot> candidates;
+    for (const store::Screenshot &s : screenshots) {
+        if (!QFileInfo::exists(s.path))
+            continue;
+        const QDateTime reference = pipeline::FileOps::lastUsedDate(s.url()).value_or(s.createdAt);
+        if (reference < cutoff)
+            candidates.append(s);
+    }
+    return candidates;
+}
+
+QList<store::Screenshot> LibraryModel::findCleanupCandidates(const store::Store &store, const QDateTime &now)
+{
+    // Only a screenshot created before the cutoff can qualify, so the walk
+    // starts at the oldest and pages through the whole library, however large,
+    // until the list is full.
+    const QDateTime cutoff = now.addSecs(-qint64(cleanupDays) * kSecondsPerDay);
+    QList<store::Screenshot> candidates;
+    std::optional<store::Screenshot> after;
+    for (;;) {
+        const QList<store::Screenshot> page = store.screenshotsCreatedBefore(cutoff, listLimit, after);
+        candidates += cleanupCandidatesOlderThan(page, cleanupDays, now);
+        if (candidates.size() >= listLimit || page.size() < listLimit)
+            break;
+        after = page.last();
+    }
+    candidates.resize(std::min<qsizetype>(candidates.size(), listLimit));
+    std::reverse(candidates.begin(), candidates.end()); // newest first, as the other lists
+    return candidates;
+}
+
+} // namespace appcore
