@@ -77,6 +77,12 @@ public:
     // handle again, in job order. Never fails and sends no events.
     QFuture<QList<QUrl>> recoverInterruptedJobs();
 
+    // Empties the indexed text of every flagged screenshot, in its turn: a file
+    // being named when the purge is asked for is recorded first, and a file
+    // named afterwards sees the settings in force by then. Returns how many
+    // entries were emptied; fails with the store's error.
+    QFuture<int> purgeFlaggedText();
+
     // The undelivered events, oldest first; at most the newest 100 are kept.
     QList<PipelineEvent> takeEvents();
 
