@@ -15,7 +15,11 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <memory>
+#include <utility>
 
 namespace appcoretest {
 
@@ -44,15 +48,17 @@ struct Shot {
 
 class LibraryFiles {
 public:
-    LibraryFiles()
+    // The screenshots' files go to `filesFolder`, else into the library's folder.
+    explicit LibraryFiles(const QString &filesFolder = {})
+        : m_filesFolder(filesFolder.isEmpty() ? m_dir.filePath(QStringLiteral("shots")) : filesFolder)
     {
         EXPECT_TRUE(m_dir.isValid());
-        EXPECT_TRUE(QDir().mkpath(filesFolder()));
+        EXPECT_TRUE(QDir().mkpath(m_filesFolder));
         store = store::Store::openStore(m_dir.filePath(QStringLiteral("Plimrook/Plimrook.sqlite")));
     }
 
     QString libraryFile() const { return m_dir.filePath(QStringLiteral("Plimrook/Plimrook.sqlite")); }
-    QString filesFolder() const { return m_dir.filePath(QStringLiteral("shots")); }
+    QString filesFolder() const { return m_filesFolder; }
     QString pathOf(const QString &key) const { return filesFolder() + u'/' + key + QStringLiteral(".png"); }
 
     // Records the screenshot (with its index entry) and, with `withFile`,
@@ -99,6 +105,46 @@ public:
 
 private:
     QTemporaryDir m_dir;
+    QString m_filesFolder;
+};
+
+// Sets a file's access and modification times.
+inline bool setFileTimes(const QString &path, const QDateTime &accessed, const QDateTime &modified)
+{
+    const auto spec = [](const QDateTime &t) {
+        const qint64 ms = t.toMSecsSinceEpoch();
+        return timespec{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
+    };
+    const timespec times[2] = {spec(accessed), spec(modified)};
+    return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
+}
+
+// Collects the messages of one logging category while it lives.
+class LogCapture {
+public:
+    explicit LogCapture(const char *category) : m_category(category)
+    {
+        s_current = this;
+        m_previous = qInstallMessageHandler(&LogCapture::handle);
+    }
+    ~LogCapture()
+    {
+        qInstallMessageHandler(m_previous);
+        s_current = nullptr;
+    }
+    QStringList take() { return std::exchange(m_lines, {}); }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
+    {
+        if (s_current && context.category && qstrcmp(context.category, s_current->m_category) == 0)
+            s_current->m_lines.append(message);
+    }
+
+    static inline LogCapture *s_current = nullptr;
+    const char *m_category;
+    QtMessageHandler m_previous = nullptr;
+    QStringList m_lines;
 };
 
 inline QStringList keysOf(const QList<store::Screenshot> &screenshots)
