@@ -95,6 +95,12 @@ public:
     QList<Screenshot> libraryScreenshots(const LibraryFilter &filter, const QTimeZone &zone, const QDateTime &now,
                                          int limit) const;
     LibraryCounts libraryCounts(const QTimeZone &zone, const QDateTime &now) const;
+    // One page of the named and fallback-named screenshots, newest createdAt
+    // first (ties by higher id), starting after `after` (the last row of the
+    // previous page; none for the first page). Rows change status without
+    // disturbing the pages: the position is the row's createdAt and id.
+    QList<Screenshot> renamedScreenshotsPage(const std::optional<Screenshot> &after, int limit) const;
+
     // Adds the folder, or refreshes bookmark and allImages of the one on that path.
     WatchedFolder upsertWatchedFolder(const QString &path, const std::optional<QByteArray> &bookmark,
                                       bool allImages);
