@@ -1,10 +1,121 @@
 #include "Pipeline/Pipeline.h"
 
+#include "Pipeline/FileOps.h"
+
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
 namespace pipeline {
+
+namespace {
+
+std::optional<store::Screenshot> rowOf(const store::Store &store, const store::Job &job)
+{
+    if (!job.screenshotId)
+        return std::nullopt;
+    try {
+        return store.screenshotById(*job.screenshotId);
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+// Whether the job left its file renamed at the planned path, with the row's content.
+bool renamedAtPlannedPath(const store::Job &job, const store::Screenshot &row)
+{
+    if (!job.plannedPath || *job.plannedPath == job.path || !QFileInfo::exists(*job.plannedPath) ||
+        QFileInfo::exists(job.path))
+        return false;
+    try {
+        return FileOps::contentHash(QUrl::fromLocalFile(*job.plannedPath)) == row.contentHash;
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+// Only a row the program never renamed may be dropped: once a rename is logged
+// or the row moved on, its history is the user's record.
+bool neverRenamed(const store::Store &store, const store::Screenshot &row)
+{
+    if (row.status != store::ScreenshotStatus::pending || !row.id)
+        return false;
+    try {
+        return store.renameHistory(*row.id).isEmpty();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
+void fail(store::Job &job, const QString &error)
+{
+    job.state = store::JobState::failed;
+    job.error = error;
+}
+
+} // namespace
 
 QFuture<QList<QUrl>> Pipeline::recoverInterruptedJobs()
 {
-    return runGated<QList<QUrl>>([] { return QList<QUrl>(); });
+    return runGated<QList<QUrl>>([this] {
+        QList<QUrl> retry;
+        QList<store::Job> jobs;
+        try {
+            jobs = m_store->jobsInStates({store::JobState::running, store::JobState::queued});
+        } catch (const std::exception &) {
+            return retry;
+        }
+        for (store::Job job : std::as_const(jobs)) {
+            const std::optional<store::Screenshot> row = rowOf(*m_store, job);
+            if (!row) {
+                fail(job, u"No screenshot row"_s);
+            } else if (renamedAtPlannedPath(job, *row)) {
+                store::Screenshot renamed = *row;
+                renamed.path = *job.plannedPath;
+                renamed.currentName = QFileInfo(*job.plannedPath).fileName();
+                if (renamed.status != store::ScreenshotStatus::fallbackNamed)
+                    renamed.status = store::ScreenshotStatus::named;
+                renamed.processedAt = now();
+                try {
+                    m_store->recordRename(renamed, row->currentName, renamed.currentName, now(),
+                                          store::RenameSource::reconcile, std::nullopt, std::nullopt);
+                } catch (const std::exception &) {
+                    // Not recorded: the job stays as it is for the next start.
+                    continue;
+                }
+                job.state = store::JobState::done;
+            } else if (QFileInfo::exists(job.path)) {
+                if (neverRenamed(*m_store, *row)) {
+                    try {
+                        m_store->deleteScreenshot(*row->id);
+                        // The job's reference went with the row; writing it back would be refused.
+                        job.screenshotId = std::nullopt;
+                    } catch (const std::exception &) {
+                    }
+                    fail(job, u"Interrupted before rename; retried"_s);
+                    retry.append(QUrl::fromLocalFile(job.path));
+                } else if (job.plannedPath && row->path == *job.plannedPath) {
+                    // Renamed onto its own name and recorded; only the job's end was lost.
+                    job.state = store::JobState::done;
+                } else {
+                    fail(job, u"Interrupted; the screenshot's record was kept"_s);
+                }
+            } else {
+                store::Screenshot missing = *row;
+                missing.status = store::ScreenshotStatus::failed;
+                try {
+                    m_store->updateScreenshot(missing);
+                } catch (const std::exception &) {
+                }
+                fail(job, u"File missing after interruption"_s);
+            }
+            try {
+                m_store->updateJob(job);
+            } catch (const std::exception &) {
+            }
+        }
+        return retry;
+    });
 }
 
 } // namespace pipeline
