@@ -301,3 +301,114 @@ TEST_F(Apply, LeavesAJobThatTellsRecoveryWhereTheFileWent)
     EXPECT_EQ(running[0].plannedPath, inPile(u"Second.png"_s));
     EXPECT_TRUE(pipeline->takeEvents().isEmpty());
 }
+
+namespace {
+class Undo : public BatchFixture {
+protected:
+    store::Screenshot apply(const QString &file, const QString &name, const QString &batchId)
+    {
+        return pipeline->applyProposal(proposalFor(addFile(file)), name, batchId).result();
+    }
+};
+} // namespace
+
+// Undoing a batch reverts exactly its screenshots, once.
+TEST_F(Undo, RevertsEveryScreenshotOfTheBatchOnce)
+{
+    apply(u"Screenshot 1.png"_s, u"Alpha"_s, u"batch-a"_s);
+    apply(u"Screenshot 2.png"_s, u"Beta"_s, u"batch-a"_s);
+    apply(u"Screenshot 3.png"_s, u"Gamma"_s, u"batch-a"_s);
+    const store::Screenshot other = apply(u"Screenshot 4.png"_s, u"Delta"_s, u"batch-b"_s);
+    pipeline->takeEvents();
+
+    const RevertCounts counts = pipeline->undoBatch(u"batch-a"_s).result();
+    EXPECT_EQ(counts.undone, 3);
+    EXPECT_EQ(counts.failed, 0);
+    EXPECT_EQ(pileListing(),
+              (QStringList{u"Delta.png"_s, u"Screenshot 1.png"_s, u"Screenshot 2.png"_s, u"Screenshot 3.png"_s}));
+    const QList<PipelineEvent> events = pipeline->takeEvents();
+    ASSERT_EQ(events.size(), 3);
+    for (const PipelineEvent &event : events) {
+        EXPECT_EQ(event.kind, PipelineEvent::Kind::undone);
+        EXPECT_EQ(event.screenshot.status, store::ScreenshotStatus::reverted);
+        EXPECT_TRUE(counts.undoneIds.contains(*event.screenshot.id));
+    }
+    EXPECT_EQ(library->screenshotById(*other.id)->status, store::ScreenshotStatus::fallbackNamed);
+
+    EXPECT_EQ(pipeline->undoBatch(u"batch-a"_s).result(), RevertCounts{});
+}
+
+// A file edited since the batch renamed it is not reverted and keeps its new
+// name; an original name taken meanwhile gets " 2".
+TEST_F(Undo, CountsAnEditedFileAsFailedAndAvoidsATakenName)
+{
+    const store::Screenshot edited = apply(u"Screenshot 1.png"_s, u"Alpha"_s, u"batch"_s);
+    apply(u"Screenshot 2.png"_s, u"Beta"_s, u"batch"_s);
+    apply(u"Screenshot 3.png"_s, u"Gamma"_s, u"batch"_s);
+    ASSERT_TRUE(testsupport::appendFile(edited.path, "cropped"));
+    addFile(u"Screenshot 2.png"_s, "a newer capture");
+
+    const RevertCounts counts = pipeline->undoBatch(u"batch"_s).result();
+    EXPECT_EQ(counts.undone, 2);
+    EXPECT_EQ(counts.failed, 1);
+    EXPECT_FALSE(counts.undoneIds.contains(*edited.id));
+    EXPECT_EQ(pileListing(), (QStringList{u"Alpha.png"_s, u"Screenshot 2 2.png"_s, u"Screenshot 2.png"_s,
+                                          u"Screenshot 3.png"_s}));
+    EXPECT_EQ(testsupport::readFile(inPile(u"Screenshot 2.png"_s)), "a newer capture");
+    EXPECT_EQ(library->screenshotById(*edited.id)->status, store::ScreenshotStatus::fallbackNamed);
+}
+
+// Restoring reaches every renamed screenshot however many there are, and
+// passes over those that are not renamed without counting them.
+TEST_F(Undo, RestoresEveryRenamedScreenshotBeyondTheFirstPages)
+{
+    constexpr int renamedCount = 5003;
+    const QDateTime base = QDateTime::currentDateTimeUtc().addDays(-30);
+    for (int i = 0; i < renamedCount + 2; ++i) {
+        const QString name = u"Named %1.png"_s.arg(i);
+        const QByteArray bytes = name.toUtf8();
+        ASSERT_TRUE(testsupport::writeFile(inPile(name), bytes));
+        store::Screenshot row;
+        row.path = inPile(name);
+        row.originalName = u"Screenshot %1.png"_s.arg(i);
+        row.currentName = name;
+        row.createdAt = base.addSecs(i);
+        row.status = i < renamedCount          ? store::ScreenshotStatus::named
+                     : i == renamedCount       ? store::ScreenshotStatus::pending
+                                               : store::ScreenshotStatus::reverted;
+        row.contentHash = sha256(bytes);
+        library->insertScreenshot(row);
+    }
+
+    const RevertCounts counts = pipeline->restoreAllOriginalNames().result();
+    EXPECT_EQ(counts.undone, renamedCount);
+    EXPECT_EQ(counts.failed, 0);
+    const QStringList listing = pileListing();
+    EXPECT_EQ(listing.filter(u"Screenshot "_s).size(), renamedCount);
+    EXPECT_EQ(listing.filter(u"Named "_s), (QStringList{u"Named 5003.png"_s, u"Named 5004.png"_s}));
+    EXPECT_TRUE(library->renamedScreenshotsPage(std::nullopt, 10).isEmpty());
+    EXPECT_EQ(pipeline->restoreAllOriginalNames().result(), RevertCounts{});
+}
+
+// A run that ended after a batch moved its file but before it was recorded is
+// finished at the next start from the batch's job.
+TEST_F(Apply, AnInterruptedApplyIsFinishedByTheNextStartsRecovery)
+{
+    PipelineOptions options;
+    options.faultPoint = [](std::string_view point) {
+        if (point == "recordRename")
+            throw std::runtime_error("the process ended here");
+    };
+    pipeline = makePipeline(options);
+    const QUrl url = addFile(u"Screenshot 1.png"_s);
+    EXPECT_THROW(pipeline->applyProposal(proposalFor(url), u"Receipt"_s, u"b"_s).result(), std::runtime_error);
+
+    pipeline = makePipeline();
+    EXPECT_TRUE(pipeline->recoverInterruptedJobs().result().isEmpty());
+    const std::optional<store::Screenshot> row = library->screenshotAtPath(inPile(u"Receipt.png"_s));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->status, store::ScreenshotStatus::named);
+    EXPECT_EQ(row->originalName, u"Screenshot 1.png"_s);
+    EXPECT_TRUE(library->jobsInStates({store::JobState::queued, store::JobState::running}).isEmpty());
+    EXPECT_EQ(library->jobsInStates({store::JobState::done}).size(), 1);
+}
