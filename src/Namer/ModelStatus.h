@@ -20,8 +20,8 @@ struct ModelStatus {
     bool supportsVision = false;
     bool supportsCurrentLocale = false;
 
-    // Asks the model server (a short probe; blocks up to twice the probe
-    // timeout). Describes an unusable model in its fields, never throws.
+    // Asks the model server (a short probe; blocks up to the probe timeout).
+    // Describes an unusable model in its fields, never throws.
     static ModelStatus current(const platform::ModelConfig &config = platform::ModelConfig::fromEnvironment());
 
     QJsonObject toJson() const;

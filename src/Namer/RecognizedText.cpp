@@ -1,5 +1,6 @@
 #include "Namer/RecognizedText.h"
 
+#include <QJsonArray>
 #include <QTextBoundaryFinder>
 
 #include <unicode/uchar.h>
@@ -50,6 +51,33 @@ RecognizedTextResult::RecognizedTextResult(QList<RecognizedLine> lines) : m_line
 {
     std::stable_sort(m_lines.begin(), m_lines.end(),
                      [](const RecognizedLine &a, const RecognizedLine &b) { return a.top < b.top; });
+}
+
+QJsonObject RecognizedLine::toJson() const
+{
+    return {{QStringLiteral("text"), text}, {QStringLiteral("height"), height}, {QStringLiteral("top"), top}};
+}
+
+RecognizedLine RecognizedLine::fromJson(const QJsonObject &object)
+{
+    return {object.value(QStringLiteral("text")).toString(), object.value(QStringLiteral("height")).toDouble(),
+            object.value(QStringLiteral("top")).toDouble()};
+}
+
+QJsonObject RecognizedTextResult::toJson() const
+{
+    QJsonArray lines;
+    for (const RecognizedLine &line : m_lines)
+        lines.append(line.toJson());
+    return {{QStringLiteral("lines"), lines}};
+}
+
+RecognizedTextResult RecognizedTextResult::fromJson(const QJsonObject &object)
+{
+    RecognizedTextResult result;
+    for (const QJsonValue &line : object.value(QStringLiteral("lines")).toArray())
+        result.m_lines.append(RecognizedLine::fromJson(line.toObject()));
+    return result;
 }
 
 QString RecognizedTextResult::fullText() const

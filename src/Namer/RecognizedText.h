@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 
@@ -15,6 +16,10 @@ struct RecognizedLine {
     double top = 0;
 
     friend bool operator==(const RecognizedLine &, const RecognizedLine &);
+
+    // Keys "text", "height", "top".
+    QJsonObject toJson() const;
+    static RecognizedLine fromJson(const QJsonObject &object);
 };
 
 // The recognized text of one image; `lines` are kept sorted by `top` (stable).
@@ -32,6 +37,10 @@ public:
     QString promptText(int budget) const;
     // The tallest line with at least three letters.
     std::optional<RecognizedLine> largestLine() const;
+
+    // Key "lines". Decoding keeps the stored order and does not sort again.
+    QJsonObject toJson() const;
+    static RecognizedTextResult fromJson(const QJsonObject &object);
 
     friend bool operator==(const RecognizedTextResult &a, const RecognizedTextResult &b)
     {

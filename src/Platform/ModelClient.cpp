@@ -256,7 +256,10 @@ QJsonObject ModelClient::call(const QByteArray &method, const QString &path,
 
 std::optional<ModelDescription> ModelClient::describe() const
 {
-    const QJsonObject tags = call("GET", QStringLiteral("/api/tags"), QByteArray(), m_config.probeTimeout);
+    // One probe, one time budget for both calls.
+    const QDeadlineTimer deadline(m_config.probeTimeout);
+    auto remaining = [&] { return milliseconds(std::max<qint64>(1, deadline.remainingTime())); };
+    const QJsonObject tags = call("GET", QStringLiteral("/api/tags"), QByteArray(), remaining());
     const QJsonValue models = tags.value(QStringLiteral("models"));
     if (!models.isArray())
         throw ModelError(ModelError::Kind::badAnswer,
@@ -279,7 +282,7 @@ std::optional<ModelDescription> ModelClient::describe() const
 
     QJsonObject request;
     request.insert(QStringLiteral("model"), m_config.model);
-    const QJsonObject show = call("POST", QStringLiteral("/api/show"), compact(request), m_config.probeTimeout);
+    const QJsonObject show = call("POST", QStringLiteral("/api/show"), compact(request), remaining());
     for (const QJsonValue &capability : show.value(QStringLiteral("capabilities")).toArray())
         description.capabilities.append(capability.toString());
     // The trained context length sits under "<architecture>.context_length".

@@ -70,7 +70,7 @@ public:
 
     const ModelConfig &config() const { return m_config; }
 
-    // GET /api/tags, then POST /api/show, each within the probe timeout.
+    // GET /api/tags, then POST /api/show, both within the probe timeout.
     // Returns nothing when the server answers but does not list the model.
     std::optional<ModelDescription> describe() const;
 

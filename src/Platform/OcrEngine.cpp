@@ -3,8 +3,6 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
-#include <omp.h>
-
 #include <memory>
 
 namespace platform {
@@ -15,9 +13,6 @@ class Engine {
 public:
     Engine()
     {
-        // OpenMP threads inside the engine triple the CPU for no gain on
-        // screenshots; the limit is per thread, so set it where we recognize.
-        omp_set_num_threads(1);
         if (m_api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
             throw OcrError("Text recognition is not available: the English language data "
                            "for Tesseract could not be loaded");
@@ -39,10 +34,6 @@ Engine &threadEngine()
     return *engine;
 }
 
-struct TextDeleter {
-    void operator()(char *text) const { delete[] text; }
-};
-
 } // namespace
 
 QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
@@ -62,8 +53,18 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
     // Screens carry no resolution; this only silences the engine's guess.
     api.SetSourceResolution(96);
 
+    // The engine's OpenMP threads triple the CPU for no gain in time on
+    // screenshots. Its LSTM asks for four threads explicitly, which neither
+    // omp_set_num_threads nor anything but the thread limit overrides, and
+    // OMP_THREAD_LIMIT is read once when OpenMP loads, before main(). A host
+    // teams region sets that limit for what runs inside it, on this thread.
+    int status = 0;
+#pragma omp teams num_teams(1) thread_limit(1)
+    {
+        status = api.Recognize(nullptr);
+    }
     QList<OcrLine> lines;
-    if (api.Recognize(nullptr) != 0) {
+    if (status != 0) {
         api.Clear();
         throw OcrError("Text recognition failed");
     }
@@ -73,11 +74,12 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
         do {
             if (it->Empty(level))
                 continue;
-            std::unique_ptr<char[], TextDeleter> text(it->GetUTF8Text(level));
+            std::unique_ptr<char[]> text(it->GetUTF8Text(level));
             int left = 0, top = 0, right = 0, bottom = 0;
             if (!text || !it->BoundingBox(level, &left, &top, &right, &bottom))
                 continue;
-            lines.append({QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))});
+            lines.append({QString::fromUtf8(text.get()),
+                          QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))});
         } while (it->Next(level));
     }
     api.Clear();

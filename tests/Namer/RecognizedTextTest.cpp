@@ -1,5 +1,7 @@
 #include "Namer/RecognizedText.h"
 
+#include <QJsonArray>
+
 #include "QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -127,4 +129,20 @@ TEST(RecognizedTextResult, PromptBudgetCountsGraphemesNotCodeUnits)
     const int budget = int(head.size()) + 5 + 10 + 1; // "Word\n" + ten flags + "\n"
     EXPECT_EQ(result.promptText(budget), head + QStringLiteral("Word\n") + flags + u'\n');
     EXPECT_EQ(result.promptText(budget - 1), head + QStringLiteral("Word\n"));
+}
+
+TEST(RecognizedTextResult, JsonKeepsTheStoredOrder)
+{
+    const QJsonObject stored{{QStringLiteral("lines"),
+                              QJsonArray{QJsonObject{{QStringLiteral("text"), QStringLiteral("lower")},
+                                                     {QStringLiteral("height"), 0.1},
+                                                     {QStringLiteral("top"), 0.9}},
+                                         QJsonObject{{QStringLiteral("text"), QStringLiteral("upper")},
+                                                     {QStringLiteral("height"), 0.2},
+                                                     {QStringLiteral("top"), 0.1}}}}};
+    const RecognizedTextResult decoded = RecognizedTextResult::fromJson(stored);
+    EXPECT_EQ(decoded.fullText(), QStringLiteral("lower\nupper"));
+    EXPECT_EQ(decoded.toJson(), stored);
+    const RecognizedTextResult sorted({line("b", 0.1, 0.5), line("a", 0.25, 0.125)});
+    EXPECT_EQ(RecognizedTextResult::fromJson(sorted.toJson()), sorted);
 }

@@ -37,21 +37,35 @@ const QStringList kBodyTexts = {
 
 } // namespace
 
-QImage paintLines(QSize size, bool dark, const QList<PaintedLine> &lines)
+namespace {
+
+void paintOn(QImage &image, bool dark, const QList<PaintedLine> &lines)
 {
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    image.fill(dark ? QColor(0x1e, 0x1f, 0x22) : QColor(0xf6, 0xf6, 0xf4));
     QPainter painter(&image);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    painter.setPen(dark ? QColor(0xe8, 0xe8, 0xe8) : QColor(0x1c, 0x1c, 0x1e));
+    const QColor text = dark ? QColor(0xe8, 0xe8, 0xe8) : QColor(0x1c, 0x1c, 0x1e);
     for (const PaintedLine &line : lines) {
         QFont font(dejaVuFamily());
         font.setPixelSize(line.pixelSize);
         font.setBold(line.bold);
         painter.setFont(font);
         const QFontMetrics metrics(font);
+        if (line.background.isValid())
+            painter.fillRect(QRect(line.at.x() - 12, line.at.y() - 6, metrics.horizontalAdvance(line.text) + 24,
+                                   metrics.height() + 12),
+                             line.background);
+        painter.setPen(line.color.isValid() ? line.color : text);
         painter.drawText(QPoint(line.at.x(), line.at.y() + metrics.ascent()), line.text);
     }
+}
+
+} // namespace
+
+QImage paintLines(QSize size, bool dark, const QList<PaintedLine> &lines)
+{
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(dark ? QColor(0x1e, 0x1f, 0x22) : QColor(0xf6, 0xf6, 0xf4));
+    paintOn(image, dark, lines);
     return image;
 }
 
@@ -88,6 +102,63 @@ PaintedScreenshot paintDenseScreenshot(QSize size, bool dark, int scale)
         }
     }
     shot.image = paintLines(size, dark, shot.lines);
+    return shot;
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+PaintedScreenshot paintSmallTextScreenshot(QSize size, bool dark)
+{
+    PaintedScreenshot shot;
+    shot.title = QStringLiteral("Activity Monitor Summary");
+    shot.lines.append({shot.title, 22, QPoint(24, 16), true});
+    int y = 60;
+    int i = 0;
+    while (y + 30 < size.height()) {
+        const int px = 11 + i % 3;
+        shot.lines.append({kBodyTexts[i % kBodyTexts.size()], px, QPoint(24 + (i % 2) * size.width() / 2, y)});
+        if (i % 2 == 1)
+            y += px + 9;
+        ++i;
+    }
+    shot.image = paintLines(size, dark, shot.lines);
+    return shot;
+}
+
+} // namespace testing_support
+
+namespace testing_support {
+
+PaintedScreenshot paintPanelsScreenshot(QSize size)
+{
+    PaintedScreenshot shot;
+    shot.title = QStringLiteral("Shared Documents");
+    const QColor secondary(0x86, 0x86, 0x8b);
+    const QColor sidebarText(0x6e, 0x6e, 0x73);
+    shot.lines.append({shot.title, 24, QPoint(300, 20), true});
+    int y = 80;
+    for (int i = 0; i < 14 && y + 40 < size.height(); ++i) {
+        // Sidebar entries, one of them selected.
+        const bool selected = i == 3;
+        shot.lines.append({kBodyTexts[(i + 6) % kBodyTexts.size()].section(u' ', 0, 2), 12, QPoint(16, y),
+                           false, selected ? QColor(Qt::white) : sidebarText,
+                           selected ? QColor(0x0a, 0x84, 0xff) : QColor()});
+        // Main area: a line and its grey detail under it.
+        shot.lines.append({kBodyTexts[i % kBodyTexts.size()], 13, QPoint(300, y)});
+        shot.lines.append({kBodyTexts[(i + 3) % kBodyTexts.size()], 11, QPoint(300, y + 18), false, secondary});
+        y += 50;
+    }
+    QImage image(size, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::white);
+    {
+        QPainter painter(&image);
+        painter.fillRect(QRect(0, 0, 260, size.height()), QColor(0xec, 0xec, 0xee));
+        painter.fillRect(QRect(260, 0, size.width() - 260, 64), QColor(0xf5, 0xf5, 0xf7));
+    }
+    paintOn(image, false, shot.lines);
+    shot.image = image;
     return shot;
 }
 

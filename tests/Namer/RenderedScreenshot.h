@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QColor>
 #include <QImage>
 #include <QList>
 #include <QPoint>
@@ -15,6 +16,8 @@ struct PaintedLine {
     int pixelSize = 16;
     QPoint at; // top-left of the line's text box
     bool bold = false;
+    QColor color = {};      // invalid: the theme's text colour
+    QColor background = {}; // valid: a band behind the line, as a selected row
 };
 
 struct PaintedScreenshot {
@@ -28,6 +31,12 @@ struct PaintedScreenshot {
 PaintedScreenshot paintSparseScreenshot(QSize size, bool dark, int scale = 1);
 // A dense capture: two columns of small text under a title.
 PaintedScreenshot paintDenseScreenshot(QSize size, bool dark, int scale = 1);
+// Small UI text (11 to 13 px) under a modest heading, as in a dense app
+// window on a 1x screen.
+PaintedScreenshot paintSmallTextScreenshot(QSize size, bool dark);
+// A light app window with a grey sidebar, a selected blue row with white
+// text and secondary grey text: uneven backgrounds and low contrast.
+PaintedScreenshot paintPanelsScreenshot(QSize size);
 // Paints the given lines on a plain background.
 QImage paintLines(QSize size, bool dark, const QList<PaintedLine> &lines);
 
