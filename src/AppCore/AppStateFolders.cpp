@@ -2,6 +2,7 @@
 
 #include "AppCore/LibraryModel.h"
 #include "AppCore/Texts.h"
+#include "Pipeline/FolderMatch.h"
 #include "Platform/Bookmarks.h"
 #include "Platform/Log.h"
 #include "Watcher/FolderWatcher.h"
@@ -163,18 +164,7 @@ std::optional<store::WatchedFolder> AppState::folderContaining(const QUrl &file)
     } catch (const std::exception &) {
         return std::nullopt;
     }
-    const QFileInfo info(file.toLocalFile());
-    const QString parent = QDir::cleanPath(info.absolutePath());
-    const QString canonicalParent = QFileInfo(parent).canonicalFilePath();
-    for (const store::WatchedFolder &folder : std::as_const(folders)) {
-        const QString path = QDir::cleanPath(folder.path);
-        if (path == parent)
-            return folder;
-        const QString canonical = QFileInfo(path).canonicalFilePath();
-        if (!canonical.isEmpty() && canonical == canonicalParent)
-            return folder;
-    }
-    return std::nullopt;
+    return pipeline::watchedFolderFor(file, folders);
 }
 
 void AppState::addFolder()

@@ -1,7 +1,7 @@
 # The application state over a real library, real folders, inotify and Tesseract.
 plim_test_suite(AppState GUI
   SOURCES
-    AppStateTest.cpp AppStateTestSupport.h
+    AppStateTest.cpp AppStateNamingTest.cpp AppStateTestSupport.h
     ${CMAKE_CURRENT_SOURCE_DIR}/../Namer/RenderedScreenshot.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/../Namer/FakeModelServer.cpp
   LIBS AppCore)

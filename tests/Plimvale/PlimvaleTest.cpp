@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 
@@ -113,7 +114,7 @@ protected:
 
 } // namespace
 
-TEST_F(PlimvaleTest, DISABLED_renamesNewScreenshotsAndFinishesTheOneItWasNamingWhenKilled)
+TEST_F(PlimvaleTest, renamesNewScreenshotsAndFinishesTheOneItWasNamingWhenKilled)
 {
     HarborModel model;
     QStringList originals;
@@ -146,7 +147,10 @@ TEST_F(PlimvaleTest, DISABLED_renamesNewScreenshotsAndFinishesTheOneItWasNamingW
             const auto found = library->searchScreenshots(QStringLiteral("harbor report ") + number, 10);
             ASSERT_FALSE(found.isEmpty());
             EXPECT_EQ(found.constFirst().id, shot.id);
-            EXPECT_FALSE(library->searchScreenshots(QStringLiteral("budget meeting"), 10).isEmpty());
+            // The recognized text is searchable too.
+            const auto byText = library->searchScreenshots(QStringLiteral("team meeting monday"), 10);
+            EXPECT_TRUE(std::any_of(byText.begin(), byText.end(),
+                                    [&](const auto &hit) { return hit.id == shot.id; }));
         }
 
         // The sixth is being named when the process dies.
@@ -206,7 +210,7 @@ TEST_F(PlimvaleTest, aSecondStartTellsTheFirstAndLeaves)
     EXPECT_EQ(first.process().exitCode(), 0);
 }
 
-TEST_F(PlimvaleTest, DISABLED_addFolderWatchesAFolderFromTheCommandLine)
+TEST_F(PlimvaleTest, addFolderWatchesAFolderFromTheCommandLine)
 {
     HarborModel model;
     const QString other = folder() + QStringLiteral("/Pictures");
