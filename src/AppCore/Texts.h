@@ -43,4 +43,11 @@ inline constexpr QStringView dayPattern = u"dddd, d MMMM"; // "EEEE, d MMMM" in 
 inline constexpr QStringView loginItemName = u"Plimvale";
 inline constexpr QStringView loginItemComment = u"Gives every new screenshot a descriptive file name";
 
+// Batch rename.
+inline constexpr QStringView batchChooserPrompt = u"Preview Names";
+inline constexpr QStringView batchChooserMessage =
+    u"Plimvale names the screenshots in this folder and shows you every name before changing anything.";
+inline constexpr QStringView batchUnreadableFile = u"Couldn\u2019t read this file";
+inline constexpr QStringView batchRenameFailed = u"Couldn\u2019t rename this file";
+
 } // namespace appcore::texts

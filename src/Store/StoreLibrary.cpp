@@ -41,8 +41,8 @@ QList<Screenshot> Store::libraryScreenshots(const LibraryFilter &filter, const Q
             narrowing = " AND folderId = ?";
             break;
         }
-        db::Statement query(c, std::string("SELECT * FROM screenshot WHERE status NOT IN (?, ?)") + narrowing
-                                   + " ORDER BY createdAt DESC LIMIT ?");
+        db::Statement query(c, std::string("SELECT * FROM screenshot WHERE status NOT IN (?, ?)") +
+                                   narrowing + " ORDER BY createdAt DESC LIMIT ?");
         query.bindAll(missing, skipped);
         int next = 3;
         if (filter.kind() == LibraryFilter::Kind::today)
@@ -66,7 +66,8 @@ QList<Screenshot> Store::renamedScreenshotsPage(const std::optional<Screenshot> 
             query.bindAll(limit);
             return rows::fetchAll<Screenshot>(query);
         }
-        db::Statement query(c, std::string(renamed) + " AND (createdAt < ? OR (createdAt = ? AND id < ?))" + order);
+        db::Statement query(c, std::string(renamed) + " AND (createdAt < ? OR (createdAt = ? AND id < ?))" +
+                                   order);
         query.bindAll(after->createdAt, after->createdAt, *after->id, limit);
         return rows::fetchAll<Screenshot>(query);
     });
@@ -107,8 +108,13 @@ WatchedFolder Store::upsertWatchedFolder(const QString &path, const std::optiona
         lookup.bindAll(path);
         std::optional<WatchedFolder> folder = rows::fetchOne<WatchedFolder>(lookup);
         if (!folder) {
-            WatchedFolder added{std::nullopt, path,         bookmark, allImages,
-                                false,        std::nullopt, QDateTime::currentDateTimeUtc()};
+            WatchedFolder added{std::nullopt,
+                                path,
+                                bookmark,
+                                allImages,
+                                false,
+                                std::nullopt,
+                                QDateTime::currentDateTimeUtc()};
             rows::insert(c, added);
             return added;
         }

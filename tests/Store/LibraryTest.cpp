@@ -11,7 +11,8 @@ namespace {
 
 class Library : public StoreFixture {
 protected:
-    Screenshot add(const QString &key, const QDateTime &createdAt, ScreenshotStatus status = ScreenshotStatus::named,
+    Screenshot add(const QString &key, const QDateTime &createdAt,
+                   ScreenshotStatus status = ScreenshotStatus::named,
                    std::optional<QString> category = std::nullopt, QString sensitiveKinds = {},
                    std::optional<qint64> folderId = std::nullopt)
     {
@@ -23,7 +24,8 @@ protected:
         s.folderId = folderId;
         return store->insertScreenshot(s);
     }
-    QStringList list(const LibraryFilter &filter, const QTimeZone &zone, const QDateTime &now, int limit = 5000)
+    QStringList list(const LibraryFilter &filter, const QTimeZone &zone, const QDateTime &now,
+                     int limit = 5000)
     {
         QStringList keys;
         for (const Screenshot &s : store->libraryScreenshots(filter, zone, now, limit))
@@ -55,8 +57,8 @@ TEST_F(Library, TodayStartsAtLocalMidnightOfTheGivenZone)
     const QTimeZone saoPaulo("America/Sao_Paulo");
     ASSERT_TRUE(saoPaulo.isValid());
     const QDateTime gapDay = utc("2018-11-04T15:00:00"); // 13:00 local; clocks went 00:00 -> 01:00
-    add(u"gap-start"_s, utc("2018-11-04T03:00:00"));      // 01:00 -02, the first instant of the day
-    add(u"gap-eve"_s, utc("2018-11-04T02:59:59"));        // 23:59:59 -03 the day before
+    add(u"gap-start"_s, utc("2018-11-04T03:00:00"));     // 01:00 -02, the first instant of the day
+    add(u"gap-eve"_s, utc("2018-11-04T02:59:59"));       // 23:59:59 -03 the day before
     QStringList today = list(LibraryFilter::today(), saoPaulo, gapDay);
     EXPECT_TRUE(today.contains(u"gap-start"_s));
     EXPECT_FALSE(today.contains(u"gap-eve"_s));
@@ -117,7 +119,8 @@ TEST_F(Library, FiltersCompareByCaseAndPayload)
     EXPECT_NE(LibraryFilter::category(u"chat"_s), LibraryFilter::category(u"code"_s));
     EXPECT_NE(LibraryFilter::folder(1), LibraryFilter::folder(2));
     EXPECT_NE(LibraryFilter::all(), LibraryFilter::today());
-    const QSet<LibraryFilter> set{LibraryFilter::folder(1), LibraryFilter::folder(1), LibraryFilter::flagged()};
+    const QSet<LibraryFilter> set{LibraryFilter::folder(1), LibraryFilter::folder(1),
+                                  LibraryFilter::flagged()};
     EXPECT_EQ(set.size(), 2);
 }
 
