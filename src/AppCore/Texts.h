@@ -53,4 +53,11 @@ inline constexpr QStringView watchFolderMessage =
 inline constexpr QStringView fileHerePrompt = u"File Here";
 inline constexpr QStringView fileHereMessage = u"Renamed screenshots move here, into a folder for each month.";
 
+// Batch rename.
+inline constexpr QStringView batchChooserPrompt = u"Preview Names";
+inline constexpr QStringView batchChooserMessage =
+    u"Plimvale names the screenshots in this folder and shows you every name before changing anything.";
+inline constexpr QStringView batchUnreadableFile = u"Couldn\u2019t read this file";
+inline constexpr QStringView batchRenameFailed = u"Couldn\u2019t rename this file";
+
 } // namespace appcore::texts

@@ -50,7 +50,10 @@ bool sameInstant(const std::optional<QDateTime> &a, const QDateTime &b)
     return a && b.isValid() && std::abs(a->msecsTo(b)) < 2;
 }
 
-QString errorText(const std::exception &error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
 
 } // namespace
 
@@ -62,7 +65,8 @@ QList<QUrl> Pipeline::scanPile(const QUrl &folder, bool allImages)
     };
     QList<Entry> entries;
     // Without QDir::Hidden the listing skips names starting with a dot.
-    const QFileInfoList listed = QDir(folder.toLocalFile()).entryInfoList(QDir::Files | QDir::System, QDir::NoSort);
+    const QFileInfoList listed =
+        QDir(folder.toLocalFile()).entryInfoList(QDir::Files | QDir::System, QDir::NoSort);
     for (const QFileInfo &info : listed) {
         if (!info.isFile() || info.isSymLink())
             continue;
@@ -108,8 +112,9 @@ std::optional<BatchProposal> Pipeline::proposeNow(const QUrl &url)
     QString stem =
         namer::NameComposer::compose(naming.output, findings, current.nameTemplate, current.dateFormat, date);
     if (stem.isEmpty())
-        stem = namer::NameComposer::compose(QStringLiteral("Screenshot"), std::nullopt, date, current.dateFormat,
-                                            namer::NameCleaner::defaultMaxLength, namer::NameTemplate::nameDate);
+        stem =
+            namer::NameComposer::compose(QStringLiteral("Screenshot"), std::nullopt, date, current.dateFormat,
+                                         namer::NameCleaner::defaultMaxLength, namer::NameTemplate::nameDate);
 
     BatchProposal proposal;
     proposal.url = url;
@@ -133,8 +138,8 @@ QFuture<store::Screenshot> Pipeline::applyProposal(const BatchProposal &proposal
         [this, proposal, name, batchId, folderId] { return applyNow(proposal, name, batchId, folderId); });
 }
 
-store::Screenshot Pipeline::applyNow(const BatchProposal &proposal, const QString &name, const QString &batchId,
-                                     std::optional<qint64> folderId)
+store::Screenshot Pipeline::applyNow(const BatchProposal &proposal, const QString &name,
+                                     const QString &batchId, std::optional<qint64> folderId)
 {
     const QUrl file = proposal.url;
     const QString path = file.toLocalFile();
@@ -186,8 +191,9 @@ store::Screenshot Pipeline::applyNow(const BatchProposal &proposal, const QStrin
 
     std::optional<QString> indexText;
     if (!existed || !proposal.recognizedText.isEmpty())
-        indexText = settings().excludeFlaggedText && !proposal.sensitiveKinds.isEmpty() ? QString()
-                                                                                       : proposal.recognizedText;
+        indexText = settings().excludeFlaggedText && !proposal.sensitiveKinds.isEmpty()
+                        ? QString()
+                        : proposal.recognizedText;
 
     // A job records the planned path before the move, so a run that ends
     // between the move and the recording is finished by the next start's
@@ -197,8 +203,8 @@ store::Screenshot Pipeline::applyNow(const BatchProposal &proposal, const QStrin
     std::optional<store::Job> job;
     QUrl target;
     try {
-        target = moveToFreeName(file, row.originalName, stem, extension, QUrl::fromLocalFile(QFileInfo(path).path()),
-                                [&](const QUrl &planned) {
+        target = moveToFreeName(file, row.originalName, stem, extension,
+                                QUrl::fromLocalFile(QFileInfo(path).path()), [&](const QUrl &planned) {
                                     job = m_store->enqueueJob(row.id, path, store::JobKind::batch);
                                     job->state = store::JobState::running;
                                     job->attempts += 1;
@@ -222,14 +228,15 @@ store::Screenshot Pipeline::applyNow(const BatchProposal &proposal, const QStrin
     const QString previousName = row.currentName;
     row.path = target.toLocalFile();
     row.currentName = target.fileName();
-    row.status = proposal.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
+    row.status =
+        proposal.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
     row.namerKind = proposal.namerKind;
     row.processedAt = now();
 
     // From here on a failure leaves the job running for recovery.
     faultPoint("recordRename");
-    row = m_store->recordRename(row, previousName, row.currentName, now(), store::RenameSource::batch, batchId,
-                                indexText);
+    row = m_store->recordRename(row, previousName, row.currentName, now(), store::RenameSource::batch,
+                                batchId, indexText);
 
     if (settings().writeFinderTags) {
         if (const std::optional<QString> tag = FileOps::finderTagName(proposal.category))

@@ -66,7 +66,8 @@ QList<Screenshot> Store::renamedScreenshotsPage(const std::optional<Screenshot> 
             query.bindAll(limit);
             return rows::fetchAll<Screenshot>(query);
         }
-        db::Statement query(c, std::string(renamed) + " AND (createdAt < ? OR (createdAt = ? AND id < ?))" + order);
+        db::Statement query(c, std::string(renamed) + " AND (createdAt < ? OR (createdAt = ? AND id < ?))" +
+                                   order);
         query.bindAll(after->createdAt, after->createdAt, *after->id, limit);
         return rows::fetchAll<Screenshot>(query);
     });

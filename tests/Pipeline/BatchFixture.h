@@ -28,8 +28,8 @@ protected:
     std::unique_ptr<pipeline::Pipeline> makePipeline(pipeline::PipelineOptions options = {},
                                                      pipeline::PipelineSettings settings = {})
     {
-        return std::make_unique<pipeline::Pipeline>(library, settings, nullptr, [](const QUrl &) {},
-                                                    std::move(options));
+        return std::make_unique<pipeline::Pipeline>(
+            library, settings, nullptr, [](const QUrl &) {}, std::move(options));
     }
 
     QString pile() const { return path(QStringLiteral("pile")); }
@@ -45,7 +45,8 @@ protected:
     }
 
     // A proposal as the preview would make it, without reading the image.
-    static pipeline::BatchProposal proposalFor(const QUrl &url, const QString &stem = QStringLiteral("Proposed"))
+    static pipeline::BatchProposal proposalFor(const QUrl &url,
+                                               const QString &stem = QStringLiteral("Proposed"))
     {
         pipeline::BatchProposal proposal;
         proposal.url = url;

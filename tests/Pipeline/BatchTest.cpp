@@ -85,11 +85,13 @@ TEST_F(Propose, NamesARenderedScreenshotWithoutChangingAnything)
     ASSERT_TRUE(proposal);
     EXPECT_EQ(proposal->url, url);
     EXPECT_EQ(proposal->originalName, u"Screenshot 2024-03-01 at 09.15.00.png"_s);
-    EXPECT_TRUE(proposal->recognizedText.contains(u"Quarterly Revenue"_s)) << proposal->recognizedText.toStdString();
+    EXPECT_TRUE(proposal->recognizedText.contains(u"Quarterly Revenue"_s))
+        << proposal->recognizedText.toStdString();
     // No namer was provided, so the heuristic names it, dated from the file.
     EXPECT_EQ(proposal->namerKind, u"heuristic"_s);
     EXPECT_TRUE(proposal->usedFallback);
-    const QString created = watcher::FreshAttributes::creationDate(url)->toLocalTime().toString(u"yyyy-MM-dd"_s);
+    const QString created =
+        watcher::FreshAttributes::creationDate(url)->toLocalTime().toString(u"yyyy-MM-dd"_s);
     EXPECT_TRUE(proposal->stem.contains(u"Quarterly"_s)) << proposal->stem.toStdString();
     EXPECT_TRUE(proposal->stem.endsWith(created)) << proposal->stem.toStdString();
     EXPECT_FALSE(proposal->alreadyNamed);
@@ -98,8 +100,9 @@ TEST_F(Propose, NamesARenderedScreenshotWithoutChangingAnything)
     EXPECT_EQ(pileListing(), listingBefore);
     EXPECT_FALSE(FileOps::readOriginalName(url));
     EXPECT_EQ(library->screenshotCount(), 0);
-    EXPECT_TRUE(library->jobsInStates({store::JobState::queued, store::JobState::running, store::JobState::done,
-                                       store::JobState::failed})
+    EXPECT_TRUE(library
+                    ->jobsInStates({store::JobState::queued, store::JobState::running, store::JobState::done,
+                                    store::JobState::failed})
                     .isEmpty());
     EXPECT_TRUE(pipeline->takeEvents().isEmpty());
 }
@@ -138,7 +141,8 @@ TEST_F(Apply, RenamesInPlaceToTheConfirmedName)
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed.toStdString());
         const QUrl url = addFile(c.file);
-        const store::Screenshot row = pipeline->applyProposal(proposalFor(url), c.typed, u"batch-1"_s).result();
+        const store::Screenshot row =
+            pipeline->applyProposal(proposalFor(url), c.typed, u"batch-1"_s).result();
         EXPECT_EQ(row.currentName, c.expected);
         EXPECT_EQ(row.path, inPile(c.expected));
         EXPECT_TRUE(QFileInfo::exists(inPile(c.expected)));
@@ -239,12 +243,14 @@ TEST_F(Apply, UpdatesTheRowOfAKnownFileAndRetiresARowOfAnotherFile)
     stale.createdAt = before.createdAt.addSecs(-3600);
     stale = library->insertScreenshot(stale);
 
-    const store::Screenshot updated = pipeline->applyProposal(proposalFor(known), u"Known"_s, u"b"_s).result();
+    const store::Screenshot updated =
+        pipeline->applyProposal(proposalFor(known), u"Known"_s, u"b"_s).result();
     EXPECT_EQ(updated.id, before.id);
     EXPECT_EQ(updated.contentHash, sha256("Screenshot known.png"));
     EXPECT_EQ(updated.status, store::ScreenshotStatus::fallbackNamed);
 
-    const store::Screenshot fresh = pipeline->applyProposal(proposalFor(replaced), u"Replaced"_s, u"b"_s).result();
+    const store::Screenshot fresh =
+        pipeline->applyProposal(proposalFor(replaced), u"Replaced"_s, u"b"_s).result();
     EXPECT_NE(fresh.id, stale.id);
     EXPECT_EQ(library->screenshotById(*stale.id)->status, store::ScreenshotStatus::missing);
     EXPECT_EQ(library->screenshotCount(), 3);
@@ -281,7 +287,8 @@ TEST_F(Apply, LeavesAJobThatTellsRecoveryWhereTheFileWent)
 
     failAt = "move";
     const QUrl first = addFile(u"Screenshot 1.png"_s);
-    EXPECT_THROW(pipeline->applyProposal(proposalFor(first), u"First"_s, u"b"_s).result(), std::runtime_error);
+    EXPECT_THROW(pipeline->applyProposal(proposalFor(first), u"First"_s, u"b"_s).result(),
+                 std::runtime_error);
     EXPECT_TRUE(QFileInfo::exists(first.toLocalFile()));
     EXPECT_FALSE(FileOps::readOriginalName(first));
     const QList<store::Job> failed = library->jobsInStates({store::JobState::failed});
@@ -292,9 +299,11 @@ TEST_F(Apply, LeavesAJobThatTellsRecoveryWhereTheFileWent)
 
     failAt = "recordRename";
     const QUrl second = addFile(u"Screenshot 2.png"_s);
-    EXPECT_THROW(pipeline->applyProposal(proposalFor(second), u"Second"_s, u"b"_s).result(), std::runtime_error);
+    EXPECT_THROW(pipeline->applyProposal(proposalFor(second), u"Second"_s, u"b"_s).result(),
+                 std::runtime_error);
     EXPECT_TRUE(QFileInfo::exists(inPile(u"Second.png"_s)));
-    const QList<store::Job> running = library->jobsInStates({store::JobState::queued, store::JobState::running});
+    const QList<store::Job> running =
+        library->jobsInStates({store::JobState::queued, store::JobState::running});
     ASSERT_EQ(running.size(), 1);
     EXPECT_EQ(running[0].kind, store::JobKind::batch);
     EXPECT_EQ(running[0].path, second.toLocalFile());
@@ -324,8 +333,8 @@ TEST_F(Undo, RevertsEveryScreenshotOfTheBatchOnce)
     const RevertCounts counts = pipeline->undoBatch(u"batch-a"_s).result();
     EXPECT_EQ(counts.undone, 3);
     EXPECT_EQ(counts.failed, 0);
-    EXPECT_EQ(pileListing(),
-              (QStringList{u"Delta.png"_s, u"Screenshot 1.png"_s, u"Screenshot 2.png"_s, u"Screenshot 3.png"_s}));
+    EXPECT_EQ(pileListing(), (QStringList{u"Delta.png"_s, u"Screenshot 1.png"_s, u"Screenshot 2.png"_s,
+                                          u"Screenshot 3.png"_s}));
     const QList<PipelineEvent> events = pipeline->takeEvents();
     ASSERT_EQ(events.size(), 3);
     for (const PipelineEvent &event : events) {
@@ -373,9 +382,9 @@ TEST_F(Undo, RestoresEveryRenamedScreenshotBeyondTheFirstPages)
         row.originalName = u"Screenshot %1.png"_s.arg(i);
         row.currentName = name;
         row.createdAt = base.addSecs(i);
-        row.status = i < renamedCount          ? store::ScreenshotStatus::named
-                     : i == renamedCount       ? store::ScreenshotStatus::pending
-                                               : store::ScreenshotStatus::reverted;
+        row.status = i < renamedCount    ? store::ScreenshotStatus::named
+                     : i == renamedCount ? store::ScreenshotStatus::pending
+                                         : store::ScreenshotStatus::reverted;
         row.contentHash = sha256(bytes);
         library->insertScreenshot(row);
     }
@@ -401,7 +410,8 @@ TEST_F(Apply, AnInterruptedApplyIsFinishedByTheNextStartsRecovery)
     };
     pipeline = makePipeline(options);
     const QUrl url = addFile(u"Screenshot 1.png"_s);
-    EXPECT_THROW(pipeline->applyProposal(proposalFor(url), u"Receipt"_s, u"b"_s).result(), std::runtime_error);
+    EXPECT_THROW(pipeline->applyProposal(proposalFor(url), u"Receipt"_s, u"b"_s).result(),
+                 std::runtime_error);
 
     pipeline = makePipeline();
     EXPECT_TRUE(pipeline->recoverInterruptedJobs().result().isEmpty());
