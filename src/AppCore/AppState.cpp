@@ -1,5 +1,6 @@
 #include "AppCore/AppState.h"
 
+#include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
 #include "AppCore/SearchModel.h"
 #include "AppCore/Texts.h"
@@ -43,12 +44,15 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
         if (self)
             self->settingsChanged();
     });
+    m_batch = std::make_unique<BatchRenameModel>(
+        [self]() -> pipeline::Pipeline * { return self ? self->pipeline() : nullptr; });
     m_modelRecheck.setInterval(m_options.modelRecheckInterval);
     connect(&m_modelRecheck, &QTimer::timeout, this, &AppState::probeModel);
 }
 
 AppState::~AppState()
 {
+    m_batch.reset();
     // Consumers before their watchers, watchers before the pipeline they feed.
     m_watcherTasks.clear();
     m_watchers.clear();
@@ -247,6 +251,16 @@ void AppState::refreshRecent()
 {
     setRecent(loadRecent());
     reloadLibrary();
+}
+
+QFuture<std::pair<qint64, qint64>> AppState::restoreAllOriginalNamesAction()
+{
+    if (!m_pipeline)
+        return QtFuture::makeReadyFuture(std::pair<qint64, qint64>(0, 0));
+    return m_pipeline->restoreAllOriginalNames().then(this, [this](const pipeline::RevertCounts &counts) {
+        refreshRecent();
+        return std::pair(counts.undone, counts.failed);
+    });
 }
 
 void AppState::revealSettings()

@@ -6,6 +6,7 @@
 #include "AppCore/PlimSettings.h"
 #include "AppCore/SettingChoices.h"
 #include "AppCore/UpdateChecking.h"
+#include "Pipeline/BatchProposal.h"
 #include "Pipeline/Pipeline.h"
 #include "Platform/ModelClient.h"
 #include "Store/Records.h"
@@ -36,8 +37,19 @@ class FolderWatcher;
 
 namespace appcore {
 
+class BatchRenameModel;
 class LibraryModel;
 class SearchModel;
+
+// The screenshots in one watched folder that the program has never renamed.
+struct PileScan {
+    // The folder as it was opened.
+    QUrl folder;
+    // Files that pass the screenshot test and carry no original name, newest first.
+    QList<QUrl> files;
+
+    friend bool operator==(const PileScan &, const PileScan &) = default;
+};
 
 // What a folder chooser is asked to show.
 struct FolderRequest {
@@ -96,6 +108,7 @@ public:
     LibraryModel *library() const { return m_library.get(); }
     const std::optional<QString> &pendingUpdateVersion() const { return m_pendingUpdateVersion; }
     void setPendingUpdateVersion(const std::optional<QString> &value);
+    BatchRenameModel *batch() const { return m_batch.get(); }
     int cleanupReminderCount() const { return m_cleanupReminderCount; }
     int searchPanelOpens() const { return m_searchPanelOpens; }
 
@@ -125,7 +138,7 @@ public:
     SearchModel *makeSearchModel(int limit, QObject *parent = nullptr) const;
     void refreshRecent();
     // (undone, failed); (0, 0) without a pipeline.
-    QFuture<std::pair<int, int>> restoreAllOriginalNamesAction();
+    QFuture<std::pair<qint64, qint64>> restoreAllOriginalNamesAction();
     void revealSettings();
     void revealLibrary(const std::optional<LibrarySection> &section = std::nullopt);
 
@@ -162,6 +175,16 @@ public:
     void openFromSearch(const store::Screenshot &screenshot);
     void recordSearchHit();
     void clearLastError();
+
+    // --- Piles of older screenshots ---
+    // The pile of the first available watched folder; none without one. The
+    // folder is read off the main thread.
+    QFuture<std::optional<PileScan>> scanPiles();
+    // Proposed names for the newest `limit` files of the pile, one after
+    // another; a file that is gone is left out. Changes nothing.
+    QFuture<QList<pipeline::BatchProposal>> pileProposals(const PileScan &pile, int limit);
+    // Hands the folder's files to the batch rename and shows it.
+    void openPileInBatch(const QUrl &folder);
 
     // The namer the pipeline asks for with every file it names; safe on any thread.
     std::shared_ptr<const namer::ScreenshotNamer> makeNamer() const;
@@ -223,6 +246,8 @@ private:
     std::optional<store::WatchedFolder> folderContaining(const QUrl &file) const;
     void reloadFolders();
     void trashNextCandidate(const QList<qint64> &ids, qsizetype index);
+    void proposeNext(const QList<QUrl> &files, qsizetype index, QList<pipeline::BatchProposal> collected,
+                     const std::shared_ptr<QPromise<QList<pipeline::BatchProposal>>> &promise);
 
     // Runs one user action on the pipeline; its failure becomes lastError.
     template <class T>
@@ -243,6 +268,7 @@ private:
     std::unique_ptr<LibraryModel> m_library;
     std::shared_ptr<UpdateChecking> m_updates;
     std::optional<QString> m_pendingUpdateVersion;
+    std::unique_ptr<BatchRenameModel> m_batch;
     int m_cleanupReminderCount = 0;
     int m_searchPanelOpens = 0;
     std::shared_ptr<store::Store> m_store;

@@ -1,7 +1,9 @@
 #include "AppStateTestSupport.h"
 
+#include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
 #include "Pipeline/FileOps.h"
+#include "Support/TemporaryHome.h"
 
 #include <QDirIterator>
 #include <QSignalSpy>
@@ -288,4 +290,151 @@ TEST_F(AppStateNamingTest, actionsOnAScreenshotReachTheDesktopAndShowTheirFailur
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->recent().isEmpty(); }, 10000));
     EXPECT_TRUE(QFileInfo::exists(QDir(watched()).filePath(shot.originalName)));
     EXPECT_FALSE(state->lastError().has_value());
+}
+
+namespace {
+
+class PileTest : public testsupport::AppStateFixture {
+protected:
+    // Writes an image named `name` into `directory`; later calls make newer files.
+    QString makeImage(const QString &directory, const QString &name)
+    {
+        const QString file = QDir(directory).filePath(name);
+        EXPECT_TRUE(testsupport::renderScreenshot(m_made++).save(file));
+        return file;
+    }
+    int m_made = 0;
+};
+
+} // namespace
+
+TEST_F(PileTest, thePileIsTheFirstAvailableFoldersNeverRenamedScreenshots)
+{
+    const QString gone = path(QStringLiteral("gone"));
+    const QString second = path(QStringLiteral("second"));
+    ASSERT_TRUE(QDir().mkpath(gone));
+    ASSERT_TRUE(QDir().mkpath(second));
+    QStringList fresh;
+    for (int i = 0; i < 5; ++i)
+        fresh.prepend(makeImage(second, testsupport::screenshotName(i)));
+    // Renamed once by this program: not part of the pile.
+    pipeline::FileOps::writeOriginalName(QStringLiteral("Screenshot from before.png"),
+                                         QUrl::fromLocalFile(fresh.at(1)));
+    pipeline::FileOps::writeOriginalName(QStringLiteral("Screenshot from before 2.png"),
+                                         QUrl::fromLocalFile(fresh.at(3)));
+    const QString photo = makeImage(second, QStringLiteral("holiday.png"));
+    {
+        auto library = openLibrary();
+        library->upsertWatchedFolder(gone, std::nullopt, false);
+        library->upsertWatchedFolder(second, std::nullopt, true); // all images: no effect on the pile
+    }
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    auto state = makeState();
+
+    // Before a start nothing is known and nothing proposed.
+    auto before = state->scanPiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before.isFinished(); }, 5000));
+    EXPECT_EQ(before.result(), std::nullopt);
+    EXPECT_EQ(state->restoreAllOriginalNamesAction().result(), (std::pair<qint64, qint64>(0, 0)));
+
+    ASSERT_TRUE(startAndWait(*state));
+    auto scanned = state->scanPiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.isFinished(); }, 5000));
+    ASSERT_TRUE(scanned.result().has_value());
+    const appcore::PileScan pile = *scanned.result();
+    EXPECT_EQ(pile.folder.toLocalFile(), second);
+    QList<QUrl> expected;
+    for (int i : {0, 2, 4})
+        expected.append(QUrl::fromLocalFile(fresh.at(i)));
+    EXPECT_EQ(pile.files, expected);
+
+    // Proposals for at most the limit, in pile order; none for a limit of 0.
+    auto proposals = state->pileProposals(pile, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return proposals.isFinished(); }, kNamingTimeoutMs));
+    ASSERT_EQ(proposals.result().size(), 2);
+    EXPECT_EQ(proposals.result().at(0).url, expected.at(0));
+    EXPECT_EQ(proposals.result().at(1).url, expected.at(1));
+    EXPECT_TRUE(state->pileProposals(pile, 0).result().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(fresh.at(0))); // nothing renamed
+
+    // The batch takes the whole folder, every image when it asks for them.
+    int reveals = 0;
+    state->onRevealMainWindow = [&] { ++reveals; };
+    state->batch()->setIncludeAllImages(true);
+    state->openPileInBatch(QUrl::fromLocalFile(second));
+    EXPECT_EQ(state->batch()->rows().size(), 6);
+    EXPECT_TRUE(std::any_of(state->batch()->rows().begin(), state->batch()->rows().end(),
+                            [&](const auto &row) { return row.url.toLocalFile() == photo; }));
+    EXPECT_EQ(state->library()->section(), appcore::LibrarySection::batch());
+    EXPECT_EQ(reveals, 1);
+
+    // With every folder unavailable there is no pile.
+    state->removeFolder(state->folders().constLast());
+    auto none = state->scanPiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return none.isFinished(); }, 5000));
+    EXPECT_EQ(none.result(), std::nullopt);
+}
+
+TEST_F(AppStateNamingTest, restoringAllNamesPutsEveryFirstNameBack)
+{
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    const QString first = dropScreenshot(watched(), 1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, kNamingTimeoutMs));
+
+    auto restored = state->restoreAllOriginalNamesAction();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restored.isFinished(); }, 10000));
+    EXPECT_EQ(restored.result(), (std::pair<qint64, qint64>(1, 0)));
+    EXPECT_TRUE(state->recent().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(first));
+}
+
+TEST_F(AppStateNamingTest, trashingTheCleanupSelectionSparesFilesOpenedMeanwhileAndRunsOnce)
+{
+    testsupport::TemporaryHome home(folder());
+    const QDateTime old = QDateTime::currentDateTime().addDays(-40);
+    QList<qint64> ids;
+    QStringList files;
+    {
+        auto library = openLibrary();
+        for (int i = 0; i < 3; ++i) {
+            const QString file = path(QStringLiteral("old-%1.png").arg(i));
+            ASSERT_TRUE(testsupport::renderScreenshot(i).save(file));
+            QFile handle(file);
+            ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
+            ASSERT_TRUE(handle.setFileTime(old, QFileDevice::FileModificationTime));
+            ASSERT_TRUE(handle.setFileTime(old, QFileDevice::FileAccessTime));
+            store::Screenshot row;
+            row.path = file;
+            row.originalName = row.currentName = QFileInfo(file).fileName();
+            row.createdAt = old.toUTC();
+            row.status = store::ScreenshotStatus::named;
+            row.contentHash = pipeline::FileOps::contentHash(QUrl::fromLocalFile(file));
+            ids.append(*library->insertScreenshot(row).id);
+            files.append(file);
+        }
+    }
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    state->library()->reloadCleanup();
+    ASSERT_EQ(state->library()->cleanupSelection().size(), 3);
+
+    // Opened after the list was shown: no longer a candidate.
+    {
+        QFile opened(files.at(1));
+        ASSERT_TRUE(opened.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(opened.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileAccessTime));
+    }
+    state->trashCleanupSelection();
+    state->trashCleanupSelection(); // pressed again while the first runs
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(files.at(2)); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->library()->cleanupCandidates().isEmpty(); }, 10000));
+
+    EXPECT_FALSE(QFileInfo::exists(files.at(0)));
+    EXPECT_TRUE(QFileInfo::exists(files.at(1)));
+    EXPECT_TRUE(QFileInfo::exists(QDir(home.trashFiles()).filePath(QStringLiteral("old-0.png"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(home.trashFiles()).filePath(QStringLiteral("old-2.png"))));
+    EXPECT_FALSE(state->lastError().has_value()) << state->lastError()->toStdString();
 }
