@@ -395,25 +395,12 @@ TEST_F(AppStateNamingTest, trashingTheCleanupSelectionSparesFilesOpenedMeanwhile
 {
     testsupport::TemporaryHome home(folder());
     const QDateTime old = QDateTime::currentDateTime().addDays(-40);
-    QList<qint64> ids;
     QStringList files;
     {
         auto library = openLibrary();
         for (int i = 0; i < 3; ++i) {
-            const QString file = path(QStringLiteral("old-%1.png").arg(i));
-            ASSERT_TRUE(testsupport::renderScreenshot(i).save(file));
-            QFile handle(file);
-            ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(handle.setFileTime(old, QFileDevice::FileModificationTime));
-            ASSERT_TRUE(handle.setFileTime(old, QFileDevice::FileAccessTime));
-            store::Screenshot row;
-            row.path = file;
-            row.originalName = row.currentName = QFileInfo(file).fileName();
-            row.createdAt = old.toUTC();
-            row.status = store::ScreenshotStatus::named;
-            row.contentHash = pipeline::FileOps::contentHash(QUrl::fromLocalFile(file));
-            ids.append(*library->insertScreenshot(row).id);
-            files.append(file);
+            files.append(addScreenshotLastUsed(*library, i, old));
+            ASSERT_FALSE(files.last().isEmpty());
         }
     }
     auto state = makeState();

@@ -227,22 +227,9 @@ TEST_F(AppStateTest, theCleanupReminderCountsFiveOrMoreUnopenedScreenshots)
     const QDateTime now = QDateTime::currentDateTime();
     const QDateTime old = now.addDays(-40);
     int made = 0;
-    const auto addOld = [&](const std::shared_ptr<store::Store> &library, int count) {
-        for (int i = 0; i < count; ++i, ++made) {
-            const QString file = path(QStringLiteral("old-%1.png").arg(made));
-            ASSERT_TRUE(testsupport::writeFile(file));
-            QFile handle(file);
-            ASSERT_TRUE(handle.open(QIODevice::ReadWrite));
-            ASSERT_TRUE(handle.setFileTime(old, QFileDevice::FileModificationTime));
-            ASSERT_TRUE(handle.setFileTime(old, QFileDevice::FileAccessTime));
-            store::Screenshot row;
-            row.path = file;
-            row.originalName = row.currentName = QFileInfo(file).fileName();
-            row.createdAt = old.toUTC();
-            row.status = store::ScreenshotStatus::named;
-            row.contentHash = QString::number(made);
-            library->insertScreenshot(row);
-        }
+    const auto addOld = [&](store::Store &library, int count) {
+        for (int i = 0; i < count; ++i, ++made)
+            ASSERT_FALSE(addScreenshotLastUsed(library, made, old).isEmpty());
     };
     struct Case {
         const char *name;
@@ -261,7 +248,7 @@ TEST_F(AppStateTest, theCleanupReminderCountsFiveOrMoreUnopenedScreenshots)
     ASSERT_TRUE(startAndWait(*state));
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        addOld(state->store(), c.screenshots - made);
+        addOld(*state->store(), c.screenshots - made);
         settings->setCleanupReminderSeen(c.seenSecondsAgo ? std::optional(now.addSecs(-*c.seenSecondsAgo))
                                                           : std::nullopt);
         state->updateCleanupReminder(now);

@@ -6,6 +6,7 @@
 
 #include "AppCore/AppState.h"
 #include "AppCore/PlimSettings.h"
+#include "Pipeline/FileOps.h"
 #include "Support/RenderedCaptures.h"
 #include "Support/TestFiles.h"
 
@@ -127,6 +128,28 @@ protected:
     QString dropScreenshot(const QString &directory, int index) const
     {
         return dropRenderedScreenshot(folder(), directory, index);
+    }
+
+    // A named screenshot of the library whose file was created and last
+    // touched at `when`; an empty path on failure.
+    QString addScreenshotLastUsed(store::Store &library, int index, const QDateTime &when) const
+    {
+        const QString file = path(QStringLiteral("old-%1.png").arg(index));
+        if (!renderScreenshot(index).save(file))
+            return {};
+        QFile handle(file);
+        if (!handle.open(QIODevice::ReadWrite) ||
+            !handle.setFileTime(when, QFileDevice::FileModificationTime) ||
+            !handle.setFileTime(when, QFileDevice::FileAccessTime))
+            return {};
+        store::Screenshot row;
+        row.path = file;
+        row.originalName = row.currentName = QFileInfo(file).fileName();
+        row.createdAt = when.toUTC();
+        row.status = store::ScreenshotStatus::named;
+        row.contentHash = pipeline::FileOps::contentHash(QUrl::fromLocalFile(file));
+        library.insertScreenshot(row);
+        return file;
     }
 
     std::unique_ptr<appcore::PlimSettings> settings;
