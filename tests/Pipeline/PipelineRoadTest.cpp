@@ -569,3 +569,23 @@ TEST_F(RoadTest, LogsOneLinePerFileWithItsStageTimes)
     static const QRegularExpression gone(QStringLiteral("^skipped:gone  total=\\d+ms$"));
     EXPECT_TRUE(gone.match(lines[1]).hasMatch()) << lines[1].toStdString();
 }
+
+// A file that already carries the name it would get is recorded without a move.
+TEST_F(RoadTest, FileAlreadyCarryingItsNewNameStaysWhereItIs)
+{
+    const QString probe = drop(QStringLiteral("Screenshot probe.png"), plainImage(7));
+    const QString expected = handle(probe).screenshot.currentName;
+    ASSERT_FALSE(expected.isEmpty());
+
+    open(QStringLiteral("same-name"));
+    const QString path = drop(expected, plainImage(8));
+    const PipelineEvent event = handle(path);
+
+    ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+    EXPECT_EQ(event.screenshot.path, path);
+    const QList<store::RenameLogEntry> history = m_store->renameHistory(*event.screenshot.id);
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history[0].fromName, expected);
+    EXPECT_EQ(history[0].toName, expected);
+    EXPECT_EQ(FileOps::readOriginalName(QUrl::fromLocalFile(path)), expected);
+}
