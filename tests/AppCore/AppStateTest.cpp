@@ -1,6 +1,7 @@
 #include "AppStateTestSupport.h"
 
 #include "AppCore/LibraryModel.h"
+#include "AppCore/SearchModel.h"
 #include "Namer/FakeModelServer.h"
 #include "Platform/Bookmarks.h"
 
@@ -259,4 +260,42 @@ TEST_F(AppStateTest, theCleanupReminderCountsFiveOrMoreUnopenedScreenshots)
     EXPECT_EQ(state->cleanupReminderCount(), 0);
     ASSERT_TRUE(settings->cleanupReminderSeen().has_value());
     EXPECT_LE(std::abs(settings->cleanupReminderSeen()->secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST_F(AppStateTest, revealingTheLibraryClearsItsSearchOnlyWhenASectionIsGiven)
+{
+    auto state = makeState();
+    // Before a start search models have no store and find nothing.
+    std::unique_ptr<appcore::SearchModel> early(state->makeSearchModel(6));
+    early->setQuery(QStringLiteral("receipt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !early->hasPendingSearch(); }, 5000));
+    EXPECT_TRUE(early->results().isEmpty());
+
+    ASSERT_TRUE(startAndWait(*state));
+    int reveals = 0;
+    state->onRevealMainWindow = [&] { ++reveals; };
+    appcore::LibraryModel *library = state->library();
+    library->setSection(appcore::LibrarySection::flagged());
+    library->search()->setQuery(QStringLiteral("receipt"));
+
+    state->revealLibrary();
+    EXPECT_EQ(reveals, 1);
+    EXPECT_EQ(library->section(), appcore::LibrarySection::flagged());
+    EXPECT_EQ(library->search()->query(), QStringLiteral("receipt"));
+
+    state->revealLibrary(appcore::LibrarySection::today());
+    EXPECT_EQ(reveals, 2);
+    EXPECT_EQ(library->section(), appcore::LibrarySection::today());
+    EXPECT_TRUE(library->search()->query().isEmpty());
+
+    library->search()->setQuery(QStringLiteral("receipt"));
+    state->revealSettings();
+    EXPECT_EQ(reveals, 3);
+    EXPECT_EQ(library->section(), appcore::LibrarySection::settings());
+    EXPECT_TRUE(library->search()->query().isEmpty());
+
+    state->reviewCleanup();
+    EXPECT_EQ(reveals, 4);
+    EXPECT_EQ(library->section(), appcore::LibrarySection::cleanup());
+    EXPECT_TRUE(settings->cleanupReminderSeen().has_value());
 }
