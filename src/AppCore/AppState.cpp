@@ -6,6 +6,7 @@
 #include "AppCore/Texts.h"
 #include "Namer/TextRecognizer.h"
 #include "Platform/Log.h"
+#include "Platform/Memory.h"
 #include "Platform/Paths.h"
 #include "Platform/Trash.h"
 #include "Watcher/FolderWatcher.h"
@@ -48,6 +49,11 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
         [self]() -> pipeline::Pipeline * { return self ? self->pipeline() : nullptr; });
     m_modelRecheck.setInterval(m_options.modelRecheckInterval);
     connect(&m_modelRecheck, &QTimer::timeout, this, &AppState::probeModel);
+    // Naming a burst of screenshots leaves decoded images' memory with the
+    // allocator; once naming is quiet it goes back to the system.
+    m_idleTrim.setSingleShot(true);
+    m_idleTrim.setInterval(std::chrono::seconds(2));
+    connect(&m_idleTrim, &QTimer::timeout, this, [] { platform::memory::releaseFreeMemory(); });
 }
 
 AppState::~AppState()
@@ -94,6 +100,10 @@ void AppState::setIsNaming(bool value)
     if (m_isNaming == value)
         return;
     m_isNaming = value;
+    if (value)
+        m_idleTrim.stop();
+    else
+        m_idleTrim.start();
     Q_EMIT isNamingChanged();
     if (onNamingChanged)
         onNamingChanged(value);

@@ -288,6 +288,8 @@ private:
     // Read by the pipeline's thread through makeNamer.
     std::shared_ptr<ModelStatusSnapshot> m_modelStatus;
     QTimer m_modelRecheck;
+    // Runs once naming has been quiet for a while.
+    QTimer m_idleTrim;
     bool m_bannerSettled = false;
     bool m_probing = false;
     QFuture<void> m_firstProbe;
