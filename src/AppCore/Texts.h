@@ -43,4 +43,21 @@ inline constexpr QStringView dayPattern = u"dddd, d MMMM"; // "EEEE, d MMMM" in 
 inline constexpr QStringView loginItemName = u"Plimvale";
 inline constexpr QStringView loginItemComment = u"Gives every new screenshot a descriptive file name";
 
+// Start-up, folders and filing.
+inline constexpr QStringView libraryOpenFailed = u"Couldn't open the Plimvale library: ";
+inline constexpr QStringView folderAccessFailed = u"Couldn't keep access to that folder: ";
+inline constexpr QStringView destinationAccessFailed = u"Couldn\u2019t keep access to that folder: ";
+inline constexpr QStringView watchFolderPrompt = u"Watch Folder";
+inline constexpr QStringView watchFolderMessage =
+    u"Plimvale renames new screenshots in this folder. It doesn't touch any other files.";
+inline constexpr QStringView fileHerePrompt = u"File Here";
+inline constexpr QStringView fileHereMessage = u"Renamed screenshots move here, into a folder for each month.";
+
+// Batch rename.
+inline constexpr QStringView batchChooserPrompt = u"Preview Names";
+inline constexpr QStringView batchChooserMessage =
+    u"Plimvale names the screenshots in this folder and shows you every name before changing anything.";
+inline constexpr QStringView batchUnreadableFile = u"Couldn\u2019t read this file";
+inline constexpr QStringView batchRenameFailed = u"Couldn\u2019t rename this file";
+
 } // namespace appcore::texts

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Namer/NamingTypes.h"
+#include "Pipeline/BatchProposal.h"
 #include "Pipeline/PipelineTypes.h"
 #include "Store/Store.h"
 #include "Watcher/FileSettler.h"
@@ -77,10 +78,37 @@ public:
     // handle again, in job order. Never fails and sends no events.
     QFuture<QList<QUrl>> recoverInterruptedJobs();
 
+    // Empties the indexed text of every flagged screenshot, in its turn: a file
+    // being named when the purge is asked for is recorded first, and a file
+    // named afterwards sees the settings in force by then. Returns how many
+    // entries were emptied; fails with the store's error.
+    QFuture<int> purgeFlaggedText();
+
     // The undelivered events, oldest first; at most the newest 100 are kept.
     QList<PipelineEvent> takeEvents();
 
     const std::shared_ptr<store::Store> &store() const { return m_store; }
+
+    // --- Batches ---
+    // The files of one folder that a batch may rename: visible regular files
+    // that pass the screenshot test (every image with allImages), newest
+    // creation date first. Takes no turn; runs on the caller's thread. An
+    // unreadable folder gives an empty list.
+    static QList<QUrl> scanPile(const QUrl &folder, bool allImages);
+    // Names the file as a new screenshot would be named, changing nothing on
+    // disk or in the library. None when the file is gone; never fails.
+    QFuture<std::optional<BatchProposal>> proposeName(const QUrl &url);
+    // Renames one file in place to the confirmed name and records it with
+    // source batch and the batch id; one turn per call, so other work can run
+    // between two rows of a batch. Fails with PipelineError, FileOpsError or
+    // the store's and file system's errors.
+    QFuture<store::Screenshot> applyProposal(const BatchProposal &proposal, const QString &name,
+                                             const QString &batchId,
+                                             std::optional<qint64> folderId = std::nullopt);
+    // Reverts every screenshot still named by the batch. Never fails.
+    QFuture<RevertCounts> undoBatch(const QString &batchId);
+    // Reverts every renamed screenshot in the library. Never fails.
+    QFuture<RevertCounts> restoreAllOriginalNames();
 
 Q_SIGNALS:
     // Emitted from the worker thread after an event was queued.
@@ -118,6 +146,13 @@ private:
     QUrl moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
                         const QString &extension, const QUrl &targetFolder,
                         const std::function<void(const QUrl &target)> &beforeMove = {});
+
+    // Batches (worker thread, inside the gate).
+    std::optional<BatchProposal> proposeNow(const QUrl &url);
+    store::Screenshot applyNow(const BatchProposal &proposal, const QString &name, const QString &batchId,
+                               std::optional<qint64> folderId);
+    // Counts into `counts`; sends undone for each reverted screenshot.
+    void revertScreenshots(const QList<store::Screenshot> &screenshots, RevertCounts &counts);
 
     const std::shared_ptr<store::Store> m_store;
     const NamerProvider m_namerProvider;

@@ -100,6 +100,12 @@ public:
     // screenshot in this order, so a caller can walk the whole library.
     QList<Screenshot> screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
                                                const std::optional<Screenshot> &after = std::nullopt) const;
+    // One page of the named and fallback-named screenshots, newest createdAt
+    // first (ties by higher id), starting after `after` (the last row of the
+    // previous page; none for the first page). Rows change status without
+    // disturbing the pages: the position is the row's createdAt and id.
+    QList<Screenshot> renamedScreenshotsPage(const std::optional<Screenshot> &after, int limit) const;
+
     // Adds the folder, or refreshes bookmark and allImages of the one on that path.
     WatchedFolder upsertWatchedFolder(const QString &path, const std::optional<QByteArray> &bookmark,
                                       bool allImages);

@@ -60,6 +60,23 @@ QList<Screenshot> Store::libraryScreenshots(const LibraryFilter &filter, const Q
     });
 }
 
+QList<Screenshot> Store::renamedScreenshotsPage(const std::optional<Screenshot> &after, int limit) const
+{
+    return m_writer->read([&](db::Connection &c) {
+        const char *renamed = "SELECT * FROM screenshot WHERE status IN ('named', 'fallbackNamed')";
+        const char *order = " ORDER BY createdAt DESC, id DESC LIMIT ?";
+        if (!after || !after->id) {
+            db::Statement query(c, std::string(renamed) + order);
+            query.bindAll(limit);
+            return rows::fetchAll<Screenshot>(query);
+        }
+        db::Statement query(c, std::string(renamed) + " AND (createdAt < ? OR (createdAt = ? AND id < ?))" +
+                                   order);
+        query.bindAll(after->createdAt, after->createdAt, *after->id, limit);
+        return rows::fetchAll<Screenshot>(query);
+    });
+}
+
 LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) const
 {
     const QDateTime dayStart = startOfToday(zone, now);

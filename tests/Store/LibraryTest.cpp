@@ -197,3 +197,44 @@ TEST_F(Library, WatchedFoldersUpsertOptionsAndOrder)
     EXPECT_EQ(folders[0].id, desk.id);
     EXPECT_EQ(folders[1], shots);
 }
+
+// Paging walks every renamed screenshot exactly once, newest first, even when
+// rows share a creation date and when the rows already read change status
+// between two pages (as reverting them does).
+TEST_F(Library, RenamedPagesVisitEveryRenamedScreenshotOnceNewestFirst)
+{
+    const QDateTime base = utc("2026-05-01T10:00:00");
+    for (int i = 0; i < 7; ++i) {
+        // Three rows share each creation date; the later id comes first.
+        const QDateTime createdAt = base.addSecs(-(i / 3));
+        const ScreenshotStatus status = i % 2 ? ScreenshotStatus::fallbackNamed : ScreenshotStatus::named;
+        add(u"r%1"_s.arg(i), createdAt, status);
+        add(u"pending%1"_s.arg(i), createdAt, ScreenshotStatus::pending);
+        add(u"reverted%1"_s.arg(i), createdAt, ScreenshotStatus::reverted);
+    }
+    const QStringList expected = {u"r2"_s, u"r1"_s, u"r0"_s, u"r5"_s, u"r4"_s, u"r3"_s, u"r6"_s};
+
+    for (const bool revertAsWeGo : {false, true}) {
+        SCOPED_TRACE(revertAsWeGo ? "reverting each page" : "reading only");
+        QStringList seen;
+        std::optional<Screenshot> last;
+        for (;;) {
+            const QList<Screenshot> page = store->renamedScreenshotsPage(last, 2);
+            if (page.isEmpty())
+                break;
+            EXPECT_LE(page.size(), 2);
+            for (Screenshot s : page) {
+                seen.append(s.path.mid(3));
+                if (revertAsWeGo) {
+                    s.status = ScreenshotStatus::reverted;
+                    store->updateScreenshot(s);
+                }
+            }
+            last = page.back();
+        }
+        EXPECT_EQ(seen, expected);
+        if (revertAsWeGo) {
+            EXPECT_TRUE(store->renamedScreenshotsPage(std::nullopt, 100).isEmpty());
+        }
+    }
+}

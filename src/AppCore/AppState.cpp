@@ -1,0 +1,446 @@
+#include "AppCore/AppState.h"
+
+#include "AppCore/BatchRenameModel.h"
+#include "AppCore/LibraryModel.h"
+#include "AppCore/SearchModel.h"
+#include "AppCore/Texts.h"
+#include "Namer/TextRecognizer.h"
+#include "Platform/Log.h"
+#include "Platform/Memory.h"
+#include "Platform/Paths.h"
+#include "Platform/Trash.h"
+#include "Watcher/FolderWatcher.h"
+
+#include <QPromise>
+#include <QTimeZone>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <thread>
+
+namespace appcore {
+
+namespace {
+
+constexpr int kRecentLimit = 5;
+constexpr int kListLimit = 5000;
+constexpr int kNamerMaxPixelSize = 1024;
+constexpr qint64 kReminderQuietMilliseconds = 604800LL * 1000;
+constexpr int kReminderMinimum = 5;
+
+const char *boolText(bool value)
+{
+    return value ? "true" : "false";
+}
+
+} // namespace
+
+AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *parent)
+    : QObject(parent), m_settings(settings), m_options(std::move(options)),
+      m_modelStatus(std::make_shared<ModelStatusSnapshot>())
+{
+    m_library = std::make_unique<LibraryModel>(nullptr, m_options.now);
+    m_excludedFlaggedText = m_settings->excludeFlaggedText();
+    QPointer<AppState> self(this);
+    m_settings->setOnChange([self] {
+        if (self)
+            self->settingsChanged();
+    });
+    m_batch = std::make_unique<BatchRenameModel>(
+        [self]() -> pipeline::Pipeline * { return self ? self->pipeline() : nullptr; });
+    m_modelRecheck.setInterval(m_options.modelRecheckInterval);
+    connect(&m_modelRecheck, &QTimer::timeout, this, &AppState::probeModel);
+    // Naming a burst of screenshots leaves decoded images' memory with the
+    // allocator; once naming is quiet it goes back to the system.
+    m_idleTrim.setSingleShot(true);
+    m_idleTrim.setInterval(std::chrono::seconds(2));
+    connect(&m_idleTrim, &QTimer::timeout, this, [] { platform::memory::releaseFreeMemory(); });
+}
+
+AppState::~AppState()
+{
+    m_batch.reset();
+    // Consumers before their watchers, watchers before the pipeline they feed.
+    m_watcherTasks.clear();
+    m_watchers.clear();
+    m_pipeline.reset();
+}
+
+// --- Observed fields ---
+
+void AppState::setRecent(const QList<store::Screenshot> &value)
+{
+    if (m_recent == value)
+        return;
+    m_recent = value;
+    Q_EMIT recentChanged();
+}
+
+void AppState::setFolders(const QList<store::WatchedFolder> &value)
+{
+    if (m_folders == value)
+        return;
+    m_folders = value;
+    Q_EMIT foldersChanged();
+}
+
+void AppState::insertUnavailable(qint64 id)
+{
+    m_unavailableFolderIDs.insert(id);
+    Q_EMIT unavailableFolderIDsChanged();
+}
+
+void AppState::removeUnavailable(qint64 id)
+{
+    m_unavailableFolderIDs.remove(id);
+    Q_EMIT unavailableFolderIDsChanged();
+}
+
+void AppState::setIsNaming(bool value)
+{
+    if (m_isNaming == value)
+        return;
+    m_isNaming = value;
+    if (value)
+        m_idleTrim.stop();
+    else
+        m_idleTrim.start();
+    Q_EMIT isNamingChanged();
+    if (onNamingChanged)
+        onNamingChanged(value);
+}
+
+void AppState::setLastError(const std::optional<QString> &value)
+{
+    if (m_lastError == value)
+        return;
+    m_lastError = value;
+    Q_EMIT lastErrorChanged();
+}
+
+void AppState::setModelBanner(ModelBanner value)
+{
+    if (m_modelBanner == value)
+        return;
+    m_modelBanner = value;
+    Q_EMIT modelBannerChanged();
+}
+
+void AppState::setIsPaused(bool value)
+{
+    if (m_isPaused == value)
+        return;
+    m_isPaused = value;
+    Q_EMIT isPausedChanged();
+}
+
+void AppState::setPendingUpdateVersion(const std::optional<QString> &value)
+{
+    if (m_pendingUpdateVersion == value)
+        return;
+    m_pendingUpdateVersion = value;
+    Q_EMIT pendingUpdateVersionChanged();
+}
+
+void AppState::setCleanupReminderCount(int value)
+{
+    if (m_cleanupReminderCount == value)
+        return;
+    m_cleanupReminderCount = value;
+    Q_EMIT cleanupReminderCountChanged();
+}
+
+// --- Start ---
+
+QFuture<void> AppState::start()
+{
+    if (m_started)
+        return m_startFuture;
+    m_started = true;
+    auto promise = std::make_shared<QPromise<void>>();
+    promise->start();
+    m_startFuture = promise->future();
+
+    std::shared_ptr<store::Store> opened;
+    try {
+        const QString path =
+            m_options.libraryPath.isEmpty() ? platform::paths::libraryFile() : m_options.libraryPath;
+        opened = store::Store::openStore(path);
+    } catch (const std::exception &error) {
+        setLastError(texts::libraryOpenFailed.toString() + QString::fromUtf8(error.what()));
+        qCCritical(platform::log::app(), "start failed: %s", error.what());
+        promise->finish();
+        return m_startFuture;
+    }
+
+    // The namer provider runs on the pipeline's thread: it reads only the
+    // snapshot, never this object.
+    pipeline::Pipeline::NamerProvider namerProvider = [snapshot = m_modelStatus,
+                                                       config = m_options.modelConfig] {
+        return namer::NamingRouter::namer(snapshot->get(), kNamerMaxPixelSize, config);
+    };
+    pipeline::Pipeline::Trasher trasher = m_options.trasher;
+    if (!trasher)
+        trasher = [](const QUrl &url) { platform::moveToTrash(url.toLocalFile()); };
+    m_store = opened;
+    m_pipeline =
+        std::make_unique<pipeline::Pipeline>(opened, m_settings->pipelineSettings(), std::move(namerProvider),
+                                             std::move(trasher), m_options.pipelineOptions);
+
+    m_library = std::make_unique<LibraryModel>(m_store, m_options.now);
+    Q_EMIT libraryChanged();
+
+    probeModel();
+
+    connect(m_pipeline.get(), &pipeline::Pipeline::eventsAvailable, this, &AppState::onEventsAvailable,
+            Qt::QueuedConnection);
+
+    std::function<void()> warmUp = m_options.warmUp;
+    if (!warmUp)
+        warmUp = [config = m_options.modelConfig] {
+            namer::warmUpRecognizer();
+            namer::prewarmModel(config);
+        };
+    // Nobody waits for the warm-up; the process may end while it runs.
+    std::thread(std::move(warmUp)).detach();
+
+    m_pipeline->recoverInterruptedJobs().then(
+        this, [this, promise](const QList<QUrl> &urls) { handleRecovered(urls, 0, promise); });
+    return m_startFuture;
+}
+
+void AppState::handleRecovered(const QList<QUrl> &urls, qsizetype index,
+                               const std::shared_ptr<QPromise<void>> &promise)
+{
+    if (index == urls.size()) {
+        finishStart(promise);
+        return;
+    }
+    // A retried file keeps what its folder would have given it.
+    const std::optional<store::WatchedFolder> folder = folderContaining(urls.at(index));
+    m_pipeline->handle(urls.at(index), folder, destinationURL(folder))
+        .then(this, [this, urls, index, promise](const pipeline::PipelineEvent &) {
+            handleRecovered(urls, index + 1, promise);
+        });
+}
+
+void AppState::finishStart(const std::shared_ptr<QPromise<void>> &promise)
+{
+    refreshWatchers();
+    setRecent(loadRecent());
+    reloadLibrary();
+    updateCleanupReminder(m_options.now());
+    m_firstProbe.then(this, [this, promise] {
+        qCInfo(platform::log::app(), "started: %lld folder(s), banner %s",
+               static_cast<long long>(m_folders.size()), qUtf8Printable(toString(m_modelBanner)));
+        promise->finish();
+    });
+}
+
+SearchModel *AppState::makeSearchModel(int limit, QObject *parent) const
+{
+    return new SearchModel(m_store, limit, parent);
+}
+
+QList<store::Screenshot> AppState::loadRecent() const
+{
+    if (!m_store)
+        return {};
+    try {
+        return m_store->recentNamed(kRecentLimit);
+    } catch (const std::exception &) {
+        return {};
+    }
+}
+
+void AppState::reloadLibrary()
+{
+    m_library->reload();
+}
+
+void AppState::refreshRecent()
+{
+    setRecent(loadRecent());
+    reloadLibrary();
+}
+
+QFuture<std::pair<qint64, qint64>> AppState::restoreAllOriginalNamesAction()
+{
+    if (!m_pipeline)
+        return QtFuture::makeReadyFuture(std::pair<qint64, qint64>(0, 0));
+    return m_pipeline->restoreAllOriginalNames().then(this, [this](const pipeline::RevertCounts &counts) {
+        refreshRecent();
+        return std::pair(counts.undone, counts.failed);
+    });
+}
+
+void AppState::revealSettings()
+{
+    m_library->search()->clear();
+    m_library->setSection(LibrarySection::settings());
+    if (onRevealMainWindow)
+        onRevealMainWindow();
+}
+
+void AppState::revealLibrary(const std::optional<LibrarySection> &section)
+{
+    if (section) {
+        m_library->search()->clear();
+        m_library->setSection(*section);
+    }
+    if (onRevealMainWindow)
+        onRevealMainWindow();
+}
+
+// --- Pipeline events ---
+
+void AppState::onEventsAvailable()
+{
+    if (!m_pipeline)
+        return;
+    const QList<pipeline::PipelineEvent> events = m_pipeline->takeEvents();
+    for (const pipeline::PipelineEvent &event : events)
+        handleEvent(event);
+}
+
+void AppState::handleEvent(const pipeline::PipelineEvent &event)
+{
+    using Kind = pipeline::PipelineEvent::Kind;
+    switch (event.kind) {
+    case Kind::renamed:
+        setLastError(std::nullopt);
+        qCInfo(platform::log::app(), "renamed via %s, status %s",
+               qUtf8Printable(event.screenshot.namerKind.value_or(QStringLiteral("?"))),
+               qUtf8Printable(store::toString(event.screenshot.status)));
+        refreshRecent();
+        if (m_settings->showToast() && onAutoRename)
+            onAutoRename(event.screenshot);
+        break;
+    case Kind::skipped:
+        qCDebug(platform::log::app(), "skipped: %s", qUtf8Printable(pipeline::toString(event.reason)));
+        break;
+    case Kind::failed:
+        setLastError(event.message);
+        qCCritical(platform::log::app(), "failed: %s",
+                   qUtf8Printable(platform::log::privateValue(event.message)));
+        break;
+    case Kind::undone:
+    case Kind::updated:
+        refreshRecent();
+        break;
+    }
+}
+
+// --- Settings ---
+
+void AppState::settingsChanged()
+{
+    // The pipeline takes the new settings before anything else reacts, so no
+    // file is named under settings the user has already left.
+    if (m_pipeline)
+        m_pipeline->updateSettings(m_settings->pipelineSettings());
+
+    qCInfo(platform::log::ui(), "settings changed: appearance=%s toast=%s dock=%s template=%s hotkey=%s",
+           qUtf8Printable(toString(m_settings->appearance())), boolText(m_settings->showToast()),
+           boolText(m_settings->showDockIcon()), qUtf8Printable(namer::toString(m_settings->nameTemplate())),
+           qUtf8Printable(toString(m_settings->hotkey())));
+
+    // The purge waits its turn behind a file being named, which may still
+    // index text under the old setting; files named after it see the new one.
+    if (m_settings->excludeFlaggedText() && !m_excludedFlaggedText && m_pipeline)
+        m_pipeline->purgeFlaggedText().then(this, [](QFuture<int> done) {
+            try {
+                done.waitForFinished();
+            } catch (...) {
+                // A failed purge is retried only when the setting is switched on again.
+            }
+        });
+    m_excludedFlaggedText = m_settings->excludeFlaggedText();
+
+    if (onShellSettingsChanged)
+        onShellSettingsChanged();
+}
+
+// --- Model banner ---
+
+void AppState::probeModel()
+{
+    if (m_probing)
+        return;
+    m_probing = true;
+    QFuture<void> probed = QtConcurrent::run([config = m_options.modelConfig] {
+                               return namer::ModelStatus::current(config);
+                           }).then(this, [this](const namer::ModelStatus &status) {
+        m_probing = false;
+        applyModelStatus(status);
+    });
+    if (!m_firstProbe.isValid())
+        m_firstProbe = probed;
+}
+
+void AppState::applyModelStatus(const namer::ModelStatus &status)
+{
+    m_modelStatus->set(status);
+    // The banner follows the model until it is first available; the namer's
+    // snapshot keeps following it for the whole run.
+    if (!m_bannerSettled) {
+        setModelBanner(bannerFor(status));
+        m_bannerSettled = m_modelBanner == ModelBanner::none;
+    }
+    if (!m_modelRecheck.isActive())
+        m_modelRecheck.start();
+}
+
+std::shared_ptr<const namer::ScreenshotNamer> AppState::makeNamer() const
+{
+    return namer::NamingRouter::namer(m_modelStatus->get(), kNamerMaxPixelSize, m_options.modelConfig);
+}
+
+// --- Menu bar, cleanup reminder ---
+
+MenuBarState AppState::menuBarState() const
+{
+    if (m_isPaused)
+        return MenuBarState::paused;
+    if (m_lastError)
+        return MenuBarState::attention;
+    if (!m_unavailableFolderIDs.isEmpty())
+        return MenuBarState::attention;
+    if (m_folders.isEmpty())
+        return MenuBarState::attention;
+    if (m_pendingUpdateVersion)
+        return MenuBarState::updateAvailable;
+    return MenuBarState::watching;
+}
+
+void AppState::updateCleanupReminder(const QDateTime &now)
+{
+    const std::optional<QDateTime> seen = m_settings->cleanupReminderSeen();
+    if (seen && seen->msecsTo(now) < kReminderQuietMilliseconds) {
+        setCleanupReminderCount(0);
+        return;
+    }
+    // The same candidates the cleanup list shows, so the announced number is
+    // the number the user then finds there.
+    int count = 0;
+    if (m_store) {
+        try {
+            count = static_cast<int>(LibraryModel::findCleanupCandidates(*m_store, now).size());
+        } catch (const std::exception &) {
+        }
+    }
+    setCleanupReminderCount(count >= kReminderMinimum ? count : 0);
+}
+
+void AppState::dismissCleanupReminder()
+{
+    m_settings->setCleanupReminderSeen(m_options.now());
+    setCleanupReminderCount(0);
+}
+
+void AppState::reviewCleanup()
+{
+    dismissCleanupReminder();
+    revealLibrary(LibrarySection::cleanup());
+}
+
+} // namespace appcore

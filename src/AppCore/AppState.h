@@ -1,0 +1,298 @@
+#pragma once
+
+#include "AppCore/DesktopActions.h"
+#include "AppCore/LibrarySection.h"
+#include "AppCore/ModelBanner.h"
+#include "AppCore/PlimSettings.h"
+#include "AppCore/SettingChoices.h"
+#include "AppCore/UpdateChecking.h"
+#include "Pipeline/BatchProposal.h"
+#include "Pipeline/Pipeline.h"
+#include "Platform/ModelClient.h"
+#include "Store/Records.h"
+#include "Store/Store.h"
+
+#include <QDateTime>
+#include <QFuture>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPointer>
+#include <QPromise>
+#include <QSet>
+#include <QString>
+#include <QTimer>
+#include <QUrl>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <utility>
+
+namespace watcher {
+class FolderWatcher;
+}
+
+namespace appcore {
+
+class BatchRenameModel;
+class LibraryModel;
+class SearchModel;
+
+// The screenshots in one watched folder that the program has never renamed.
+struct PileScan {
+    // The folder as it was opened.
+    QUrl folder;
+    // Files that pass the screenshot test and carry no original name, newest first.
+    QList<QUrl> files;
+
+    friend bool operator==(const PileScan &, const PileScan &) = default;
+};
+
+// What a folder chooser is asked to show.
+struct FolderRequest {
+    QString prompt;
+    QString message;
+    bool canCreateFolders = false;
+    // Where the chooser starts; none lets it choose.
+    std::optional<QUrl> startIn;
+};
+// Asks the user for one folder; none when the user cancels.
+using FolderChooser = std::function<std::optional<QUrl>(const FolderRequest &)>;
+
+// What a test may replace; the defaults are the program's own.
+struct AppStateOptions {
+    // The library file; empty for the standard location.
+    QString libraryPath;
+    std::function<QDateTime()> now = [] { return QDateTime::currentDateTime(); };
+    platform::ModelConfig modelConfig = platform::ModelConfig::fromEnvironment();
+    // How often the model status is probed again.
+    std::chrono::milliseconds modelRecheckInterval{30000};
+    // The warm-up of naming run once at start, off the main thread; by
+    // default text recognition, then the model.
+    std::function<void()> warmUp;
+    // Moves a file to the Trash; by default the desktop's trash.
+    pipeline::Pipeline::Trasher trasher;
+    pipeline::PipelineOptions pipelineOptions;
+    int watcherDebounceMilliseconds = 500;
+    // Told of each new file dropped while renaming is paused (tests watch it).
+    std::function<void(const QUrl &)> droppedWhilePaused;
+};
+
+// The hub through which the shell and the screens reach the library, the
+// pipeline and the settings. Lives on the main thread, like everything it
+// owns except the pipeline's worker and the folder watchers' threads. Setters
+// of observed fields notify only on a real change.
+class AppState : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(bool isNaming READ isNaming NOTIFY isNamingChanged)
+    Q_PROPERTY(bool isPaused READ isPaused WRITE setIsPaused NOTIFY isPausedChanged)
+    Q_PROPERTY(int cleanupReminderCount READ cleanupReminderCount NOTIFY cleanupReminderCountChanged)
+    Q_PROPERTY(int searchPanelOpens READ searchPanelOpens NOTIFY searchPanelOpensChanged)
+
+public:
+    explicit AppState(PlimSettings *settings, AppStateOptions options = {}, QObject *parent = nullptr);
+    ~AppState() override;
+
+    // --- Observed fields ---
+    const QList<store::Screenshot> &recent() const { return m_recent; }
+    const QList<store::WatchedFolder> &folders() const { return m_folders; }
+    const QSet<qint64> &unavailableFolderIDs() const { return m_unavailableFolderIDs; }
+    bool isNaming() const { return m_isNaming; }
+    const std::optional<QString> &lastError() const { return m_lastError; }
+    ModelBanner modelBanner() const { return m_modelBanner; }
+    bool isPaused() const { return m_isPaused; }
+    void setIsPaused(bool value);
+    LibraryModel *library() const { return m_library.get(); }
+    const std::optional<QString> &pendingUpdateVersion() const { return m_pendingUpdateVersion; }
+    void setPendingUpdateVersion(const std::optional<QString> &value);
+    BatchRenameModel *batch() const { return m_batch.get(); }
+    int cleanupReminderCount() const { return m_cleanupReminderCount; }
+    int searchPanelOpens() const { return m_searchPanelOpens; }
+
+    // --- Unobserved fields ---
+    PlimSettings *settings() const { return m_settings; }
+    const std::shared_ptr<UpdateChecking> &updates() const { return m_updates; }
+    void setUpdates(std::shared_ptr<UpdateChecking> updates) { m_updates = std::move(updates); }
+    const std::shared_ptr<store::Store> &store() const { return m_store; }
+    pipeline::Pipeline *pipeline() const { return m_pipeline.get(); }
+
+    std::function<void(const store::Screenshot &)> onAutoRename;
+    std::function<void(bool)> onNamingChanged;
+    std::function<void()> onShellSettingsChanged;
+    std::function<void()> onRevealMainWindow;
+
+    // The shell's desktop services and folder chooser; without them the
+    // actions that need them do nothing.
+    void setDesktopActions(std::shared_ptr<DesktopActions> actions) { m_desktop = std::move(actions); }
+    void setFolderChooser(FolderChooser chooser) { m_chooseFolder = std::move(chooser); }
+
+    // --- Start ---
+    // Runs once: opens the library, creates the pipeline, settles interrupted
+    // work, starts the watchers. The future finishes when start-up is done
+    // (also after a failed start); a second call answers a finished future.
+    QFuture<void> start();
+
+    SearchModel *makeSearchModel(int limit, QObject *parent = nullptr) const;
+    void refreshRecent();
+    // (undone, failed); (0, 0) without a pipeline.
+    QFuture<std::pair<qint64, qint64>> restoreAllOriginalNamesAction();
+    void revealSettings();
+    void revealLibrary(const std::optional<LibrarySection> &section = std::nullopt);
+
+    // --- Menu bar, cleanup reminder ---
+    MenuBarState menuBarState() const;
+    void updateCleanupReminder(const QDateTime &now);
+    void dismissCleanupReminder();
+    void reviewCleanup();
+
+    // --- Watched folders and filing ---
+    void addFolder();
+    // Watches a folder the user chose (the part of addFolder after the chooser).
+    void addFolderAt(const QUrl &folder);
+    void setAllImages(const store::WatchedFolder &folder, bool value);
+    void removeFolder(const store::WatchedFolder &folder);
+    void chooseDestination(const store::WatchedFolder &folder);
+    void stopFiling(const store::WatchedFolder &folder);
+    std::optional<QString> destinationName(const store::WatchedFolder &folder) const;
+    // Whether a watcher runs for the folder id.
+    bool isWatching(qint64 folderId) const { return m_watchers.count(folderId) != 0; }
+
+    // --- Actions on screenshots ---
+    void undoScreenshot(const store::Screenshot &screenshot);
+    void undoLastRename();
+    void renameScreenshot(const store::Screenshot &screenshot, const QString &typedName);
+    void renameScreenshotAgain(const store::Screenshot &screenshot);
+    void trashScreenshot(const store::Screenshot &screenshot);
+    void trashCleanupSelection();
+    void revealInFinder(const store::Screenshot &screenshot);
+    void openScreenshot(const store::Screenshot &screenshot);
+    void copyScreenshot(const store::Screenshot &screenshot);
+    bool copyRecognizedText(const store::Screenshot &screenshot);
+    void searchPanelOpened();
+    void openFromSearch(const store::Screenshot &screenshot);
+    void recordSearchHit();
+    void clearLastError();
+
+    // --- Piles of older screenshots ---
+    // The pile of the first available watched folder; none without one. The
+    // folder is read off the main thread.
+    QFuture<std::optional<PileScan>> scanPiles();
+    // Proposed names for the newest `limit` files of the pile, one after
+    // another; a file that is gone is left out. Changes nothing.
+    QFuture<QList<pipeline::BatchProposal>> pileProposals(const PileScan &pile, int limit);
+    // Hands the folder's files to the batch rename and shows it.
+    void openPileInBatch(const QUrl &folder);
+
+    // The namer the pipeline asks for with every file it names; safe on any thread.
+    std::shared_ptr<const namer::ScreenshotNamer> makeNamer() const;
+
+Q_SIGNALS:
+    void recentChanged();
+    void foldersChanged();
+    void unavailableFolderIDsChanged();
+    void isNamingChanged();
+    void lastErrorChanged();
+    void modelBannerChanged();
+    void isPausedChanged();
+    void libraryChanged();
+    void pendingUpdateVersionChanged();
+    void cleanupReminderCountChanged();
+    void searchPanelOpensChanged();
+
+private:
+    // The consuming side of one folder's watcher: one file at a time goes to
+    // the pipeline; the next is taken only when that one is done.
+    struct FolderConsumer {
+        // The record as it was when watching started, for a folder no longer listed.
+        store::WatchedFolder folder;
+        // Tells this consumer from a later one of the same folder.
+        quint64 serial = 0;
+        bool busy = false;
+    };
+
+    void setRecent(const QList<store::Screenshot> &value);
+    void setFolders(const QList<store::WatchedFolder> &value);
+    void insertUnavailable(qint64 id);
+    void removeUnavailable(qint64 id);
+    void setIsNaming(bool value);
+    void setLastError(const std::optional<QString> &value);
+    void setModelBanner(ModelBanner value);
+    void setCleanupReminderCount(int value);
+
+    // Start-up, after the recovery pass.
+    void handleRecovered(const QList<QUrl> &urls, qsizetype index,
+                         const std::shared_ptr<QPromise<void>> &promise);
+    void finishStart(const std::shared_ptr<QPromise<void>> &promise);
+    void onEventsAvailable();
+    void handleEvent(const pipeline::PipelineEvent &event);
+    void settingsChanged();
+    QList<store::Screenshot> loadRecent() const;
+    void reloadLibrary();
+
+    // The model status, probed off the main thread.
+    void probeModel();
+    void applyModelStatus(const namer::ModelStatus &status);
+
+    // Folders.
+    std::optional<QUrl> resolveFolderURL(const store::WatchedFolder &folder);
+    void refreshWatchers();
+    void startWatching(const QUrl &url, const store::WatchedFolder &folder, qint64 id);
+    void stopWatching(qint64 id);
+    std::optional<QUrl> destinationURL(const std::optional<store::WatchedFolder> &folder);
+    void takeNextFile(qint64 id);
+    std::optional<store::WatchedFolder> folderContaining(const QUrl &file) const;
+    void reloadFolders();
+    void trashNextCandidate(const QList<qint64> &ids, qsizetype index);
+    void proposeNext(const QList<QUrl> &files, qsizetype index, QList<pipeline::BatchProposal> collected,
+                     const std::shared_ptr<QPromise<QList<pipeline::BatchProposal>>> &promise);
+
+    // Runs one user action on the pipeline; its failure becomes lastError.
+    template <class T>
+    void runAction(const store::Screenshot &screenshot,
+                   const std::function<QFuture<T>(pipeline::Pipeline &, qint64)> &call);
+    template <class T> void showFailure(QFuture<T> future);
+
+    PlimSettings *const m_settings;
+    AppStateOptions m_options;
+
+    QList<store::Screenshot> m_recent;
+    QList<store::WatchedFolder> m_folders;
+    QSet<qint64> m_unavailableFolderIDs;
+    bool m_isNaming = false;
+    std::optional<QString> m_lastError;
+    ModelBanner m_modelBanner = ModelBanner::none;
+    bool m_isPaused = false;
+    std::unique_ptr<LibraryModel> m_library;
+    std::shared_ptr<UpdateChecking> m_updates;
+    std::optional<QString> m_pendingUpdateVersion;
+    std::unique_ptr<BatchRenameModel> m_batch;
+    int m_cleanupReminderCount = 0;
+    int m_searchPanelOpens = 0;
+    std::shared_ptr<store::Store> m_store;
+    std::unique_ptr<pipeline::Pipeline> m_pipeline;
+    QHash<qint64, QUrl> m_scopedDestinations;
+    bool m_excludedFlaggedText = false;
+    std::map<qint64, std::unique_ptr<watcher::FolderWatcher>> m_watchers;
+    std::map<qint64, std::unique_ptr<FolderConsumer>> m_watcherTasks;
+    QHash<qint64, QUrl> m_scopedURLs;
+    bool m_started = false;
+    bool m_trashingCleanup = false;
+    QFuture<void> m_startFuture;
+
+    std::shared_ptr<DesktopActions> m_desktop;
+    FolderChooser m_chooseFolder;
+
+    // Read by the pipeline's thread through makeNamer.
+    std::shared_ptr<ModelStatusSnapshot> m_modelStatus;
+    QTimer m_modelRecheck;
+    // Runs once naming has been quiet for a while.
+    QTimer m_idleTrim;
+    bool m_bannerSettled = false;
+    bool m_probing = false;
+    QFuture<void> m_firstProbe;
+};
+
+} // namespace appcore

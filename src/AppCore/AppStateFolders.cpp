@@ -1,0 +1,310 @@
+#include "AppCore/AppState.h"
+
+#include "AppCore/LibraryModel.h"
+#include "AppCore/Texts.h"
+#include "Pipeline/FolderMatch.h"
+#include "Platform/Bookmarks.h"
+#include "Platform/Log.h"
+#include "Watcher/FolderWatcher.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QStandardPaths>
+
+namespace appcore {
+
+namespace {
+quint64 nextConsumerSerial()
+{
+    static quint64 serial = 0;
+    return ++serial;
+}
+
+QString cleanFolderPath(const QUrl &url)
+{
+    return QDir::cleanPath(url.toLocalFile());
+}
+} // namespace
+
+std::optional<QUrl> AppState::resolveFolderURL(const store::WatchedFolder &folder)
+{
+    if (!folder.bookmark)
+        return QUrl::fromLocalFile(folder.path);
+    const std::optional<QUrl> resolved = platform::bookmarks::resolve(*folder.bookmark);
+    if (!resolved)
+        return std::nullopt;
+    // Access to a resolved folder needs no call here and never goes stale.
+    if (folder.id)
+        m_scopedURLs.insert(*folder.id, *resolved);
+    return resolved;
+}
+
+void AppState::reloadFolders()
+{
+    if (!m_store) {
+        setFolders({});
+        return;
+    }
+    try {
+        setFolders(m_store->watchedFolders());
+    } catch (const std::exception &) {
+        setFolders({});
+    }
+}
+
+void AppState::refreshWatchers()
+{
+    if (!m_store)
+        return;
+    reloadFolders();
+    const QList<store::WatchedFolder> folders = m_folders;
+    for (const store::WatchedFolder &folder : folders) {
+        if (!folder.id || m_watchers.count(*folder.id) != 0)
+            continue;
+        const std::optional<QUrl> url = resolveFolderURL(folder);
+        if (!url) {
+            insertUnavailable(*folder.id);
+            continue;
+        }
+        removeUnavailable(*folder.id);
+        startWatching(*url, folder, *folder.id);
+    }
+}
+
+void AppState::startWatching(const QUrl &url, const store::WatchedFolder &folder, qint64 id)
+{
+    auto folderWatcher = std::make_unique<watcher::FolderWatcher>(url, m_options.watcherDebounceMilliseconds);
+    try {
+        folderWatcher->start();
+    } catch (const std::exception &) {
+        insertUnavailable(id);
+        qCCritical(platform::log::app(), "could not watch folder %lld", static_cast<long long>(id));
+        return;
+    }
+    // Emitted on the watcher's thread; taken here on the main thread.
+    connect(
+        &folderWatcher->events(), &watcher::UrlStream::available, this, [this, id] { takeNextFile(id); },
+        Qt::QueuedConnection);
+    auto consumer = std::make_unique<FolderConsumer>();
+    consumer->folder = folder;
+    consumer->serial = nextConsumerSerial();
+    m_watchers[id] = std::move(folderWatcher);
+    m_watcherTasks[id] = std::move(consumer);
+    // Files that arrived before the connection was made.
+    QMetaObject::invokeMethod(
+        this, [this, id] { takeNextFile(id); }, Qt::QueuedConnection);
+}
+
+void AppState::takeNextFile(qint64 id)
+{
+    const auto watcherEntry = m_watchers.find(id);
+    const auto taskEntry = m_watcherTasks.find(id);
+    if (watcherEntry == m_watchers.end() || taskEntry == m_watcherTasks.end() || !m_pipeline)
+        return;
+    FolderConsumer &task = *taskEntry->second;
+    if (task.busy)
+        return;
+    while (const std::optional<QUrl> url = watcherEntry->second->events().tryNext()) {
+        if (m_isPaused) {
+            // Dropped for good.
+            if (m_options.droppedWhilePaused)
+                m_options.droppedWhilePaused(*url);
+            continue;
+        }
+        std::optional<store::WatchedFolder> record = task.folder;
+        for (const store::WatchedFolder &listed : std::as_const(m_folders))
+            if (listed.id == id)
+                record = listed;
+        setIsNaming(true);
+        const std::optional<QUrl> destination = destinationURL(record);
+        task.busy = true;
+        m_pipeline->handle(*url, record, destination)
+            .then(this, [this, id, serial = task.serial](const pipeline::PipelineEvent &) {
+                setIsNaming(false);
+                const auto current = m_watcherTasks.find(id);
+                if (current == m_watcherTasks.end() || current->second->serial != serial)
+                    return; // the folder stopped being watched meanwhile
+                current->second->busy = false;
+                takeNextFile(id);
+            });
+        return;
+    }
+}
+
+void AppState::stopWatching(qint64 id)
+{
+    if (const auto entry = m_watchers.find(id); entry != m_watchers.end()) {
+        entry->second->stop();
+        m_watchers.erase(entry);
+    }
+    m_watcherTasks.erase(id);
+    m_scopedURLs.remove(id);
+}
+
+std::optional<QUrl> AppState::destinationURL(const std::optional<store::WatchedFolder> &folder)
+{
+    if (!folder || !folder->id || !folder->autoFile || !folder->destinationBookmark)
+        return std::nullopt;
+    if (const auto held = m_scopedDestinations.constFind(*folder->id); held != m_scopedDestinations.cend())
+        return *held;
+    const std::optional<QUrl> resolved = platform::bookmarks::resolve(*folder->destinationBookmark);
+    if (!resolved)
+        return std::nullopt;
+    m_scopedDestinations.insert(*folder->id, *resolved);
+    return resolved;
+}
+
+std::optional<store::WatchedFolder> AppState::folderContaining(const QUrl &file) const
+{
+    if (!m_store)
+        return std::nullopt;
+    QList<store::WatchedFolder> folders;
+    try {
+        folders = m_store->watchedFolders();
+    } catch (const std::exception &) {
+        return std::nullopt;
+    }
+    return pipeline::watchedFolderFor(file, folders);
+}
+
+void AppState::addFolder()
+{
+    if (m_desktop)
+        m_desktop->bringToFront();
+    if (!m_chooseFolder)
+        return;
+    FolderRequest request;
+    request.prompt = texts::watchFolderPrompt.toString();
+    request.message = texts::watchFolderMessage.toString();
+    request.canCreateFolders = false;
+    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
+        request.startIn = QUrl::fromLocalFile(desktop);
+    const std::optional<QUrl> chosen = m_chooseFolder(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    addFolderAt(*chosen);
+}
+
+void AppState::addFolderAt(const QUrl &folder)
+{
+    QByteArray bookmark;
+    try {
+        bookmark = platform::bookmarks::create(folder);
+    } catch (const std::exception &error) {
+        setLastError(texts::folderAccessFailed.toString() + QString::fromUtf8(error.what()));
+        return;
+    }
+    const QString path = cleanFolderPath(folder);
+    for (const store::WatchedFolder &known : QList<store::WatchedFolder>(m_folders))
+        if (known.path == path && known.id)
+            stopWatching(*known.id);
+    if (m_store) {
+        try {
+            m_store->upsertWatchedFolder(path, bookmark, false);
+        } catch (const std::exception &error) {
+            setLastError(texts::folderAccessFailed.toString() + QString::fromUtf8(error.what()));
+            return;
+        }
+    }
+    refreshWatchers();
+}
+
+void AppState::setAllImages(const store::WatchedFolder &folder, bool value)
+{
+    if (!folder.id)
+        return;
+    if (m_store) {
+        try {
+            m_store->upsertWatchedFolder(folder.path, folder.bookmark, value);
+        } catch (const std::exception &) {
+        }
+    }
+    stopWatching(*folder.id);
+    refreshWatchers();
+}
+
+void AppState::removeFolder(const store::WatchedFolder &folder)
+{
+    if (!folder.id)
+        return;
+    stopWatching(*folder.id);
+    if (m_store) {
+        try {
+            m_store->deleteWatchedFolder(*folder.id);
+        } catch (const std::exception &) {
+        }
+    }
+    removeUnavailable(*folder.id);
+    reloadFolders();
+    reloadLibrary();
+}
+
+void AppState::chooseDestination(const store::WatchedFolder &folder)
+{
+    if (!folder.id)
+        return;
+    if (m_desktop)
+        m_desktop->bringToFront();
+    if (!m_chooseFolder)
+        return;
+    FolderRequest request;
+    request.prompt = texts::fileHerePrompt.toString();
+    request.message = texts::fileHereMessage.toString();
+    request.canCreateFolders = true;
+    const std::optional<QUrl> chosen = m_chooseFolder(request);
+    if (!chosen || chosen->isEmpty())
+        return;
+    const auto fail = [this](const std::exception &error) {
+        setLastError(texts::destinationAccessFailed.toString() + QString::fromUtf8(error.what()));
+    };
+    QByteArray bookmark;
+    try {
+        bookmark = platform::bookmarks::create(*chosen);
+    } catch (const std::exception &error) {
+        fail(error);
+        return;
+    }
+    m_scopedDestinations.remove(*folder.id);
+    if (m_store) {
+        try {
+            m_store->setFolderOptions(*folder.id, true, bookmark);
+        } catch (const std::exception &error) {
+            fail(error);
+            return;
+        }
+        try {
+            setFolders(m_store->watchedFolders());
+        } catch (const std::exception &) {
+        }
+    }
+}
+
+void AppState::stopFiling(const store::WatchedFolder &folder)
+{
+    if (!folder.id)
+        return;
+    m_scopedDestinations.remove(*folder.id);
+    if (!m_store)
+        return;
+    try {
+        m_store->setFolderOptions(*folder.id, false, std::nullopt);
+    } catch (const std::exception &) {
+    }
+    try {
+        setFolders(m_store->watchedFolders());
+    } catch (const std::exception &) {
+    }
+}
+
+std::optional<QString> AppState::destinationName(const store::WatchedFolder &folder) const
+{
+    if (!folder.autoFile || !folder.destinationBookmark)
+        return std::nullopt;
+    const std::optional<QUrl> resolved = platform::bookmarks::resolve(*folder.destinationBookmark);
+    if (!resolved)
+        return std::nullopt;
+    return QFileInfo(resolved->toLocalFile()).fileName();
+}
+
+} // namespace appcore

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QLocalServer>
+#include <QLockFile>
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+namespace shell {
+
+// One running Plimvale per user: a lock file and a local socket in the user's
+// runtime folder. The first instance holds the lock and listens; a later one
+// finds the lock held, tells the first through the socket and leaves.
+class SingleInstance : public QObject {
+    Q_OBJECT
+public:
+    // In `folder` (default: XDG_RUNTIME_DIR, else Qt's runtime location).
+    explicit SingleInstance(const QString &folder = QString(), QObject *parent = nullptr);
+    ~SingleInstance() override;
+
+    // True when this process is now the one instance. A lock left by a
+    // process that died is taken over.
+    bool claim();
+    // Tells the running instance that the user started Plimvale again; false
+    // when it could not be reached.
+    bool notifyRunning() const;
+
+    QString lockPath() const;
+    QString socketPath() const;
+
+Q_SIGNALS:
+    // A second start asked this instance to come forward.
+    void activationRequested();
+
+private:
+    QString m_folder;
+    std::unique_ptr<QLockFile> m_lock;
+    QLocalServer m_server;
+};
+
+} // namespace shell

@@ -1,0 +1,427 @@
+#include "AppStateTestSupport.h"
+
+#include "AppCore/BatchRenameModel.h"
+#include "AppCore/LibraryModel.h"
+#include "Pipeline/FileOps.h"
+#include "Support/TemporaryHome.h"
+
+#include <QDirIterator>
+#include <QSignalSpy>
+#include <QTimeZone>
+
+#include <algorithm>
+#include <atomic>
+
+using appcore::AppState;
+using appcore::MenuBarState;
+using testsupport::LogCapture;
+
+namespace {
+
+// Naming one capture: settling, OCR and the namer, on a loaded CI machine.
+constexpr int kNamingTimeoutMs = 30000;
+
+QStringList imagesIn(const QString &directory)
+{
+    QStringList found;
+    QDirIterator it(directory, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found.append(it.next());
+    found.sort();
+    return found;
+}
+
+class AppStateNamingTest : public testsupport::AppStateFixture {};
+
+} // namespace
+
+TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedInJobOrderBeforeAnyWatcherStarts)
+{
+    QStringList dropped;
+    {
+        auto library = openLibrary();
+        const store::WatchedFolder folder = library->upsertWatchedFolder(watched(), std::nullopt, false);
+        // Jobs in the order B, A, C: recovery must follow the jobs, not the names.
+        for (int index : {2, 1, 3}) {
+            const QString file = dropScreenshot(watched(), index);
+            ASSERT_FALSE(file.isEmpty());
+            store::Screenshot row;
+            row.folderId = folder.id;
+            row.path = file;
+            row.originalName = QFileInfo(file).fileName();
+            row.currentName = row.originalName;
+            row.createdAt = QDateTime::currentDateTimeUtc();
+            row.contentHash = pipeline::FileOps::contentHash(QUrl::fromLocalFile(file));
+            row = library->insertScreenshot(row);
+            store::Job job = library->enqueueJob(row.id, file, store::JobKind::autoRename);
+            job.state = store::JobState::running;
+            job.attempts = 1;
+            library->updateJob(job);
+            dropped.append(file);
+        }
+    }
+
+    // Set on the main thread the moment the folders are loaded for watching;
+    // read on the pipeline's thread as each recovered file is moved.
+    std::atomic<bool> watchersLoaded = false;
+    std::atomic<int> movedBeforeWatchers = 0;
+    std::atomic<int> movedAfterWatchers = 0;
+    auto stateOptions = options();
+    stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+        if (point == "move")
+            ++(watchersLoaded ? movedAfterWatchers : movedBeforeWatchers);
+    };
+    auto state = makeState(stateOptions);
+    QObject::connect(
+        state.get(), &AppState::foldersChanged, state.get(), [&] { watchersLoaded = true; },
+        Qt::DirectConnection);
+
+    ASSERT_TRUE(startAndWait(*state));
+
+    EXPECT_EQ(movedBeforeWatchers.load(), 3);
+    EXPECT_EQ(movedAfterWatchers.load(), 0);
+    const auto rows = state->store()->libraryScreenshots(store::LibraryFilter::all(), QTimeZone::utc(),
+                                                         QDateTime::currentDateTimeUtc(), 100);
+    ASSERT_EQ(rows.size(), 3);
+    // New rows, so ids follow the order of handling.
+    QList<store::Screenshot> byId = rows;
+    std::sort(byId.begin(), byId.end(), [](const auto &a, const auto &b) { return *a.id < *b.id; });
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(byId.at(i).originalName, QFileInfo(dropped.at(i)).fileName());
+        EXPECT_EQ(byId.at(i).status, store::ScreenshotStatus::fallbackNamed);
+        // Handled as a file of the folder it lies in.
+        EXPECT_EQ(byId.at(i).folderId, state->folders().constFirst().id);
+    }
+}
+
+class AutoRenameTest : public testsupport::AppStateFixture, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(AutoRenameTest, aScreenshotInAnAddedFolderIsRenamedAndShownOnce)
+{
+    const bool showToast = GetParam();
+    settings->setShowToast(showToast);
+    LogCapture log;
+    auto state = makeState();
+    state->setFolderChooser([this](const appcore::FolderRequest &request) -> std::optional<QUrl> {
+        EXPECT_EQ(request.prompt, QStringLiteral("Watch Folder"));
+        return QUrl::fromLocalFile(watched());
+    });
+    QList<bool> naming;
+    QList<store::Screenshot> toasts;
+    state->onNamingChanged = [&](bool value) { naming.append(value); };
+    state->onAutoRename = [&](const store::Screenshot &screenshot) { toasts.append(screenshot); };
+    ASSERT_TRUE(startAndWait(*state));
+    EXPECT_EQ(state->menuBarState(), MenuBarState::attention); // no folder yet
+
+    state->addFolder();
+    ASSERT_EQ(state->folders().size(), 1);
+    EXPECT_TRUE(state->isWatching(*state->folders().constFirst().id));
+    const QString dropped = dropScreenshot(watched(), 1);
+    ASSERT_FALSE(dropped.isEmpty());
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, kNamingTimeoutMs));
+    const store::Screenshot renamed = state->recent().constFirst();
+    EXPECT_EQ(renamed.originalName, QFileInfo(dropped).fileName());
+    EXPECT_NE(renamed.currentName, renamed.originalName);
+    EXPECT_TRUE(QFileInfo::exists(renamed.path));
+    EXPECT_FALSE(QFileInfo::exists(dropped));
+    EXPECT_EQ(state->library()->items().size(), 1);
+    EXPECT_EQ(state->library()->items().constFirst().id, renamed.id);
+    EXPECT_EQ(naming, (QList<bool>{true, false}));
+    EXPECT_EQ(LogCapture::count(QStringLiteral("renamed via heuristic, status fallbackNamed")), 1);
+    EXPECT_EQ(toasts.size(), showToast ? 1 : 0);
+    if (showToast) {
+        EXPECT_EQ(toasts.constFirst().id, renamed.id);
+    }
+    EXPECT_FALSE(state->lastError().has_value());
+    EXPECT_EQ(state->menuBarState(), MenuBarState::watching);
+    state->setPendingUpdateVersion(QStringLiteral("1.2"));
+    EXPECT_EQ(state->menuBarState(), MenuBarState::updateAvailable);
+}
+
+INSTANTIATE_TEST_SUITE_P(ShowToast, AutoRenameTest, ::testing::Bool());
+
+TEST_F(AppStateNamingTest, aFileArrivingWhilePausedIsLeftAlone)
+{
+    QList<QUrl> droppedWhilePaused;
+    auto stateOptions = options();
+    stateOptions.droppedWhilePaused = [&](const QUrl &url) { droppedWhilePaused.append(url); };
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    QList<bool> naming;
+    state->onNamingChanged = [&](bool value) { naming.append(value); };
+
+    state->setIsPaused(true);
+    EXPECT_EQ(state->menuBarState(), MenuBarState::paused);
+    const QString paused = dropScreenshot(watched(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !droppedWhilePaused.isEmpty(); }, kNamingTimeoutMs));
+    state->setIsPaused(false);
+
+    // A file after the pause is named; the dropped one never is.
+    const QString later = dropScreenshot(watched(), 2);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, kNamingTimeoutMs));
+    EXPECT_EQ(state->recent().constFirst().originalName, QFileInfo(later).fileName());
+    EXPECT_TRUE(QFileInfo::exists(paused));
+    EXPECT_FALSE(pipeline::FileOps::readOriginalName(QUrl::fromLocalFile(paused)).has_value());
+    EXPECT_EQ(state->store()->screenshotAtPath(paused), std::nullopt);
+    EXPECT_EQ(naming, (QList<bool>{true, false}));
+}
+
+TEST_F(AppStateNamingTest, theSameFolderAddedTwiceIsWatchedOnce)
+{
+    LogCapture log;
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    state->addFolderAt(QUrl::fromLocalFile(watched() + QStringLiteral("/")));
+    ASSERT_EQ(state->folders().size(), 1);
+    const qint64 id = *state->folders().constFirst().id;
+    EXPECT_TRUE(state->isWatching(id));
+
+    // A second watcher would hand each file over again after it was renamed,
+    // when its first name is gone. (The renamed file's own arrival is known.)
+    dropScreenshot(watched(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->recent().size() == 1; }, kNamingTimeoutMs));
+    dropScreenshot(watched(), 2);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 2 && !state->isNaming(); }, kNamingTimeoutMs));
+    EXPECT_EQ(LogCapture::count(QStringLiteral("renamed via")), 2);
+    EXPECT_EQ(LogCapture::count(QStringLiteral("skipped: gone")), 0)
+        << LogCapture::captured().join(u'\n').toStdString();
+    EXPECT_EQ(imagesIn(watched()).size(), 2);
+}
+
+TEST_F(AppStateNamingTest, aNewDestinationTakesTheNextFileWithoutARestart)
+{
+    const QString destination = path(QStringLiteral("Filed"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    dropScreenshot(watched(), 1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, kNamingTimeoutMs));
+    EXPECT_EQ(QFileInfo(state->recent().constFirst().path).absolutePath(), watched());
+
+    appcore::FolderRequest asked;
+    state->setFolderChooser([&](const appcore::FolderRequest &request) -> std::optional<QUrl> {
+        asked = request;
+        return QUrl::fromLocalFile(destination);
+    });
+    const store::WatchedFolder folder = state->folders().constFirst();
+    state->chooseDestination(folder);
+    EXPECT_EQ(asked.prompt, QStringLiteral("File Here"));
+    EXPECT_TRUE(asked.canCreateFolders);
+    EXPECT_EQ(state->destinationName(state->folders().constFirst()), QStringLiteral("Filed"));
+    EXPECT_TRUE(state->isWatching(*folder.id));
+
+    dropScreenshot(watched(), 2);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 2 && !state->isNaming(); }, kNamingTimeoutMs));
+    const QString filed = state->recent().constFirst().path;
+    EXPECT_EQ(QFileInfo(filed).absolutePath(),
+              QDir(destination).filePath(QDate::currentDate().toString(QStringLiteral("yyyy-MM"))));
+    EXPECT_TRUE(QFileInfo::exists(filed));
+
+    // Filing stopped: the name of the destination is gone with it.
+    state->stopFiling(state->folders().constFirst());
+    EXPECT_EQ(state->destinationName(state->folders().constFirst()), std::nullopt);
+}
+
+TEST_F(AppStateNamingTest, actionsOnAScreenshotReachTheDesktopAndShowTheirFailures)
+{
+    auto state = makeState();
+    // Before a start: nothing happens and nothing fails.
+    store::Screenshot unknown;
+    unknown.id = 4242;
+    unknown.path = path(QStringLiteral("nowhere.png"));
+    state->renameScreenshot(unknown, QStringLiteral("x"));
+    state->undoLastRename();
+    EXPECT_FALSE(state->copyRecognizedText(unknown));
+
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    dropScreenshot(watched(), 3);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, kNamingTimeoutMs));
+    const store::Screenshot shot = state->recent().constFirst();
+
+    desktop->calls.clear();
+    state->revealInFinder(shot);
+    state->openScreenshot(shot);
+    state->copyScreenshot(shot);
+    EXPECT_EQ(desktop->calls,
+              (QStringList{QStringLiteral("reveal ") + shot.path, QStringLiteral("open ") + shot.path,
+                           QStringLiteral("copy ") + shot.path}));
+
+    // The recognized text goes to the clipboard; no text leaves it alone.
+    desktop->calls.clear();
+    EXPECT_TRUE(state->copyRecognizedText(shot));
+    ASSERT_EQ(desktop->calls.size(), 1);
+    EXPECT_TRUE(desktop->calls.constFirst().contains(QStringLiteral("Budget"), Qt::CaseInsensitive) ||
+                desktop->calls.constFirst().contains(QStringLiteral("meeting"), Qt::CaseInsensitive))
+        << desktop->calls.constFirst().toStdString();
+    desktop->calls.clear();
+    EXPECT_FALSE(state->copyRecognizedText(unknown));
+    EXPECT_TRUE(desktop->calls.isEmpty());
+
+    // Counters.
+    const qint64 hitsBefore = settings->searchHits();
+    for (int i = 0; i < 3; ++i) {
+        state->searchPanelOpened();
+        state->openFromSearch(shot);
+    }
+    EXPECT_EQ(state->searchPanelOpens(), 3);
+    EXPECT_EQ(settings->searchHits(), hitsBefore + 3);
+
+    // A failing action shows the pipeline's text.
+    state->renameScreenshot(shot, QStringLiteral("   "));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->lastError().has_value(); }, 10000));
+    EXPECT_EQ(*state->lastError(), QStringLiteral("The name can't be empty"));
+    EXPECT_EQ(state->menuBarState(), MenuBarState::attention);
+    state->clearLastError();
+
+    // Undo of the latest rename puts the first name back.
+    state->undoLastRename();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->recent().isEmpty(); }, 10000));
+    EXPECT_TRUE(QFileInfo::exists(QDir(watched()).filePath(shot.originalName)));
+    EXPECT_FALSE(state->lastError().has_value());
+}
+
+namespace {
+
+class PileTest : public testsupport::AppStateFixture {
+protected:
+    // Writes an image named `name` into `directory`; later calls make newer files.
+    QString makeImage(const QString &directory, const QString &name)
+    {
+        const QString file = QDir(directory).filePath(name);
+        EXPECT_TRUE(testsupport::renderScreenshot(m_made++).save(file));
+        return file;
+    }
+    int m_made = 0;
+};
+
+} // namespace
+
+TEST_F(PileTest, thePileIsTheFirstAvailableFoldersNeverRenamedScreenshots)
+{
+    const QString gone = path(QStringLiteral("gone"));
+    const QString second = path(QStringLiteral("second"));
+    ASSERT_TRUE(QDir().mkpath(gone));
+    ASSERT_TRUE(QDir().mkpath(second));
+    QStringList fresh;
+    for (int i = 0; i < 5; ++i)
+        fresh.prepend(makeImage(second, testsupport::screenshotName(i)));
+    // Renamed once by this program: not part of the pile.
+    pipeline::FileOps::writeOriginalName(QStringLiteral("Screenshot from before.png"),
+                                         QUrl::fromLocalFile(fresh.at(1)));
+    pipeline::FileOps::writeOriginalName(QStringLiteral("Screenshot from before 2.png"),
+                                         QUrl::fromLocalFile(fresh.at(3)));
+    const QString photo = makeImage(second, QStringLiteral("holiday.png"));
+    {
+        auto library = openLibrary();
+        library->upsertWatchedFolder(gone, std::nullopt, false);
+        library->upsertWatchedFolder(second, std::nullopt, true); // all images: no effect on the pile
+    }
+    ASSERT_TRUE(QDir(gone).removeRecursively());
+    auto state = makeState();
+
+    // Before a start nothing is known and nothing proposed.
+    auto before = state->scanPiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return before.isFinished(); }, 5000));
+    EXPECT_EQ(before.result(), std::nullopt);
+    EXPECT_EQ(state->restoreAllOriginalNamesAction().result(), (std::pair<qint64, qint64>(0, 0)));
+
+    ASSERT_TRUE(startAndWait(*state));
+    auto scanned = state->scanPiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.isFinished(); }, 5000));
+    ASSERT_TRUE(scanned.result().has_value());
+    const appcore::PileScan pile = *scanned.result();
+    EXPECT_EQ(pile.folder.toLocalFile(), second);
+    QList<QUrl> expected;
+    for (int i : {0, 2, 4})
+        expected.append(QUrl::fromLocalFile(fresh.at(i)));
+    EXPECT_EQ(pile.files, expected);
+
+    // Proposals for at most the limit, in pile order; none for a limit of 0.
+    auto proposals = state->pileProposals(pile, 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return proposals.isFinished(); }, kNamingTimeoutMs));
+    ASSERT_EQ(proposals.result().size(), 2);
+    EXPECT_EQ(proposals.result().at(0).url, expected.at(0));
+    EXPECT_EQ(proposals.result().at(1).url, expected.at(1));
+    EXPECT_TRUE(state->pileProposals(pile, 0).result().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(fresh.at(0))); // nothing renamed
+
+    // The batch takes the whole folder, every image when it asks for them.
+    int reveals = 0;
+    state->onRevealMainWindow = [&] { ++reveals; };
+    state->batch()->setIncludeAllImages(true);
+    state->openPileInBatch(QUrl::fromLocalFile(second));
+    EXPECT_EQ(state->batch()->rows().size(), 6);
+    EXPECT_TRUE(std::any_of(state->batch()->rows().begin(), state->batch()->rows().end(),
+                            [&](const auto &row) { return row.url.toLocalFile() == photo; }));
+    EXPECT_EQ(state->library()->section(), appcore::LibrarySection::batch());
+    EXPECT_EQ(reveals, 1);
+
+    // With every folder unavailable there is no pile.
+    state->removeFolder(state->folders().constLast());
+    auto none = state->scanPiles();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return none.isFinished(); }, 5000));
+    EXPECT_EQ(none.result(), std::nullopt);
+}
+
+TEST_F(AppStateNamingTest, restoringAllNamesPutsEveryFirstNameBack)
+{
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    const QString first = dropScreenshot(watched(), 1);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, kNamingTimeoutMs));
+
+    auto restored = state->restoreAllOriginalNamesAction();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return restored.isFinished(); }, 10000));
+    EXPECT_EQ(restored.result(), (std::pair<qint64, qint64>(1, 0)));
+    EXPECT_TRUE(state->recent().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(first));
+}
+
+TEST_F(AppStateNamingTest, trashingTheCleanupSelectionSparesFilesOpenedMeanwhileAndRunsOnce)
+{
+    testsupport::TemporaryHome home(folder());
+    const QDateTime old = QDateTime::currentDateTime().addDays(-40);
+    QStringList files;
+    {
+        auto library = openLibrary();
+        for (int i = 0; i < 3; ++i) {
+            files.append(addScreenshotLastUsed(*library, i, old));
+            ASSERT_FALSE(files.last().isEmpty());
+        }
+    }
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    state->library()->reloadCleanup();
+    ASSERT_EQ(state->library()->cleanupSelection().size(), 3);
+
+    // Opened after the list was shown: no longer a candidate.
+    {
+        QFile opened(files.at(1));
+        ASSERT_TRUE(opened.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(opened.setFileTime(QDateTime::currentDateTime(), QFileDevice::FileAccessTime));
+    }
+    state->trashCleanupSelection();
+    state->trashCleanupSelection(); // pressed again while the first runs
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(files.at(2)); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->library()->cleanupCandidates().isEmpty(); }, 10000));
+
+    EXPECT_FALSE(QFileInfo::exists(files.at(0)));
+    EXPECT_TRUE(QFileInfo::exists(files.at(1)));
+    EXPECT_TRUE(QFileInfo::exists(QDir(home.trashFiles()).filePath(QStringLiteral("old-0.png"))));
+    EXPECT_TRUE(QFileInfo::exists(QDir(home.trashFiles()).filePath(QStringLiteral("old-2.png"))));
+    EXPECT_FALSE(state->lastError().has_value()) << state->lastError()->toStdString();
+}

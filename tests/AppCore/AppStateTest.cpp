@@ -1,0 +1,301 @@
+#include "AppStateTestSupport.h"
+
+#include "AppCore/LibraryModel.h"
+#include "AppCore/SearchModel.h"
+#include "Namer/FakeModelServer.h"
+#include "Platform/Bookmarks.h"
+
+#include <QSignalSpy>
+
+using appcore::AppState;
+using appcore::MenuBarState;
+using testsupport::LogCapture;
+
+namespace {
+class AppStateTest : public testsupport::AppStateFixture {};
+} // namespace
+
+TEST_F(AppStateTest, aBlockedDataFolderFailsTheStartOnceAndStartsNothing)
+{
+    ASSERT_TRUE(QDir(folder()).mkpath(QStringLiteral("data")));
+    ASSERT_TRUE(
+        testsupport::writeFile(path(QStringLiteral("data/Plimrook")))); // a file where the folder goes
+    LogCapture log;
+    auto state = makeState();
+    QSignalSpy errorChanges(state.get(), &AppState::lastErrorChanged);
+
+    ASSERT_TRUE(startAndWait(*state));
+
+    ASSERT_TRUE(state->lastError().has_value());
+    EXPECT_TRUE(state->lastError()->startsWith(QStringLiteral("Couldn't open the Plimvale library: ")))
+        << state->lastError()->toStdString();
+    EXPECT_GT(state->lastError()->size(), QStringLiteral("Couldn't open the Plimvale library: ").size());
+    EXPECT_EQ(state->menuBarState(), MenuBarState::attention);
+    EXPECT_EQ(state->store(), nullptr);
+    EXPECT_EQ(state->pipeline(), nullptr);
+    EXPECT_EQ(state->library()->store(), nullptr);
+    EXPECT_EQ(LogCapture::count(QStringLiteral("start failed: ")), 1);
+
+    // A second start changes nothing, not even after the file is gone.
+    ASSERT_TRUE(QFile::remove(path(QStringLiteral("data/Plimrook"))));
+    ASSERT_TRUE(startAndWait(*state));
+    EXPECT_EQ(state->pipeline(), nullptr);
+    EXPECT_EQ(errorChanges.count(), 1);
+    EXPECT_EQ(LogCapture::count(QStringLiteral("start failed: ")), 1);
+    EXPECT_FALSE(QFileInfo::exists(libraryPath()));
+}
+
+TEST_F(AppStateTest, aWatchedFolderDeletedBeforeStartIsUnavailable)
+{
+    struct Case {
+        const char *name;
+        bool withBookmark;
+        int logLines; // a bookmark that no longer resolves is not logged
+    };
+    const Case cases[] = {{"path only", false, 1}, {"bookmark", true, 0}};
+    QHash<QString, qint64> ids;
+    {
+        auto library = openLibrary();
+        for (const Case &c : cases) {
+            const QString gone = path(QString::fromUtf8(c.name));
+            ASSERT_TRUE(QDir().mkpath(gone));
+            const auto bookmark = c.withBookmark
+                                      ? std::optional(platform::bookmarks::create(QUrl::fromLocalFile(gone)))
+                                      : std::nullopt;
+            ids.insert(QString::fromUtf8(c.name), *library->upsertWatchedFolder(gone, bookmark, false).id);
+            ASSERT_TRUE(QDir(gone).removeRecursively());
+        }
+    }
+    LogCapture log;
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+
+    EXPECT_EQ(state->folders().size(), 2);
+    EXPECT_EQ(state->menuBarState(), MenuBarState::attention);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const qint64 id = ids.value(QString::fromUtf8(c.name));
+        EXPECT_TRUE(state->unavailableFolderIDs().contains(id));
+        EXPECT_FALSE(state->isWatching(id));
+        EXPECT_EQ(LogCapture::count(QStringLiteral("could not watch folder %1").arg(id)), c.logLines);
+    }
+
+    // Removing them clears the attention they caused.
+    for (const store::WatchedFolder &folder : QList<store::WatchedFolder>(state->folders()))
+        state->removeFolder(folder);
+    EXPECT_TRUE(state->unavailableFolderIDs().isEmpty());
+    EXPECT_TRUE(state->folders().isEmpty());
+}
+
+TEST_F(AppStateTest, theLastOfManyQuickSettingsChangesReachesThePipelineAtOnce)
+{
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    int shellCalls = 0;
+    state->onShellSettingsChanged = [&] { ++shellCalls; };
+    for (int minutes = 1; minutes <= 10; ++minutes) {
+        settings->setMaxAgeMinutes(minutes);
+        settings->setDateStyle(minutes % 2 ? appcore::DateStyle::monthYear
+                                           : appcore::DateStyle::dayMonthYear);
+        // Synchronously, before any event is processed.
+        EXPECT_EQ(state->pipeline()->settings(), settings->pipelineSettings());
+    }
+    EXPECT_EQ(state->pipeline()->settings().maxAge, 600.0);
+    EXPECT_EQ(state->pipeline()->settings().dateFormat, QStringLiteral("d MMM yyyy"));
+    EXPECT_EQ(shellCalls, 20);
+}
+
+TEST_F(AppStateTest, switchingFlaggedTextExclusionOnPurgesOnce)
+{
+    qint64 flaggedId = 0;
+    const auto recordFlagged = [&](const std::shared_ptr<store::Store> &library) {
+        store::Screenshot row = *library->screenshotById(flaggedId);
+        library->recordRename(row, row.currentName, row.currentName, QDateTime::currentDateTimeUtc(),
+                              store::RenameSource::manual, std::nullopt,
+                              QStringLiteral("card 4111 1111 1111 1111"));
+    };
+    {
+        auto library = openLibrary();
+        store::Screenshot row;
+        row.path = path(QStringLiteral("card.png"));
+        row.originalName = QStringLiteral("card.png");
+        row.currentName = QStringLiteral("Card.png");
+        row.createdAt = QDateTime::currentDateTimeUtc();
+        row.sensitiveKinds = QStringLiteral("cardNumber");
+        row.status = store::ScreenshotStatus::named;
+        row.contentHash = QStringLiteral("00");
+        flaggedId = *library->insertScreenshot(row).id;
+        recordFlagged(library);
+    }
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    const auto text = [&] {
+        return state->store()->recognizedTextFor(flaggedId).value_or(QStringLiteral("none"));
+    };
+    // Waits for everything asked of the pipeline so far.
+    const auto drainPipeline = [&] { state->pipeline()->recoverInterruptedJobs().waitForFinished(); };
+    ASSERT_FALSE(text().isEmpty());
+
+    settings->setExcludeFlaggedText(true);
+    drainPipeline();
+    EXPECT_EQ(text(), QString());
+
+    // Writing it on again, or another setting, does not purge again.
+    recordFlagged(state->store());
+    settings->setExcludeFlaggedText(true);
+    settings->setShowToast(false);
+    drainPipeline();
+    EXPECT_EQ(text(), QStringLiteral("card 4111 1111 1111 1111"));
+
+    // Off and on again purges again.
+    settings->setExcludeFlaggedText(false);
+    settings->setExcludeFlaggedText(true);
+    drainPipeline();
+    EXPECT_EQ(text(), QString());
+}
+
+TEST(ModelBannerTest, theBannerFollowsTheReasonText)
+{
+    struct Case {
+        bool available;
+        std::optional<QString> reason;
+        appcore::ModelBanner banner;
+    };
+    const Case cases[] = {
+        {true, QStringLiteral("deviceNotEligible"), appcore::ModelBanner::none},
+        {false, QStringLiteral("appleIntelligenceNotEnabled"), appcore::ModelBanner::intelligenceOff},
+        {false, QStringLiteral("deviceNotEligible"), appcore::ModelBanner::notEligible},
+        {false, QStringLiteral("DeviceNotEligible"), appcore::ModelBanner::downloading},
+        {false, QStringLiteral("modelNotReady"), appcore::ModelBanner::downloading},
+        {false, std::nullopt, appcore::ModelBanner::downloading},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.reason.value_or(QStringLiteral("<none>")).toStdString());
+        namer::ModelStatus status;
+        status.available = c.available;
+        status.unavailableReason = c.reason;
+        EXPECT_EQ(appcore::bannerFor(status), c.banner);
+    }
+}
+
+TEST_F(AppStateTest, theBannerAndTheNamerFollowTheModelServer)
+{
+    FakeModelServer server;
+    server.setModels({});
+    auto stateOptions = options();
+    stateOptions.modelConfig.host = server.url();
+    stateOptions.modelConfig.model = QStringLiteral("llava-phi3");
+    stateOptions.modelRecheckInterval = std::chrono::milliseconds(50);
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    EXPECT_EQ(state->modelBanner(), appcore::ModelBanner::downloading);
+    EXPECT_EQ(state->makeNamer()->kind(), namer::NamerKind::heuristic);
+
+    server.setModels({QStringLiteral("llava-phi3:latest")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->modelBanner() == appcore::ModelBanner::none; }, 5000));
+    EXPECT_EQ(state->makeNamer()->kind(), namer::NamerKind::imageAndText);
+
+    // Once available the banner stays put; the namer still follows.
+    server.setCapabilities({QStringLiteral("completion")});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->makeNamer()->kind() == namer::NamerKind::textOnly; }, 5000));
+    server.setModels({});
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->makeNamer()->kind() == namer::NamerKind::heuristic; }, 5000));
+    EXPECT_EQ(state->modelBanner(), appcore::ModelBanner::none);
+}
+
+TEST_F(AppStateTest, theMenuBarStateTakesTheFirstRuleThatHolds)
+{
+    auto state = makeState();
+    // Not started: no folders.
+    EXPECT_EQ(state->menuBarState(), MenuBarState::attention);
+    state->setPendingUpdateVersion(QStringLiteral("2.0"));
+    EXPECT_EQ(state->menuBarState(), MenuBarState::attention);
+    state->setIsPaused(true);
+    EXPECT_EQ(state->menuBarState(), MenuBarState::paused);
+
+    QSignalSpy pausedChanges(state.get(), &AppState::isPausedChanged);
+    state->setIsPaused(true);
+    EXPECT_EQ(pausedChanges.count(), 0);
+    QSignalSpy errorChanges(state.get(), &AppState::lastErrorChanged);
+    state->clearLastError();
+    EXPECT_EQ(errorChanges.count(), 0);
+}
+
+TEST_F(AppStateTest, theCleanupReminderCountsFiveOrMoreUnopenedScreenshots)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDateTime old = now.addDays(-40);
+    int made = 0;
+    const auto addOld = [&](store::Store &library, int count) {
+        for (int i = 0; i < count; ++i, ++made)
+            ASSERT_FALSE(addScreenshotLastUsed(library, made, old).isEmpty());
+    };
+    struct Case {
+        const char *name;
+        int screenshots;
+        std::optional<qint64> seenSecondsAgo;
+        int count;
+    };
+    const Case cases[] = {
+        {"four", 4, std::nullopt, 0},
+        {"five", 5, std::nullopt, 5},
+        {"dismissed 6 days 23 hours ago", 5, 7 * 86400 - 3600, 0},
+        {"dismissed exactly 7 days ago", 5, 7 * 86400, 5},
+        {"dismissed in the future", 5, -3600, 0},
+    };
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        addOld(*state->store(), c.screenshots - made);
+        settings->setCleanupReminderSeen(c.seenSecondsAgo ? std::optional(now.addSecs(-*c.seenSecondsAgo))
+                                                          : std::nullopt);
+        state->updateCleanupReminder(now);
+        EXPECT_EQ(state->cleanupReminderCount(), c.count);
+    }
+
+    state->dismissCleanupReminder();
+    EXPECT_EQ(state->cleanupReminderCount(), 0);
+    ASSERT_TRUE(settings->cleanupReminderSeen().has_value());
+    EXPECT_LE(std::abs(settings->cleanupReminderSeen()->secsTo(QDateTime::currentDateTime())), 5);
+}
+
+TEST_F(AppStateTest, revealingTheLibraryClearsItsSearchOnlyWhenASectionIsGiven)
+{
+    auto state = makeState();
+    // Before a start search models have no store and find nothing.
+    std::unique_ptr<appcore::SearchModel> early(state->makeSearchModel(6));
+    early->setQuery(QStringLiteral("receipt"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !early->hasPendingSearch(); }, 5000));
+    EXPECT_TRUE(early->results().isEmpty());
+
+    ASSERT_TRUE(startAndWait(*state));
+    int reveals = 0;
+    state->onRevealMainWindow = [&] { ++reveals; };
+    appcore::LibraryModel *library = state->library();
+    library->setSection(appcore::LibrarySection::flagged());
+    library->search()->setQuery(QStringLiteral("receipt"));
+
+    state->revealLibrary();
+    EXPECT_EQ(reveals, 1);
+    EXPECT_EQ(library->section(), appcore::LibrarySection::flagged());
+    EXPECT_EQ(library->search()->query(), QStringLiteral("receipt"));
+
+    state->revealLibrary(appcore::LibrarySection::today());
+    EXPECT_EQ(reveals, 2);
+    EXPECT_EQ(library->section(), appcore::LibrarySection::today());
+    EXPECT_TRUE(library->search()->query().isEmpty());
+
+    library->search()->setQuery(QStringLiteral("receipt"));
+    state->revealSettings();
+    EXPECT_EQ(reveals, 3);
+    EXPECT_EQ(library->section(), appcore::LibrarySection::settings());
+    EXPECT_TRUE(library->search()->query().isEmpty());
+
+    state->reviewCleanup();
+    EXPECT_EQ(reveals, 4);
+    EXPECT_EQ(library->section(), appcore::LibrarySection::cleanup());
+    EXPECT_TRUE(settings->cleanupReminderSeen().has_value());
+}

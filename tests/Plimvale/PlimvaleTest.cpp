@@ -1,0 +1,274 @@
+#include "PlimvaleProcess.h"
+
+#include "Namer/FakeModelServer.h"
+#include "Pipeline/FileOps.h"
+#include "Platform/Bookmarks.h"
+#include "Plimvale/DesktopServices.h"
+#include "Plimvale/QuitOnSignals.h"
+#include "Plimvale/SingleInstance.h"
+#include "Store/Store.h"
+#include "Support/RenderedCaptures.h"
+#include "Support/TestFiles.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QMimeData>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <csignal>
+
+using testsupport::PlimvaleHome;
+using testsupport::PlimvaleProcess;
+
+namespace {
+
+// A local model server that names every capture "Harbor Report <n>" in the
+// order it is asked, and that can be told to stall its answers.
+class HarborModel {
+public:
+    HarborModel()
+    {
+        m_server.setHandler([this](const FakeModelServer::Request &request) { return answer(request); });
+    }
+    QUrl url() const { return m_server.url(); }
+    void setStalling(bool stalling) { m_stalling = stalling; }
+    int stalledRequests() const { return m_stalled.load(); }
+    int namingRequests() const { return m_named.load(); }
+
+private:
+    FakeModelServer::Reply answer(const FakeModelServer::Request &request)
+    {
+        const auto json = [](const QJsonObject &object) {
+            FakeModelServer::Reply reply;
+            reply.body = QJsonDocument(object).toJson(QJsonDocument::Compact);
+            return reply;
+        };
+        if (request.path == QStringLiteral("/api/tags"))
+            return json(
+                {{QStringLiteral("models"),
+                  QJsonArray{QJsonObject{{QStringLiteral("name"), QStringLiteral("harbor-model:latest")}}}}});
+        if (request.path == QStringLiteral("/api/show"))
+            return json({{QStringLiteral("capabilities"), QJsonArray{QStringLiteral("completion")}},
+                         {QStringLiteral("model_info"),
+                          QJsonObject{{QStringLiteral("llama.context_length"), 4096}}}});
+        if (request.path == QStringLiteral("/api/chat")) {
+            const bool load = request.json().value(QStringLiteral("messages")).toArray().isEmpty();
+            QString content;
+            if (!load) {
+                if (m_stalling) {
+                    ++m_stalled;
+                    return FakeModelServer::Reply::of(FakeModelServer::Reply::Mode::stall);
+                }
+                content = QString::fromUtf8(FakeModelServer::answerJson(
+                    QStringLiteral("Harbor Report %1").arg(++m_named), QStringLiteral("document"),
+                    {QStringLiteral("harbor")}, QString(), false));
+            }
+            return json({{QStringLiteral("model"), QStringLiteral("harbor-model")},
+                         {QStringLiteral("message"),
+                          QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                      {QStringLiteral("content"), content}}},
+                         {QStringLiteral("done"), true}});
+        }
+        FakeModelServer::Reply missing;
+        missing.status = 404;
+        return missing;
+    }
+
+    FakeModelServer m_server;
+    std::atomic<bool> m_stalling = false;
+    std::atomic<int> m_stalled = 0;
+    std::atomic<int> m_named = 0;
+};
+
+class PlimvaleTest : public testsupport::AttributeDirTest {
+protected:
+    void SetUp() override
+    {
+        AttributeDirTest::SetUp();
+        if (IsSkipped())
+            return;
+        home = std::make_unique<PlimvaleHome>(folder());
+        // The library a user's earlier run left: one watched folder.
+        auto library = store::Store::openStore(home->libraryFile());
+        folderId = *library
+                        ->upsertWatchedFolder(
+                            home->watched(),
+                            platform::bookmarks::create(QUrl::fromLocalFile(home->watched())), false)
+                        .id;
+    }
+
+    QString drop(int index) const
+    {
+        return testsupport::dropRenderedScreenshot(folder(), home->watched(), index);
+    }
+
+    std::unique_ptr<PlimvaleHome> home;
+    qint64 folderId = 0;
+};
+
+} // namespace
+
+TEST_F(PlimvaleTest, renamesNewScreenshotsAndFinishesTheOneItWasNamingWhenKilled)
+{
+    HarborModel model;
+    QStringList originals;
+    auto library = store::Store::openStore(home->libraryFile());
+    const auto named = [&] { return library->recentNamed(20); };
+    {
+        PlimvaleProcess app(*home, model.url());
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("started: 1 folder(s), banner none")))
+            << app.log().toStdString();
+        for (int index = 1; index <= 5; ++index)
+            originals.append(QFileInfo(drop(index)).fileName());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return named().size() == 5; }, 60000)) << app.log().toStdString();
+
+        for (const store::Screenshot &shot : named()) {
+            SCOPED_TRACE(shot.currentName.toStdString());
+            EXPECT_TRUE(originals.contains(shot.originalName));
+            EXPECT_TRUE(shot.currentName.startsWith(QStringLiteral("Harbor Report ")));
+            EXPECT_EQ(QFileInfo(shot.path).absolutePath(), home->watched());
+            EXPECT_TRUE(QFileInfo::exists(shot.path));
+            EXPECT_FALSE(QFileInfo::exists(QDir(home->watched()).filePath(shot.originalName)));
+            EXPECT_EQ(shot.folderId, folderId);
+            EXPECT_EQ(shot.namerKind, QStringLiteral("textOnly"));
+            EXPECT_EQ(pipeline::FileOps::readOriginalName(QUrl::fromLocalFile(shot.path)), shot.originalName);
+            const auto history = library->renameHistory(*shot.id);
+            ASSERT_EQ(history.size(), 1);
+            EXPECT_EQ(history.constFirst().fromName, shot.originalName);
+            EXPECT_EQ(history.constFirst().toName, shot.currentName);
+            EXPECT_EQ(history.constFirst().source, store::RenameSource::automatic);
+            const QString number = shot.currentName.section(u' ', 2, 2).section(u'.', 0, 0);
+            const auto found = library->searchScreenshots(QStringLiteral("harbor report ") + number, 10);
+            ASSERT_FALSE(found.isEmpty());
+            EXPECT_EQ(found.constFirst().id, shot.id);
+            // The recognized text is searchable too.
+            const auto byText = library->searchScreenshots(QStringLiteral("team meeting monday"), 10);
+            EXPECT_TRUE(std::any_of(byText.begin(), byText.end(),
+                                    [&](const auto &hit) { return hit.id == shot.id; }));
+        }
+
+        // The sixth is being named when the process dies.
+        model.setStalling(true);
+        originals.append(QFileInfo(drop(6)).fileName());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return model.stalledRequests() >= 1; }, 30000))
+            << app.log().toStdString();
+        app.process().kill();
+        ASSERT_TRUE(app.waitForExit());
+        EXPECT_EQ(app.process().exitStatus(), QProcess::CrashExit);
+    }
+    EXPECT_TRUE(QFileInfo::exists(QDir(home->watched()).filePath(originals.last())));
+    EXPECT_EQ(library->jobsInStates({store::JobState::running}).size(), 1);
+
+    model.setStalling(false);
+    PlimvaleProcess again(*home, model.url());
+    ASSERT_TRUE(again.waitForLog(QStringLiteral("started: 1 folder(s)"))) << again.log().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return named().size() == 6; }, 60000)) << again.log().toStdString();
+
+    const auto all = library->libraryScreenshots(store::LibraryFilter::all(), QTimeZone::utc(),
+                                                 QDateTime::currentDateTimeUtc(), 100);
+    EXPECT_EQ(all.size(), 6);
+    QStringList onDisk = QDir(home->watched()).entryList({QStringLiteral("*.png")}, QDir::Files);
+    EXPECT_EQ(onDisk.size(), 6) << onDisk.join(u',').toStdString();
+    for (const QString &name : onDisk)
+        EXPECT_TRUE(name.startsWith(QStringLiteral("Harbor Report "))) << name.toStdString();
+    const store::Screenshot sixth = named().constFirst();
+    EXPECT_EQ(sixth.originalName, originals.last());
+    EXPECT_EQ(sixth.folderId, folderId);
+    EXPECT_EQ(library->renameHistory(*sixth.id).size(), 1);
+    EXPECT_TRUE(library->jobsInStates({store::JobState::running, store::JobState::queued}).isEmpty());
+
+    // SIGTERM ends it cleanly.
+    again.process().terminate();
+    ASSERT_TRUE(again.waitForExit());
+    EXPECT_EQ(again.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(again.process().exitCode(), 0);
+}
+
+TEST_F(PlimvaleTest, aSecondStartTellsTheFirstAndLeaves)
+{
+    HarborModel model;
+    PlimvaleProcess first(*home, model.url());
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("started: "))) << first.log().toStdString();
+
+    PlimvaleProcess second(*home, model.url());
+    ASSERT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process().exitCode(), 0);
+    EXPECT_EQ(second.count(QStringLiteral("started: ")), 0);
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("started again by the user")));
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+
+    ::kill(static_cast<pid_t>(first.process().processId()), SIGINT);
+    ASSERT_TRUE(first.waitForExit());
+    EXPECT_EQ(first.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(first.process().exitCode(), 0);
+}
+
+TEST_F(PlimvaleTest, addFolderWatchesAFolderFromTheCommandLine)
+{
+    HarborModel model;
+    const QString other = folder() + QStringLiteral("/Pictures");
+    ASSERT_TRUE(QDir().mkpath(other));
+    PlimvaleProcess app(*home, model.url(), {QStringLiteral("--add-folder"), other});
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("started: "))) << app.log().toStdString();
+    auto library = store::Store::openStore(home->libraryFile());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->watchedFolders().size() == 2; }, 10000));
+    testsupport::dropRenderedScreenshot(folder(), other, 7);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->recentNamed(5).size() == 1; }, 30000))
+        << app.log().toStdString();
+    EXPECT_EQ(QFileInfo(library->recentNamed(5).constFirst().path).absolutePath(), other);
+}
+
+TEST(SingleInstanceTest, oneInstanceHoldsTheLockAndHearsTheNext)
+{
+    QTemporaryDir runtime;
+    shell::SingleInstance first(runtime.path());
+    ASSERT_TRUE(first.claim());
+    QSignalSpy activations(&first, &shell::SingleInstance::activationRequested);
+
+    shell::SingleInstance second(runtime.path());
+    EXPECT_FALSE(second.claim());
+    EXPECT_TRUE(second.notifyRunning());
+    ASSERT_TRUE(activations.wait(5000));
+    EXPECT_EQ(activations.count(), 1);
+}
+
+TEST(QuitOnSignalsTest, aSignalArrivesOnTheMainThread)
+{
+    shell::QuitOnSignals signals({SIGUSR2});
+    QSignalSpy received(&signals, &shell::QuitOnSignals::received);
+    ASSERT_EQ(::raise(SIGUSR2), 0);
+    ASSERT_TRUE(received.wait(5000));
+    EXPECT_EQ(received.constFirst().constFirst().toInt(), SIGUSR2);
+}
+
+TEST(DesktopServicesTest, copyingPutsTheImageBeforeTheFileAndTextAlone)
+{
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("shot.png"));
+    ASSERT_TRUE(testsupport::renderScreenshot(1).save(image));
+    const QString broken = dir.filePath(QStringLiteral("broken.png"));
+    ASSERT_TRUE(testsupport::writeFile(broken, "not an image"));
+    shell::DesktopServices desktop;
+
+    desktop.copyFile(QUrl::fromLocalFile(image));
+    const QMimeData *data = QGuiApplication::clipboard()->mimeData();
+    ASSERT_NE(data, nullptr);
+    EXPECT_TRUE(data->hasImage());
+    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(image)});
+
+    desktop.copyFile(QUrl::fromLocalFile(broken));
+    data = QGuiApplication::clipboard()->mimeData();
+    EXPECT_FALSE(data->hasImage());
+    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(broken)});
+
+    desktop.copyText(QStringLiteral("recognized words"));
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("recognized words"));
+    EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasUrls());
+}
