@@ -237,6 +237,7 @@ std::optional<FileStatus> status(const QString &path)
         result.birthTime = toDateTime(sx.stx_btime);
     result.modificationTime = toDateTime(sx.stx_mtime);
     result.accessTime = toDateTime(sx.stx_atime);
+    result.changeTime = toDateTime(sx.stx_ctime);
     return result;
 }
 

@@ -19,6 +19,8 @@ struct FileStatus {
     std::optional<QDateTime> birthTime;
     QDateTime modificationTime;
     QDateTime accessTime;
+    // Last change of data or metadata; set by the kernel, never by a program.
+    QDateTime changeTime;
 };
 
 // The status of the item at path; a symbolic link at the end of the path is

@@ -27,6 +27,19 @@ bool FileSettler::waitUntilSettled(const QUrl &file, Clock::duration stablePerio
     const Clock::time_point deadline = timing.now() + timeLimit;
     std::optional<qint64> lastSize;
     Clock::time_point stableSince;
+    // The watcher delivers a file only after it has been quiet for a while, so
+    // most files need no polling: the kernel's change time (which no program
+    // can set back, unlike the modification time) already shows how long the
+    // file has been left alone. Without this every file would wait a full
+    // stable period inside the pipeline's one-at-a-time queue.
+    if (timing.now() < deadline) {
+        const std::optional<platform::files::FileStatus> status = platform::files::status(file.path());
+        if (!status)
+            return false;
+        const auto quietFor = std::chrono::milliseconds(status->changeTime.msecsTo(timing.wallNow()));
+        if (status->size > 0 && quietFor >= stablePeriod)
+            return true;
+    }
     for (;;) {
         if (timing.now() >= deadline)
             return false;

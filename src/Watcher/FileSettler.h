@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDateTime>
 #include <QUrl>
 
 #include <chrono>
@@ -15,6 +16,8 @@ struct SettleTiming {
     std::function<SettleClock::time_point()> now = [] { return SettleClock::now(); };
     // Empty: sleep the calling thread.
     std::function<void(SettleClock::time_point)> sleepUntil;
+    // Wall-clock time, compared with the file's change time.
+    std::function<QDateTime()> wallNow = [] { return QDateTime::currentDateTimeUtc(); };
 };
 
 // Waits until a file has been written completely.
@@ -30,8 +33,10 @@ public:
 
     // Blocks the calling thread (never the main thread) until the file has
     // kept the same non-zero size for stablePeriod, reading it every
-    // pollInterval: true then. False when the time limit passes first, the
-    // size cannot be read, or the limit is not positive.
+    // pollInterval: true then. A non-empty file whose data and metadata last
+    // changed at least stablePeriod ago has already kept its size that long and
+    // settles at once. False when the time limit passes first, the size cannot
+    // be read, or the limit is not positive.
     static bool waitUntilSettled(const QUrl &file, Clock::duration stablePeriod, Clock::duration pollInterval,
                                  Clock::duration timeLimit, const Timing &timing = {});
 };

@@ -4,6 +4,10 @@
 #include <QElapsedTimer>
 #include <QFile>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <ctime>
+
 #include <gtest/gtest.h>
 
 using namespace std::chrono_literals;
@@ -73,4 +77,42 @@ TEST(FileSettler, AStableFileSettlesInAboutSixTenthsOfASecond)
 
     EXPECT_EQ(FileSettler::fileSize(QUrl::fromLocalFile(path)), qint64(11));
     EXPECT_FALSE(FileSettler::fileSize(QUrl::fromLocalFile(dir.filePath(u"gone.png"_s))).has_value());
+}
+
+// A file the kernel has not seen changed for the stable period needs no
+// polling; a modification time set back by a program (as `cp -p` does when it
+// finishes) does not count, since the change time still shows the write.
+TEST(FileSettler, AFileLeftAloneSettlesAtOnceButABackdatedOneIsPolled)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"shot.png"_s);
+    ASSERT_TRUE(testsupport::writeFile(path, "png"));
+
+    struct Case {
+        const char *label;
+        bool backdateModification;
+        std::chrono::milliseconds wallClockAhead;
+        SettleClock::duration elapsed;
+    };
+    const Case cases[] = {
+        {"quiet for the stable period", false, 600ms, 0s},
+        {"just written", false, 0ms, 600ms},
+        {"modification time set back an hour", true, 0ms, 600ms},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        if (c.backdateModification) {
+            const timespec times[2] = {{0, UTIME_OMIT}, {::time(nullptr) - 3600, 0}};
+            ASSERT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0), 0);
+        }
+        SettleClock::time_point now{};
+        watcher::SettleTiming timing;
+        timing.now = [&] { return now; };
+        timing.sleepUntil = [&](SettleClock::time_point until) { now = until; };
+        timing.wallNow = [&] { return QDateTime::currentDateTimeUtc().addMSecs(c.wallClockAhead.count()); };
+        EXPECT_TRUE(FileSettler::waitUntilSettled(QUrl::fromLocalFile(path), 500ms, 200ms, 20s, timing));
+        const auto elapsed = std::chrono::duration_cast<std::chrono::milliseconds>(now - SettleClock::time_point{});
+        EXPECT_GE(elapsed, c.elapsed);
+        EXPECT_LT(elapsed, c.elapsed + 200ms);
+    }
 }
