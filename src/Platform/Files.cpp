@@ -233,6 +233,7 @@ std::optional<FileStatus> status(const QString &path)
     result.inode = sx.stx_ino;
     result.size = static_cast<qint64>(sx.stx_size);
     result.isDirectory = S_ISDIR(sx.stx_mode);
+    result.isRegularFile = S_ISREG(sx.stx_mode);
     if (sx.stx_mask & STATX_BTIME)
         result.birthTime = toDateTime(sx.stx_btime);
     result.modificationTime = toDateTime(sx.stx_mtime);

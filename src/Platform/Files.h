@@ -15,6 +15,8 @@ struct FileStatus {
     quint64 inode = 0;
     qint64 size = 0;
     bool isDirectory = false;
+    // A plain file: no folder, no symbolic link, no device or pipe.
+    bool isRegularFile = false;
     // None where the file system records no birth time.
     std::optional<QDateTime> birthTime;
     QDateTime modificationTime;

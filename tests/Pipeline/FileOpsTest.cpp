@@ -67,14 +67,19 @@ TEST_F(FileOpsTest, TheOriginalNameIsWrittenOnceAndReadBackAsText)
     ASSERT_EQ(platform::xattr::write(broken.path(), FileOps::originalNameAttribute(), "a\xff.png"), 0);
     EXPECT_EQ(FileOps::readOriginalName(broken), u"a\ufffd.png"_s);
 
-    const QUrl missing = url(u"missing.png"_s);
-    try {
-        FileOps::writeOriginalName(u"x.png"_s, missing);
-        ADD_FAILURE() << "wrote onto a missing file";
-    } catch (const FileOpsError &error) {
-        EXPECT_EQ(error.kind(), FileOpsError::Kind::xattr);
-        EXPECT_EQ(error.description(),
-                  u"Could not write the original name onto %1 (errno %2)"_s.arg(missing.path()).arg(ENOENT));
+    // The path goes into the message as it stands, whatever characters it holds.
+    for (const QString &name : {u"missing.png"_s, u"100%1 off %2.png"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QUrl missing = url(name);
+        try {
+            FileOps::writeOriginalName(u"x.png"_s, missing);
+            ADD_FAILURE() << "wrote onto a missing file";
+        } catch (const FileOpsError &error) {
+            EXPECT_EQ(error.kind(), FileOpsError::Kind::xattr);
+            EXPECT_EQ(error.errorNumber(), ENOENT);
+            EXPECT_EQ(error.description(), u"Could not write the original name onto "_s + missing.path() +
+                                               u" (errno "_s + QString::number(ENOENT) + u")"_s);
+        }
     }
 }
 
