@@ -6,10 +6,12 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Support/QtPrinters.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QThread>
 
 #include <condition_variable>
 
@@ -313,6 +315,10 @@ TEST_F(RoadTest, FilesArrivingTogetherAreHandledOneAfterAnotherInArrivalOrder)
     const QString second = drop(QStringLiteral("Screenshot B.png"), plainImage(2));
     QFuture<PipelineEvent> firstRun = m_pipeline->handle(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
     QFuture<PipelineEvent> secondRun = m_pipeline->handle(QUrl::fromLocalFile(second), std::nullopt, std::nullopt);
+    // A caller that stops waiting keeps its place in the queue and still runs.
+    const QString third = QDir(m_watched).filePath(QStringLiteral("Screenshot C.png"));
+    QFuture<PipelineEvent> thirdRun = m_pipeline->handle(QUrl::fromLocalFile(third), std::nullopt, std::nullopt);
+    thirdRun.cancel();
     {
         std::unique_lock lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return chats == 1; }));
@@ -329,7 +335,13 @@ TEST_F(RoadTest, FilesArrivingTogetherAreHandledOneAfterAnotherInArrivalOrder)
     ASSERT_EQ(b.kind, PipelineEvent::Kind::renamed) << b.message.toStdString();
     EXPECT_EQ(a.screenshot.originalName, QStringLiteral("Screenshot A.png"));
     EXPECT_EQ(b.screenshot.originalName, QStringLiteral("Screenshot B.png"));
-    EXPECT_EQ(m_pipeline->takeEvents(), (QList<PipelineEvent>{a, b}));
+    QList<PipelineEvent> events;
+    QDeadlineTimer deadline(10s);
+    while (events.size() < 3 && !deadline.hasExpired()) {
+        events += m_pipeline->takeEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(events, (QList<PipelineEvent>{a, b, PipelineEvent::skipped(third, SkipReason::gone)}));
     // Same title and date: the second takes the next free name.
     EXPECT_EQ(QFileInfo(b.screenshot.path).completeBaseName(),
               dated(QStringLiteral("Weekly planning notes"), b.screenshot.path) + QStringLiteral(" 2"));
