@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -250,6 +251,11 @@ TEST_F(FileOpsTest, AMoveAcrossFileSystemsKeepsAttributesAndTimesAndLeavesNothin
         const QDateTime modified = QDateTime::currentDateTimeUtc().addDays(-3);
         ASSERT_TRUE(setTimes(c.from, modified.addSecs(10), modified));
         const QFileDevice::Permissions permissions = QFile(c.from).permissions();
+        // The copy is made later than the file was: its creation date must still be the file's.
+        const std::optional<QDateTime> created = platform::files::status(c.from)->birthTime;
+        ASSERT_TRUE(created);
+        while (QDateTime::currentDateTimeUtc() < created->addMSecs(5))
+            QThread::msleep(1);
 
         FileOps::moveFile(QUrl::fromLocalFile(c.from), QUrl::fromLocalFile(c.to));
 
@@ -260,6 +266,7 @@ TEST_F(FileOpsTest, AMoveAcrossFileSystemsKeepsAttributesAndTimesAndLeavesNothin
         EXPECT_EQ(platform::files::status(c.to)->modificationTime.toSecsSinceEpoch(),
                   modified.toSecsSinceEpoch());
         EXPECT_EQ(QFile(c.to).permissions(), permissions);
+        EXPECT_EQ(platform::files::status(c.to)->birthTime, created);
         EXPECT_EQ(leftovers(QFileInfo(c.to).path()), QStringList());
     }
 }
