@@ -55,7 +55,7 @@ FileOpsError FileOpsError::noFreeName(const QString &stem)
 FileOpsError FileOpsError::xattr(const QString &path, qint32 errorNumber)
 {
     return FileOpsError(Kind::xattr, path, errorNumber,
-                        u"Could not write the original name onto %1 (errno %2)"_s.arg(path).arg(errorNumber));
+                        u"Could not write the original name onto %1 (errno %2)"_s.arg(path, QString::number(errorNumber)));
 }
 
 FileOpsError::FileOpsError(Kind kind, const QString &subject, qint32 errorNumber, const QString &description)

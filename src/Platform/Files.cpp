@@ -25,6 +25,24 @@ QDateTime toDateTime(const struct statx_timestamp &t)
     return QDateTime::fromMSecsSinceEpoch(t.tv_sec * 1000 + t.tv_nsec / 1000000, Qt::UTC);
 }
 
+// A file's creation instant, in milliseconds since 1970 UTC as decimal text,
+// kept on the copy a move across file systems makes: the kernel gives every
+// new file its own birth time and offers no way to set it.
+constexpr char kBirthTimeAttribute[] = "user.app.plimrook.created";
+
+std::optional<QDateTime> keptBirthTime(const QByteArray &path)
+{
+    char text[32];
+    const ssize_t length = ::lgetxattr(path.constData(), kBirthTimeAttribute, text, sizeof text);
+    if (length <= 0)
+        return std::nullopt;
+    bool ok = false;
+    const qint64 milliseconds = QByteArray(text, length).toLongLong(&ok);
+    if (!ok)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(milliseconds, Qt::UTC);
+}
+
 // Closes a descriptor when it goes out of scope.
 class Descriptor {
 public:
@@ -193,6 +211,16 @@ void moveAcross(const QString &source, const QString &destination)
     });
     if (const int error = copyUserAttributes(in.get(), out.get()))
         fail("copy the attributes of", source, error);
+    // Keeps the creation date the library knows the file by; one kept by an
+    // earlier move came along with the attributes above.
+    struct statx birth {};
+    if (::fgetxattr(out.get(), kBirthTimeAttribute, nullptr, 0) < 0 &&
+        ::statx(in.get(), "", AT_EMPTY_PATH, STATX_BTIME, &birth) == 0 && (birth.stx_mask & STATX_BTIME)) {
+        const QByteArray text = QByteArray::number(toDateTime(birth.stx_btime).toMSecsSinceEpoch());
+        // A file system without user attributes cannot keep it; the move still goes ahead.
+        if (::fsetxattr(out.get(), kBirthTimeAttribute, text.constData(), text.size(), 0) != 0 && errno != ENOTSUP)
+            fail("copy the attributes of", source);
+    }
     if (::fchmod(out.get(), sourceStatus.st_mode & 07777) != 0)
         fail("set the permissions of", destination);
     const struct timespec times[2] = {sourceStatus.st_atim, sourceStatus.st_mtim};
@@ -233,7 +261,10 @@ std::optional<FileStatus> status(const QString &path)
     result.inode = sx.stx_ino;
     result.size = static_cast<qint64>(sx.stx_size);
     result.isDirectory = S_ISDIR(sx.stx_mode);
-    if (sx.stx_mask & STATX_BTIME)
+    result.isRegularFile = S_ISREG(sx.stx_mode);
+    if (std::optional<QDateTime> kept = keptBirthTime(name))
+        result.birthTime = kept;
+    else if (sx.stx_mask & STATX_BTIME)
         result.birthTime = toDateTime(sx.stx_btime);
     result.modificationTime = toDateTime(sx.stx_mtime);
     result.accessTime = toDateTime(sx.stx_atime);

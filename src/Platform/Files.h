@@ -15,7 +15,10 @@ struct FileStatus {
     quint64 inode = 0;
     qint64 size = 0;
     bool isDirectory = false;
-    // None where the file system records no birth time.
+    // A plain file: no folder, no symbolic link, no device or pipe.
+    bool isRegularFile = false;
+    // None where the file system records no birth time. A move across file
+    // systems keeps the moved file's birth time with it.
     std::optional<QDateTime> birthTime;
     QDateTime modificationTime;
     QDateTime accessTime;
@@ -42,7 +45,7 @@ void makePath(const QString &path);
 
 // Moves a file to a path where nothing is, never replacing what is there
 // (throws FileSystemError with EEXIST then). Across file systems the data,
-// user attributes, permissions and times are copied to a hidden temporary
+// user attributes, permissions and times (the birth time too) are copied to a hidden temporary
 // name in the destination's folder, flushed, linked into place and only then
 // is the source removed; any failure leaves just the untouched source.
 // Throws FileSystemError.

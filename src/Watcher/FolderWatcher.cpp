@@ -1,6 +1,7 @@
 #include "Watcher/FolderWatcher.h"
 
 #include "Platform/DirectoryEvents.h"
+#include "Platform/Files.h"
 #include "Platform/Log.h"
 #include "Watcher/ScreenshotQualifier.h"
 
@@ -126,8 +127,10 @@ void FolderWatcher::run()
         std::sort(due.begin(), due.end());
         for (const auto &[deadline, name] : due) {
             const QString path = m_resolvedFolderPath + u'/' + name;
-            // Deleted or renamed away while waiting: nothing to deliver.
-            if (QFileInfo::exists(path))
+            // Deleted or renamed away while waiting: nothing to deliver. A
+            // symbolic link is not followed: what it names lies outside the folder.
+            const std::optional<platform::files::FileStatus> status = platform::files::status(path);
+            if (status && status->isRegularFile)
                 m_events.yield(QUrl::fromLocalFile(path));
         }
     }

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <QTimeZone>
 
 #include <gtest/gtest.h>
@@ -67,14 +68,19 @@ TEST_F(FileOpsTest, TheOriginalNameIsWrittenOnceAndReadBackAsText)
     ASSERT_EQ(platform::xattr::write(broken.path(), FileOps::originalNameAttribute(), "a\xff.png"), 0);
     EXPECT_EQ(FileOps::readOriginalName(broken), u"a\ufffd.png"_s);
 
-    const QUrl missing = url(u"missing.png"_s);
-    try {
-        FileOps::writeOriginalName(u"x.png"_s, missing);
-        ADD_FAILURE() << "wrote onto a missing file";
-    } catch (const FileOpsError &error) {
-        EXPECT_EQ(error.kind(), FileOpsError::Kind::xattr);
-        EXPECT_EQ(error.description(),
-                  u"Could not write the original name onto %1 (errno %2)"_s.arg(missing.path()).arg(ENOENT));
+    // The path goes into the message as it stands, whatever characters it holds.
+    for (const QString &name : {u"missing.png"_s, u"100%1 off %2.png"_s}) {
+        SCOPED_TRACE(name.toStdString());
+        const QUrl missing = url(name);
+        try {
+            FileOps::writeOriginalName(u"x.png"_s, missing);
+            ADD_FAILURE() << "wrote onto a missing file";
+        } catch (const FileOpsError &error) {
+            EXPECT_EQ(error.kind(), FileOpsError::Kind::xattr);
+            EXPECT_EQ(error.errorNumber(), ENOENT);
+            EXPECT_EQ(error.description(), u"Could not write the original name onto "_s + missing.path() +
+                                               u" (errno "_s + QString::number(ENOENT) + u")"_s);
+        }
     }
 }
 
@@ -245,6 +251,11 @@ TEST_F(FileOpsTest, AMoveAcrossFileSystemsKeepsAttributesAndTimesAndLeavesNothin
         const QDateTime modified = QDateTime::currentDateTimeUtc().addDays(-3);
         ASSERT_TRUE(setTimes(c.from, modified.addSecs(10), modified));
         const QFileDevice::Permissions permissions = QFile(c.from).permissions();
+        // The copy is made later than the file was: its creation date must still be the file's.
+        const std::optional<QDateTime> created = platform::files::status(c.from)->birthTime;
+        ASSERT_TRUE(created);
+        while (QDateTime::currentDateTimeUtc() < created->addMSecs(5))
+            QThread::msleep(1);
 
         FileOps::moveFile(QUrl::fromLocalFile(c.from), QUrl::fromLocalFile(c.to));
 
@@ -255,6 +266,7 @@ TEST_F(FileOpsTest, AMoveAcrossFileSystemsKeepsAttributesAndTimesAndLeavesNothin
         EXPECT_EQ(platform::files::status(c.to)->modificationTime.toSecsSinceEpoch(),
                   modified.toSecsSinceEpoch());
         EXPECT_EQ(QFile(c.to).permissions(), permissions);
+        EXPECT_EQ(platform::files::status(c.to)->birthTime, created);
         EXPECT_EQ(leftovers(QFileInfo(c.to).path()), QStringList());
     }
 }

@@ -4,12 +4,16 @@
 #include "Namer/ModelNamers.h"
 #include "Namer/RenderedScreenshot.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/Files.h"
 #include "Support/QtPrinters.h"
 
+#include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QTemporaryDir>
+#include <QThread>
 
 #include <condition_variable>
 
@@ -313,6 +317,10 @@ TEST_F(RoadTest, FilesArrivingTogetherAreHandledOneAfterAnotherInArrivalOrder)
     const QString second = drop(QStringLiteral("Screenshot B.png"), plainImage(2));
     QFuture<PipelineEvent> firstRun = m_pipeline->handle(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
     QFuture<PipelineEvent> secondRun = m_pipeline->handle(QUrl::fromLocalFile(second), std::nullopt, std::nullopt);
+    // A caller that stops waiting keeps its place in the queue and still runs.
+    const QString third = QDir(m_watched).filePath(QStringLiteral("Screenshot C.png"));
+    QFuture<PipelineEvent> thirdRun = m_pipeline->handle(QUrl::fromLocalFile(third), std::nullopt, std::nullopt);
+    thirdRun.cancel();
     {
         std::unique_lock lock(mutex);
         ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return chats == 1; }));
@@ -329,7 +337,13 @@ TEST_F(RoadTest, FilesArrivingTogetherAreHandledOneAfterAnotherInArrivalOrder)
     ASSERT_EQ(b.kind, PipelineEvent::Kind::renamed) << b.message.toStdString();
     EXPECT_EQ(a.screenshot.originalName, QStringLiteral("Screenshot A.png"));
     EXPECT_EQ(b.screenshot.originalName, QStringLiteral("Screenshot B.png"));
-    EXPECT_EQ(m_pipeline->takeEvents(), (QList<PipelineEvent>{a, b}));
+    QList<PipelineEvent> events;
+    QDeadlineTimer deadline(10s);
+    while (events.size() < 3 && !deadline.hasExpired()) {
+        events += m_pipeline->takeEvents();
+        QThread::msleep(5);
+    }
+    EXPECT_EQ(events, (QList<PipelineEvent>{a, b, PipelineEvent::skipped(third, SkipReason::gone)}));
     // Same title and date: the second takes the next free name.
     EXPECT_EQ(QFileInfo(b.screenshot.path).completeBaseName(),
               dated(QStringLiteral("Weekly planning notes"), b.screenshot.path) + QStringLiteral(" 2"));
@@ -354,6 +368,38 @@ TEST_F(RoadTest, FilingMovesIntoTheDestinationsMonthFolder)
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(event.screenshot.originalDirectory, m_watched);
     EXPECT_EQ(m_store->screenshotById(*event.screenshot.id)->originalDirectory, m_watched);
+}
+
+// Filing onto another file system copies the file; undone, it comes back as
+// the same screenshot, so its next report is a known file and not a new one
+// to name and file again.
+TEST_F(RoadTest, AScreenshotFiledOntoAnotherFileSystemComesBackAsItself)
+{
+    const auto here = platform::files::status(m_watched);
+    const auto shm = platform::files::status(QStringLiteral("/dev/shm"));
+    if (!shm || shm->device == here->device)
+        GTEST_SKIP() << "NO SECOND FILE SYSTEM: /dev/shm is missing or on the same device as "
+                     << m_watched.toStdString() << "; filing across file systems is NOT tested here";
+    QTemporaryDir destination(QStringLiteral("/dev/shm/plim-filed-XXXXXX"));
+    ASSERT_TRUE(destination.isValid());
+    if (!testsupport::folderKeepsAttributes(destination.path()))
+        GTEST_SKIP() << "/dev/shm KEEPS NO USER ATTRIBUTES; filing across file systems is NOT tested here";
+    const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage());
+    const QDateTime arrived = created(path);
+    // The copies are made later than the file was.
+    while (QDateTime::currentDateTimeUtc() < arrived.addMSecs(5))
+        QThread::msleep(1);
+
+    const PipelineEvent filed = handle(path, std::nullopt, QUrl::fromLocalFile(destination.path()));
+    ASSERT_EQ(filed.kind, PipelineEvent::Kind::renamed) << filed.message.toStdString();
+    ASSERT_TRUE(filed.screenshot.path.startsWith(destination.path()));
+    EXPECT_EQ(created(filed.screenshot.path), arrived);
+
+    const store::Screenshot undone = m_pipeline->undo(*filed.screenshot.id).result();
+    ASSERT_EQ(undone.path, path);
+    EXPECT_EQ(created(path), arrived);
+    EXPECT_EQ(handle(path), PipelineEvent::skipped(path, SkipReason::alreadyKnown));
+    EXPECT_EQ(m_store->screenshotById(*undone.id)->status, ScreenshotStatus::reverted);
 }
 
 // A card number on screen stays out of the name and, with flagged text

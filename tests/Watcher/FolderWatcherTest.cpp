@@ -93,6 +93,10 @@ TEST_F(FolderWatcherTest, DeliversOnlyImageFilesDirectlyInTheFolderThatStillExis
     ASSERT_TRUE(QFile::remove(path(u"fleeting.png"_s)));
     // Renamed inside the folder: only the new name is delivered.
     ASSERT_TRUE(QFile::rename(path(u"Screenshot old.png"_s), path(u"Screenshot new.png"_s)));
+    // A symbolic link is no file of the folder's, even when it names an image.
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(testsupport::writeFile(elsewhere.filePath(u"Screenshot outside.png"_s)));
+    ASSERT_TRUE(QFile::link(elsewhere.filePath(u"Screenshot outside.png"_s), path(u"Screenshot link.png"_s)));
 
     QStringList delivered = deliveredUntilMarker(watcher);
     delivered.sort();

@@ -40,6 +40,7 @@ TEST_F(ScreenshotTest, QualifiesByExtensionHiddenNameFolderAttributeAndPrefix)
         {u"\u30b9\u30af\u30ea\u30fc\u30f3\u30b7\u30e7\u30c3\u30c8 2026.png"_s, false, {}, true},
         {u"\u622a\u5c4f2026-01-05 10.00.00.png"_s, false, {}, true},
         {u"\uc2a4\ud06c\ub9b0\uc0f7 2026.png"_s, false, {}, true},
+        {u"\u87a2\u5e55\u622a\u57162026-01-05.png"_s, false, {}, true},
         {u"Screenshot_20260105_100000.png"_s, false, {}, true},
         {u"Screenshot from 2026-01-05 10-00-00.png"_s, false, {}, true},
         // Near misses.
@@ -67,6 +68,7 @@ TEST_F(ScreenshotTest, QualifiesByExtensionHiddenNameFolderAttributeAndPrefix)
         {u"IMG_0007.png"_s, false, xmlPropertyList("<integer>0</integer>"), false},
         {u"IMG_0008.png"_s, false, QByteArray("\x00\x17 not a property list", 23), true},
         {u"IMG_0009.png"_s, false, xmlPropertyList("<string>x</string>"), true},
+        {u"IMG_0010.png"_s, false, QByteArray(), false}, // present but empty
         // A false attribute does not hide a screenshot's name.
         {u"Screenshot 2026-01-06.png"_s, false, binaryPropertyList(QByteArray("\x08", 1)), true},
     };
