@@ -24,13 +24,16 @@ Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings setting
 
 Pipeline::~Pipeline()
 {
+    std::deque<std::function<void()>> waiting;
     {
         std::lock_guard lock(m_queueMutex);
         m_stopping = true;
-        // Waiting operations are dropped; their futures report cancellation.
-        m_queue.clear();
+        waiting.swap(m_queue);
     }
     m_queueChanged.notify_one();
+    // Dropped outside the lock: their futures report cancellation, and a
+    // continuation that runs at that moment may call back into the pipeline.
+    waiting.clear();
     m_worker.join();
 }
 

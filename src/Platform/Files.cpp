@@ -155,7 +155,12 @@ int renameNoReplace(const QByteArray &from, const QByteArray &to)
         return errno;
     if (::link(from.constData(), to.constData()) != 0)
         return errno;
-    ::unlink(from.constData());
+    if (::unlink(from.constData()) != 0) {
+        // Never leave the file under two names: take the new one back.
+        const int error = errno;
+        ::unlink(to.constData());
+        return error;
+    }
     return 0;
 }
 
