@@ -9,9 +9,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -114,9 +115,12 @@ protected:
         while (!condition()) {
             if (deadline.hasExpired())
                 return false;
-            QSignalSpy rows(model.get(), &BatchRenameModel::rowsChanged);
-            QSignalSpy phase(model.get(), &BatchRenameModel::phaseChanged);
-            rows.wait(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+            QEventLoop loop;
+            QTimer::singleShot(std::max<qint64>(1, deadline.remainingTime()), &loop, &QEventLoop::quit);
+            for (const auto signal : {&BatchRenameModel::rowsChanged, &BatchRenameModel::phaseChanged,
+                                      &BatchRenameModel::proposedChanged})
+                QObject::connect(model.get(), signal, &loop, &QEventLoop::quit);
+            loop.exec();
         }
         return true;
     }
