@@ -13,7 +13,8 @@ QString resolvedFolder(const QString &path)
 }
 } // namespace
 
-std::optional<store::WatchedFolder> watchedFolderFor(const QUrl &file, const QList<store::WatchedFolder> &folders)
+std::optional<store::WatchedFolder> watchedFolderFor(const QUrl &file,
+                                                     const QList<store::WatchedFolder> &folders)
 {
     const QString parent = resolvedFolder(QFileInfo(file.toLocalFile()).absolutePath());
     for (const store::WatchedFolder &folder : folders)

@@ -13,6 +13,7 @@ namespace pipeline {
 // folders' paths compared after resolving symbolic links; none when no folder
 // does. A file handed back by recovery is handled with it, so it keeps its
 // folder's choices and filing destination.
-std::optional<store::WatchedFolder> watchedFolderFor(const QUrl &file, const QList<store::WatchedFolder> &folders);
+std::optional<store::WatchedFolder> watchedFolderFor(const QUrl &file,
+                                                     const QList<store::WatchedFolder> &folders);
 
 } // namespace pipeline

@@ -35,7 +35,10 @@ QString withoutExtension(const QString &name)
     return extension.isEmpty() ? name : name.chopped(extension.size() + 1);
 }
 
-QUrl folderOf(const QString &path) { return QUrl::fromLocalFile(QFileInfo(path).absolutePath()); }
+QUrl folderOf(const QString &path)
+{
+    return QUrl::fromLocalFile(QFileInfo(path).absolutePath());
+}
 
 // Whether the file at the row's path is still the screenshot the row
 // describes: the same birth time (edits keep it), else the same content.
@@ -44,7 +47,8 @@ bool isRecordedFile(const store::Screenshot &row)
     const std::optional<platform::files::FileStatus> status = platform::files::status(row.path);
     if (!status || status->isDirectory)
         return false;
-    if (status->birthTime && row.createdAt.isValid() && std::llabs(status->birthTime->msecsTo(row.createdAt)) < 2)
+    if (status->birthTime && row.createdAt.isValid() &&
+        std::llabs(status->birthTime->msecsTo(row.createdAt)) < 2)
         return true;
     try {
         return FileOps::contentHash(row.url()) == row.contentHash;
@@ -71,9 +75,10 @@ QFuture<store::Screenshot> Pipeline::renameManually(qint64 screenshotId, const Q
         const QString extension = pathExtension(row.path);
         const QString typedExtension = pathExtension(typedName);
         // A different extension is part of the name: "Invoice.pdf" typed for a PNG stays whole.
-        const QString typedStem = !typedExtension.isEmpty() && typedExtension.compare(extension, Qt::CaseInsensitive) == 0
-                                      ? withoutExtension(typedName)
-                                      : typedName;
+        const QString typedStem =
+            !typedExtension.isEmpty() && typedExtension.compare(extension, Qt::CaseInsensitive) == 0
+                ? withoutExtension(typedName)
+                : typedName;
         const QString stem = namer::NameCleaner::clean(typedStem, namer::NameCleaner::defaultMaxLength);
         if (stem.isEmpty())
             throw PipelineError::emptyName();
@@ -85,8 +90,9 @@ QFuture<store::Screenshot> Pipeline::renameManually(qint64 screenshotId, const Q
         renamed.status = store::ScreenshotStatus::named;
         renamed.namerKind = u"manual"_s;
         renamed.processedAt = now();
-        const store::Screenshot recorded = m_store->recordRename(renamed, row.currentName, renamed.currentName, now(),
-                                                                 store::RenameSource::manual, std::nullopt, std::nullopt);
+        const store::Screenshot recorded =
+            m_store->recordRename(renamed, row.currentName, renamed.currentName, now(),
+                                  store::RenameSource::manual, std::nullopt, std::nullopt);
         publish(PipelineEvent::updated(recorded));
         return recorded;
     });
@@ -117,7 +123,8 @@ QFuture<store::Screenshot> Pipeline::renameAgain(qint64 screenshotId)
         renamed.app = naming.output.app;
         renamed.tags = naming.output.tags.join(u' ');
         renamed.sensitiveKinds = namer::sensitiveKindsText(findings);
-        renamed.status = naming.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
+        renamed.status =
+            naming.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
         renamed.namerKind = namer::toString(naming.output.kind);
 
         const QUrl target =
@@ -127,8 +134,9 @@ QFuture<store::Screenshot> Pipeline::renameAgain(qint64 screenshotId)
         renamed.processedAt = now();
 
         const QString indexText = settings().excludeFlaggedText && !findings.isEmpty() ? QString() : fullText;
-        const store::Screenshot recorded = m_store->recordRename(renamed, row.currentName, renamed.currentName, now(),
-                                                                 store::RenameSource::manual, std::nullopt, indexText);
+        const store::Screenshot recorded =
+            m_store->recordRename(renamed, row.currentName, renamed.currentName, now(),
+                                  store::RenameSource::manual, std::nullopt, indexText);
         publish(PipelineEvent::updated(recorded));
         return recorded;
     });
@@ -189,8 +197,8 @@ store::Screenshot Pipeline::performUndo(const store::Screenshot &row)
     reverted.status = store::ScreenshotStatus::reverted;
     reverted.originalDirectory = std::nullopt;
     reverted.processedAt = now();
-    return m_store->recordRename(reverted, row.currentName, reverted.currentName, now(), store::RenameSource::undo,
-                                 std::nullopt, std::nullopt);
+    return m_store->recordRename(reverted, row.currentName, reverted.currentName, now(),
+                                 store::RenameSource::undo, std::nullopt, std::nullopt);
 }
 
 } // namespace pipeline

@@ -1,15 +1,227 @@
 #include "Pipeline/Pipeline.h"
 
-#include <stdexcept>
+#include "Namer/NameComposer.h"
+#include "Namer/SensitiveScanner.h"
+#include "Namer/TextRecognizer.h"
+#include "Pipeline/FileOps.h"
+#include "Watcher/FileSettler.h"
+#include "Watcher/FreshAttributes.h"
+#include "Watcher/ScreenshotQualifier.h"
+
+#include <QFileInfo>
+#include <QImageReader>
 
 namespace pipeline {
 
-PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::WatchedFolder> &,
-                                const std::optional<QUrl> &, StageClock &)
+namespace {
+
+// Two creation dates this close (in milliseconds) are the same file's.
+constexpr qint64 kSameCreationMs = 2;
+
+bool sameCreationDate(const QDateTime &a, const QDateTime &b) { return qAbs(a.msecsTo(b)) < kSameCreationMs; }
+
+QString errorText(const std::exception &error) { return QString::fromUtf8(error.what()); }
+
+// The image's pixel size from its header, without decoding the pixels; none
+// when either side is unknown.
+std::optional<QSize> pixelSize(const QUrl &url)
 {
-    return PipelineEvent::failed(url.toLocalFile(), QStringLiteral("not available yet"));
+    QImageReader reader(url.toLocalFile());
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    return size;
 }
 
-bool Pipeline::adoptMovedFile(const QUrl &) { return false; }
+} // namespace
+
+PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
+                                const std::optional<QUrl> &destination, StageClock &clock)
+{
+    const QString path = url.toLocalFile();
+    const auto skipped = [&path](SkipReason reason) { return PipelineEvent::skipped(path, reason); };
+    const auto failed = [&path](const std::exception &error) { return PipelineEvent::failed(path, errorText(error)); };
+
+    if (!QFileInfo::exists(path))
+        return skipped(SkipReason::gone);
+
+    try {
+        if (const std::optional<store::Screenshot> known = m_store->screenshotAtPath(path)) {
+            const std::optional<QDateTime> created = watcher::FreshAttributes::creationDate(url);
+            if (created && sameCreationDate(*created, known->createdAt))
+                return skipped(SkipReason::alreadyKnown);
+            // Another file has taken the recorded one's place.
+            m_store->markMissing(path);
+        }
+    } catch (const std::exception &error) {
+        return failed(error);
+    }
+
+    if (!watcher::ScreenshotQualifier::qualifies(url, folder && folder->allImages))
+        return skipped(SkipReason::notScreenshot);
+
+    {
+        const std::optional<QDateTime> created = watcher::FreshAttributes::creationDate(url);
+        const bool young =
+            created && settings().maxAge >= static_cast<double>(created->msecsTo(now())) / 1000.0;
+        if (!young) {
+            bool adopted = false;
+            try {
+                adopted = adoptMovedFile(url);
+            } catch (const std::exception &) {
+                // Not provably the same screenshot: treat it as any old file.
+            }
+            return skipped(adopted ? SkipReason::movedOutside : SkipReason::tooOld);
+        }
+    }
+    clock.mark(QStringLiteral("checks"));
+
+    {
+        const PipelineSettings current = settings();
+        if (!watcher::FileSettler::waitUntilSettled(url, current.settleFor, m_options.settlePollInterval,
+                                                    current.settleTimeout, m_options.settleTiming))
+            return skipped(SkipReason::neverSettled);
+    }
+    clock.mark(QStringLiteral("settle"));
+
+    store::Screenshot row;
+    store::Job job;
+    try {
+        if (adoptMovedFile(url))
+            return skipped(SkipReason::movedOutside);
+
+        faultPoint("hash");
+        row.contentHash = FileOps::contentHash(url);
+        if (const std::optional<QSize> size = pixelSize(url)) {
+            row.width = size->width();
+            row.height = size->height();
+        }
+        row.folderId = folder ? folder->id : std::nullopt;
+        row.path = path;
+        row.originalName = url.fileName();
+        row.currentName = row.originalName;
+        row.createdAt = watcher::FreshAttributes::creationDate(url).value_or(now());
+        row.status = store::ScreenshotStatus::pending;
+        faultPoint("insertRow");
+        row = m_store->insertScreenshot(row);
+
+        faultPoint("enqueueJob");
+        job = m_store->enqueueJob(row.id, path, store::JobKind::autoRename);
+        faultPoint("startJob");
+        job.state = store::JobState::running;
+        job.attempts += 1;
+        m_store->updateJob(job);
+    } catch (const std::exception &error) {
+        // What was written stays: a pending row is skipped as known next time.
+        return failed(error);
+    }
+    clock.mark(QStringLiteral("hash+row"));
+
+    namer::RecognizedTextResult recognized;
+    try {
+        recognized = namer::TextRecognizer::recognize(url);
+    } catch (const std::exception &) {
+        // An unreadable image is named without text.
+    }
+    clock.mark(QStringLiteral("ocr"));
+
+    const QString fullText = recognized.fullText();
+    const QList<namer::SensitiveFinding> findings = namer::SensitiveScanner::scan(fullText);
+    const NamingResult naming = nameWithFallback({url, recognized, false});
+    const namer::NamingOutput &output = naming.output;
+    clock.mark(QStringLiteral("name:") + namer::toString(output.kind));
+
+    const PipelineSettings composing = settings();
+    QString stem = namer::NameComposer::compose(output, findings, composing.nameTemplate, composing.dateFormat,
+                                                row.createdAt);
+    if (stem.isEmpty())
+        stem = namer::NameComposer::compose(QStringLiteral("Screenshot"), std::nullopt, row.createdAt,
+                                            composing.dateFormat, 60, namer::NameTemplate::nameDate);
+    const QFileInfo arrived(path);
+    const QString sourceFolder = arrived.absolutePath();
+
+    QUrl target;
+    try {
+        QUrl targetFolder = QUrl::fromLocalFile(sourceFolder);
+        if (destination) {
+            faultPoint("monthFolder");
+            targetFolder = FileOps::monthFolder(*destination, row.createdAt);
+        }
+        target = moveToFreeName(url, row.originalName, stem, arrived.suffix(), targetFolder,
+                                [this, &job](const QUrl &planned) {
+                                    faultPoint("savePlannedPath");
+                                    store::Job withPlan = job;
+                                    withPlan.plannedPath = planned.toLocalFile();
+                                    m_store->updateJob(withPlan);
+                                    job = withPlan;
+                                });
+    } catch (const std::exception &error) {
+        const QString text = errorText(error);
+        // The file kept its name and place; the failed row makes a later
+        // event for it a known file, so it is not retried on its own.
+        row.status = store::ScreenshotStatus::failed;
+        try {
+            m_store->updateScreenshot(row);
+        } catch (const std::exception &) {
+        }
+        job.state = store::JobState::failed;
+        job.error = text;
+        try {
+            m_store->updateJob(job);
+        } catch (const std::exception &) {
+        }
+        return PipelineEvent::failed(path, text);
+    }
+    clock.mark(QStringLiteral("move"));
+
+    const QDateTime renamedAt = now();
+    store::Screenshot renamed = row;
+    renamed.path = target.toLocalFile();
+    renamed.currentName = target.fileName();
+    renamed.status = naming.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
+    renamed.processedAt = renamedAt;
+    renamed.category = output.category;
+    renamed.app = output.app;
+    renamed.tags = output.tags.join(QLatin1Char(' '));
+    renamed.sensitiveKinds = namer::sensitiveKindsText(findings);
+    renamed.namerKind = namer::toString(output.kind);
+    if (destination)
+        renamed.originalDirectory = sourceFolder;
+
+    try {
+        const PipelineSettings recording = settings();
+        const QString indexText = recording.excludeFlaggedText && !findings.isEmpty() ? QString() : fullText;
+        faultPoint("recordRename");
+        renamed = m_store->recordRename(renamed, row.originalName, renamed.currentName, renamedAt,
+                                        store::RenameSource::automatic, std::nullopt, indexText);
+        if (recording.writeFinderTags)
+            if (const std::optional<QString> tag = FileOps::finderTagName(output.category))
+                FileOps::addTags(*tag, target);
+        faultPoint("finishJob");
+        job.state = store::JobState::done;
+        m_store->updateJob(job);
+    } catch (const std::exception &error) {
+        // The file has its new name; the running job lets the next start's
+        // recovery reconcile the library with it.
+        return PipelineEvent::failed(path, QStringLiteral("Renamed, but not recorded yet: ") + errorText(error));
+    }
+    clock.mark(QStringLiteral("db"));
+    return PipelineEvent::renamed(renamed);
+}
+
+bool Pipeline::adoptMovedFile(const QUrl &url)
+{
+    const QString hash = FileOps::contentHash(url);
+    std::optional<store::Screenshot> row = m_store->screenshotWithContentHash(hash);
+    if (!row || QFileInfo::exists(row->path))
+        return false;
+    const std::optional<QDateTime> created = watcher::FreshAttributes::creationDate(url);
+    if (!created || !sameCreationDate(*created, row->createdAt))
+        return false;
+    row->path = url.toLocalFile();
+    row->currentName = url.fileName();
+    m_store->updateScreenshot(*row);
+    return true;
+}
 
 } // namespace pipeline

@@ -38,7 +38,8 @@ bool isTrashFolder(const QString &folder, const QString &homeTrash)
 } // namespace
 
 TrashError::TrashError(const QString &path, const QString &reason)
-    : std::runtime_error(u"Could not move %1 to the Trash: %2"_s.arg(path, reason).toStdString()), m_path(path)
+    : std::runtime_error(u"Could not move %1 to the Trash: %2"_s.arg(path, reason).toStdString()),
+      m_path(path)
 {
 }
 

@@ -51,7 +51,8 @@ private:
 };
 
 inline namer::NamingOutput output(const QString &title, const std::optional<QString> &category = std::nullopt,
-                                  const QList<QString> &tags = {}, const std::optional<QString> &app = std::nullopt)
+                                  const QList<QString> &tags = {},
+                                  const std::optional<QString> &app = std::nullopt)
 {
     namer::NamingOutput result;
     result.title = title;

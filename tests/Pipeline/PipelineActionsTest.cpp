@@ -22,7 +22,8 @@ protected:
     };
     Snapshot snapshot(const store::Screenshot &row)
     {
-        return {m_store->screenshotById(*row.id), m_store->renameHistory(*row.id), testsupport::readFile(row.path)};
+        return {m_store->screenshotById(*row.id), m_store->renameHistory(*row.id),
+                testsupport::readFile(row.path)};
     }
     void expectUnchanged(const Snapshot &before, const store::Screenshot &row)
     {
@@ -60,7 +61,11 @@ TEST_F(PipelineActionsTest, UndoGivesBackTheOriginalNameInTheOriginalFolder)
         QString expectedName;
     };
     const Case cases[] = {
-        {"stem from the original name, extension from the file", u"shot.PNG"_s, u"Receipt.png"_s, false, {},
+        {"stem from the original name, extension from the file",
+         u"shot.PNG"_s,
+         u"Receipt.png"_s,
+         false,
+         {},
          u"shot.png"_s},
         {"filed screenshot back home, its name taken meanwhile", u"shot.png"_s, u"Receipt.png"_s, true,
          u"shot.png"_s, u"shot 2.png"_s},
@@ -131,11 +136,13 @@ TEST_F(PipelineActionsTest, RenamingOperationsRefuseUnknownMissingAndEditedFiles
         const auto changed = pipelineErrorOf(operations[i](*edited.id));
         ASSERT_TRUE(changed);
         EXPECT_EQ(changed->kind(), Kind::fileChanged);
-        EXPECT_EQ(changed->description(), u"The file at "_s + edited.path + u" has changed since Plimvale renamed it"_s);
+        EXPECT_EQ(changed->description(),
+                  u"The file at "_s + edited.path + u" has changed since Plimvale renamed it"_s);
         expectUnchanged(before, edited);
         EXPECT_EQ(FileOps::readOriginalName(edited.url()), edited.originalName);
 
-        const store::Screenshot gone = addShot(folderPath, u"shot %1.png"_s.arg(n), u"Gone %1.png"_s.arg(n), "pixels");
+        const store::Screenshot gone =
+            addShot(folderPath, u"shot %1.png"_s.arg(n), u"Gone %1.png"_s.arg(n), "pixels");
         ++n;
         ASSERT_TRUE(QFile::remove(gone.path));
         const auto missing = pipelineErrorOf(operations[i](*gone.id));
@@ -171,8 +178,9 @@ TEST_F(PipelineActionsTest, ManualRenameKeepsTheFoldersExtensionAndRecordsTheTyp
         const QString watched = makeFolder(u"case%1/watched"_s.arg(n));
         const QString month = makeFolder(u"case%1/filed/2026-03"_s.arg(n++));
         const QString home = c.filed ? month : watched;
-        const store::Screenshot row = addShot(home, u"shot.png"_s, c.currentName, QByteArray("bytes ") + c.name,
-                                              u"receipt"_s, c.filed ? std::optional(watched) : std::nullopt);
+        const store::Screenshot row =
+            addShot(home, u"shot.png"_s, c.currentName, QByteArray("bytes ") + c.name, u"receipt"_s,
+                    c.filed ? std::optional(watched) : std::nullopt);
 
         const store::Screenshot renamed = m_pipeline->renameManually(*row.id, c.typed).result();
 
@@ -224,8 +232,8 @@ TEST_F(PipelineActionsTest, RenameAgainAsksTheNamerForAVariationAndTakesItsVerdi
     int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        const store::Screenshot row =
-            addShot(folderPath, u"shot %1.png"_s.arg(n), u"Old %1.png"_s.arg(n), QByteArray("bytes ") + c.name);
+        const store::Screenshot row = addShot(folderPath, u"shot %1.png"_s.arg(n), u"Old %1.png"_s.arg(n),
+                                              QByteArray("bytes ") + c.name);
         ++n;
         auto fake = std::make_shared<FakeNamer>(
             c.kind, output(c.title, u"receipt"_s, {u"lunch"_s, u"team"_s}, u"Mail"_s));
@@ -265,16 +273,16 @@ TEST_F(PipelineActionsTest, RenameAgainAsksTheNamerForAVariationAndTakesItsVerdi
 // the scan found something; the found kinds are recorded either way.
 TEST_F(PipelineActionsTest, RenameAgainIndexesTheRecognizedTextUnlessFlaggedTextIsExcluded)
 {
-    const QImage image = testing_support::paintLines(
-        QSize(900, 300), false,
-        {{u"Payment receipt"_s, 40, QPoint(40, 40), true}, {u"Card 4111 1111 1111 1111"_s, 32, QPoint(40, 160)}});
+    const QImage image = testing_support::paintLines(QSize(900, 300), false,
+                                                     {{u"Payment receipt"_s, 40, QPoint(40, 40), true},
+                                                      {u"Card 4111 1111 1111 1111"_s, 32, QPoint(40, 160)}});
     const QString folderPath = makeFolder(u"shots"_s);
     for (const bool exclude : {false, true}) {
         SCOPED_TRACE(exclude ? "excluded" : "indexed");
         const QString file = QDir(folderPath).filePath(u"Renamed %1.png"_s.arg(int(exclude)));
         ASSERT_TRUE(image.save(file));
-        const store::Screenshot row =
-            addShot(folderPath, u"shot %1.png"_s.arg(int(exclude)), QFileInfo(file).fileName(), testsupport::readFile(file));
+        const store::Screenshot row = addShot(folderPath, u"shot %1.png"_s.arg(int(exclude)),
+                                              QFileInfo(file).fileName(), testsupport::readFile(file));
         PipelineSettings settings = m_pipeline->settings();
         settings.excludeFlaggedText = exclude;
         m_pipeline->updateSettings(settings);
@@ -309,7 +317,8 @@ TEST_F(PipelineActionsTest, TrashMovesTheScreenshotToTheTrashAndHidesItsRow)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = u"Receipt %1.png"_s.arg(n);
-        const store::Screenshot row = addShot(folderPath, u"shot %1.png"_s.arg(n++), name, QByteArray("pixels ") + c.name);
+        const store::Screenshot row =
+            addShot(folderPath, u"shot %1.png"_s.arg(n++), name, QByteArray("pixels ") + c.name);
         if (c.editedInPlace) {
             ASSERT_TRUE(testsupport::appendFile(row.path, " and a note"));
         }

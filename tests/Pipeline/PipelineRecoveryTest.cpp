@@ -60,8 +60,10 @@ protected:
     {
         Prepared p;
         const QString oldPath = QDir(folderPath).filePath(u"shot.png"_s);
-        p.plannedPath = QDir(folderPath).filePath(
-            left == Left::notMovedSameName || left == Left::recordedOntoOwnName ? u"shot.png"_s : u"Receipt.png"_s);
+        p.plannedPath = QDir(folderPath)
+                            .filePath(left == Left::notMovedSameName || left == Left::recordedOntoOwnName
+                                          ? u"shot.png"_s
+                                          : u"Receipt.png"_s);
         p.row = addShot(folderPath, u"shot.png"_s, std::nullopt, "screenshot pixels");
         p.job = m_store->enqueueJob(p.row.id, oldPath, store::JobKind::autoRename);
         if (left != Left::queuedNotMoved) {
@@ -117,8 +119,8 @@ protected:
 
     store::Job jobById(qint64 id) const
     {
-        for (const store::Job &job : m_store->jobsInStates(
-                 {store::JobState::queued, store::JobState::running, store::JobState::done, store::JobState::failed}))
+        for (const store::Job &job : m_store->jobsInStates({store::JobState::queued, store::JobState::running,
+                                                            store::JobState::done, store::JobState::failed}))
             if (job.id == id)
                 return job;
         ADD_FAILURE() << "no job " << id;
@@ -137,21 +139,38 @@ TEST_F(PipelineRecoveryTest, SettlesEachInterruptedJobByWhatIsOnDisk)
         Left left;
         Expected expected;
     } cases[] = {
-        {"no row", Left::rowDeleted, {store::JobState::failed, u"No screenshot row"_s, false, std::nullopt, false, {}}},
-        {"renamed at the planned path", Left::movedNotRecorded,
+        {"no row",
+         Left::rowDeleted,
+         {store::JobState::failed, u"No screenshot row"_s, false, std::nullopt, false, {}}},
+        {"renamed at the planned path",
+         Left::movedNotRecorded,
          {store::JobState::done, std::nullopt, false, S::named, true, {R::reconcile}}},
-        {"renamed, then edited", Left::movedThenEdited, {store::JobState::failed, missing, false, S::failed, false, {}}},
-        {"still at its old path", Left::notMoved, {store::JobState::failed, retried, true, std::nullopt, false, {}}},
-        {"planned path equals its path", Left::notMovedSameName,
+        {"renamed, then edited",
+         Left::movedThenEdited,
+         {store::JobState::failed, missing, false, S::failed, false, {}}},
+        {"still at its old path",
+         Left::notMoved,
          {store::JobState::failed, retried, true, std::nullopt, false, {}}},
-        {"queued and never started", Left::queuedNotMoved,
+        {"planned path equals its path",
+         Left::notMovedSameName,
          {store::JobState::failed, retried, true, std::nullopt, false, {}}},
-        {"recorded, not finished: keeps its fallback status", Left::recordedNotFinished,
+        {"queued and never started",
+         Left::queuedNotMoved,
+         {store::JobState::failed, retried, true, std::nullopt, false, {}}},
+        {"recorded, not finished: keeps its fallback status",
+         Left::recordedNotFinished,
          {store::JobState::done, std::nullopt, false, S::fallbackNamed, true, {R::automatic, R::reconcile}}},
-        {"recorded onto its own name: the row stays", Left::recordedOntoOwnName,
+        {"recorded onto its own name: the row stays",
+         Left::recordedOntoOwnName,
          {store::JobState::done, std::nullopt, false, S::named, true, {R::automatic}}},
-        {"failed row: the row stays", Left::moveFailedJobUnwritten,
-         {store::JobState::failed, u"Interrupted; the screenshot's record was kept"_s, false, S::failed, false, {}}},
+        {"failed row: the row stays",
+         Left::moveFailedJobUnwritten,
+         {store::JobState::failed,
+          u"Interrupted; the screenshot's record was kept"_s,
+          false,
+          S::failed,
+          false,
+          {}}},
         {"file gone", Left::fileGone, {store::JobState::failed, missing, false, S::failed, false, {}}},
     };
     int n = 0;
@@ -190,7 +209,8 @@ TEST_F(PipelineRecoveryTest, SettlesEachInterruptedJobByWhatIsOnDisk)
             }
         }
         // Recovery renames nothing itself and tells nothing.
-        EXPECT_TRUE(QFileInfo::exists(p.plannedPath) || QFileInfo::exists(p.job.path) || c.left == Left::fileGone);
+        EXPECT_TRUE(QFileInfo::exists(p.plannedPath) || QFileInfo::exists(p.job.path) ||
+                    c.left == Left::fileGone);
         EXPECT_TRUE(m_pipeline->takeEvents().isEmpty());
 
         // Every job is settled: a second start finds nothing to do.
@@ -253,7 +273,8 @@ TEST_F(PipelineRecoveryTest, ARetriedFileFindsTheWatchedFolderItLiesIn)
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
-        const std::optional<store::WatchedFolder> found = watchedFolderFor(QUrl::fromLocalFile(c.file), folders);
+        const std::optional<store::WatchedFolder> found =
+            watchedFolderFor(QUrl::fromLocalFile(c.file), folders);
         EXPECT_EQ(found ? std::optional(found->path) : std::nullopt, c.folder);
     }
     EXPECT_TRUE(watchedFolderFor(QUrl::fromLocalFile(watched + u"/shot.png"_s), folders)->allImages);

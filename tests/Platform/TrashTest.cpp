@@ -31,7 +31,8 @@ protected:
     QString path(const QString &name) const { return m_dir.filePath(name); }
     QStringList workingFolderEntries() const
     {
-        return QDir(path(QStringLiteral("work"))).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+        return QDir(path(QStringLiteral("work")))
+            .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
     }
 
     QTemporaryDir m_dir;

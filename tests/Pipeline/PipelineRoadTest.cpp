@@ -1,0 +1,571 @@
+#include "RoadFixture.h"
+
+#include "Namer/FakeModelServer.h"
+#include "Namer/ModelNamers.h"
+#include "Namer/RenderedScreenshot.h"
+#include "Platform/ExtendedAttributes.h"
+#include "Support/QtPrinters.h"
+
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <condition_variable>
+
+using namespace std::chrono_literals;
+using pipeline::FileOps;
+using pipeline::PipelineEvent;
+using pipeline::SkipReason;
+using roadtest::RoadTest;
+using store::ScreenshotStatus;
+
+namespace {
+
+QString dated(const QString &title, const QString &path)
+{
+    return title + u' ' + watcher::FreshAttributes::creationDate(QUrl::fromLocalFile(path))->toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+platform::ModelConfig modelAt(const FakeModelServer &server, std::chrono::milliseconds timeout = 3s,
+                              const QString &model = QStringLiteral("llava-phi3"))
+{
+    platform::ModelConfig config;
+    config.host = server.url();
+    config.model = model;
+    config.requestTimeout = timeout;
+    return config;
+}
+
+// The fallback text-only namer reads its server from the environment.
+class ModelHostForFallback {
+public:
+    explicit ModelHostForFallback(const FakeModelServer &server)
+    {
+        qputenv("PLIMVALE_MODEL_HOST", server.url().toString().toUtf8());
+        qputenv("PLIMVALE_MODEL", "llava-phi3");
+    }
+    ~ModelHostForFallback()
+    {
+        qunsetenv("PLIMVALE_MODEL_HOST");
+        qunsetenv("PLIMVALE_MODEL");
+    }
+};
+
+} // namespace
+
+// The whole road: recognized, named by the model, renamed in place with its
+// first name kept, tagged, recorded with one automatic rename and searchable
+// by the text on it; the watcher's report of the new name is then known.
+TEST_F(RoadTest, NewScreenshotIsRenamedTaggedRecordedAndFoundByItsText)
+{
+    FakeModelServer server;
+    server.setModels({QStringLiteral("llava-phi3:latest")});
+    server.setChatContent(QString::fromUtf8(FakeModelServer::answerJson(
+        QStringLiteral("Quarterly revenue report"), QStringLiteral("receipt"),
+        {QStringLiteral("finance"), QStringLiteral("q3")}, QStringLiteral("Numbers"), false)));
+    setNamer(std::make_shared<namer::ImageAndTextNamer>(1024, modelAt(server)));
+    settings.writeFinderTags = true;
+    m_pipeline->updateSettings(settings);
+
+    const QString arrived = QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png");
+    const QString path = drop(arrived, testing_support::paintSparseScreenshot(QSize(1200, 640), false).image);
+    const PipelineEvent event = handle(path);
+
+    ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+    const store::Screenshot &row = event.screenshot;
+    const QString newName = dated(QStringLiteral("Quarterly revenue report"), row.path) + QStringLiteral(".png");
+    EXPECT_EQ(row.currentName, newName);
+    EXPECT_EQ(row.path, QDir(m_watched).filePath(newName));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(FileOps::readOriginalName(row.url()), arrived);
+    EXPECT_EQ(FileOps::tags(row.url()), QStringList{QStringLiteral("Receipt")});
+
+    EXPECT_EQ(row.status, ScreenshotStatus::named);
+    EXPECT_EQ(row.originalName, arrived);
+    EXPECT_EQ(row.namerKind, QStringLiteral("imageAndText"));
+    EXPECT_EQ(row.category, QStringLiteral("receipt"));
+    EXPECT_EQ(row.app, QStringLiteral("Numbers"));
+    EXPECT_EQ(row.tags, QStringLiteral("finance q3"));
+    EXPECT_EQ(row.width, 1200);
+    EXPECT_EQ(row.height, 640);
+    EXPECT_EQ(row.contentHash, FileOps::contentHash(row.url()));
+    EXPECT_FALSE(row.originalDirectory.has_value());
+    EXPECT_TRUE(row.processedAt.has_value());
+    EXPECT_EQ(m_store->screenshotById(*row.id), row);
+
+    const QList<store::RenameLogEntry> history = m_store->renameHistory(*row.id);
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history[0].source, store::RenameSource::automatic);
+    EXPECT_EQ(history[0].fromName, arrived);
+    EXPECT_EQ(history[0].toName, newName);
+    const QList<store::Job> jobs = allJobs();
+    ASSERT_EQ(jobs.size(), 1);
+    EXPECT_EQ(jobs[0].state, store::JobState::done);
+    EXPECT_EQ(jobs[0].attempts, 1);
+    EXPECT_EQ(jobs[0].plannedPath, row.path);
+
+    // "display" is only on the image, not in the name or the keywords.
+    const QList<store::Screenshot> found = m_store->searchScreenshots(QStringLiteral("display"), 10);
+    ASSERT_EQ(found.size(), 1);
+    EXPECT_EQ(found[0].id, row.id);
+
+    const PipelineEvent again = handle(row.path);
+    EXPECT_EQ(again, PipelineEvent::skipped(row.path, SkipReason::alreadyKnown));
+    EXPECT_EQ(m_store->renameHistory(*row.id).size(), 1);
+}
+
+// Every way a new file is left alone, and the near misses that are handled.
+TEST_F(RoadTest, SkipReasonsAndTheirNearMisses)
+{
+    struct Case {
+        const char *name;
+        // Prepares the folder and library; returns the path handed in.
+        std::function<QString()> prepare;
+        std::optional<SkipReason> reason; // none: renamed
+        std::function<void(const QString &path, const PipelineEvent &event)> check;
+        std::optional<store::WatchedFolder> folder;
+    };
+    const QString shot = QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png");
+    const auto knownRow = [&](const QString &path, const QString &rowPath, qint64 offsetMs) {
+        store::Screenshot row;
+        row.path = rowPath;
+        row.originalName = QFileInfo(rowPath).fileName();
+        row.currentName = row.originalName;
+        row.createdAt = created(path).addMSecs(offsetMs);
+        row.status = ScreenshotStatus::named;
+        row.contentHash = FileOps::contentHash(QUrl::fromLocalFile(path));
+        return m_store->insertScreenshot(row);
+    };
+    const auto tooOldNow = [&](const QString &path) {
+        setNow(created(path).addSecs(qint64(settings.maxAge) + 1));
+    };
+    const auto rowCount = [&](qint64 expected) {
+        return [&, expected](const QString &, const PipelineEvent &) {
+            EXPECT_EQ(m_store->screenshotCount(), expected);
+        };
+    };
+    std::optional<store::Screenshot> earlier;
+    // A file whose content a row already knows at another path, where the
+    // recorded file may still be; `old` moves the clock past the age limit.
+    const auto knownContent = [&](bool recordedFileThere, bool old, qint64 offsetMs) {
+        return [&, recordedFileThere, old, offsetMs] {
+            const QString path = drop(shot, plainImage());
+            const QString recorded = QDir(m_root).filePath(QStringLiteral("Receipt.png"));
+            if (recordedFileThere) {
+                EXPECT_TRUE(QFile::copy(path, recorded));
+            }
+            earlier = knownRow(path, recorded, offsetMs);
+            if (old)
+                tooOldNow(path);
+            return path;
+        };
+    };
+
+    const QList<Case> cases = {
+        {"gone", [&] { return QDir(m_watched).filePath(shot); }, SkipReason::gone, rowCount(0), {}},
+        {"same path, creation 1 ms apart",
+         [&] {
+             const QString path = drop(shot, plainImage());
+             earlier = knownRow(path, path, 1);
+             return path;
+         },
+         SkipReason::alreadyKnown,
+         [&](const QString &path, const PipelineEvent &) {
+             EXPECT_EQ(m_store->screenshotAtPath(path), earlier);
+             EXPECT_FALSE(FileOps::readOriginalName(QUrl::fromLocalFile(path)));
+         },
+         {}},
+        {"same path, creation 3 ms apart",
+         [&] {
+             const QString path = drop(shot, plainImage());
+             earlier = knownRow(path, path, -3);
+             return path;
+         },
+         std::nullopt,
+         [&](const QString &, const PipelineEvent &event) {
+             EXPECT_EQ(m_store->screenshotById(*earlier->id)->status, ScreenshotStatus::missing);
+             EXPECT_NE(event.screenshot.id, earlier->id);
+         },
+         {}},
+        {"not a screenshot", [&] { return drop(QStringLiteral("holiday.png"), plainImage()); },
+         SkipReason::notScreenshot, rowCount(0), {}},
+        {"any image in a folder that takes all images",
+         [&] { return drop(QStringLiteral("holiday.png"), plainImage()); }, std::nullopt,
+         [&](const QString &, const PipelineEvent &event) {
+             EXPECT_EQ(event.screenshot.folderId, m_store->watchedFolders().value(0).id);
+         },
+         store::WatchedFolder{}},
+        {"exactly as old as allowed",
+         [&] {
+             const QString path = drop(shot, plainImage());
+             setNow(created(path).addSecs(qint64(settings.maxAge)));
+             return path;
+         },
+         std::nullopt, rowCount(1), {}},
+        {"one second older than allowed",
+         [&] {
+             const QString path = drop(shot, plainImage());
+             tooOldNow(path);
+             return path;
+         },
+         SkipReason::tooOld, rowCount(0), {}},
+        {"old, and a known screenshot whose file is gone",
+         knownContent(false, true, 0),
+         SkipReason::movedOutside,
+         [&](const QString &path, const PipelineEvent &) {
+             store::Screenshot moved = *earlier;
+             moved.path = path;
+             moved.currentName = shot;
+             EXPECT_EQ(m_store->screenshotById(*earlier->id), moved);
+             EXPECT_TRUE(m_store->renameHistory(*earlier->id).isEmpty());
+             EXPECT_TRUE(QFileInfo::exists(path));
+             EXPECT_EQ(m_store->screenshotCount(), 1);
+         },
+         {}},
+        {"young, and a known screenshot whose file is gone",
+         knownContent(false, false, 1),
+         SkipReason::movedOutside,
+         [&](const QString &path, const PipelineEvent &) {
+             EXPECT_EQ(m_store->screenshotById(*earlier->id)->path, path);
+             EXPECT_TRUE(QFileInfo::exists(path));
+         },
+         {}},
+        {"young copy of a renamed screenshot that is still in place",
+         knownContent(true, false, 0),
+         std::nullopt,
+         [&](const QString &, const PipelineEvent &event) {
+             EXPECT_EQ(m_store->screenshotById(*earlier->id), earlier);
+             EXPECT_NE(event.screenshot.id, earlier->id);
+         },
+         {}},
+        {"old copy of a renamed screenshot that is still in place",
+         knownContent(true, true, 0),
+         SkipReason::tooOld,
+         [&](const QString &, const PipelineEvent &) {
+             EXPECT_EQ(m_store->screenshotById(*earlier->id), earlier);
+         },
+         {}},
+        {"never stops growing",
+         [&] {
+             const QString path = drop(shot, plainImage());
+             keepGrowing(path);
+             return path;
+         },
+         SkipReason::neverSettled, rowCount(0), {}},
+    };
+
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        keepGrowing({});
+        std::optional<store::WatchedFolder> folder;
+        if (c.folder)
+            folder = m_store->upsertWatchedFolder(m_watched, std::nullopt, true);
+        const QString path = c.prepare();
+        const PipelineEvent event = handle(path, folder);
+        if (c.reason) {
+            EXPECT_EQ(event, PipelineEvent::skipped(path, *c.reason));
+            if (*c.reason != SkipReason::movedOutside && QFileInfo::exists(path)) {
+                EXPECT_FALSE(FileOps::readOriginalName(QUrl::fromLocalFile(path)));
+            }
+        } else {
+            ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+            EXPECT_TRUE(QFileInfo::exists(event.screenshot.path));
+            EXPECT_EQ(m_store->renameHistory(*event.screenshot.id).size(), 1);
+        }
+        c.check(path, event);
+    }
+}
+
+// The second file waits for the whole of the first, naming included, and
+// the events come out in arrival order.
+TEST_F(RoadTest, FilesArrivingTogetherAreHandledOneAfterAnotherInArrivalOrder)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    int chats = 0;
+    bool released = false;
+    FakeModelServer server;
+    const QString content = QString::fromUtf8(FakeModelServer::answerJson(
+        QStringLiteral("Weekly planning notes"), QStringLiteral("document"), {}, QString(), false));
+    // Answers each chat as the server does, but holds the first until released.
+    server.setHandler([&](const FakeModelServer::Request &request) {
+        {
+            std::unique_lock lock(mutex);
+            ++chats;
+            changed.notify_all();
+            changed.wait_for(lock, 10s, [&] { return released; });
+        }
+        const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                  {QStringLiteral("content"), content}};
+        FakeModelServer::Reply reply;
+        reply.body = QJsonDocument(QJsonObject{{QStringLiteral("model"), request.json().value(QStringLiteral("model"))},
+                                               {QStringLiteral("message"), message},
+                                               {QStringLiteral("done_reason"), QStringLiteral("stop")},
+                                               {QStringLiteral("done"), true}})
+                         .toJson(QJsonDocument::Compact);
+        return reply;
+    });
+    setNamer(std::make_shared<namer::TextOnlyNamer>(modelAt(server)));
+
+    const QString first = drop(QStringLiteral("Screenshot A.png"), plainImage(1));
+    const QString second = drop(QStringLiteral("Screenshot B.png"), plainImage(2));
+    QFuture<PipelineEvent> firstRun = m_pipeline->handle(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
+    QFuture<PipelineEvent> secondRun = m_pipeline->handle(QUrl::fromLocalFile(second), std::nullopt, std::nullopt);
+    {
+        std::unique_lock lock(mutex);
+        ASSERT_TRUE(changed.wait_for(lock, 10s, [&] { return chats == 1; }));
+        // The first file is being named: the second has not even been looked at.
+        EXPECT_EQ(m_store->screenshotCount(), 1);
+        EXPECT_FALSE(secondRun.isFinished());
+        released = true;
+        changed.notify_all();
+    }
+
+    const PipelineEvent a = firstRun.result();
+    const PipelineEvent b = secondRun.result();
+    ASSERT_EQ(a.kind, PipelineEvent::Kind::renamed) << a.message.toStdString();
+    ASSERT_EQ(b.kind, PipelineEvent::Kind::renamed) << b.message.toStdString();
+    EXPECT_EQ(a.screenshot.originalName, QStringLiteral("Screenshot A.png"));
+    EXPECT_EQ(b.screenshot.originalName, QStringLiteral("Screenshot B.png"));
+    EXPECT_EQ(m_pipeline->takeEvents(), (QList<PipelineEvent>{a, b}));
+    // Same title and date: the second takes the next free name.
+    EXPECT_EQ(QFileInfo(b.screenshot.path).completeBaseName(),
+              dated(QStringLiteral("Weekly planning notes"), b.screenshot.path) + QStringLiteral(" 2"));
+}
+
+// A folder that files into a destination sends the renamed file to the
+// destination's month folder and remembers where it came from.
+TEST_F(RoadTest, FilingMovesIntoTheDestinationsMonthFolder)
+{
+    const QString destination = QDir(m_root).filePath(QStringLiteral("Filed"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage());
+    const QDate month = created(path).toLocalTime().date();
+
+    const PipelineEvent event = handle(path, std::nullopt, QUrl::fromLocalFile(destination));
+
+    ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+    const QString monthFolder =
+        QDir(destination).filePath(QString::asprintf("%04d-%02d", month.year(), month.month()));
+    EXPECT_EQ(QFileInfo(event.screenshot.path).absolutePath(), monthFolder);
+    EXPECT_TRUE(QFileInfo::exists(event.screenshot.path));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_EQ(event.screenshot.originalDirectory, m_watched);
+    EXPECT_EQ(m_store->screenshotById(*event.screenshot.id)->originalDirectory, m_watched);
+}
+
+// A card number on screen stays out of the name and, with flagged text
+// excluded, out of the index, while the row still says what was found.
+TEST_F(RoadTest, CardNumberStaysOutOfNameAndIndex)
+{
+    settings.excludeFlaggedText = true;
+    m_pipeline->updateSettings(settings);
+    const QImage image = testing_support::paintLines(
+        QSize(1100, 320), false,
+        {{QStringLiteral("Card 4111 1111 1111 1111"), 56, QPoint(40, 40), true},
+         {QStringLiteral("Payment method saved for checkout"), 28, QPoint(40, 170)}});
+    const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), image);
+
+    const PipelineEvent event = handle(path);
+
+    ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+    const store::Screenshot &row = event.screenshot;
+    EXPECT_EQ(row.sensitiveKinds, QStringLiteral("cardNumber"));
+    EXPECT_EQ(m_store->recognizedTextFor(*row.id), QString());
+    EXPECT_FALSE(row.currentName.contains(QStringLiteral("4111")));
+    EXPECT_FALSE(row.currentName.contains(QStringLiteral("1111")));
+    EXPECT_TRUE(m_store->searchScreenshots(QStringLiteral("checkout"), 10).isEmpty());
+}
+
+// Where the road fails decides what is left behind.
+TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
+{
+    enum class Left { nothing, pendingRowOnly, pendingRowQueuedJob, failedRowAndJob, renamedUnrecorded, recordedJobRunning };
+    struct Case {
+        std::string point;
+        Left left;
+        bool plannedPathSaved = false;
+    };
+    const QList<Case> cases = {
+        {"hash", Left::nothing},
+        {"insertRow", Left::nothing},
+        {"enqueueJob", Left::pendingRowOnly},
+        {"startJob", Left::pendingRowQueuedJob},
+        {"monthFolder", Left::failedRowAndJob},
+        {"writeOriginalName", Left::failedRowAndJob},
+        {"freeName", Left::failedRowAndJob},
+        {"savePlannedPath", Left::failedRowAndJob},
+        {"move", Left::failedRowAndJob, true},
+        {"recordRename", Left::renamedUnrecorded, true},
+        {"finishJob", Left::recordedJobRunning, true},
+    };
+    const QString shot = QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png");
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.point);
+        open(QString::fromStdString(c.point));
+        const QString destination = QDir(m_root).filePath(QStringLiteral("Filed"));
+        const QString path = drop(shot, plainImage());
+        const QUrl url = QUrl::fromLocalFile(path);
+        failAt(c.point);
+
+        const PipelineEvent event = handle(path, std::nullopt, QUrl::fromLocalFile(destination));
+
+        const QString error = roadtest::injectedFailure(c.point);
+        const bool renamed = c.left == Left::renamedUnrecorded || c.left == Left::recordedJobRunning;
+        EXPECT_EQ(event, PipelineEvent::failed(path, renamed ? QStringLiteral("Renamed, but not recorded yet: ") + error
+                                                             : error));
+        const QList<store::Job> jobs = allJobs();
+        const std::optional<store::Screenshot> row = m_store->screenshotWithContentHash(FileOps::contentHash(
+            QUrl::fromLocalFile(renamed && !jobs.isEmpty() ? jobs[0].plannedPath.value_or(path) : path)));
+
+        if (!renamed) {
+            // The file is untouched and not marked as renamed.
+            EXPECT_TRUE(QFileInfo::exists(path));
+            EXPECT_FALSE(FileOps::readOriginalName(url));
+            EXPECT_TRUE(QDir(destination).entryList(QDir::Files | QDir::NoDotAndDotDot).isEmpty());
+        }
+        switch (c.left) {
+        case Left::nothing:
+            EXPECT_EQ(m_store->screenshotCount(), 0);
+            EXPECT_TRUE(jobs.isEmpty());
+            break;
+        case Left::pendingRowOnly:
+        case Left::pendingRowQueuedJob:
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->status, ScreenshotStatus::pending);
+            EXPECT_EQ(row->path, path);
+            if (c.left == Left::pendingRowOnly) {
+                EXPECT_TRUE(jobs.isEmpty());
+            } else {
+                ASSERT_EQ(jobs.size(), 1);
+                EXPECT_EQ(jobs[0].state, store::JobState::queued);
+                EXPECT_EQ(jobs[0].attempts, 0);
+            }
+            break;
+        case Left::failedRowAndJob:
+            ASSERT_TRUE(row);
+            EXPECT_EQ(row->status, ScreenshotStatus::failed);
+            EXPECT_EQ(row->path, path);
+            EXPECT_EQ(row->currentName, shot);
+            ASSERT_EQ(jobs.size(), 1);
+            EXPECT_EQ(jobs[0].state, store::JobState::failed);
+            EXPECT_EQ(jobs[0].error, error);
+            EXPECT_EQ(jobs[0].plannedPath.has_value(), c.plannedPathSaved);
+            EXPECT_TRUE(m_store->renameHistory(*row->id).isEmpty());
+            break;
+        case Left::renamedUnrecorded:
+        case Left::recordedJobRunning:
+            ASSERT_EQ(jobs.size(), 1);
+            EXPECT_EQ(jobs[0].state, store::JobState::running);
+            ASSERT_TRUE(jobs[0].plannedPath);
+            EXPECT_FALSE(QFileInfo::exists(path));
+            EXPECT_TRUE(QFileInfo::exists(*jobs[0].plannedPath));
+            EXPECT_EQ(FileOps::readOriginalName(QUrl::fromLocalFile(*jobs[0].plannedPath)), shot);
+            ASSERT_TRUE(row);
+            if (c.left == Left::renamedUnrecorded) {
+                EXPECT_EQ(row->status, ScreenshotStatus::pending);
+                EXPECT_EQ(row->path, path);
+                EXPECT_TRUE(m_store->renameHistory(*row->id).isEmpty());
+            } else {
+                EXPECT_EQ(row->status, ScreenshotStatus::fallbackNamed);
+                EXPECT_EQ(row->path, *jobs[0].plannedPath);
+                EXPECT_EQ(m_store->renameHistory(*row->id).size(), 1);
+            }
+            break;
+        }
+
+        // A file left with its failed or pending row is not retried on its own.
+        if (row && row->path == path && QFileInfo::exists(path)) {
+            failAt({});
+            EXPECT_EQ(handle(path), PipelineEvent::skipped(path, SkipReason::alreadyKnown));
+        }
+    }
+}
+
+// Whatever the model server does, every file gets a name and the next file
+// is handled; a failing image namer falls back on the text-only one.
+TEST_F(RoadTest, NamingFallsBackAndTheGateMovesOn)
+{
+    struct Case {
+        const char *name;
+        std::function<std::shared_ptr<const namer::ScreenshotNamer>(FakeModelServer &)> namer;
+        ScreenshotStatus status;
+        QString namerKind;
+    };
+    const QString answer = QString::fromUtf8(FakeModelServer::answerJson(
+        QStringLiteral("../../Outside/escape"), QStringLiteral("code"), {}, QString(), false));
+    const QList<Case> cases = {
+        {"answers garbage",
+         [](FakeModelServer &server) {
+             server.setHandler(
+                 [](const FakeModelServer::Request &) { return FakeModelServer::Reply::of(FakeModelServer::Reply::Mode::garbage); });
+             return std::make_shared<namer::ImageAndTextNamer>(1024, modelAt(server));
+         },
+         ScreenshotStatus::fallbackNamed, QStringLiteral("heuristic")},
+        {"stalls past the timeout",
+         [](FakeModelServer &server) {
+             server.setHandler(
+                 [](const FakeModelServer::Request &) { return FakeModelServer::Reply::of(FakeModelServer::Reply::Mode::stall); });
+             return std::make_shared<namer::TextOnlyNamer>(modelAt(server, 300ms));
+         },
+         ScreenshotStatus::fallbackNamed, QStringLiteral("heuristic")},
+        {"has no vision model but a text one",
+         [&](FakeModelServer &server) {
+             server.setModels({QStringLiteral("llava-phi3:latest")});
+             server.setChatContent(answer);
+             return std::make_shared<namer::ImageAndTextNamer>(
+                 1024, modelAt(server, 3s, QStringLiteral("vision-only")));
+         },
+         ScreenshotStatus::named, QStringLiteral("textOnly")},
+        {"is not asked: the heuristic namer is provided",
+         [](FakeModelServer &) { return std::make_shared<namer::HeuristicNamer>(); },
+         ScreenshotStatus::fallbackNamed, QStringLiteral("heuristic")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(QString::fromLatin1(c.name).replace(u' ', u'-').remove(u':'));
+        FakeModelServer server;
+        const ModelHostForFallback fallbackHost(server);
+        setNamer(c.namer(server));
+        roadtest::PipelineLog log;
+
+        const QString first = drop(QStringLiteral("Screenshot A.png"), plainImage(1));
+        const QString second = drop(QStringLiteral("Screenshot B.png"), plainImage(2));
+        QFuture<PipelineEvent> firstRun = m_pipeline->handle(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
+        QFuture<PipelineEvent> secondRun =
+            m_pipeline->handle(QUrl::fromLocalFile(second), std::nullopt, std::nullopt);
+
+        for (const PipelineEvent &event : {firstRun.result(), secondRun.result()}) {
+            ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+            EXPECT_EQ(event.screenshot.status, c.status);
+            EXPECT_EQ(event.screenshot.namerKind, c.namerKind);
+            // A hostile title never leads the file out of its folder.
+            EXPECT_EQ(QFileInfo(event.screenshot.path).absolutePath(), m_watched);
+            EXPECT_TRUE(QFileInfo::exists(event.screenshot.path));
+        }
+        const QStringList lines = log.taken();
+        ASSERT_EQ(lines.size(), 2);
+        for (const QString &line : lines)
+            EXPECT_TRUE(line.contains(QStringLiteral(" name:") + c.namerKind + u'=')) << line.toStdString();
+    }
+}
+
+// One line per handled file: the event word and every stage's time.
+TEST_F(RoadTest, LogsOneLinePerFileWithItsStageTimes)
+{
+    roadtest::PipelineLog log;
+    const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage());
+    ASSERT_EQ(handle(path).kind, PipelineEvent::Kind::renamed);
+    handle(QDir(m_watched).filePath(QStringLiteral("Screenshot gone.png")));
+
+    const QStringList lines = log.taken();
+    ASSERT_EQ(lines.size(), 2);
+    static const QRegularExpression renamed(QStringLiteral(
+        "^renamed checks=\\d+ms settle=\\d+ms hash\\+row=\\d+ms ocr=\\d+ms name:heuristic=\\d+ms move=\\d+ms "
+        "db=\\d+ms total=\\d+ms$"));
+    EXPECT_TRUE(renamed.match(lines[0]).hasMatch()) << lines[0].toStdString();
+    static const QRegularExpression gone(QStringLiteral("^skipped:gone  total=\\d+ms$"));
+    EXPECT_TRUE(gone.match(lines[1]).hasMatch()) << lines[1].toStdString();
+}
