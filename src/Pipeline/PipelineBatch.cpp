@@ -65,8 +65,7 @@ QList<QUrl> Pipeline::scanPile(const QUrl &folder, bool allImages)
     };
     QList<Entry> entries;
     // Without QDir::Hidden the listing skips names starting with a dot.
-    const QFileInfoList listed =
-        QDir(folder.toLocalFile()).entryInfoList(QDir::Files | QDir::System, QDir::NoSort);
+    const QFileInfoList listed = QDir(folder.toLocalFile()).entryInfoList(QDir::Files, QDir::NoSort);
     for (const QFileInfo &info : listed) {
         if (!info.isFile() || info.isSymLink())
             continue;

@@ -9,9 +9,10 @@
 
 #include <QBuffer>
 #include <QDir>
+#include <QEventLoop>
 #include <QFileInfo>
 #include <QSignalSpy>
-#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -114,9 +115,12 @@ protected:
         while (!condition()) {
             if (deadline.hasExpired())
                 return false;
-            QSignalSpy rows(model.get(), &BatchRenameModel::rowsChanged);
-            QSignalSpy phase(model.get(), &BatchRenameModel::phaseChanged);
-            rows.wait(static_cast<int>(std::max<qint64>(1, deadline.remainingTime())));
+            QEventLoop loop;
+            QTimer::singleShot(std::max<qint64>(1, deadline.remainingTime()), &loop, &QEventLoop::quit);
+            for (const auto signal : {&BatchRenameModel::rowsChanged, &BatchRenameModel::phaseChanged,
+                                      &BatchRenameModel::proposedChanged})
+                QObject::connect(model.get(), signal, &loop, &QEventLoop::quit);
+            loop.exec();
         }
         return true;
     }
@@ -265,7 +269,8 @@ TEST_F(BatchModel, APreviewCancelledByAnApplyNeverSetsAPhaseAfterIt)
     const QString pile = path(u"pile"_s);
     ASSERT_TRUE(QDir().mkpath(pile));
     files.write(pile + u"/Screenshot 1.png"_s, "one");
-    files.write(pile + u"/Screenshot 2.png"_s, renderedPng(0));
+    files.write(pile + u"/Screenshot 2.png"_s, "two");
+    held.holdAt(2);
     model->dropItems({QUrl::fromLocalFile(pile)});
     ASSERT_TRUE(waitFor([&] { return model->proposed() == 1; }));
 
@@ -294,10 +299,12 @@ TEST_F(BatchModel, RowsTakeTheirProposalsAndTheUsersChoices)
     const QUrl vanishing = files.write(pile + u"/Screenshot 3.png"_s, "three");
     files.write(pile + u"/Screenshot 4.png"_s, "four");
 
+    held.holdAt(1);
     model->dropItems({QUrl::fromLocalFile(pile)});
     ASSERT_EQ(model->rows().size(), 4);
     model->setRowName(0, u"My own name"_s);
     ASSERT_TRUE(QFile::remove(vanishing.toLocalFile()));
+    held.release();
     ASSERT_TRUE(waitFor([&] { return model->phase() == Phase::ready(); }));
     EXPECT_EQ(model->proposed(), 4);
 
@@ -420,4 +427,48 @@ TEST(BatchModelRows, ThumbnailKeysComeFromThePathAlone)
     EXPECT_FALSE(row.renamed);
     EXPECT_NE(BatchRenameModel::thumbnailKey(QUrl::fromLocalFile(u"/home/ana/Pictures/Screenshot 2.png"_s)),
               row.thumbnailKey);
+}
+
+// An apply before any proposal arrived does nothing; one in which every row
+// fails still keeps its batch id, and a second apply while one runs does nothing.
+TEST_F(BatchModel, AppliesOnlyPreviewedRowsAndKeepsTheIdOfABatchThatRenamedNothing)
+{
+    const QString pile = path(u"pile"_s);
+    ASSERT_TRUE(QDir().mkpath(pile));
+    files.write(pile + u"/Screenshot 1.png"_s, "one");
+    files.write(pile + u"/Screenshot 2.png"_s, "two");
+    held.holdAt(1);
+    model->dropItems({QUrl::fromLocalFile(pile)});
+    QSignalSpy phases(model.get(), &BatchRenameModel::phaseChanged);
+    EXPECT_TRUE(model->applyBatch().isFinished());
+    EXPECT_EQ(phases.count(), 0);
+    held.release();
+    ASSERT_TRUE(waitFor([&] { return model->phase() == Phase::ready(); }));
+
+    failOnMove = -1; // never reached: every move fails below
+    pipeline::PipelineOptions failing;
+    failing.faultPoint = [](std::string_view point) {
+        if (point == "move")
+            throw std::runtime_error("");
+    };
+    auto refusing = std::make_unique<pipeline::Pipeline>(
+        library, pipeline::PipelineSettings{}, nullptr, [](const QUrl &) {}, failing);
+    std::swap(pipeline, refusing);
+    QFuture<void> applied = model->applyBatch();
+    EXPECT_EQ(model->phase(), Phase::applying());
+    EXPECT_TRUE(model->applyBatch().isFinished());
+    ASSERT_TRUE(waitFor([&] { return applied.isFinished(); }));
+    EXPECT_EQ(model->phase(), Phase::finished(0, 2));
+    EXPECT_TRUE(model->lastBatchId());
+    for (const BatchRenameModel::Row &row : model->rows()) {
+        // An error without a text of its own reads as the model's text.
+        EXPECT_EQ(row.error, texts::batchRenameFailed.toString());
+        EXPECT_FALSE(row.renamed);
+    }
+    EXPECT_EQ(pileNames(pile), (QStringList{u"Screenshot 1.png"_s, u"Screenshot 2.png"_s}));
+
+    QFuture<void> undone = model->undoAll();
+    ASSERT_TRUE(waitFor([&] { return undone.isFinished(); }));
+    EXPECT_EQ(model->phase(), Phase::undone(0, 0));
+    EXPECT_FALSE(model->lastBatchId());
 }
