@@ -2,11 +2,14 @@
 
 #include "Namer/HeuristicNamer.h"
 #include "Namer/ModelNamers.h"
+#include "Namer/NameCleaner.h"
+#include "Namer/NameComposer.h"
 #include "Pipeline/FileOps.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/Log.h"
 
 #include <QFileInfo>
+#include <QImageReader>
 
 namespace pipeline {
 
@@ -141,6 +144,26 @@ Pipeline::NamingResult Pipeline::nameWithFallback(const namer::NamingInput &inpu
     fallback.kind = namer::NamerKind::heuristic;
     fallback.title = QStringLiteral("Screenshot");
     return {fallback, true};
+}
+
+QString Pipeline::composeStem(const namer::NamingOutput &output, const QList<namer::SensitiveFinding> &findings,
+                              const PipelineSettings &settings, const QDateTime &date)
+{
+    const QString stem =
+        namer::NameComposer::compose(output, findings, settings.nameTemplate, settings.dateFormat, date);
+    if (!stem.isEmpty())
+        return stem;
+    return namer::NameComposer::compose(QStringLiteral("Screenshot"), std::nullopt, date, settings.dateFormat,
+                                        namer::NameCleaner::defaultMaxLength, namer::NameTemplate::nameDate);
+}
+
+std::optional<QSize> Pipeline::pixelSize(const QUrl &url)
+{
+    QImageReader reader(url.toLocalFile());
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    return size;
 }
 
 QUrl Pipeline::moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Namer/NamingTypes.h"
+#include "Namer/SensitiveScanner.h"
 #include "Pipeline/BatchProposal.h"
 #include "Pipeline/PipelineTypes.h"
 #include "Store/Store.h"
@@ -10,6 +11,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
+#include <QSize>
 #include <QUrl>
 
 #include <condition_variable>
@@ -133,6 +135,13 @@ private:
         bool usedFallback = false;
     };
     NamingResult nameWithFallback(const namer::NamingInput &input) const;
+    // The new stem from a namer's output; a stem that comes out empty becomes
+    // "Screenshot" and the date.
+    static QString composeStem(const namer::NamingOutput &output, const QList<namer::SensitiveFinding> &findings,
+                               const PipelineSettings &settings, const QDateTime &date);
+    // The image's pixel size from its header, without decoding; none when
+    // either side is unknown.
+    static std::optional<QSize> pixelSize(const QUrl &url);
 
     // Shared steps of the user-driven operations.
     store::Screenshot loadVerified(qint64 screenshotId);

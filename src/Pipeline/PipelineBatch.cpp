@@ -34,17 +34,6 @@ QString pathExtension(const QString &fileName)
     return fileName.mid(dot + 1);
 }
 
-// The pixel size from the image's header, both or neither.
-std::pair<std::optional<int>, std::optional<int>> headerPixelSize(const QString &path)
-{
-    QImageReader reader(path);
-    reader.setAutoTransform(false);
-    const QSize size = reader.size();
-    if (!size.isValid())
-        return {};
-    return {size.width(), size.height()};
-}
-
 bool sameInstant(const std::optional<QDateTime> &a, const QDateTime &b)
 {
     return a && b.isValid() && std::abs(a->msecsTo(b)) < 2;
@@ -108,12 +97,7 @@ std::optional<BatchProposal> Pipeline::proposeNow(const QUrl &url)
     const QDateTime date = watcher::FreshAttributes::creationDate(url).value_or(now());
 
     const PipelineSettings current = settings();
-    QString stem =
-        namer::NameComposer::compose(naming.output, findings, current.nameTemplate, current.dateFormat, date);
-    if (stem.isEmpty())
-        stem =
-            namer::NameComposer::compose(QStringLiteral("Screenshot"), std::nullopt, date, current.dateFormat,
-                                         namer::NameCleaner::defaultMaxLength, namer::NameTemplate::nameDate);
+    const QString stem = composeStem(naming.output, findings, current, date);
 
     BatchProposal proposal;
     proposal.url = url;
@@ -177,7 +161,9 @@ store::Screenshot Pipeline::applyNow(const BatchProposal &proposal, const QStrin
         fresh.originalName = FileOps::readOriginalName(file).value_or(file.fileName());
         fresh.currentName = file.fileName();
         fresh.createdAt = createdAt.value_or(now());
-        std::tie(fresh.width, fresh.height) = headerPixelSize(path);
+        const std::optional<QSize> size = pixelSize(QUrl::fromLocalFile(path));
+        fresh.width = size ? std::optional<int>(size->width()) : std::nullopt;
+        fresh.height = size ? std::optional<int>(size->height()) : std::nullopt;
         fresh.status = store::ScreenshotStatus::pending;
         fresh.contentHash = hash;
         row = m_store->insertScreenshot(fresh);

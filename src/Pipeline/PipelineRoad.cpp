@@ -22,17 +22,6 @@ bool sameCreationDate(const QDateTime &a, const QDateTime &b) { return qAbs(a.ms
 
 QString errorText(const std::exception &error) { return QString::fromUtf8(error.what()); }
 
-// The image's pixel size from its header, without decoding the pixels; none
-// when either side is unknown.
-std::optional<QSize> pixelSize(const QUrl &url)
-{
-    QImageReader reader(url.toLocalFile());
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return std::nullopt;
-    return size;
-}
-
 } // namespace
 
 PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
@@ -132,11 +121,7 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     clock.mark(QStringLiteral("name:") + namer::toString(output.kind));
 
     const PipelineSettings composing = settings();
-    QString stem = namer::NameComposer::compose(output, findings, composing.nameTemplate, composing.dateFormat,
-                                                row.createdAt);
-    if (stem.isEmpty())
-        stem = namer::NameComposer::compose(QStringLiteral("Screenshot"), std::nullopt, row.createdAt,
-                                            composing.dateFormat, 60, namer::NameTemplate::nameDate);
+    const QString stem = composeStem(output, findings, composing, row.createdAt);
     const QFileInfo arrived(path);
     const QString sourceFolder = arrived.absolutePath();
 
