@@ -130,7 +130,7 @@ TEST_P(AutoRenameTest, aScreenshotInAnAddedFolderIsRenamedAndShownOnce)
     EXPECT_EQ(state->library()->items().size(), 1);
     EXPECT_EQ(state->library()->items().constFirst().id, renamed.id);
     EXPECT_EQ(naming, (QList<bool>{true, false}));
-    EXPECT_EQ(LogCapture::count(QStringLiteral("renamed via heuristic, status fallbackNamed")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("renamed via heuristic, status fallbackNamed")), 1);
     EXPECT_EQ(toasts.size(), showToast ? 1 : 0);
     if (showToast) {
         EXPECT_EQ(toasts.constFirst().id, renamed.id);
@@ -189,9 +189,9 @@ TEST_F(AppStateNamingTest, theSameFolderAddedTwiceIsWatchedOnce)
     dropScreenshot(watched(), 2);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return state->recent().size() == 2 && !state->isNaming(); }, kNamingTimeoutMs));
-    EXPECT_EQ(LogCapture::count(QStringLiteral("renamed via")), 2);
-    EXPECT_EQ(LogCapture::count(QStringLiteral("skipped: gone")), 0)
-        << LogCapture::captured().join(u'\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("renamed via")), 2);
+    EXPECT_EQ(log.count(QStringLiteral("skipped: gone")), 0)
+        << log.captured().join(u'\n').toStdString();
     EXPECT_EQ(imagesIn(watched()).size(), 2);
 }
 

@@ -34,14 +34,14 @@ TEST_F(AppStateTest, aBlockedDataFolderFailsTheStartOnceAndStartsNothing)
     EXPECT_EQ(state->store(), nullptr);
     EXPECT_EQ(state->pipeline(), nullptr);
     EXPECT_EQ(state->library()->store(), nullptr);
-    EXPECT_EQ(LogCapture::count(QStringLiteral("start failed: ")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("start failed: ")), 1);
 
     // A second start changes nothing, not even after the file is gone.
     ASSERT_TRUE(QFile::remove(path(QStringLiteral("data/Plimrook"))));
     ASSERT_TRUE(startAndWait(*state));
     EXPECT_EQ(state->pipeline(), nullptr);
     EXPECT_EQ(errorChanges.count(), 1);
-    EXPECT_EQ(LogCapture::count(QStringLiteral("start failed: ")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("start failed: ")), 1);
     EXPECT_FALSE(QFileInfo::exists(libraryPath()));
 }
 
@@ -77,7 +77,7 @@ TEST_F(AppStateTest, aWatchedFolderDeletedBeforeStartIsUnavailable)
         const qint64 id = ids.value(QString::fromUtf8(c.name));
         EXPECT_TRUE(state->unavailableFolderIDs().contains(id));
         EXPECT_FALSE(state->isWatching(id));
-        EXPECT_EQ(LogCapture::count(QStringLiteral("could not watch folder %1").arg(id)), c.logLines);
+        EXPECT_EQ(log.count(QStringLiteral("could not watch folder %1").arg(id)), c.logLines);
     }
 
     // Removing them clears the attention they caused.

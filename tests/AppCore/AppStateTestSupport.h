@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/LogCapture.h"
+
 // What the application-state tests share: a state over a library, settings
 // and watched folders in a temporary folder, rendered screenshots dropped into
 // those folders, a recording desktop and the log lines written meanwhile.
@@ -22,50 +24,6 @@
 #include <mutex>
 
 namespace testsupport {
-
-// Collects every log message while it lives.
-class LogCapture {
-public:
-    LogCapture()
-    {
-        std::lock_guard lock(mutex());
-        lines().clear();
-        m_previous = qInstallMessageHandler(&LogCapture::handler);
-    }
-    ~LogCapture() { qInstallMessageHandler(m_previous); }
-
-    static QStringList captured()
-    {
-        std::lock_guard lock(mutex());
-        return lines();
-    }
-    static int count(const QString &text)
-    {
-        int found = 0;
-        for (const QString &line : captured())
-            found += line.contains(text) ? 1 : 0;
-        return found;
-    }
-
-private:
-    static void handler(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        std::lock_guard lock(mutex());
-        lines().append(QString::fromUtf8(context.category ? context.category : "") + QStringLiteral(": ") +
-                       message);
-    }
-    static std::mutex &mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static QStringList &lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    QtMessageHandler m_previous = nullptr;
-};
 
 class RecordingDesktop : public appcore::DesktopActions {
 public:

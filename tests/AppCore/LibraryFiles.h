@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/LogCapture.h"
+
 // A real library file in a temporary folder, screenshots recorded through the
 // store, the files they name, and a second connection to the same file for
 // what the store does not offer: filling it in bulk and breaking it.
@@ -118,34 +120,6 @@ inline bool setFileTimes(const QString &path, const QDateTime &accessed, const Q
     const timespec times[2] = {spec(accessed), spec(modified)};
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
-
-// Collects the messages of one logging category while it lives.
-class LogCapture {
-public:
-    explicit LogCapture(const char *category) : m_category(category)
-    {
-        s_current = this;
-        m_previous = qInstallMessageHandler(&LogCapture::handle);
-    }
-    ~LogCapture()
-    {
-        qInstallMessageHandler(m_previous);
-        s_current = nullptr;
-    }
-    QStringList take() { return std::exchange(m_lines, {}); }
-
-private:
-    static void handle(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (s_current && context.category && qstrcmp(context.category, s_current->m_category) == 0)
-            s_current->m_lines.append(message);
-    }
-
-    static inline LogCapture *s_current = nullptr;
-    const char *m_category;
-    QtMessageHandler m_previous = nullptr;
-    QStringList m_lines;
-};
 
 inline QStringList keysOf(const QList<store::Screenshot> &screenshots)
 {

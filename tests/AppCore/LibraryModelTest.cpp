@@ -10,7 +10,7 @@
 using appcore::LibraryModel;
 using appcore::LibrarySection;
 using appcoretest::keysOf;
-using appcoretest::LogCapture;
+using testsupport::LogCapture;
 using appcoretest::Shot;
 using appcoretest::utc;
 using namespace Qt::Literals::StringLiterals;

@@ -575,7 +575,7 @@ TEST_F(RoadTest, NamingFallsBackAndTheGateMovesOn)
         FakeModelServer server;
         const ModelHostForFallback fallbackHost(server);
         setNamer(c.namer(server));
-        roadtest::PipelineLog log;
+        testsupport::LogCapture log("app.plimrook.Plimrook.pipeline");
 
         const QString first = drop(QStringLiteral("Screenshot A.png"), plainImage(1));
         const QString second = drop(QStringLiteral("Screenshot B.png"), plainImage(2));
@@ -591,7 +591,7 @@ TEST_F(RoadTest, NamingFallsBackAndTheGateMovesOn)
             EXPECT_EQ(QFileInfo(event.screenshot.path).absolutePath(), m_watched);
             EXPECT_TRUE(QFileInfo::exists(event.screenshot.path));
         }
-        const QStringList lines = log.taken();
+        const QStringList lines = log.captured();
         ASSERT_EQ(lines.size(), 2);
         for (const QString &line : lines)
             EXPECT_TRUE(line.contains(QStringLiteral(" name:") + c.namerKind + u'=')) << line.toStdString();
@@ -601,12 +601,12 @@ TEST_F(RoadTest, NamingFallsBackAndTheGateMovesOn)
 // One line per handled file: the event word and every stage's time.
 TEST_F(RoadTest, LogsOneLinePerFileWithItsStageTimes)
 {
-    roadtest::PipelineLog log;
+    testsupport::LogCapture log("app.plimrook.Plimrook.pipeline");
     const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage());
     ASSERT_EQ(handle(path).kind, PipelineEvent::Kind::renamed);
     handle(QDir(m_watched).filePath(QStringLiteral("Screenshot gone.png")));
 
-    const QStringList lines = log.taken();
+    const QStringList lines = log.captured();
     ASSERT_EQ(lines.size(), 2);
     static const QRegularExpression renamed(QStringLiteral(
         "^renamed checks=\\d+ms settle=\\d+ms hash\\+row=\\d+ms ocr=\\d+ms name:heuristic=\\d+ms move=\\d+ms "

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Support/LogCapture.h"
+
 // A pipeline over a real library file and a real folder, with the settle
 // clock made instant, the wall clock and failure points under the test's
 // control, and the namer chosen per test.
@@ -162,44 +164,6 @@ protected:
     std::unique_ptr<pipeline::Pipeline> m_pipeline;
     std::shared_ptr<Controls> m_controls = std::make_shared<Controls>();
     std::shared_ptr<InstantSettleClock> m_settleClock = std::make_shared<InstantSettleClock>();
-};
-
-// Collects the pipeline's log lines while it lives.
-class PipelineLog {
-public:
-    PipelineLog()
-    {
-        std::lock_guard lock(mutex());
-        lines().clear();
-        m_previous = qInstallMessageHandler(&PipelineLog::collect);
-    }
-    ~PipelineLog() { qInstallMessageHandler(m_previous); }
-
-    QStringList taken() const
-    {
-        std::lock_guard lock(mutex());
-        return lines();
-    }
-
-private:
-    static void collect(QtMsgType, const QMessageLogContext &context, const QString &message)
-    {
-        if (context.category && QByteArray(context.category) == "app.plimrook.Plimrook.pipeline") {
-            std::lock_guard lock(mutex());
-            lines().append(message);
-        }
-    }
-    static std::mutex &mutex()
-    {
-        static std::mutex m;
-        return m;
-    }
-    static QStringList &lines()
-    {
-        static QStringList l;
-        return l;
-    }
-    QtMessageHandler m_previous = nullptr;
 };
 
 } // namespace roadtest
