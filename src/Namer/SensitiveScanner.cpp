@@ -21,15 +21,14 @@ const QString kKindTexts[] = {QStringLiteral("cardNumber"), QStringLiteral("oneT
                               QStringLiteral("apiKey"), QStringLiteral("password")};
 
 // PCRE2 and ICU disagree on \b, \s and \d: PCRE2's are ASCII-only unless UCP is on,
-// and even then its \s takes in the vertical tab and its \w differs. The patterns
-// therefore spell the ICU classes out:
+// and even then its \w differs. The patterns therefore spell the ICU classes out:
 //   \d -> \p{Nd}
-//   \s -> [\t\n\f\r\p{Z}], \S its complement
+//   \s -> White_Space (\p{Z}, U+0009..U+000D and U+0085), \S its complement
 //   \b -> a look-around on ICU's word characters; every \b below sits next to a
 //         word character of the pattern, so one side is enough.
 #define PLIM_WORD_CHAR R"([\p{Alphabetic}\p{M}\p{Nd}\p{Pc}\x{200C}\x{200D}])"
-#define PLIM_SPACE R"([\t\n\f\r\p{Z}])"
-#define PLIM_NON_SPACE R"([^\t\n\f\r\p{Z}])"
+#define PLIM_SPACE R"([\t-\r\x{85}\p{Z}])"
+#define PLIM_NON_SPACE R"([^\t-\r\x{85}\p{Z}])"
 
 QRegularExpression compiled(const QString &pattern, bool caseInsensitive = false)
 {
