@@ -1,5 +1,7 @@
 #include "Namer/HeuristicNamer.h"
 
+#include "Namer/UnicodeClasses.h"
+
 #include <QRegularExpression>
 
 namespace namer {
@@ -11,10 +13,11 @@ NamingOutput HeuristicNamer::name(const NamingInput &input) const
     const std::optional<RecognizedLine> largest = input.text.largestLine();
     output.title = largest ? largest->text : QStringLiteral("Screenshot");
 
+    // \b as Unicode regular expressions have it (see UnicodeClasses.h).
     const QRegularExpression domain(
-        QStringLiteral(R"(\b(?:[a-z0-9-]+\.)+(?:com|org|net|io|dev|app|ai|co|in|uk|de)\b)"),
-        QRegularExpression::CaseInsensitiveOption |
-            QRegularExpression::UseUnicodePropertiesOption);
+        QStringLiteral(PLIM_WORD_BOUNDARY R"((?:[a-z0-9-]+\.)+(?:com|org|net|io|dev|app|ai|co|in|uk|de))"
+                       "(?!" PLIM_WORD_CHAR ")"),
+        QRegularExpression::CaseInsensitiveOption);
     if (domain.isValid()) {
         const QRegularExpressionMatch match = domain.match(input.text.fullText());
         if (match.hasMatch())

@@ -2,6 +2,8 @@
 
 #include "Platform/RawText.h"
 
+#include <QJsonArray>
+
 namespace namer {
 
 namespace {
@@ -34,6 +36,60 @@ const QList<ScreenshotCategory> &allScreenshotCategories()
         ScreenshotCategory::chart,   ScreenshotCategory::error,  ScreenshotCategory::design,
         ScreenshotCategory::document, ScreenshotCategory::other};
     return all;
+}
+
+QJsonObject NamingOutput::toJson() const
+{
+    QJsonObject object;
+    object.insert(QStringLiteral("kind"), toString(kind));
+    object.insert(QStringLiteral("title"), title);
+    if (category)
+        object.insert(QStringLiteral("category"), *category);
+    object.insert(QStringLiteral("tags"), QJsonArray::fromStringList(tags));
+    if (app)
+        object.insert(QStringLiteral("app"), *app);
+    if (modelFlaggedSensitive)
+        object.insert(QStringLiteral("modelFlaggedSensitive"), *modelFlaggedSensitive);
+    return object;
+}
+
+std::optional<NamingOutput> NamingOutput::fromJson(const QJsonObject &object)
+{
+    const QJsonValue kind = object.value(QStringLiteral("kind"));
+    const QJsonValue title = object.value(QStringLiteral("title"));
+    const QJsonValue tags = object.value(QStringLiteral("tags"));
+    if (!kind.isString() || !title.isString() || !tags.isArray())
+        return std::nullopt;
+    NamingOutput output;
+    const std::optional<NamerKind> parsed = namerKindFromString(kind.toString());
+    if (!parsed)
+        return std::nullopt;
+    output.kind = *parsed;
+    output.title = title.toString();
+    for (const QJsonValue &tag : tags.toArray()) {
+        if (!tag.isString())
+            return std::nullopt;
+        output.tags.append(tag.toString());
+    }
+    const auto optionalText = [&](const QString &key, std::optional<QString> &field) {
+        const QJsonValue value = object.value(key);
+        if (value.isUndefined())
+            return true;
+        if (!value.isString())
+            return false;
+        field = value.toString();
+        return true;
+    };
+    if (!optionalText(QStringLiteral("category"), output.category) ||
+        !optionalText(QStringLiteral("app"), output.app))
+        return std::nullopt;
+    const QJsonValue flagged = object.value(QStringLiteral("modelFlaggedSensitive"));
+    if (!flagged.isUndefined()) {
+        if (!flagged.isBool())
+            return std::nullopt;
+        output.modelFlaggedSensitive = flagged.toBool();
+    }
+    return output;
 }
 
 NamerError::NamerError(Kind kind, const QUrl &url, const QString &description)

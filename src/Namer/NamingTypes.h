@@ -2,6 +2,7 @@
 
 #include "Namer/RecognizedText.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QUrl>
@@ -35,6 +36,12 @@ struct NamingOutput {
     QList<QString> tags;
     std::optional<QString> app;
     std::optional<bool> modelFlaggedSensitive;
+
+    // Keys are the field names; an absent optional is left out.
+    QJsonObject toJson() const;
+    // Nothing when a required key is missing, a value has the wrong type or
+    // the kind is no NamerKind.
+    static std::optional<NamingOutput> fromJson(const QJsonObject &object);
 
     friend bool operator==(const NamingOutput &, const NamingOutput &) = default;
 };

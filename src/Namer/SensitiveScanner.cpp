@@ -1,6 +1,7 @@
 #include "Namer/SensitiveScanner.h"
 
 #include "Namer/GraphemeText.h"
+#include "Namer/UnicodeClasses.h"
 #include "Platform/RawText.h"
 
 #include <QHash>
@@ -20,16 +21,7 @@ using Kind = SensitiveFinding::Kind;
 const QString kKindTexts[] = {QStringLiteral("cardNumber"), QStringLiteral("oneTimeCode"),
                               QStringLiteral("apiKey"), QStringLiteral("password")};
 
-// PCRE2 and ICU disagree on \b, \s and \d: PCRE2's are ASCII-only unless UCP is on,
-// and even then its \s takes in the vertical tab and its \w differs. The patterns
-// therefore spell the ICU classes out:
-//   \d -> \p{Nd}
-//   \s -> [\t\n\f\r\p{Z}], \S its complement
-//   \b -> a look-around on ICU's word characters; every \b below sits next to a
-//         word character of the pattern, so one side is enough.
-#define PLIM_WORD_CHAR R"([\p{Alphabetic}\p{M}\p{Nd}\p{Pc}\x{200C}\x{200D}])"
-#define PLIM_SPACE R"([\t\n\f\r\p{Z}])"
-#define PLIM_NON_SPACE R"([^\t\n\f\r\p{Z}])"
+// The patterns are ICU's; UnicodeClasses.h spells out its \b, \s and \d.
 
 QRegularExpression compiled(const QString &pattern, bool caseInsensitive = false)
 {

@@ -52,6 +52,11 @@ TEST(HeuristicNamer, AppIsTheFirstWebDomainInTheText)
         {"localhost:8080", std::nullopt},
         {"my_site.com", std::nullopt},
         {"no domain here", std::nullopt},
+        // Word boundaries as regular expressions see them in Unicode: a
+        // superscript (a footnote mark) is no word character, so it ends or
+        // starts a domain.
+        {"Terms at stripe.com\u00B9", QStringLiteral("stripe.com")},
+        {"\u00B2docs.github.io", QStringLiteral("docs.github.io")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);

@@ -1,8 +1,12 @@
 #include "Namer/NamingTypes.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <gtest/gtest.h>
 
 using namespace namer;
+using namespace Qt::StringLiterals;
 
 TEST(NamerKind, ReadsAndWritesItsRawText)
 {
@@ -46,4 +50,37 @@ TEST(NamingOutput, AbsentAndFalseSensitiveFlagDiffer)
     EXPECT_EQ(a, b);
     b.tags.append(QStringLiteral("paid"));
     EXPECT_NE(a, b);
+}
+
+TEST(NamingOutput, EncodesWithItsFieldNamesAndLeavesAbsentOptionalsOut)
+{
+    const NamingOutput full{NamerKind::imageAndText, QStringLiteral("Stripe invoice"), QStringLiteral("receipt"),
+                            {QStringLiteral("stripe"), QStringLiteral("invoice")}, QStringLiteral("Safari"), false};
+    const QJsonObject encoded = full.toJson();
+    EXPECT_EQ(encoded.value(u"kind").toString(), QStringLiteral("imageAndText"));
+    EXPECT_EQ(encoded.value(u"title").toString(), QStringLiteral("Stripe invoice"));
+    EXPECT_EQ(encoded.value(u"category").toString(), QStringLiteral("receipt"));
+    EXPECT_EQ(encoded.value(u"tags").toArray(), (QJsonArray{u"stripe"_s, u"invoice"_s}));
+    EXPECT_EQ(encoded.value(u"app").toString(), QStringLiteral("Safari"));
+    EXPECT_EQ(encoded.value(u"modelFlaggedSensitive"), QJsonValue(false));
+
+    const NamingOutput heuristic{NamerKind::heuristic, QStringLiteral("Flight to Lisbon"), std::nullopt, {},
+                                 std::nullopt, std::nullopt};
+    EXPECT_EQ(heuristic.toJson().keys(), (QStringList{u"kind"_s, u"tags"_s, u"title"_s}));
+
+    for (const NamingOutput &output : {full, heuristic}) {
+        SCOPED_TRACE(output.title.toStdString());
+        EXPECT_EQ(NamingOutput::fromJson(output.toJson()), output);
+    }
+
+    // A kind that is no case, or a field of the wrong type, decodes to nothing.
+    QJsonObject manual = full.toJson();
+    manual.insert(u"kind"_s, u"manual"_s);
+    EXPECT_EQ(NamingOutput::fromJson(manual), std::nullopt);
+    QJsonObject noTitle = full.toJson();
+    noTitle.remove(u"title"_s);
+    EXPECT_EQ(NamingOutput::fromJson(noTitle), std::nullopt);
+    QJsonObject textFlag = full.toJson();
+    textFlag.insert(u"modelFlaggedSensitive"_s, u"no"_s);
+    EXPECT_EQ(NamingOutput::fromJson(textFlag), std::nullopt);
 }

@@ -200,6 +200,12 @@ TEST(SensitiveScanner, FindsPasswords)
         {u"passport: X1234567"_s, {}},
         {u"compass: north-east"_s, {}},
         {u"Passwords: none here"_s, {}},
+        // Every White_Space character ends the value and may pad the separator,
+        // the vertical tab and the next-line character included.
+        {u"password: hunter22\u000Bnext"_s, {password(u"hunter22"_s)}},
+        {u"password: hunter22\u0085next"_s, {password(u"hunter22"_s)}},
+        {u"pass =\u000B\u0085 s3cr3t!"_s, {password(u"s3cr3t!"_s)}},
+        {u"pass: ab\u0085cd"_s, {}},
     };
     expectScans(std::begin(cases), std::end(cases));
 }
