@@ -22,6 +22,12 @@ std::optional<NamerKind> namerKindFromString(const QString &raw)
     return platform::fromRawText<NamerKind>(kNamerKindTexts, raw);
 }
 
+const QList<NamerKind> &allNamerKinds()
+{
+    static const QList<NamerKind> all = {NamerKind::imageAndText, NamerKind::textOnly, NamerKind::heuristic};
+    return all;
+}
+
 QString toString(ScreenshotCategory category) { return kCategoryTexts[static_cast<int>(category)]; }
 
 std::optional<ScreenshotCategory> screenshotCategoryFromString(const QString &text)

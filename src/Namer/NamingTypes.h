@@ -15,6 +15,8 @@ namespace namer {
 enum class NamerKind { imageAndText, textOnly, heuristic };
 QString toString(NamerKind kind);
 std::optional<NamerKind> namerKindFromString(const QString &raw);
+// All three, in declaration order.
+const QList<NamerKind> &allNamerKinds();
 
 // The kinds of content a model chooses from; a case's text is its name.
 enum class ScreenshotCategory { receipt, code, chat, chart, error, design, document, other };

@@ -29,6 +29,8 @@ TEST(NamerKind, ReadsAndWritesItsRawText)
             EXPECT_EQ(toString(*c.kind), raw);
         }
     }
+    EXPECT_EQ(namer::allNamerKinds(),
+              (QList<NamerKind>{NamerKind::imageAndText, NamerKind::textOnly, NamerKind::heuristic}));
 }
 
 TEST(NamerError, DescribesThePlainPath)
