@@ -1,6 +1,6 @@
 #include "AppCore/PlimSettings.h"
 #include "Platform/LoginItem.h"
-#include "Shared/DesktopEntry.h"
+#include "Support/DesktopEntry.h"
 
 #include <QCoreApplication>
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "Indexer/ThumbnailCache.h"
 #include "Namer/TestFiles.h"
 #include "Platform/Paths.h"
-#include "Shared/PaintedImages.h"
+#include "Support/PaintedImages.h"
 
 #include <QBuffer>
 #include <QDir>

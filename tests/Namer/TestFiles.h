@@ -2,7 +2,7 @@
 
 #include "Namer/NamingTypes.h"
 #include "Support/QtPrinters.h"
-#include "Shared/PaintedImages.h"
+#include "Support/PaintedImages.h"
 
 #include <QBuffer>
 #include <QFile>

@@ -1,5 +1,5 @@
 #include "Platform/LoginItem.h"
-#include "Shared/DesktopEntry.h"
+#include "Support/DesktopEntry.h"
 
 #include <QFile>
 #include <QTemporaryDir>
