@@ -2,6 +2,7 @@
 
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
+#include "Namer/FakeModelServer.h"
 #include "Pipeline/FileOps.h"
 #include "Support/TemporaryHome.h"
 
@@ -11,6 +12,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 using appcore::AppState;
 using appcore::MenuBarState;
@@ -31,20 +33,18 @@ QStringList imagesIn(const QString &directory)
     return found;
 }
 
-class AppStateNamingTest : public testsupport::AppStateFixture {};
-
-} // namespace
-
-TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedInJobOrderBeforeAnyWatcherStarts)
-{
-    QStringList dropped;
+class AppStateNamingTest : public testsupport::AppStateFixture {
+protected:
+    // Rendered captures in the watched folder whose jobs an earlier run left
+    // running, in the given order; returns their paths.
+    QStringList leaveInterruptedJobs(std::initializer_list<int> indices)
     {
+        QStringList dropped;
         auto library = openLibrary();
         const store::WatchedFolder folder = library->upsertWatchedFolder(watched(), std::nullopt, false);
-        // Jobs in the order B, A, C: recovery must follow the jobs, not the names.
-        for (int index : {2, 1, 3}) {
+        for (int index : indices) {
             const QString file = dropScreenshot(watched(), index);
-            ASSERT_FALSE(file.isEmpty());
+            EXPECT_FALSE(file.isEmpty());
             store::Screenshot row;
             row.folderId = folder.id;
             row.path = file;
@@ -59,7 +59,17 @@ TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedInJobOrderBeforeAn
             library->updateJob(job);
             dropped.append(file);
         }
+        return dropped;
     }
+};
+
+} // namespace
+
+TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedInJobOrderBeforeAnyWatcherStarts)
+{
+    // Jobs in the order B, A, C: recovery must follow the jobs, not the names.
+    const QStringList dropped = leaveInterruptedJobs({2, 1, 3});
+    ASSERT_EQ(dropped.size(), 3);
 
     // Set on the main thread the moment the folders are loaded for watching;
     // read on the pipeline's thread as each recovered file is moved.
@@ -93,6 +103,45 @@ TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedInJobOrderBeforeAn
         // Handled as a file of the folder it lies in.
         EXPECT_EQ(byId.at(i).folderId, state->folders().constFirst().id);
     }
+}
+
+TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedWithTheModelAServerSlowToAnswerOffers)
+{
+    const QStringList dropped = leaveInterruptedJobs({1});
+    ASSERT_EQ(dropped.size(), 1);
+    FakeModelServer server;
+    server.setChatContent(QString::fromUtf8(FakeModelServer::answerJson(
+        QStringLiteral("Quarterly Budget Review"), QStringLiteral("document"), {QStringLiteral("budget")},
+        QString(), false)));
+    // A server busy loading its model answers its first status request late.
+    std::atomic<bool> firstStatus = true;
+    server.setHandler([&server, &firstStatus](const FakeModelServer::Request &request) {
+        if (request.path == QStringLiteral("/api/tags") && firstStatus.exchange(false))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return server.ollama(request);
+    });
+
+    auto stateOptions = options();
+    stateOptions.modelConfig.host = server.url();
+    stateOptions.modelConfig.model = QStringLiteral("llava-phi3");
+    stateOptions.modelConfig.probeTimeout = std::chrono::seconds(10);
+    AppState *statePointer = nullptr;
+    std::atomic<int> namerWhenHashed = -1;
+    stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+        if (point == "hash")
+            namerWhenHashed = static_cast<int>(statePointer->makeNamer()->kind());
+    };
+    auto state = makeState(stateOptions);
+    statePointer = state.get();
+
+    ASSERT_TRUE(startAndWait(*state));
+
+    EXPECT_EQ(namerWhenHashed.load(), static_cast<int>(namer::NamerKind::imageAndText));
+    const auto rows = state->store()->libraryScreenshots(store::LibraryFilter::all(), QTimeZone::utc(),
+                                                         QDateTime::currentDateTimeUtc(), 100);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.constFirst().status, store::ScreenshotStatus::named);
+    EXPECT_EQ(rows.constFirst().namerKind, QStringLiteral("imageAndText"));
 }
 
 class AutoRenameTest : public testsupport::AppStateFixture, public ::testing::WithParamInterface<bool> {};
