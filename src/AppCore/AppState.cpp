@@ -233,8 +233,8 @@ void AppState::finishStart(const std::shared_ptr<QPromise<void>> &promise)
     setRecent(loadRecent());
     reloadLibrary();
     updateCleanupReminder(m_options.now());
-    qCInfo(platform::log::app(), "started: %lld folder(s), banner %s", static_cast<long long>(m_folders.size()),
-           qUtf8Printable(toString(m_modelBanner)));
+    qCInfo(platform::log::app(), "started: %lld folder(s), banner %s",
+           static_cast<long long>(m_folders.size()), qUtf8Printable(toString(m_modelBanner)));
     promise->finish();
 }
 

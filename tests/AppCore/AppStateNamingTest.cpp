@@ -110,9 +110,9 @@ TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedWithTheModelAServe
     const QStringList dropped = leaveInterruptedJobs({1});
     ASSERT_EQ(dropped.size(), 1);
     FakeModelServer server;
-    server.setChatContent(QString::fromUtf8(FakeModelServer::answerJson(
-        QStringLiteral("Quarterly Budget Review"), QStringLiteral("document"), {QStringLiteral("budget")},
-        QString(), false)));
+    server.setChatContent(QString::fromUtf8(
+        FakeModelServer::answerJson(QStringLiteral("Quarterly Budget Review"), QStringLiteral("document"),
+                                    {QStringLiteral("budget")}, QString(), false)));
     // A server busy loading its model answers its first status request late.
     std::atomic<bool> firstStatus = true;
     server.setHandler([&server, &firstStatus](const FakeModelServer::Request &request) {
@@ -239,8 +239,7 @@ TEST_F(AppStateNamingTest, theSameFolderAddedTwiceIsWatchedOnce)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return state->recent().size() == 2 && !state->isNaming(); }, kNamingTimeoutMs));
     EXPECT_EQ(log.count(QStringLiteral("renamed via")), 2);
-    EXPECT_EQ(log.count(QStringLiteral("skipped: gone")), 0)
-        << log.captured().join(u'\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("skipped: gone")), 0) << log.captured().join(u'\n').toStdString();
     EXPECT_EQ(imagesIn(watched()).size(), 2);
 }
 

@@ -59,8 +59,8 @@ public:
     // Ollama's own answer, for a handler that changes only some requests.
     Reply ollama(const Request &request) const;
 
-    static QByteArray answerJson(const QString &title, const QString &category,
-                                 const QStringList &tags, const QString &app, bool sensitive);
+    static QByteArray answerJson(const QString &title, const QString &category, const QStringList &tags,
+                                 const QString &app, bool sensitive);
 
 private:
     void serve();
