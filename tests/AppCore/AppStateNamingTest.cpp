@@ -4,6 +4,7 @@
 #include "AppCore/LibraryModel.h"
 #include "Namer/FakeModelServer.h"
 #include "Pipeline/FileOps.h"
+#include "Platform/Trash.h"
 #include "Support/TemporaryHome.h"
 
 #include <QDirIterator>
@@ -472,4 +473,45 @@ TEST_F(AppStateNamingTest, trashingTheCleanupSelectionSparesFilesOpenedMeanwhile
     EXPECT_TRUE(QFileInfo::exists(QDir(home.trashFiles()).filePath(QStringLiteral("old-0.png"))));
     EXPECT_TRUE(QFileInfo::exists(QDir(home.trashFiles()).filePath(QStringLiteral("old-2.png"))));
     EXPECT_FALSE(state->lastError().has_value()) << state->lastError()->toStdString();
+}
+
+TEST_F(AppStateNamingTest, aFailedTrashInTheCleanupSelectionShowsItsErrorAndTheRestStillGo)
+{
+    const QDateTime old = QDateTime::currentDateTime().addDays(-40);
+    QStringList files;
+    {
+        auto library = openLibrary();
+        for (int i = 0; i < 3; ++i) {
+            files.append(addScreenshotLastUsed(*library, i, old));
+            ASSERT_FALSE(files.last().isEmpty());
+        }
+    }
+    const QString trash = path(QStringLiteral("trash"));
+    ASSERT_TRUE(QDir().mkpath(trash));
+    auto stateOptions = options();
+    stateOptions.trasher = [&](const QUrl &url) {
+        if (url.fileName() == QStringLiteral("old-1.png"))
+            throw platform::TrashError(url.toLocalFile(), QStringLiteral("refused"));
+        if (!QFile::rename(url.toLocalFile(), QDir(trash).filePath(url.fileName())))
+            throw platform::TrashError(url.toLocalFile(), QStringLiteral("rename failed"));
+    };
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    state->library()->reloadCleanup();
+    ASSERT_EQ(state->library()->cleanupSelection().size(), 3);
+    QSignalSpy candidateChanges(state->library(), &appcore::LibraryModel::cleanupCandidatesChanged);
+
+    state->trashCleanupSelection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return candidateChanges.count() > 0; }, 10000));
+
+    EXPECT_FALSE(QFileInfo::exists(files.at(0)));
+    EXPECT_TRUE(QFileInfo::exists(files.at(1)));
+    EXPECT_FALSE(QFileInfo::exists(files.at(2)));
+    ASSERT_TRUE(state->lastError().has_value());
+    EXPECT_EQ(*state->lastError(),
+              platform::TrashError(files.at(1), QStringLiteral("refused")).description());
+    // The list is rebuilt once, after the last file, and offers only the one left.
+    EXPECT_EQ(candidateChanges.count(), 1);
+    ASSERT_EQ(state->library()->cleanupCandidates().size(), 1);
+    EXPECT_EQ(state->library()->cleanupCandidates().constFirst().path, files.at(1));
 }
