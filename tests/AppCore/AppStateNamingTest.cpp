@@ -62,6 +62,21 @@ protected:
         }
         return dropped;
     }
+
+    // Named screenshots of the library, old-0.png and on, last opened 40 days ago.
+    QStringList addUnopenedScreenshots(int count)
+    {
+        const QDateTime old = QDateTime::currentDateTime().addDays(-40);
+        QStringList files;
+        auto library = openLibrary();
+        for (int i = 0; i < count; ++i) {
+            const QString file = addScreenshotLastUsed(*library, i, old);
+            if (file.isEmpty())
+                break;
+            files.append(file);
+        }
+        return files;
+    }
 };
 
 } // namespace
@@ -443,15 +458,8 @@ TEST_F(AppStateNamingTest, restoringAllNamesPutsEveryFirstNameBack)
 TEST_F(AppStateNamingTest, trashingTheCleanupSelectionSparesFilesOpenedMeanwhileAndRunsOnce)
 {
     testsupport::TemporaryHome home(folder());
-    const QDateTime old = QDateTime::currentDateTime().addDays(-40);
-    QStringList files;
-    {
-        auto library = openLibrary();
-        for (int i = 0; i < 3; ++i) {
-            files.append(addScreenshotLastUsed(*library, i, old));
-            ASSERT_FALSE(files.last().isEmpty());
-        }
-    }
+    const QStringList files = addUnopenedScreenshots(3);
+    ASSERT_EQ(files.size(), 3);
     auto state = makeState();
     ASSERT_TRUE(startAndWait(*state));
     state->library()->reloadCleanup();
@@ -477,15 +485,8 @@ TEST_F(AppStateNamingTest, trashingTheCleanupSelectionSparesFilesOpenedMeanwhile
 
 TEST_F(AppStateNamingTest, aFailedTrashInTheCleanupSelectionShowsItsErrorAndTheRestStillGo)
 {
-    const QDateTime old = QDateTime::currentDateTime().addDays(-40);
-    QStringList files;
-    {
-        auto library = openLibrary();
-        for (int i = 0; i < 3; ++i) {
-            files.append(addScreenshotLastUsed(*library, i, old));
-            ASSERT_FALSE(files.last().isEmpty());
-        }
-    }
+    const QStringList files = addUnopenedScreenshots(3);
+    ASSERT_EQ(files.size(), 3);
     const QString trash = path(QStringLiteral("trash"));
     ASSERT_TRUE(QDir().mkpath(trash));
     auto stateOptions = options();
