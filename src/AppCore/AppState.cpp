@@ -203,8 +203,12 @@ QFuture<void> AppState::start()
     // Nobody waits for the warm-up; the process may end while it runs.
     std::thread(std::move(warmUp)).detach();
 
-    m_pipeline->recoverInterruptedJobs().then(
-        this, [this, promise](const QList<QUrl> &urls) { handleRecovered(urls, 0, promise); });
+    // The namer of the first file follows the model status, so naming waits
+    // for the first probe (bounded by the probe's short timeout).
+    m_firstProbe.then(this, [this, promise] {
+        m_pipeline->recoverInterruptedJobs().then(
+            this, [this, promise](const QList<QUrl> &urls) { handleRecovered(urls, 0, promise); });
+    });
     return m_startFuture;
 }
 
@@ -229,11 +233,9 @@ void AppState::finishStart(const std::shared_ptr<QPromise<void>> &promise)
     setRecent(loadRecent());
     reloadLibrary();
     updateCleanupReminder(m_options.now());
-    m_firstProbe.then(this, [this, promise] {
-        qCInfo(platform::log::app(), "started: %lld folder(s), banner %s",
-               static_cast<long long>(m_folders.size()), qUtf8Printable(toString(m_modelBanner)));
-        promise->finish();
-    });
+    qCInfo(platform::log::app(), "started: %lld folder(s), banner %s",
+           static_cast<long long>(m_folders.size()), qUtf8Printable(toString(m_modelBanner)));
+    promise->finish();
 }
 
 SearchModel *AppState::makeSearchModel(int limit, QObject *parent) const

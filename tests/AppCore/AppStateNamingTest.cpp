@@ -2,7 +2,9 @@
 
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
+#include "Namer/FakeModelServer.h"
 #include "Pipeline/FileOps.h"
+#include "Platform/Trash.h"
 #include "Support/TemporaryHome.h"
 
 #include <QDirIterator>
@@ -11,6 +13,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 
 using appcore::AppState;
 using appcore::MenuBarState;
@@ -31,20 +34,18 @@ QStringList imagesIn(const QString &directory)
     return found;
 }
 
-class AppStateNamingTest : public testsupport::AppStateFixture {};
-
-} // namespace
-
-TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedInJobOrderBeforeAnyWatcherStarts)
-{
-    QStringList dropped;
+class AppStateNamingTest : public testsupport::AppStateFixture {
+protected:
+    // Rendered captures in the watched folder whose jobs an earlier run left
+    // running, in the given order; returns their paths.
+    QStringList leaveInterruptedJobs(std::initializer_list<int> indices)
     {
+        QStringList dropped;
         auto library = openLibrary();
         const store::WatchedFolder folder = library->upsertWatchedFolder(watched(), std::nullopt, false);
-        // Jobs in the order B, A, C: recovery must follow the jobs, not the names.
-        for (int index : {2, 1, 3}) {
+        for (int index : indices) {
             const QString file = dropScreenshot(watched(), index);
-            ASSERT_FALSE(file.isEmpty());
+            EXPECT_FALSE(file.isEmpty());
             store::Screenshot row;
             row.folderId = folder.id;
             row.path = file;
@@ -59,7 +60,32 @@ TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedInJobOrderBeforeAn
             library->updateJob(job);
             dropped.append(file);
         }
+        return dropped;
     }
+
+    // Named screenshots of the library, old-0.png and on, last opened 40 days ago.
+    QStringList addUnopenedScreenshots(int count)
+    {
+        const QDateTime old = QDateTime::currentDateTime().addDays(-40);
+        QStringList files;
+        auto library = openLibrary();
+        for (int i = 0; i < count; ++i) {
+            const QString file = addScreenshotLastUsed(*library, i, old);
+            if (file.isEmpty())
+                break;
+            files.append(file);
+        }
+        return files;
+    }
+};
+
+} // namespace
+
+TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedInJobOrderBeforeAnyWatcherStarts)
+{
+    // Jobs in the order B, A, C: recovery must follow the jobs, not the names.
+    const QStringList dropped = leaveInterruptedJobs({2, 1, 3});
+    ASSERT_EQ(dropped.size(), 3);
 
     // Set on the main thread the moment the folders are loaded for watching;
     // read on the pipeline's thread as each recovered file is moved.
@@ -93,6 +119,45 @@ TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedInJobOrderBeforeAn
         // Handled as a file of the folder it lies in.
         EXPECT_EQ(byId.at(i).folderId, state->folders().constFirst().id);
     }
+}
+
+TEST_F(AppStateNamingTest, filesLeftByAnInterruptedRunAreNamedWithTheModelAServerSlowToAnswerOffers)
+{
+    const QStringList dropped = leaveInterruptedJobs({1});
+    ASSERT_EQ(dropped.size(), 1);
+    FakeModelServer server;
+    server.setChatContent(QString::fromUtf8(
+        FakeModelServer::answerJson(QStringLiteral("Quarterly Budget Review"), QStringLiteral("document"),
+                                    {QStringLiteral("budget")}, QString(), false)));
+    // A server busy loading its model answers its first status request late.
+    std::atomic<bool> firstStatus = true;
+    server.setHandler([&server, &firstStatus](const FakeModelServer::Request &request) {
+        if (request.path == QStringLiteral("/api/tags") && firstStatus.exchange(false))
+            std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+        return server.ollama(request);
+    });
+
+    auto stateOptions = options();
+    stateOptions.modelConfig.host = server.url();
+    stateOptions.modelConfig.model = QStringLiteral("llava-phi3");
+    stateOptions.modelConfig.probeTimeout = std::chrono::seconds(10);
+    AppState *statePointer = nullptr;
+    std::atomic<int> namerWhenHashed = -1;
+    stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+        if (point == "hash")
+            namerWhenHashed = static_cast<int>(statePointer->makeNamer()->kind());
+    };
+    auto state = makeState(stateOptions);
+    statePointer = state.get();
+
+    ASSERT_TRUE(startAndWait(*state));
+
+    EXPECT_EQ(namerWhenHashed.load(), static_cast<int>(namer::NamerKind::imageAndText));
+    const auto rows = state->store()->libraryScreenshots(store::LibraryFilter::all(), QTimeZone::utc(),
+                                                         QDateTime::currentDateTimeUtc(), 100);
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.constFirst().status, store::ScreenshotStatus::named);
+    EXPECT_EQ(rows.constFirst().namerKind, QStringLiteral("imageAndText"));
 }
 
 class AutoRenameTest : public testsupport::AppStateFixture, public ::testing::WithParamInterface<bool> {};
@@ -190,8 +255,7 @@ TEST_F(AppStateNamingTest, theSameFolderAddedTwiceIsWatchedOnce)
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return state->recent().size() == 2 && !state->isNaming(); }, kNamingTimeoutMs));
     EXPECT_EQ(log.count(QStringLiteral("renamed via")), 2);
-    EXPECT_EQ(log.count(QStringLiteral("skipped: gone")), 0)
-        << log.captured().join(u'\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("skipped: gone")), 0) << log.captured().join(u'\n').toStdString();
     EXPECT_EQ(imagesIn(watched()).size(), 2);
 }
 
@@ -394,15 +458,8 @@ TEST_F(AppStateNamingTest, restoringAllNamesPutsEveryFirstNameBack)
 TEST_F(AppStateNamingTest, trashingTheCleanupSelectionSparesFilesOpenedMeanwhileAndRunsOnce)
 {
     testsupport::TemporaryHome home(folder());
-    const QDateTime old = QDateTime::currentDateTime().addDays(-40);
-    QStringList files;
-    {
-        auto library = openLibrary();
-        for (int i = 0; i < 3; ++i) {
-            files.append(addScreenshotLastUsed(*library, i, old));
-            ASSERT_FALSE(files.last().isEmpty());
-        }
-    }
+    const QStringList files = addUnopenedScreenshots(3);
+    ASSERT_EQ(files.size(), 3);
     auto state = makeState();
     ASSERT_TRUE(startAndWait(*state));
     state->library()->reloadCleanup();
@@ -424,4 +481,38 @@ TEST_F(AppStateNamingTest, trashingTheCleanupSelectionSparesFilesOpenedMeanwhile
     EXPECT_TRUE(QFileInfo::exists(QDir(home.trashFiles()).filePath(QStringLiteral("old-0.png"))));
     EXPECT_TRUE(QFileInfo::exists(QDir(home.trashFiles()).filePath(QStringLiteral("old-2.png"))));
     EXPECT_FALSE(state->lastError().has_value()) << state->lastError()->toStdString();
+}
+
+TEST_F(AppStateNamingTest, aFailedTrashInTheCleanupSelectionShowsItsErrorAndTheRestStillGo)
+{
+    const QStringList files = addUnopenedScreenshots(3);
+    ASSERT_EQ(files.size(), 3);
+    const QString trash = path(QStringLiteral("trash"));
+    ASSERT_TRUE(QDir().mkpath(trash));
+    auto stateOptions = options();
+    stateOptions.trasher = [&](const QUrl &url) {
+        if (url.fileName() == QStringLiteral("old-1.png"))
+            throw platform::TrashError(url.toLocalFile(), QStringLiteral("refused"));
+        if (!QFile::rename(url.toLocalFile(), QDir(trash).filePath(url.fileName())))
+            throw platform::TrashError(url.toLocalFile(), QStringLiteral("rename failed"));
+    };
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    state->library()->reloadCleanup();
+    ASSERT_EQ(state->library()->cleanupSelection().size(), 3);
+    QSignalSpy candidateChanges(state->library(), &appcore::LibraryModel::cleanupCandidatesChanged);
+
+    state->trashCleanupSelection();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return candidateChanges.count() > 0; }, 10000));
+
+    EXPECT_FALSE(QFileInfo::exists(files.at(0)));
+    EXPECT_TRUE(QFileInfo::exists(files.at(1)));
+    EXPECT_FALSE(QFileInfo::exists(files.at(2)));
+    ASSERT_TRUE(state->lastError().has_value());
+    EXPECT_EQ(*state->lastError(),
+              platform::TrashError(files.at(1), QStringLiteral("refused")).description());
+    // The list is rebuilt once, after the last file, and offers only the one left.
+    EXPECT_EQ(candidateChanges.count(), 1);
+    ASSERT_EQ(state->library()->cleanupCandidates().size(), 1);
+    EXPECT_EQ(state->library()->cleanupCandidates().constFirst().path, files.at(1));
 }

@@ -56,11 +56,13 @@ public:
     QList<Request> requests() const;
     int connections() const { return m_connections.load(); }
 
-    static QByteArray answerJson(const QString &title, const QString &category,
-                                 const QStringList &tags, const QString &app, bool sensitive);
+    // Ollama's own answer, for a handler that changes only some requests.
+    Reply ollama(const Request &request) const;
+
+    static QByteArray answerJson(const QString &title, const QString &category, const QStringList &tags,
+                                 const QString &app, bool sensitive);
 
 private:
-    Reply ollama(const Request &request) const;
     void serve();
 
     mutable std::mutex m_mutex;
