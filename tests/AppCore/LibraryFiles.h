@@ -113,11 +113,11 @@ private:
 // Sets a file's access and modification times.
 inline bool setFileTimes(const QString &path, const QDateTime &accessed, const QDateTime &modified)
 {
-    const auto spec = [](const QDateTime &t) {
+    const auto toTimespec = [](const QDateTime &t) {
         const qint64 ms = t.toMSecsSinceEpoch();
         return timespec{static_cast<time_t>(ms / 1000), static_cast<long>((ms % 1000) * 1000000)};
     };
-    const timespec times[2] = {spec(accessed), spec(modified)};
+    const timespec times[2] = {toTimespec(accessed), toTimespec(modified)};
     return ::utimensat(AT_FDCWD, QFile::encodeName(path).constData(), times, 0) == 0;
 }
 
