@@ -1,12 +1,12 @@
 #include "AppCore/BatchRenameModel.h"
 
 #include "AppCore/Texts.h"
+#include "AppCore/WhenDone.h"
 #include "Pipeline/Pipeline.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
-#include <QFutureWatcher>
 #include <QPointer>
 #include <QPromise>
 #include <QUuid>
@@ -16,22 +16,6 @@
 namespace appcore {
 
 namespace {
-
-// Calls `handler` with the finished future on `context`'s thread, also when
-// it was cancelled (the pipeline went away) or failed (which Qt also reports
-// as cancelled), so a chain of steps always reaches its end. Nothing runs
-// once `context` is gone. A watcher owned by `context`, not a continuation
-// bound to it: Qt 6.4 aborts on a continuation whose context died before
-// the future finished, and the model may go while a job is still running.
-template <class T, class Handler> void whenDone(QFuture<T> future, QObject *context, Handler handler)
-{
-    auto *watcher = new QFutureWatcher<T>(context);
-    QObject::connect(watcher, &QFutureWatcherBase::finished, context, [watcher, handler] {
-        watcher->deleteLater();
-        handler(watcher->future());
-    });
-    watcher->setFuture(future);
-}
 
 // White space other than line breaks: tabs and the space separators.
 bool isBlankChar(QChar c)
