@@ -4,6 +4,7 @@
 #include "AppCore/LibraryModel.h"
 #include "AppCore/SearchModel.h"
 #include "AppCore/Texts.h"
+#include "AppCore/WhenDone.h"
 #include "Namer/TextRecognizer.h"
 #include "Platform/Log.h"
 #include "Platform/Memory.h"
@@ -205,7 +206,7 @@ QFuture<void> AppState::start()
 
     // The namer of the first file follows the model status, so naming waits
     // for the first probe (bounded by the probe's short timeout).
-    m_firstProbe.then(this, [this, promise] {
+    whenDone(m_firstProbe, this, [this, promise](QFuture<void>) {
         m_pipeline->recoverInterruptedJobs().then(
             this, [this, promise](const QList<QUrl> &urls) { handleRecovered(urls, 0, promise); });
     });
@@ -369,14 +370,17 @@ void AppState::probeModel()
     if (m_probing)
         return;
     m_probing = true;
-    QFuture<void> probed = QtConcurrent::run([config = m_options.modelConfig] {
-                               return namer::ModelStatus::current(config);
-                           }).then(this, [this](const namer::ModelStatus &status) {
-        m_probing = false;
-        applyModelStatus(status);
-    });
+    auto probed = std::make_shared<QPromise<void>>();
+    probed->start();
     if (!m_firstProbe.isValid())
-        m_firstProbe = probed;
+        m_firstProbe = probed->future();
+    whenDone(
+        QtConcurrent::run([config = m_options.modelConfig] { return namer::ModelStatus::current(config); }),
+        this, [this, probed](QFuture<namer::ModelStatus> done) {
+            m_probing = false;
+            applyModelStatus(done.result());
+            probed->finish();
+        });
 }
 
 void AppState::applyModelStatus(const namer::ModelStatus &status)

@@ -29,7 +29,8 @@ QFuture<std::optional<PileScan>> AppState::scanPiles()
                        files.append(file);
                return files;
            })
-        .then(this, [folder = *folderURL](const QList<QUrl> &files) {
+        // No context: the scan may outlive this state, and the answer needs none.
+        .then([folder = *folderURL](const QList<QUrl> &files) {
             return std::optional(PileScan{folder, files});
         });
 }

@@ -1,6 +1,7 @@
 #include "AppCore/BatchRenameModel.h"
 
 #include "AppCore/Texts.h"
+#include "AppCore/WhenDone.h"
 #include "Pipeline/Pipeline.h"
 
 #include <QCryptographicHash>
@@ -15,16 +16,6 @@
 namespace appcore {
 
 namespace {
-
-// Calls `handler` with the finished future on `context`'s thread, also when
-// it was cancelled (the pipeline went away) or failed (which Qt also reports
-// as cancelled), so a chain of steps always reaches its end. Nothing runs
-// once `context` is gone.
-template <class T, class Handler> void whenDone(QFuture<T> future, QObject *context, Handler handler)
-{
-    future.then(context, [handler](QFuture<T> done) { handler(done); })
-        .onCanceled(context, [handler, future] { handler(future); });
-}
 
 // White space other than line breaks: tabs and the space separators.
 bool isBlankChar(QChar c)

@@ -6,6 +6,7 @@
 #include "Platform/Bookmarks.h"
 
 #include <QSignalSpy>
+#include <QThreadPool>
 
 using appcore::AppState;
 using appcore::MenuBarState;
@@ -298,4 +299,33 @@ TEST_F(AppStateTest, revealingTheLibraryClearsItsSearchOnlyWhenASectionIsGiven)
     EXPECT_EQ(reveals, 4);
     EXPECT_EQ(library->section(), appcore::LibrarySection::cleanup());
     EXPECT_TRUE(settings->cleanupReminderSeen().has_value());
+}
+
+// Quitting while the model probe (right after the start) or a pile scan
+// still runs in the background: the work finishes towards a state that is
+// gone, and its futures still end.
+TEST_F(AppStateTest, aStateGoneWhileItsBackgroundWorkRunsIsLeftAlone)
+{
+    openLibrary()->upsertWatchedFolder(watched(), std::nullopt, false);
+    // Enough of a pile that its scan is still running when the state goes.
+    for (int i = 0; i < 2000; ++i)
+        QFile(QDir(watched()).filePath(QStringLiteral("Screenshot %1.png").arg(i)))
+            .open(QIODevice::WriteOnly);
+    for (const bool scanning : {false, true}) {
+        SCOPED_TRACE(scanning ? "pile scan" : "model probe");
+        auto state = makeState();
+        QFuture<void> started = state->start();
+        QFuture<std::optional<appcore::PileScan>> scanned;
+        if (scanning) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return started.isFinished(); }, 20000));
+            scanned = state->scanPiles();
+        }
+        state.reset();
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(started.isFinished());
+        if (scanning) {
+            EXPECT_TRUE(scanned.isFinished());
+        }
+    }
 }

@@ -262,6 +262,30 @@ TEST_F(BatchModel, ASecondFolderLoadedMidPreviewIgnoresTheFirstFoldersLateAnswer
     }
 }
 
+// The model may go while a proposal is still being made (true) or after it
+// was made but before its answer reached the model (false): the answer is
+// dropped and nothing is renamed.
+class BatchModelGone : public BatchModel, public testing::WithParamInterface<bool> {};
+
+TEST_P(BatchModelGone, WhileAProposalIsOnItsWay)
+{
+    const bool stillNaming = GetParam();
+    const QString pile = makePile(u"pile"_s, 2);
+    const QStringList before = pileNames(pile);
+    held.holdAt(1);
+    model->dropItems({QUrl::fromLocalFile(pile)});
+    ASSERT_EQ(model->phase(), Phase::previewing());
+    if (stillNaming)
+        model.reset();
+    held.release();
+    pipeline.reset(); // finishes the proposal
+    model.reset();
+    EXPECT_EQ(pileNames(pile), before);
+}
+
+INSTANTIATE_TEST_SUITE_P(Order, BatchModelGone, testing::Bool(),
+                         [](const auto &info) { return info.param ? "stillNaming" : "answered"; });
+
 // An apply started while the last proposal is still on its way cancels the
 // preview: the late answer neither fills its row nor turns the phase to ready.
 TEST_F(BatchModel, APreviewCancelledByAnApplyNeverSetsAPhaseAfterIt)
