@@ -1,5 +1,6 @@
 #include "AppCore/AppState.h"
 #include "AppCore/PlimSettings.h"
+#include "AppCore/WhenDone.h"
 #include "Platform/Log.h"
 #include "Plimvale/DesktopServices.h"
 #include "Plimvale/QuitOnSignals.h"
@@ -50,8 +51,8 @@ int main(int argc, char **argv)
     });
 
     const QString folderToAdd = parser.value(addFolder);
-    state.start().then(&state, [&state, folderToAdd] {
-        if (!folderToAdd.isEmpty())
+    appcore::whenDone(state.start(), &state, [&state, folderToAdd](const QFuture<void> &started) {
+        if (!started.isCanceled() && !folderToAdd.isEmpty())
             state.addFolderAt(QUrl::fromLocalFile(QDir(folderToAdd).absolutePath()));
     });
     return application.exec();
