@@ -63,6 +63,8 @@ AppState::~AppState()
     m_watcherTasks.clear();
     m_watchers.clear();
     m_pipeline.reset();
+    if (m_warmUp.joinable())
+        m_warmUp.join();
 }
 
 // --- Observed fields ---
@@ -200,8 +202,9 @@ QFuture<void> AppState::start()
             namer::warmUpRecognizer();
             namer::prewarmModel(config);
         };
-    // Nobody waits for the warm-up; the process may end while it runs.
-    std::thread(std::move(warmUp)).detach();
+    // Nobody waits for the warm-up but the destructor: a thread left running
+    // while the process tears Qt down crashes in its socket calls.
+    m_warmUp = std::thread(std::move(warmUp));
 
     // The namer of the first file follows the model status, so naming waits
     // for the first probe (bounded by the probe's short timeout).
