@@ -58,11 +58,14 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
 
 AppState::~AppState()
 {
-    m_batch.reset();
     // Consumers before their watchers, watchers before the pipeline they feed.
     m_watcherTasks.clear();
     m_watchers.clear();
+    // The pipeline before the batch model: its worker finishes futures that
+    // continue in the model, and a model destroyed meanwhile on this thread
+    // races with that thread's look at it.
     m_pipeline.reset();
+    m_batch.reset();
     if (m_warmUp.joinable())
         m_warmUp.join();
 }
