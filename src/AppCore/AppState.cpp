@@ -59,11 +59,16 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
 
 AppState::~AppState()
 {
-    m_batch.reset();
     // Consumers before their watchers, watchers before the pipeline they feed.
     m_watcherTasks.clear();
     m_watchers.clear();
+    // The pipeline before the batch model: its worker finishes futures that
+    // continue in the model, and a model destroyed meanwhile on this thread
+    // races with that thread's look at it.
     m_pipeline.reset();
+    m_batch.reset();
+    if (m_warmUp.joinable())
+        m_warmUp.join();
 }
 
 // --- Observed fields ---
@@ -201,8 +206,9 @@ QFuture<void> AppState::start()
             namer::warmUpRecognizer();
             namer::prewarmModel(config);
         };
-    // Nobody waits for the warm-up; the process may end while it runs.
-    std::thread(std::move(warmUp)).detach();
+    // Nobody waits for the warm-up but the destructor: a thread left running
+    // while the process tears Qt down crashes in its socket calls.
+    m_warmUp = std::thread(std::move(warmUp));
 
     // The namer of the first file follows the model status, so naming waits
     // for the first probe (bounded by the probe's short timeout).

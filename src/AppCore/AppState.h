@@ -29,6 +29,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 #include <utility>
 
 namespace watcher {
@@ -293,6 +294,8 @@ private:
     bool m_bannerSettled = false;
     bool m_probing = false;
     QFuture<void> m_firstProbe;
+    // Joined on destruction: it uses Qt, which must outlive it.
+    std::thread m_warmUp;
 };
 
 } // namespace appcore

@@ -186,7 +186,14 @@ template <class T> QFuture<T> Pipeline::runGated(std::function<T()> work)
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
-    std::lock_guard lock(m_queueMutex);
+    std::unique_lock lock(m_queueMutex);
+    if (m_stopping) {
+        // Asked from a continuation while this pipeline goes away: the queue
+        // is no longer run, so the future is cancelled at once, outside the lock.
+        lock.unlock();
+        promise.reset();
+        return future;
+    }
     m_queue.push_back([promise, work = std::move(work)] {
         try {
             if constexpr (std::is_void_v<T>) {

@@ -8,6 +8,9 @@
 #include <QSignalSpy>
 #include <QThreadPool>
 
+#include <atomic>
+#include <thread>
+
 using appcore::AppState;
 using appcore::MenuBarState;
 using testsupport::LogCapture;
@@ -86,6 +89,21 @@ TEST_F(AppStateTest, aWatchedFolderDeletedBeforeStartIsUnavailable)
         state->removeFolder(folder);
     EXPECT_TRUE(state->unavailableFolderIDs().isEmpty());
     EXPECT_TRUE(state->folders().isEmpty());
+}
+
+TEST_F(AppStateTest, aWarmUpStillRunningWhenTheStateGoesIsWaitedFor)
+{
+    // Shared, so a warm-up outliving the test writes to nothing freed.
+    auto finished = std::make_shared<std::atomic<bool>>(false);
+    appcore::AppStateOptions stateOptions = options();
+    stateOptions.warmUp = [finished] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a slow model load
+        *finished = true;
+    };
+    auto state = makeState(std::move(stateOptions));
+    ASSERT_TRUE(startAndWait(*state));
+    state.reset();
+    EXPECT_TRUE(finished->load());
 }
 
 TEST_F(AppStateTest, theLastOfManyQuickSettingsChangesReachesThePipelineAtOnce)

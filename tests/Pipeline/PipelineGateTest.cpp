@@ -1,8 +1,12 @@
 #include "Pipeline/Pipeline.h"
 #include "Support/QtPrinters.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <future>
+#include <utility>
 
 using namespace pipeline;
 
@@ -41,4 +45,50 @@ TEST(PipelineGate, SettingsChangeFromAnyThreadWithoutWaitingForTheGate)
     settings.maxAge = 123;
     std::thread([&] { pipeline->updateSettings(settings); }).join();
     EXPECT_EQ(pipeline->settings(), settings);
+}
+
+// A continuation of an operation cancelled by the pipeline going away may ask
+// for more work; that work is cancelled at once instead of joining a queue
+// nobody runs any more.
+TEST(PipelineGate, WorkAskedWhileThePipelineGoesAwayIsCancelledAtOnce)
+{
+    QTemporaryDir dir;
+    const QUrl file = QUrl::fromLocalFile(dir.filePath(QStringLiteral("shot.png")));
+    {
+        QFile out(file.toLocalFile());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("not an image");
+    }
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool blocked = false;
+    // Holds the first operation on the worker so that the second one waits.
+    Pipeline::NamerProvider provider = [&entered, released, &blocked]() mutable {
+        if (!std::exchange(blocked, true)) {
+            entered.set_value();
+            released.wait();
+        }
+        return std::shared_ptr<const namer::ScreenshotNamer>();
+    };
+    auto pipeline = std::make_unique<Pipeline>(store::Store::inMemoryStore(), PipelineSettings{}, provider,
+                                               [](const QUrl &) {});
+    Pipeline *raw = pipeline.get();
+    QFuture<std::optional<BatchProposal>> running = raw->proposeName(file);
+    entered.get_future().wait();
+    QFuture<std::optional<BatchProposal>> waiting = raw->proposeName(file);
+
+    std::optional<bool> askedAgainFinishedAtOnce;
+    const QFuture<std::optional<BatchProposal>> handled = waiting.onCanceled([&] {
+        const QFuture<std::optional<BatchProposal>> again = raw->proposeName(file);
+        askedAgainFinishedAtOnce = again.isFinished() && again.isCanceled();
+        release.set_value();
+        return std::optional<BatchProposal>();
+    });
+    pipeline.reset();
+
+    ASSERT_TRUE(askedAgainFinishedAtOnce.has_value());
+    EXPECT_TRUE(*askedAgainFinishedAtOnce);
+    EXPECT_TRUE(running.isFinished());
+    EXPECT_FALSE(running.isCanceled());
 }

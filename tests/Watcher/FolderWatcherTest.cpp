@@ -5,8 +5,8 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
-#include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -147,9 +147,13 @@ TEST_F(FolderWatcherTest, AConsumerOnTheMainThreadIsToldOfEachFileAndOfTheEnd)
     FolderWatcher watcher(QUrl::fromLocalFile(m_dir.path()), 100);
     watcher.start();
     watcher.start(); // a second start changes nothing
-    QSignalSpy available(&watcher.events(), &watcher::UrlStream::available);
+    // Counted on this thread: a spy would be fed directly on the watcher's
+    // thread while this one reads it.
+    QObject receiver;
+    int available = 0;
+    QObject::connect(&watcher.events(), &watcher::UrlStream::available, &receiver, [&] { ++available; });
     ASSERT_TRUE(testsupport::writeFile(path(u"Screenshot 3.png"_s)));
-    ASSERT_TRUE(available.wait(5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return available > 0; }, 5000));
     const std::optional<QUrl> url = watcher.events().tryNext();
     ASSERT_TRUE(url.has_value());
     EXPECT_EQ(url->path(), realPath(u"Screenshot 3.png"_s));
@@ -157,9 +161,9 @@ TEST_F(FolderWatcherTest, AConsumerOnTheMainThreadIsToldOfEachFileAndOfTheEnd)
 
     // A delivery still waiting for its quiet interval is dropped by stop.
     ASSERT_TRUE(testsupport::writeFile(path(u"Screenshot 4.png"_s)));
-    available.clear();
+    available = 0;
     watcher.stop();
-    EXPECT_GE(available.count(), 1); // stop() tells on the caller's thread, at once
+    EXPECT_GE(available, 1); // stop() tells on the caller's thread, at once
     EXPECT_TRUE(watcher.events().atEnd());
     EXPECT_FALSE(watcher.events().next(10ms).has_value());
 
