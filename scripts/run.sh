@@ -10,8 +10,4 @@ build=build/release
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Release -DPLIM_BUILD_TESTS=OFF -DPLIM_BUILD_BENCH=ON
 cmake --build "$build" --parallel "$(nproc)"
 
-app="$build/src/Plimvale/plimvale"
-if [[ -x "$app" ]]; then
-  exec "$app" "$@"
-fi
-echo "Built the libraries in $build; the plimvale application is not part of this build yet."
+exec "$build/src/Plimvale/plimvale" "$@"
