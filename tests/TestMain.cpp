@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
-#ifdef PLIM_TEST_GUI
+#if defined(PLIM_TEST_WIDGETS)
+#include <QApplication>
+using TestApplication = QApplication;
+#elif defined(PLIM_TEST_GUI)
 #include <QGuiApplication>
 using TestApplication = QGuiApplication;
 #else
