@@ -516,3 +516,37 @@ TEST_F(AppStateNamingTest, aFailedTrashInTheCleanupSelectionShowsItsErrorAndTheR
     ASSERT_EQ(state->library()->cleanupCandidates().size(), 1);
     EXPECT_EQ(state->library()->cleanupCandidates().constFirst().path, files.at(1));
 }
+
+namespace {
+struct DiskGone {};
+} // namespace
+
+TEST_F(AppStateNamingTest, aFailureThatIsNoStandardErrorShowsWhatWasThrownNotAnInventedText)
+{
+    const QStringList files = addUnopenedScreenshots(1);
+    ASSERT_EQ(files.size(), 1);
+    auto stateOptions = options();
+    stateOptions.trasher = [](const QUrl &) { throw DiskGone{}; };
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    const auto row = state->store()->screenshotAtPath(files.constFirst());
+    ASSERT_TRUE(row.has_value());
+
+    state->trashScreenshot(*row);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->lastError().has_value(); }, 10000));
+    EXPECT_EQ(*state->lastError(), QStringLiteral("(anonymous namespace)::DiskGone"));
+    EXPECT_TRUE(QFileInfo::exists(files.constFirst()));
+}
+
+TEST_F(AppStateNamingTest, aFolderThatCannotBeKeptShowsTheSystemsReasonOnce)
+{
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+
+    state->addFolderAt(QUrl::fromLocalFile(path(QStringLiteral("not-there"))));
+
+    ASSERT_TRUE(state->lastError().has_value());
+    EXPECT_EQ(*state->lastError(),
+              QStringLiteral("Couldn't keep access to that folder: No such file or directory"));
+    EXPECT_TRUE(state->folders().isEmpty());
+}
