@@ -192,8 +192,13 @@ QFuture<void> AppState::start()
         std::make_unique<pipeline::Pipeline>(opened, m_settings->pipelineSettings(), std::move(namerProvider),
                                              std::move(trasher), m_options.pipelineOptions);
 
-    m_library = std::make_unique<LibraryModel>(m_store, m_options.now);
+    // Views that hold the store-less model rebind on libraryChanged; it stays
+    // valid until that signal was delivered.
+    std::unique_ptr<LibraryModel> previous =
+        std::exchange(m_library, std::make_unique<LibraryModel>(m_store, m_options.now));
     Q_EMIT libraryChanged();
+    previous->setParent(this);
+    previous.release()->deleteLater();
 
     probeModel();
 

@@ -106,6 +106,9 @@ public:
     ModelBanner modelBanner() const { return m_modelBanner; }
     bool isPaused() const { return m_isPaused; }
     void setIsPaused(bool value);
+    // Replaced once, by a successful start: views rebind on libraryChanged.
+    // The model before it (and its search) is released only after that
+    // signal was delivered, with deleteLater.
     LibraryModel *library() const { return m_library.get(); }
     const std::optional<QString> &pendingUpdateVersion() const { return m_pendingUpdateVersion; }
     void setPendingUpdateVersion(const std::optional<QString> &value);

@@ -347,3 +347,22 @@ TEST_F(AppStateTest, aStateGoneWhileItsBackgroundWorkRunsIsLeftAlone)
         }
     }
 }
+
+TEST_F(AppStateTest, theLibraryModelHeldBeforeStartStaysValidUntilViewsRebound)
+{
+    auto state = makeState();
+    QPointer<appcore::LibraryModel> before = state->library();
+    QPointer<appcore::SearchModel> beforeSearch = before->search();
+    bool oldModelReadable = false;
+    QObject::connect(state.get(), &AppState::libraryChanged, state.get(), [&] {
+        // A view rebinding reads the model it held until now.
+        oldModelReadable = before && beforeSearch && before->store() == nullptr && !beforeSearch->isActive();
+    });
+
+    ASSERT_TRUE(startAndWait(*state));
+    EXPECT_TRUE(oldModelReadable);
+    EXPECT_NE(state->library(), before.data());
+    EXPECT_NE(state->library()->store(), nullptr);
+    // Released afterwards, not kept for the life of the state.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull() && beforeSearch.isNull(); }, 5000));
+}
