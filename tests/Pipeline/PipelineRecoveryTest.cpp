@@ -33,6 +33,7 @@ enum class Left {
     queuedNotMoved,         // never started
     recordedNotFinished,    // recorded (fallback-named), the job's end not written
     recordedOntoOwnName,    // recorded under its own name, the job's end not written
+    recordedThenRenamed,    // recorded, the job's end not written, renamed by hand since
     moveFailedJobUnwritten, // the move failed, the row says so, the job write failed
     fileGone,               // nothing at either path
 };
@@ -44,7 +45,10 @@ struct Expected {
     std::optional<store::ScreenshotStatus> rowStatus; // none: the row is gone
     bool rowAtPlannedPath;
     QList<store::RenameSource> history;
+    bool renamedByHand = false; // the row is at the name the user gave it
 };
+
+const QString handName = QStringLiteral("Mine.png");
 
 class PipelineRecoveryTest : public LibraryFixture {
 protected:
@@ -105,6 +109,19 @@ protected:
         case Left::recordedOntoOwnName:
             record(store::ScreenshotStatus::named);
             break;
+        case Left::recordedThenRenamed: {
+            move();
+            record(store::ScreenshotStatus::named);
+            const QString handPath = QDir(folderPath).filePath(handName);
+            EXPECT_TRUE(QFile::rename(p.plannedPath, handPath));
+            store::Screenshot renamed = p.row;
+            renamed.path = handPath;
+            renamed.currentName = handName;
+            p.row =
+                m_store->recordRename(renamed, u"Receipt.png"_s, handName, QDateTime::currentDateTimeUtc(),
+                                      store::RenameSource::manual, std::nullopt, std::nullopt);
+            break;
+        }
         case Left::moveFailedJobUnwritten:
             p.row.status = store::ScreenshotStatus::failed;
             m_store->updateScreenshot(p.row);
@@ -163,6 +180,15 @@ TEST_F(PipelineRecoveryTest, SettlesEachInterruptedJobByWhatIsOnDisk)
         {"recorded onto its own name: the row stays",
          Left::recordedOntoOwnName,
          {store::JobState::done, std::nullopt, false, S::named, true, {R::automatic}}},
+        {"recorded, then renamed by hand: the row and its status stay",
+         Left::recordedThenRenamed,
+         {store::JobState::failed,
+          u"Interrupted; the screenshot's record was kept"_s,
+          false,
+          S::named,
+          false,
+          {R::automatic, R::manual},
+          true}},
         {"failed row: the row stays",
          Left::moveFailedJobUnwritten,
          {store::JobState::failed,
@@ -194,7 +220,9 @@ TEST_F(PipelineRecoveryTest, SettlesEachInterruptedJobByWhatIsOnDisk)
             p.job.screenshotId ? m_store->screenshotById(*p.job.screenshotId) : std::nullopt;
         EXPECT_EQ(row ? std::optional(row->status) : std::nullopt, c.expected.rowStatus);
         if (row) {
-            EXPECT_EQ(row->path, c.expected.rowAtPlannedPath ? p.plannedPath : p.job.path);
+            EXPECT_EQ(row->path, c.expected.renamedByHand      ? QDir(folderPath).filePath(handName)
+                                 : c.expected.rowAtPlannedPath ? p.plannedPath
+                                                               : p.job.path);
             EXPECT_EQ(row->currentName, QFileInfo(row->path).fileName());
             QList<store::RenameSource> sources;
             for (const store::RenameLogEntry &entry : m_store->renameHistory(*row->id))
@@ -210,7 +238,7 @@ TEST_F(PipelineRecoveryTest, SettlesEachInterruptedJobByWhatIsOnDisk)
         }
         // Recovery renames nothing itself and tells nothing.
         EXPECT_TRUE(QFileInfo::exists(p.plannedPath) || QFileInfo::exists(p.job.path) ||
-                    c.left == Left::fileGone);
+                    QFileInfo::exists(QDir(folderPath).filePath(handName)) || c.left == Left::fileGone);
         EXPECT_TRUE(m_pipeline->takeEvents().isEmpty());
 
         // Every job is settled: a second start finds nothing to do.
