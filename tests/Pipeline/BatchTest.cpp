@@ -2,6 +2,7 @@
 
 #include "Namer/RenderedScreenshot.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Support/LogCapture.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -309,6 +310,35 @@ TEST_F(Apply, LeavesAJobThatTellsRecoveryWhereTheFileWent)
     EXPECT_EQ(running[0].path, second.toLocalFile());
     EXPECT_EQ(running[0].plannedPath, inPile(u"Second.png"_s));
     EXPECT_TRUE(pipeline->takeEvents().isEmpty());
+}
+
+TEST_F(Apply, AJobThatCannotBeMarkedDoneStillReportsTheRenameAndLeavesTheJobForRecovery)
+{
+    PipelineOptions options;
+    options.faultPoint = [](std::string_view point) {
+        if (point == "finishJob")
+            throw std::runtime_error("disk full");
+    };
+    pipeline = makePipeline(options);
+    const QUrl url = addFile(u"Screenshot 1.png"_s);
+    testsupport::LogCapture log;
+
+    const store::Screenshot row = pipeline->applyProposal(proposalFor(url), u"Receipt"_s, u"b"_s).result();
+
+    EXPECT_EQ(row.path, inPile(u"Receipt.png"_s));
+    EXPECT_NE(row.status, store::ScreenshotStatus::pending);
+    EXPECT_EQ(library->screenshotsInBatch(u"b"_s).size(), 1);
+    const QList<PipelineEvent> events = pipeline->takeEvents();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].kind, PipelineEvent::Kind::updated);
+    EXPECT_EQ(log.count(u"disk full"_s), 1);
+    ASSERT_EQ(library->jobsInStates({store::JobState::running}).size(), 1);
+
+    // The next start finishes the job and keeps the rename.
+    pipeline = makePipeline();
+    EXPECT_TRUE(pipeline->recoverInterruptedJobs().result().isEmpty());
+    EXPECT_TRUE(library->jobsInStates({store::JobState::queued, store::JobState::running}).isEmpty());
+    EXPECT_EQ(library->screenshotAtPath(inPile(u"Receipt.png"_s))->status, row.status);
 }
 
 namespace {
