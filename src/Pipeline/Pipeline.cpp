@@ -6,10 +6,10 @@
 #include "Namer/NameComposer.h"
 #include "Pipeline/FileOps.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/ImageFile.h"
 #include "Platform/Log.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace pipeline {
 
@@ -17,8 +17,8 @@ namespace {
 constexpr std::size_t kEventBuffer = 100;
 }
 
-Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings settings, NamerProvider namerProvider,
-                   Trasher trasher, PipelineOptions options, QObject *parent)
+Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings settings,
+                   NamerProvider namerProvider, Trasher trasher, PipelineOptions options, QObject *parent)
     : QObject(parent), m_store(std::move(store)), m_namerProvider(std::move(namerProvider)),
       m_trasher(std::move(trasher)), m_options(std::move(options)), m_settings(std::move(settings))
 {
@@ -114,7 +114,8 @@ PipelineEvent Pipeline::processTimed(const QUrl &url, const std::optional<store:
         // process() reports every failure as an event; this only guards the gate.
         event = PipelineEvent::failed(url.toLocalFile(), QString::fromUtf8(error.what()));
     }
-    qCInfo(platform::log::pipeline(), "%s %s", qUtf8Printable(event.logWord()), qUtf8Printable(clock.summary()));
+    qCInfo(platform::log::pipeline(), "%s %s", qUtf8Printable(event.logWord()),
+           qUtf8Printable(clock.summary()));
     return event;
 }
 
@@ -146,7 +147,8 @@ Pipeline::NamingResult Pipeline::nameWithFallback(const namer::NamingInput &inpu
     return {fallback, true};
 }
 
-QString Pipeline::composeStem(const namer::NamingOutput &output, const QList<namer::SensitiveFinding> &findings,
+QString Pipeline::composeStem(const namer::NamingOutput &output,
+                              const QList<namer::SensitiveFinding> &findings,
                               const PipelineSettings &settings, const QDateTime &date)
 {
     const QString stem =
@@ -159,11 +161,7 @@ QString Pipeline::composeStem(const namer::NamingOutput &output, const QList<nam
 
 std::optional<QSize> Pipeline::pixelSize(const QUrl &url)
 {
-    QImageReader reader(url.toLocalFile());
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return std::nullopt;
-    return size;
+    return platform::imageSize(url.toLocalFile());
 }
 
 QUrl Pipeline::moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
