@@ -53,14 +53,16 @@ public:
     // chunks without touching the access time. Throws FileSystemError.
     static QString contentHash(const QUrl &file);
     // The first free name of "stem.ext", "stem 2.ext" ... "stem 999.ext" in
-    // directory; a name held by the file itself counts as free. Throws
+    // directory; a name held by the file itself counts as free when it differs
+    // from the current name in letter case alone (not another hard link). Throws
     // FileOpsError::noFreeName.
     static QUrl freeURL(const QString &stem, const QString &extension, const QUrl &directory,
                         const QUrl &current);
     // Both paths name the same file (device and inode); false when either is unreadable.
     static bool isSameFile(const QUrl &a, const QUrl &b);
-    // Moves the file, never onto another file: throws FileOpsError::destinationExists
-    // when one is there, also when it appears during the move. Across file systems the
+    // Moves the file, never onto another file or another hard link of it: throws
+    // FileOpsError::destinationExists when one is there, also when it appears
+    // during the move. Across file systems the
     // file is copied with its user attributes and times and the source removed last;
     // a failure leaves only the untouched source. Throws FileSystemError.
     static void moveFile(const QUrl &source, const QUrl &destination);
