@@ -78,12 +78,17 @@ std::optional<QString> FileOps::readOriginalName(const QUrl &file)
     return QString::fromUtf8(*bytes);
 }
 
-void FileOps::writeOriginalName(const QString &name, const QUrl &file)
+bool FileOps::writeOriginalName(const QString &name, const QUrl &file)
 {
     if (readOriginalName(file))
-        return;
-    if (const int error = platform::xattr::write(file.path(), originalNameAttribute(), name.toUtf8()))
+        return true;
+    const int error = platform::xattr::write(file.path(), originalNameAttribute(), name.toUtf8());
+    // ENOTSUP and EOPNOTSUPP are one number on Linux.
+    if (error == ENOTSUP)
+        return false;
+    if (error != 0)
         throw FileOpsError::xattr(file.path(), error);
+    return true;
 }
 
 QString FileOps::contentHash(const QUrl &file)

@@ -47,8 +47,11 @@ public:
     // The text is outside input: pass it through safeFileName before using it
     // as a file name.
     static std::optional<QString> readOriginalName(const QUrl &file);
-    // Stores the name unless the file already carries one. Throws FileOpsError::xattr.
-    static void writeOriginalName(const QString &name, const QUrl &file);
+    // Stores the name unless the file already carries one; true then. False
+    // when the file system answers that it keeps no user attributes (vfat,
+    // exFAT, NFSv3 ...): the library row alone holds the name there. Throws
+    // FileOpsError::xattr on any other failure.
+    static bool writeOriginalName(const QString &name, const QUrl &file);
     // SHA-256 of the file's bytes, 64 lowercase hex digits. Reads in large
     // chunks without touching the access time. Throws FileSystemError.
     static QString contentHash(const QUrl &file);

@@ -164,6 +164,33 @@ std::optional<QSize> Pipeline::pixelSize(const QUrl &url)
     return platform::imageSize(url.toLocalFile());
 }
 
+void Pipeline::noteFolderWithoutAttributes(const QUrl &file)
+{
+    const QString folder = QFileInfo(file.toLocalFile()).path();
+    {
+        std::lock_guard lock(m_noAttributeFoldersMutex);
+        if (m_noAttributeFolders.contains(folder))
+            return;
+        m_noAttributeFolders.insert(folder);
+    }
+    qCInfo(platform::log::pipeline(),
+           "no file attributes in %s: original names are kept in the library alone",
+           qUtf8Printable(platform::log::privateValue(folder)));
+}
+
+bool Pipeline::carriesOriginalName(const store::Store *store, const QUrl &file)
+{
+    if (FileOps::readOriginalName(file))
+        return true;
+    if (!store)
+        return false;
+    try {
+        return store->screenshotAtPath(file.toLocalFile()).has_value();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 QUrl Pipeline::moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
                               const QString &extension, const QUrl &targetFolder,
                               const std::function<void(const QUrl &target)> &beforeMove)
@@ -173,8 +200,9 @@ QUrl Pipeline::moveToFreeName(const QUrl &current, const QString &originalName, 
     try {
         faultPoint("writeOriginalName");
         if (!hadOriginalName) {
-            FileOps::writeOriginalName(originalName, current);
-            wroteOriginalName = true;
+            wroteOriginalName = FileOps::writeOriginalName(originalName, current);
+            if (!wroteOriginalName)
+                noteFolderWithoutAttributes(current);
         }
         faultPoint("freeName");
         const QUrl target = FileOps::freeURL(stem, extension, targetFolder, current);

@@ -110,7 +110,7 @@ std::optional<BatchProposal> Pipeline::proposeNow(const QUrl &url)
     proposal.sensitiveKinds = namer::sensitiveKindsText(findings);
     proposal.namerKind = namer::toString(naming.output.kind);
     proposal.usedFallback = naming.usedFallback;
-    proposal.alreadyNamed = FileOps::readOriginalName(url).has_value();
+    proposal.alreadyNamed = carriesOriginalName(m_store.get(), url);
     proposal.recognizedText = fullText;
     return proposal;
 }

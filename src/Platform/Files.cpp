@@ -140,7 +140,8 @@ int copyUserAttributes(int from, int to)
         if (got < 0)
             return errno;
         if (::fsetxattr(to, name, value.constData(), got, 0) != 0)
-            return errno;
+            // A destination without user attributes takes the file without them.
+            return errno == ENOTSUP ? 0 : errno;
     }
     return 0;
 }
