@@ -87,6 +87,10 @@ public:
     // entries were emptied; fails with the store's error.
     QFuture<int> purgeFlaggedText();
 
+    // Warms the text recognition of the pipeline's own thread, the engine that
+    // recognises every file (engines are per thread), in its turn. Never fails.
+    QFuture<void> warmUpRecognizer();
+
     // The undelivered events, oldest first; at most the newest 100 are kept.
     QList<PipelineEvent> takeEvents();
 
