@@ -262,12 +262,12 @@ TEST_F(BatchModel, ASecondFolderLoadedMidPreviewIgnoresTheFirstFoldersLateAnswer
     }
 }
 
-// The model may go while a proposal is still being made (true) or after it
-// was made but before its answer reached the model (false): the answer is
-// dropped and nothing is renamed.
+// A guard against a crash: the model may go while a proposal is still being
+// made (true) or after it was made but before its answer reached the model
+// (false); the late answer finds nothing freed and nothing is renamed.
 class BatchModelGone : public BatchModel, public testing::WithParamInterface<bool> {};
 
-TEST_P(BatchModelGone, WhileAProposalIsOnItsWay)
+TEST_P(BatchModelGone, DoesNotCrashOrRenameWhenGoneWhileAProposalIsOnItsWay)
 {
     const bool stillNaming = GetParam();
     const QString pile = makePile(u"pile"_s, 2);

@@ -13,8 +13,8 @@ using namespace pipeline;
 namespace {
 std::unique_ptr<Pipeline> makePipeline(PipelineOptions options = {})
 {
-    return std::make_unique<Pipeline>(store::Store::inMemoryStore(), PipelineSettings{}, nullptr,
-                                      [](const QUrl &) {}, std::move(options));
+    return std::make_unique<Pipeline>(
+        store::Store::inMemoryStore(), PipelineSettings{}, nullptr, [](const QUrl &) {}, std::move(options));
 }
 } // namespace
 
@@ -26,8 +26,9 @@ TEST(PipelineGate, RunsInArrivalOrderAndKeepsTheNewestHundredEvents)
     auto pipeline = makePipeline();
     QList<QFuture<PipelineEvent>> futures;
     for (int i = 0; i < 105; ++i)
-        futures.append(pipeline->handle(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone-%1.png").arg(i))),
-                                        std::nullopt, std::nullopt));
+        futures.append(
+            pipeline->handle(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone-%1.png").arg(i))),
+                             std::nullopt, std::nullopt));
     for (int i = 0; i < 105; ++i)
         EXPECT_EQ(futures[i].result().path, dir.filePath(QStringLiteral("gone-%1.png").arg(i)));
 
@@ -38,13 +39,56 @@ TEST(PipelineGate, RunsInArrivalOrderAndKeepsTheNewestHundredEvents)
     EXPECT_TRUE(pipeline->takeEvents().isEmpty());
 }
 
-TEST(PipelineGate, SettingsChangeFromAnyThreadWithoutWaitingForTheGate)
+// A file already waiting for its turn is judged by the settings in force when
+// its turn comes, and changing them does not wait for the turn of anything.
+TEST(PipelineGate, AFileWaitingForTheGateIsJudgedByALimitLoweredMeanwhile)
 {
-    auto pipeline = makePipeline();
-    PipelineSettings settings;
-    settings.maxAge = 123;
-    std::thread([&] { pipeline->updateSettings(settings); }).join();
-    EXPECT_EQ(pipeline->settings(), settings);
+    QTemporaryDir dir;
+    const QUrl blocker = QUrl::fromLocalFile(dir.filePath(QStringLiteral("blocker.png")));
+    const QUrl shot =
+        QUrl::fromLocalFile(dir.filePath(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png")));
+    for (const QUrl &file : {blocker, shot}) {
+        QFile out(file.toLocalFile());
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("pixels");
+    }
+    std::promise<void> entered;
+    std::promise<void> release;
+    std::shared_future<void> released = release.get_future().share();
+    bool blocked = false;
+    // Holds the first operation on the worker so that the file waits behind it.
+    Pipeline::NamerProvider provider = [&entered, released, &blocked]() mutable {
+        if (!std::exchange(blocked, true)) {
+            entered.set_value();
+            released.wait();
+        }
+        return std::shared_ptr<const namer::ScreenshotNamer>();
+    };
+    PipelineOptions options;
+    // The file is a minute old by the pipeline's clock.
+    options.now = [] { return QDateTime::currentDateTimeUtc().addSecs(60); };
+    PipelineSettings generous;
+    generous.maxAge = 3600;
+    Pipeline pipeline(
+        store::Store::inMemoryStore(), generous, provider, [](const QUrl &) {}, options);
+
+    QFuture<std::optional<BatchProposal>> running = pipeline.proposeName(blocker);
+    entered.get_future().wait();
+    QFuture<PipelineEvent> waiting = pipeline.handle(shot, std::nullopt, std::nullopt);
+
+    PipelineSettings strict = generous;
+    strict.maxAge = 30;
+    std::future<void> changed = std::async(std::launch::async, [&] { pipeline.updateSettings(strict); });
+    const bool changedWhileTheGateIsHeld =
+        changed.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    EXPECT_TRUE(changedWhileTheGateIsHeld);
+    EXPECT_FALSE(waiting.isFinished());
+    release.set_value();
+    changed.wait();
+
+    EXPECT_EQ(pipeline.settings(), strict);
+    EXPECT_EQ(waiting.result(), PipelineEvent::skipped(shot.toLocalFile(), SkipReason::tooOld));
+    running.waitForFinished();
 }
 
 // A continuation of an operation cancelled by the pipeline going away may ask
