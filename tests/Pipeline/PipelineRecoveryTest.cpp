@@ -1,27 +1,13 @@
 #include "LibraryFixture.h"
 
 #include "Pipeline/FolderMatch.h"
-
-#include <sqlite3.h>
+#include "Support/RawSql.h"
 
 using namespace pipeline;
 using namespace pipelinetest;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Runs SQL on the library file through a connection of its own, as another
-// process would.
-void executeOnLibrary(const QString &libraryPath, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(libraryPath.toUtf8().constData(), &db), SQLITE_OK);
-    char *message = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
 
 // How an interrupted run left the library and the files.
 enum class Left {
@@ -252,19 +238,35 @@ TEST_F(PipelineRecoveryTest, AFailedRecordingLeavesTheJobForTheNextStart)
 {
     const Prepared p = prepare(Left::movedNotRecorded, makeFolder(u"shots"_s));
     const QString library = path(u"library/Plimrook.sqlite"_s);
-    executeOnLibrary(library, "CREATE TRIGGER refuse_log BEFORE INSERT ON rename_log "
-                              "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+    testsupport::executeOnDatabase(library, "CREATE TRIGGER refuse_log BEFORE INSERT ON rename_log "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
 
     EXPECT_TRUE(m_pipeline->recoverInterruptedJobs().result().isEmpty());
     EXPECT_EQ(jobById(*p.job.id).state, store::JobState::running);
     EXPECT_EQ(m_store->screenshotById(*p.row.id), p.row);
     EXPECT_TRUE(m_store->renameHistory(*p.row.id).isEmpty());
 
-    executeOnLibrary(library, "DROP TRIGGER refuse_log;");
+    testsupport::executeOnDatabase(library, "DROP TRIGGER refuse_log;");
     EXPECT_TRUE(m_pipeline->recoverInterruptedJobs().result().isEmpty());
     EXPECT_EQ(jobById(*p.job.id).state, store::JobState::done);
     EXPECT_EQ(m_store->screenshotById(*p.row.id)->path, p.plannedPath);
     EXPECT_EQ(m_store->renameHistory(*p.row.id).size(), 1);
+}
+
+// A job list the library cannot give makes recovery a no-op that still answers.
+TEST_F(PipelineRecoveryTest, AJobListThatCannotBeReadRecoversNothingAndFailsNothing)
+{
+    const Prepared p = prepare(Left::notMoved, makeFolder(u"shots"_s));
+    const QString libraryFile = path(u"library/Plimrook.sqlite"_s);
+    testsupport::executeOnDatabase(libraryFile, "ALTER TABLE job RENAME TO job_gone");
+
+    EXPECT_TRUE(m_pipeline->recoverInterruptedJobs().result().isEmpty());
+    EXPECT_TRUE(m_pipeline->takeEvents().isEmpty());
+
+    testsupport::executeOnDatabase(libraryFile, "ALTER TABLE job_gone RENAME TO job");
+    EXPECT_EQ(jobById(*p.job.id).state, store::JobState::running) << "nothing was written";
+    EXPECT_TRUE(m_store->screenshotById(*p.row.id).has_value());
+    EXPECT_TRUE(QFileInfo::exists(p.job.path));
 }
 
 TEST_F(PipelineRecoveryTest, ReturnsTheRetriedFilesInJobOrder)

@@ -263,3 +263,33 @@ TEST(OpenStore, AFirstOpenThatFailsLeavesNoLibraryFileBehind)
     RawDb raw(library.file());
     EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s}));
 }
+
+// Each migration is its own transaction: a failing one leaves no trace, the
+// one applied before it stays, and the next run applies only what is missing.
+TEST(OpenStore, AFailingMigrationAfterAnAppliedOneKeepsTheFirstAndIsRetriedAlone)
+{
+    TempLibrary library;
+    ASSERT_TRUE(QDir().mkpath(library.folder()));
+    const store::db::Migration first{u"m1"_s, {"CREATE TABLE first (x INTEGER)"}};
+    const store::db::Migration failing{
+        u"m2"_s, {"CREATE TABLE second (y INTEGER)", "INSERT INTO no_such_table VALUES (1)"}};
+    const store::db::Migration fixed{u"m2"_s, {"CREATE TABLE second (y INTEGER)"}};
+    {
+        auto database = store::db::Database::openPool(library.file());
+        EXPECT_THROW(store::db::migrate(*database, {first, failing}), StoreError);
+    }
+    {
+        RawDb raw(library.file());
+        EXPECT_EQ(appliedMigrations(raw), QStringList{u"m1"_s});
+        EXPECT_EQ(schemaObjects(raw), (QStringList{u"table applied_migration"_s, u"table first"_s}))
+            << "the failed migration's first statement was rolled back";
+    }
+    {
+        auto database = store::db::Database::openPool(library.file());
+        store::db::migrate(*database, {first, fixed});
+    }
+    RawDb raw(library.file());
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"m1"_s, u"m2"_s}));
+    EXPECT_EQ(schemaObjects(raw),
+              (QStringList{u"table applied_migration"_s, u"table first"_s, u"table second"_s}));
+}
