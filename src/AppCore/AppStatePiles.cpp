@@ -1,7 +1,6 @@
 #include "AppCore/AppState.h"
 
 #include "AppCore/BatchRenameModel.h"
-#include "Pipeline/FileOps.h"
 
 #include <QtConcurrent/QtConcurrentRun>
 

@@ -45,9 +45,10 @@ void makePath(const QString &path);
 
 // Moves a file to a path where nothing is, never replacing what is there
 // (throws FileSystemError with EEXIST then). Across file systems the data,
-// user attributes, permissions and times (the birth time too) are copied to a hidden temporary
-// name in the destination's folder, flushed, linked into place and only then
-// is the source removed; any failure leaves just the untouched source.
+// user attributes (where the destination keeps them), permissions and times
+// (the birth time too) are copied to a hidden temporary name in the
+// destination's folder, flushed, linked into place and only then is the
+// source removed; any failure leaves just the untouched source.
 // Throws FileSystemError.
 void moveNoReplace(const QString &source, const QString &destination);
 
