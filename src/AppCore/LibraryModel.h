@@ -35,6 +35,9 @@ QList<ScreenshotDayGroup> dayGroups(const QList<store::Screenshot> &screenshots,
 // and the cleanup list. Everything it shows comes from store queries; it never
 // changes a file or a row. Lives on the main thread. Each property notifies
 // only when its value really changes; `now` and the zone decide every date.
+// AppState replaces its store-less model once, when the library opens: views
+// that hold AppState::library() rebind on AppState::libraryChanged; the old
+// model is deleted only after that signal was delivered.
 class LibraryModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(appcore::LibrarySection section READ section WRITE setSection NOTIFY sectionChanged)
