@@ -1,6 +1,6 @@
 #include "Namer/TextRecognizer.h"
-#include "Platform/OcrEngine.h"
 #include "Namer/NamingTypes.h"
+#include "Platform/OcrEngine.h"
 #include "RenderedScreenshot.h"
 #include "TestFiles.h"
 
