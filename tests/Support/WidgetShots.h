@@ -36,6 +36,9 @@ struct ShotOptions {
     bool compositing = true;
     // Painted under the widget; absent leaves the image transparent.
     std::optional<QColor> background = std::nullopt;
+    // Whether a widget that is not translucent fills its window colour first,
+    // as it does on screen; false shows only what the widget paints itself.
+    bool windowBackground = true;
     qreal devicePixelRatio = 1;
 };
 
@@ -96,9 +99,10 @@ inline QImage shootWidget(QWidget &widget, QSize size = {}, const ShotOptions &o
     image.setDevicePixelRatio(options.devicePixelRatio);
     image.fill(options.background.value_or(Qt::transparent));
     QPainter painter(&image);
-    const QWidget::RenderFlags flags = widget.testAttribute(Qt::WA_TranslucentBackground)
-                                           ? QWidget::RenderFlags(QWidget::DrawChildren)
-                                           : QWidget::DrawWindowBackground | QWidget::DrawChildren;
+    const QWidget::RenderFlags flags =
+        widget.testAttribute(Qt::WA_TranslucentBackground) || !options.windowBackground
+            ? QWidget::RenderFlags(QWidget::DrawChildren)
+            : QWidget::DrawWindowBackground | QWidget::DrawChildren;
     widget.render(&painter, QPoint(), QRegion(), flags);
     painter.end();
     return image;
