@@ -9,13 +9,14 @@ namespace shell {
 
 namespace {
 
-// Never takes focus and never activates the application; opaque where
-// nothing composites translucent windows.
+// Never takes focus and never activates the application: a tooltip-type
+// window, which no platform activates on show and window managers keep
+// above; opaque where nothing composites translucent windows.
 class CapsulePanel : public QWidget {
 public:
     CapsulePanel()
-        : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
-                               Qt::WindowDoesNotAcceptFocus | Qt::X11BypassWindowManagerHint)
+        : QWidget(nullptr, Qt::ToolTip | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint |
+                               Qt::WindowDoesNotAcceptFocus)
     {
         setAttribute(Qt::WA_ShowWithoutActivating);
         setAttribute(Qt::WA_X11DoNotAcceptFocus);

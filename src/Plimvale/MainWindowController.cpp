@@ -1,12 +1,14 @@
 #include "Plimvale/MainWindowController.h"
 
 #include "AppCore/AppState.h"
+#include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
 
 #include <QCloseEvent>
 #include <QSettings>
 
 #include <algorithm>
+#include <utility>
 
 namespace shell {
 
@@ -17,12 +19,22 @@ public:
     std::function<void()> onClose;
 
 protected:
+    // The owner hears of the close once the window is hidden, so that what it
+    // decides from the visible windows no longer counts this one.
     void closeEvent(QCloseEvent *event) override
     {
         QMainWindow::closeEvent(event);
-        if (event->isAccepted() && onClose)
+        m_closing = event->isAccepted();
+    }
+    void hideEvent(QHideEvent *event) override
+    {
+        QMainWindow::hideEvent(event);
+        if (std::exchange(m_closing, false) && onClose)
             onClose();
     }
+
+private:
+    bool m_closing = false;
 };
 
 std::optional<QRect> readFrame(const QString &file)
@@ -99,6 +111,7 @@ void MainWindowController::show()
     if (!m_window)
         create();
     m_state.refreshRecent();
+    qCInfo(platform::log::ui(), "library window shown");
     m_window->show();
     m_window->raise();
     m_window->activateWindow();
