@@ -65,6 +65,12 @@ protected:
         };
         env.trayAvailable = [this] { return trayAvailable; };
         env.reduceMotion = [] { return true; };
+        env.views.capsule = [this, placeholder = env.views.capsule](
+                                shell::CapsulePhase &phase,
+                                std::function<void(const store::Screenshot &)> undo, QWidget *parent) {
+            capsuleUndo = undo;
+            return placeholder(phase, undo, parent);
+        };
         return env;
     }
 
@@ -97,6 +103,8 @@ protected:
     QStringList chooserCalls;
     std::optional<QUrl> chosenFolder;
     int warmUps = 0;
+    // The Undo the capsule's view was given.
+    std::function<void(const store::Screenshot &)> capsuleUndo;
     std::unique_ptr<appcore::AppState> state;
     std::unique_ptr<shell::AppDelegate> delegate;
 };
