@@ -217,3 +217,42 @@ TEST_F(ShellTest, theFolderChoosersGoThroughTheShell)
     EXPECT_EQ(chooserCalls.size(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->folders().size() == 1; }, 10000));
 }
+
+TEST(MainWindowFrameTest, aSavedFrameComesBackOnAScreenThatExists)
+{
+    const QList<shell::ScreenArea> laptop{{QRect(0, 0, 1280, 800), QRect(0, 28, 1280, 772)}};
+    const QList<shell::ScreenArea> twoScreens{laptop.constFirst(),
+                                              {QRect(1280, 0, 1920, 1080), QRect(1280, 28, 1920, 1052)}};
+    const struct {
+        const char *what;
+        std::optional<QRect> saved;
+        QList<shell::ScreenArea> screens;
+        QRect expected;
+    } cases[] = {
+        {"none saved: default size, centred", std::nullopt, laptop, QRect(150, 94, 980, 640)},
+        {"saved and still fits", QRect(100, 100, 900, 600), laptop, QRect(100, 100, 900, 600)},
+        {"on the second screen", QRect(1500, 200, 1000, 700), twoScreens, QRect(1500, 200, 1000, 700)},
+        {"the second screen is gone", QRect(1500, 200, 1000, 700), laptop, QRect(280, 100, 1000, 700)},
+        {"smaller than the minimum", QRect(10, 40, 300, 200), laptop, QRect(10, 40, 720, 480)},
+        {"hanging off the top-left", QRect(-400, -300, 980, 640), laptop, QRect(0, 28, 980, 640)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shell::MainWindowController::restoredFrame(c.saved, c.screens), c.expected);
+    }
+}
+
+TEST_F(ShellTest, theLibraryWindowKeepsItsFrameAcrossRuns)
+{
+    settings->setOnboardingDone(false);
+    ASSERT_TRUE(launch());
+    QMainWindow *window = delegate->mainWindow()->window();
+    ASSERT_TRUE(window->isVisible());
+    window->setGeometry(QRect(60, 80, 800, 560));
+    window->close();
+    delegate.reset();
+    state.reset();
+
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(delegate->mainWindow()->window()->geometry(), QRect(60, 80, 800, 560));
+}
