@@ -4,6 +4,7 @@
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/Texts.h"
 #include "AppCore/WhenDone.h"
+#include "DesignSystem/AppearanceSource.h"
 #include "Platform/Log.h"
 #include "Platform/SleepWatcher.h"
 
@@ -310,6 +311,7 @@ void AppDelegate::applySettings()
     if (wanted != m_appearance) {
         m_appearance = wanted;
         ++m_appearanceChanges;
+        design::AppearanceSource::instance().setMode(m_state.settings()->appearance());
         Q_EMIT appearanceChanged();
     }
 

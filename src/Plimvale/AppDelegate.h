@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppCore/SettingChoices.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Platform/HotKey.h"
 #include "Plimvale/CapsuleController.h"
 #include "Plimvale/MainWindowController.h"

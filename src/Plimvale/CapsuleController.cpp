@@ -2,7 +2,6 @@
 
 #include "Plimvale/FloatingPanel.h"
 
-#include <QPainter>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -25,7 +24,8 @@ public:
         setFocusPolicy(Qt::NoFocus);
         setFixedSize(CapsuleController::size);
         auto *layout = new QVBoxLayout(this);
-        layout->setContentsMargins(0, 0, 0, 0);
+        layout->setContentsMargins(0, 6, 0, 0);
+        layout->setAlignment(Qt::AlignTop);
     }
 
 protected:
@@ -33,8 +33,7 @@ protected:
     {
         if (m_translucent)
             return;
-        QPainter painter(this);
-        painter.fillRect(rect(), palette().window());
+        fillOpaque(*this);
     }
 
 private:

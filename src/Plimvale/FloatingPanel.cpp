@@ -1,5 +1,8 @@
 #include "Plimvale/FloatingPanel.h"
 
+#include "DesignSystem/AppearanceSource.h"
+#include "DesignSystem/Glass.h"
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -9,35 +12,9 @@
 #include <QTextEdit>
 #include <QVBoxLayout>
 
-#include <xcb/xcb.h>
-
-#include <cstdlib>
-
 namespace shell {
 
 namespace {
-
-bool compositorOnX11()
-{
-    int screen = 0;
-    xcb_connection_t *connection = xcb_connect(nullptr, &screen);
-    bool owned = false;
-    if (!xcb_connection_has_error(connection)) {
-        const QByteArray name = "_NET_WM_CM_S" + QByteArray::number(screen);
-        xcb_intern_atom_reply_t *atom = xcb_intern_atom_reply(
-            connection, xcb_intern_atom(connection, 1, static_cast<uint16_t>(name.size()), name.constData()),
-            nullptr);
-        if (atom && atom->atom != XCB_ATOM_NONE) {
-            xcb_get_selection_owner_reply_t *owner = xcb_get_selection_owner_reply(
-                connection, xcb_get_selection_owner(connection, atom->atom), nullptr);
-            owned = owner && owner->owner != XCB_WINDOW_NONE;
-            std::free(owner);
-        }
-        std::free(atom);
-    }
-    xcb_disconnect(connection);
-    return owned;
-}
 
 bool hasSelectedText(QWidget *widget)
 {
@@ -54,14 +31,14 @@ bool hasSelectedText(QWidget *widget)
 
 bool compositingActive()
 {
-    const QString platform = QGuiApplication::platformName();
-    if (platform.startsWith(QStringLiteral("wayland")))
-        return true;
-    if (platform == QStringLiteral("xcb")) {
-        static const bool composited = compositorOnX11();
-        return composited;
-    }
-    return false;
+    return design::AppearanceSource::instance().compositing();
+}
+
+void fillOpaque(QWidget &widget)
+{
+    QPainter painter(&widget);
+    painter.fillRect(widget.rect(), design::solidGlassFill(design::GlassMaterial::window,
+                                                           design::ResolvedAppearance::of(&widget).scheme));
 }
 
 FloatingPanel::FloatingPanel(const QSize &size, QWidget *parent)
@@ -144,8 +121,7 @@ void FloatingPanel::paintEvent(QPaintEvent *)
     // Composited, the content draws its own surface on a clear window.
     if (m_translucent)
         return;
-    QPainter painter(this);
-    painter.fillRect(rect(), palette().window());
+    fillOpaque(*this);
 }
 
 } // namespace shell

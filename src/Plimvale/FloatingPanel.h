@@ -6,9 +6,10 @@
 
 namespace shell {
 
-// Whether translucent windows are composited here (X11: a compositing
-// manager owns _NET_WM_CM_S<n>; Wayland: always). Without, panels fill opaque.
+// Whether translucent windows are composited here; without, panels fill opaque.
 bool compositingActive();
+// Paints a panel's opaque fill, for when nothing composites.
+void fillOpaque(QWidget &widget);
 
 // The frameless panel of the search panel and the tray popover: stays above
 // other windows, closes on Esc or when it loses activation, tells its owner

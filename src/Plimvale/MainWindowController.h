@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/Tokens.h"
 #include "Plimvale/PanelPlacement.h"
 #include "Plimvale/ShellViews.h"
 
@@ -19,8 +20,8 @@ namespace shell {
 // screen that exists.
 class MainWindowController {
 public:
-    static constexpr QSize contentSize{980, 640};
-    static constexpr QSize minimumSize{720, 480};
+    static constexpr QSize contentSize = design::Metrics::windowSize;
+    static constexpr QSize minimumSize = design::Metrics::windowMinSize;
     static inline const QString frameName = QStringLiteral("PlimrookLibrary");
 
     struct Environment {

@@ -3,6 +3,8 @@
 #include "AppCore/AppState.h"
 #include "AppCore/SearchModel.h"
 
+#include <QLayout>
+
 namespace shell {
 
 SearchPanelController::SearchPanelController(appcore::AppState &state, ShellViews::SearchPanelFactory view,
@@ -22,8 +24,12 @@ void SearchPanelController::show()
 {
     m_state.searchPanelOpened();
     std::unique_ptr<appcore::SearchModel> search(m_state.makeSearchModel(resultLimit));
-    if (!m_panel)
+    if (!m_panel) {
         m_panel = std::make_unique<FloatingPanel>(size);
+        // The view hangs from the top with a little room above it.
+        m_panel->layout()->setContentsMargins(0, 8, 0, 0);
+        m_panel->layout()->setAlignment(Qt::AlignTop);
+    }
     QPointer<FloatingPanel> panel = m_panel.get();
     m_panel->setContent(m_view(
         m_state, *search,

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/Tokens.h"
 #include "Plimvale/FloatingPanel.h"
 #include "Plimvale/PanelPlacement.h"
 #include "Plimvale/ShellViews.h"
@@ -21,7 +22,7 @@ namespace shell {
 class SearchPanelController {
 public:
     static constexpr QSize size{680, 600};
-    static constexpr int resultLimit = 6;
+    static constexpr int resultLimit = design::Metrics::searchResultLimit;
 
     SearchPanelController(appcore::AppState &state, ShellViews::SearchPanelFactory view,
                           std::function<QList<ScreenArea>()> screens, std::function<QPoint()> pointer);

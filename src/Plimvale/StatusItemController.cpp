@@ -1,12 +1,15 @@
 #include "Plimvale/StatusItemController.h"
 
 #include "AppCore/AppState.h"
+#include "DesignSystem/GlassFrame.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
 #include <QPainterPath>
 #include <QTimer>
+#include <QVBoxLayout>
 
 namespace shell {
 

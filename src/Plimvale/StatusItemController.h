@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppCore/SettingChoices.h"
+#include "DesignSystem/Tokens.h"
 #include "Plimvale/FloatingPanel.h"
 #include "Plimvale/PanelPlacement.h"
 #include "Plimvale/ShellViews.h"
@@ -30,7 +31,8 @@ class StatusItemController : public QObject {
 public:
     // The popover's content (360 × 480) plus this margin on every side.
     static constexpr int inset = 12;
-    static constexpr QSize panelSize{360 + 2 * inset, 480 + 2 * inset};
+    static constexpr QSize panelSize{design::Metrics::popoverSize.width() + 2 * inset,
+                                     design::Metrics::popoverSize.height() + 2 * inset};
     static constexpr std::chrono::milliseconds reopenGuard{300};
     static constexpr std::chrono::milliseconds pulseStep{300};
 
