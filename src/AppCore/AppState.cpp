@@ -5,7 +5,7 @@
 #include "AppCore/SearchModel.h"
 #include "AppCore/Texts.h"
 #include "AppCore/WhenDone.h"
-#include "Namer/TextRecognizer.h"
+#include "Namer/ModelStatus.h"
 #include "Platform/Log.h"
 #include "Platform/Memory.h"
 #include "Platform/Paths.h"
@@ -67,8 +67,19 @@ AppState::~AppState()
     // races with that thread's look at it.
     m_pipeline.reset();
     m_batch.reset();
-    if (m_warmUp.joinable())
-        m_warmUp.join();
+    // A prewarm left running while the process tears Qt down crashes in its
+    // socket calls. The pipeline is gone, so none is started after this.
+    m_warmUps.waitForDone();
+}
+
+QFuture<void> AppState::warmUp()
+{
+    std::function<void()> prewarm = m_options.prewarmModel;
+    if (!prewarm)
+        prewarm = [config = m_options.modelConfig] { namer::prewarmModel(config); };
+    // No recognition to warm without a pipeline; none either once it is going.
+    QFuture<void> recognizer = m_pipeline ? m_pipeline->warmUpRecognizer() : QtFuture::makeReadyFuture();
+    return recognizer.then(&m_warmUps, [prewarm] { prewarm(); });
 }
 
 // --- Observed fields ---
@@ -192,23 +203,20 @@ QFuture<void> AppState::start()
         std::make_unique<pipeline::Pipeline>(opened, m_settings->pipelineSettings(), std::move(namerProvider),
                                              std::move(trasher), m_options.pipelineOptions);
 
-    m_library = std::make_unique<LibraryModel>(m_store, m_options.now);
+    // Views that hold the store-less model rebind on libraryChanged; it stays
+    // valid until that signal was delivered.
+    std::unique_ptr<LibraryModel> previous =
+        std::exchange(m_library, std::make_unique<LibraryModel>(m_store, m_options.now));
     Q_EMIT libraryChanged();
+    previous->setParent(this);
+    previous.release()->deleteLater();
 
     probeModel();
 
     connect(m_pipeline.get(), &pipeline::Pipeline::eventsAvailable, this, &AppState::onEventsAvailable,
             Qt::QueuedConnection);
 
-    std::function<void()> warmUp = m_options.warmUp;
-    if (!warmUp)
-        warmUp = [config = m_options.modelConfig] {
-            namer::warmUpRecognizer();
-            namer::prewarmModel(config);
-        };
-    // Nobody waits for the warm-up but the destructor: a thread left running
-    // while the process tears Qt down crashes in its socket calls.
-    m_warmUp = std::thread(std::move(warmUp));
+    warmUp();
 
     // The namer of the first file follows the model status, so naming waits
     // for the first probe (bounded by the probe's short timeout).

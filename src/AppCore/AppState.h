@@ -21,6 +21,7 @@
 #include <QPromise>
 #include <QSet>
 #include <QString>
+#include <QThreadPool>
 #include <QTimer>
 #include <QUrl>
 
@@ -71,9 +72,9 @@ struct AppStateOptions {
     platform::ModelConfig modelConfig = platform::ModelConfig::fromEnvironment();
     // How often the model status is probed again.
     std::chrono::milliseconds modelRecheckInterval{30000};
-    // The warm-up of naming run once at start, off the main thread; by
-    // default text recognition, then the model.
-    std::function<void()> warmUp;
+    // The model's part of a warm-up, run off the main thread after the
+    // pipeline's recognizer was warmed; by default the model's prewarm.
+    std::function<void()> prewarmModel;
     // Moves a file to the Trash; by default the desktop's trash.
     pipeline::Pipeline::Trasher trasher;
     pipeline::PipelineOptions pipelineOptions;
@@ -106,6 +107,9 @@ public:
     ModelBanner modelBanner() const { return m_modelBanner; }
     bool isPaused() const { return m_isPaused; }
     void setIsPaused(bool value);
+    // Replaced once, by a successful start: views rebind on libraryChanged.
+    // The model before it (and its search) is released only after that
+    // signal was delivered, with deleteLater.
     LibraryModel *library() const { return m_library.get(); }
     const std::optional<QString> &pendingUpdateVersion() const { return m_pendingUpdateVersion; }
     void setPendingUpdateVersion(const std::optional<QString> &value);
@@ -135,6 +139,13 @@ public:
     // work, starts the watchers. The future finishes when start-up is done
     // (also after a failed start); a second call answers a finished future.
     QFuture<void> start();
+
+    // Warms the naming ahead of the next file: text recognition on the
+    // pipeline's own thread (its turn in the queue), then the model, off the
+    // main thread. Run by start; the shell runs it after wake and every 1800 s.
+    // Never blocks and never fails; the future finishes when both are done
+    // (at once without a pipeline for the recognition).
+    QFuture<void> warmUp();
 
     SearchModel *makeSearchModel(int limit, QObject *parent = nullptr) const;
     void refreshRecent();
@@ -294,8 +305,9 @@ private:
     bool m_bannerSettled = false;
     bool m_probing = false;
     QFuture<void> m_firstProbe;
-    // Joined on destruction: it uses Qt, which must outlive it.
-    std::thread m_warmUp;
+    // The model's prewarms; waited for on destruction: they use Qt, which
+    // must outlive them.
+    QThreadPool m_warmUps;
 };
 
 } // namespace appcore

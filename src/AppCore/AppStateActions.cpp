@@ -1,5 +1,6 @@
 #include "AppCore/AppState.h"
 
+#include "AppCore/ErrorText.h"
 #include "AppCore/LibraryModel.h"
 #include "Platform/Log.h"
 
@@ -10,10 +11,8 @@ template <class T> void AppState::showFailure(QFuture<T> future)
     future.then(this, [this](QFuture<T> done) {
         try {
             done.waitForFinished();
-        } catch (const std::exception &error) {
-            setLastError(QString::fromUtf8(error.what()));
         } catch (...) {
-            setLastError(QStringLiteral("Unknown error"));
+            setLastError(currentErrorText());
         }
     });
 }
@@ -99,8 +98,8 @@ void AppState::trashNextCandidate(const QList<qint64> &ids, qsizetype index)
     m_pipeline->trash(ids.at(index)).then(this, [this, ids, index](QFuture<void> done) {
         try {
             done.waitForFinished();
-        } catch (const std::exception &error) {
-            setLastError(QString::fromUtf8(error.what()));
+        } catch (...) {
+            setLastError(currentErrorText());
         }
         trashNextCandidate(ids, index + 1);
     });

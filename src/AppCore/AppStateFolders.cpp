@@ -1,5 +1,6 @@
 #include "AppCore/AppState.h"
 
+#include "AppCore/ErrorText.h"
 #include "AppCore/LibraryModel.h"
 #include "AppCore/Texts.h"
 #include "Pipeline/FolderMatch.h"
@@ -192,7 +193,7 @@ void AppState::addFolderAt(const QUrl &folder)
     try {
         bookmark = platform::bookmarks::create(folder);
     } catch (const std::exception &error) {
-        setLastError(texts::folderAccessFailed.toString() + QString::fromUtf8(error.what()));
+        setLastError(texts::folderAccessFailed.toString() + reasonText(error));
         return;
     }
     const QString path = cleanFolderPath(folder);
@@ -203,7 +204,7 @@ void AppState::addFolderAt(const QUrl &folder)
         try {
             m_store->upsertWatchedFolder(path, bookmark, false);
         } catch (const std::exception &error) {
-            setLastError(texts::folderAccessFailed.toString() + QString::fromUtf8(error.what()));
+            setLastError(texts::folderAccessFailed.toString() + reasonText(error));
             return;
         }
     }
@@ -256,7 +257,7 @@ void AppState::chooseDestination(const store::WatchedFolder &folder)
     if (!chosen || chosen->isEmpty())
         return;
     const auto fail = [this](const std::exception &error) {
-        setLastError(texts::destinationAccessFailed.toString() + QString::fromUtf8(error.what()));
+        setLastError(texts::destinationAccessFailed.toString() + reasonText(error));
     };
     QByteArray bookmark;
     try {

@@ -22,10 +22,10 @@ QFuture<std::optional<PileScan>> AppState::scanPiles()
     if (!folderURL)
         return QtFuture::makeReadyFuture(std::optional<PileScan>());
     // Listing and reading each file's attribute may take a while on a large pile.
-    return QtConcurrent::run([folder = *folderURL] {
+    return QtConcurrent::run([folder = *folderURL, store = m_store] {
                QList<QUrl> files;
                for (const QUrl &file : pipeline::Pipeline::scanPile(folder, false))
-                   if (!pipeline::FileOps::readOriginalName(file))
+                   if (!pipeline::Pipeline::carriesOriginalName(store.get(), file))
                        files.append(file);
                return files;
            })

@@ -147,7 +147,9 @@ void BatchRenameModel::dropItems(const QList<QUrl> &urls)
         if (imageExtensions().contains(QFileInfo(url.fileName()).suffix().toLower()))
             images.append(url);
     }
-    loadRows(images, QUrl::fromLocalFile(QFileInfo(dropped.front().toLocalFile()).path()));
+    // The folder that holds the first item; a trailing "/" does not make the item its own parent.
+    const QString first = QDir::cleanPath(dropped.front().toLocalFile());
+    loadRows(images, QUrl::fromLocalFile(QFileInfo(first).path()));
 }
 
 void BatchRenameModel::loadRows(const QList<QUrl> &urls, const std::optional<QUrl> &folder)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Store/DayStart.h"
+
 #include <QDate>
 #include <QDateTime>
 #include <QList>
@@ -21,11 +23,10 @@ template <class Item> struct DayGroup {
     QList<Item> items;
 };
 
-// The day `instant` falls on in `zone`.
-QDate dayIn(const QDateTime &instant, const QTimeZone &zone);
-// The first moment of `day` in `zone`: 01:00 where midnight is skipped, the
-// first of two midnights where it repeats.
-QDateTime startOfDay(QDate day, const QTimeZone &zone);
+// The day an instant falls on, and the first moment of a day, as the library's
+// counts and lists take them.
+using store::dayIn;
+using store::startOfDay;
 // "Today" or "Yesterday" for the day of `now` or the calendar day before it
 // (whatever its length), else the day written as "Monday, 3 March" in `locale`.
 QString dayTitle(QDate day, const QDateTime &now, const QTimeZone &zone, const QLocale &locale);

@@ -9,6 +9,8 @@
 #include <QSettings>
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 
 namespace appcore {
 
@@ -16,10 +18,16 @@ namespace {
 
 // Each stored setting once: its key, its default, and whether setting it
 // reports a change through onChange.
+// `typed` takes a stored value only when it has the setting's type; `lenient`
+// reads it as a user-defaults store reads a Boolean or an integer, so a
+// missing or unreadable value reads as false or 0.
+enum class Reading { typed, lenient };
+
 struct BoolSetting {
     QStringView key;
     bool fallback;
     bool reportsChange;
+    Reading reading = Reading::typed;
 };
 
 struct IntSetting {
@@ -28,6 +36,7 @@ struct IntSetting {
     qint64 min;
     qint64 max;
     bool reportsChange;
+    Reading reading = Reading::typed;
 };
 
 template <class Enum> struct ChoiceSetting {
@@ -52,26 +61,105 @@ constexpr ChoiceSetting<HotkeyPreset> hotkey{u"general.hotkey", HotkeyPreset::op
 constexpr IntSetting maxAgeMinutes{u"naming.maxAgeMinutes", 10, PlimSettings::minMaxAgeMinutes,
                                    PlimSettings::maxMaxAgeMinutes, true};
 constexpr BoolSetting showDockIcon{u"general.showDockIcon", false, true};
-constexpr BoolSetting onboardingDone{u"general.onboardingDone", false, false};
+constexpr BoolSetting onboardingDone{u"general.onboardingDone", false, false, Reading::lenient};
 constexpr ChoiceSetting<AppearanceMode> appearance{u"general.appearance", AppearanceMode::system,
                                                    appearanceModeFromString, true};
-constexpr BoolSetting excludeFlaggedText{u"privacy.excludeFlaggedText", false, true};
+constexpr BoolSetting excludeFlaggedText{u"privacy.excludeFlaggedText", false, true, Reading::lenient};
 constexpr BoolSetting writeFinderTags{u"naming.finderTags", true, true};
 constexpr DateSetting cleanupReminderSeen{u"cleanup.reminderSeen", false};
-constexpr IntSetting searchHits{u"stats.searchHits", 0, std::numeric_limits<qint64>::min(),
-                                std::numeric_limits<qint64>::max(), false};
+constexpr IntSetting searchHits{
+    u"stats.searchHits", 0, std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), false,
+    Reading::lenient};
 } // namespace setting
 
-// A stored value of another type than the setting's reads as its default.
+bool isNumber(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Double:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// The integer a text starts with, after leading white space: "5" and "5 min"
+// give 5, "x5" gives 0; beyond the 64-bit range it saturates.
+qint64 leadingInteger(const QString &text)
+{
+    const QString t = text.trimmed();
+    qsizetype end = (t.startsWith(u'-') || t.startsWith(u'+')) ? 1 : 0;
+    while (end < t.size() && t.at(end).isDigit() && t.at(end).unicode() < 0x80)
+        ++end;
+    bool ok = false;
+    const qint64 value = QStringView(t).first(end).toLongLong(&ok);
+    if (ok)
+        return value;
+    const bool digits = end > 1 || (end == 1 && t.at(0).isDigit());
+    if (!digits)
+        return 0;
+    return t.startsWith(u'-') ? std::numeric_limits<qint64>::min() : std::numeric_limits<qint64>::max();
+}
+
+qint64 saturated(double value)
+{
+    if (std::isnan(value))
+        return 0;
+    if (value >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (value <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return static_cast<qint64>(value);
+}
+
+// A user-defaults store's Boolean: a number is true when not zero, a text when
+// it is "yes" or "true" in any case or starts with an integer other than zero.
+bool lenientBool(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool();
+    if (isNumber(value))
+        return value.toDouble() != 0;
+    if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString().trimmed();
+        return text.compare(u"yes", Qt::CaseInsensitive) == 0 ||
+               text.compare(u"true", Qt::CaseInsensitive) == 0 || leadingInteger(text) != 0;
+    }
+    return false;
+}
+
+// A user-defaults store's integer: a number is truncated, a Boolean is 0 or 1,
+// a text gives the integer it starts with.
+qint64 lenientInteger(const QVariant &value)
+{
+    if (value.typeId() == QMetaType::Bool)
+        return value.toBool() ? 1 : 0;
+    if (value.typeId() == QMetaType::Double)
+        return saturated(value.toDouble());
+    if (isNumber(value))
+        return value.toLongLong();
+    if (value.typeId() == QMetaType::QString)
+        return leadingInteger(value.toString());
+    return 0;
+}
+
+// A typed setting reads a stored value of another type as its default.
 bool read(const QSettings &store, const BoolSetting &s)
 {
     const QVariant value = store.value(s.key);
+    if (s.reading == Reading::lenient)
+        return lenientBool(value);
     return value.typeId() == QMetaType::Bool ? value.toBool() : s.fallback;
 }
 
 qint64 read(const QSettings &store, const IntSetting &s)
 {
     const QVariant value = store.value(s.key);
+    if (s.reading == Reading::lenient)
+        return std::clamp(lenientInteger(value), s.min, s.max);
     if (value.typeId() != QMetaType::LongLong && value.typeId() != QMetaType::Int)
         return s.fallback;
     return std::clamp(value.toLongLong(), s.min, s.max);

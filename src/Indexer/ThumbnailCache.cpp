@@ -24,8 +24,8 @@ constexpr int sharedMemoryLimit = 400;
 bool isUsableKey(const QString &key)
 {
     return !key.isEmpty() && std::all_of(key.cbegin(), key.cend(), [](QChar c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9')
-               || c == u'-' || c == u'_';
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') ||
+               c == u'-' || c == u'_';
     });
 }
 
@@ -40,10 +40,11 @@ struct ThumbnailCache::Pending {
     Callers callers;
 };
 
-ThumbnailCache::ThumbnailCache(const QString &directory, int memoryLimit, Renderer render)
-    : m_directory(directory.isEmpty() ? platform::paths::thumbnailFolder() : directory)
-    , m_memoryLimit(memoryLimit)
-    , m_render(render ? std::move(render) : Renderer(&ThumbnailCache::makeThumbnail))
+ThumbnailCache::ThumbnailCache(const QString &directory, int memoryLimit, Renderer render, Writer write)
+    : m_directory(directory.isEmpty() ? platform::paths::thumbnailFolder() : directory),
+      m_memoryLimit(memoryLimit),
+      m_render(render ? std::move(render) : Renderer(&ThumbnailCache::makeThumbnail)),
+      m_write(write ? std::move(write) : Writer(&thumbnailfile::write))
 {
     // Thumbnails yield to naming. A full-size PNG decode of a large capture
     // takes tens of megabytes, so only a few run at once.
@@ -137,13 +138,12 @@ QImage ThumbnailCache::produce(const QUrl &imageUrl, const QString &memoryKey, i
         return {};
     // A failed write only costs a later re-make; after a clear() nothing is kept.
     if (isRunning(memoryKey, pending))
-        thumbnailfile::write(made, path);
+        m_write(made, path);
     return made;
 }
 
 ThumbnailCache::Callers ThumbnailCache::finish(const QString &memoryKey,
-                                               const std::shared_ptr<Pending> &pending,
-                                               const QImage &image)
+                                               const std::shared_ptr<Pending> &pending, const QImage &image)
 {
     QMutexLocker lock(&m_mutex);
     // Taken under the lock, so no caller joins after the answers go out.

@@ -19,18 +19,19 @@ namespace indexer {
 // and pixel size (the longest side): from memory, else from the JPEG file
 // `<key>-<size>.jpg` in `directory`, else made from the image file, saved and
 // remembered. All members may be called from any thread.
-class ThumbnailCache
-{
+class ThumbnailCache {
 public:
     // Makes one thumbnail from an image file: upright, at most `pixelSize` on
     // its longer side, never enlarged; a null image when it cannot be made.
     // Runs on the cache's worker threads.
     using Renderer = std::function<QImage(const QUrl &imageUrl, int pixelSize)>;
+    // Stores one thumbnail at `path`; false when it could not be written.
+    using Writer = std::function<bool(const QImage &image, const QString &path)>;
 
     // An empty `directory` means the default, platform::paths::thumbnailFolder().
-    // The folder is created only when the first file is written. `render` is
-    // for tests; by default makeThumbnail.
-    ThumbnailCache(const QString &directory, int memoryLimit, Renderer render = {});
+    // The folder is created only when the first file is written. `render` and
+    // `write` are for tests; by default makeThumbnail and thumbnailfile::write.
+    ThumbnailCache(const QString &directory, int memoryLimit, Renderer render = {}, Writer write = {});
     // Cancels the requests not yet started and waits for the running ones.
     ~ThumbnailCache();
     ThumbnailCache(const ThumbnailCache &) = delete;
@@ -69,14 +70,14 @@ private:
                    const Pending *pending) const;
     // Stores the image unless the cache was cleared meanwhile; hands back the
     // callers to answer.
-    Callers finish(const QString &memoryKey, const std::shared_ptr<Pending> &pending,
-                   const QImage &image);
+    Callers finish(const QString &memoryKey, const std::shared_ptr<Pending> &pending, const QImage &image);
     bool isRunning(const QString &memoryKey, const Pending *pending) const;
     QString filePath(const QString &memoryKey) const;
 
     const QString m_directory;
     const int m_memoryLimit;
     const Renderer m_render;
+    const Writer m_write;
 
     mutable QMutex m_mutex; // guards the members below, never held while decoding
     QHash<QString, QImage> m_memory;

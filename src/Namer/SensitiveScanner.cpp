@@ -38,34 +38,42 @@ const QRegularExpression &cardPattern()
     return re;
 }
 
+// A key's prefix counts only at the start of a word: not after a letter, a
+// digit, "-" or "_", so "Risk-assessment" holds no "sk-" key.
+QRegularExpression keyAtWordStart(const QString &pattern)
+{
+    return compiled(QStringLiteral(R"((?<![\p{L}\p{Nd}_\-]))") + pattern);
+}
+
 // Vendor prefixes as each vendor publishes them for its tokens.
 const std::array<QRegularExpression, 13> &apiKeyPatterns()
 {
     static const std::array<QRegularExpression, 13> res = {
         // OpenAI secret keys (with the project infix) and Anthropic keys
-        compiled(QStringLiteral(R"(sk-(?:proj-|ant-)?[A-Za-z0-9_\-]{16,})")),
+        keyAtWordStart(QStringLiteral(R"(sk-(?:proj-|ant-)?[A-Za-z0-9_\-]{16,})")),
         // Stripe secret, restricted and publishable keys
-        compiled(QStringLiteral(R"((?:sk|rk|pk)_(?:live|test)_[A-Za-z0-9]{10,})")),
+        keyAtWordStart(QStringLiteral(R"((?:sk|rk|pk)_(?:live|test)_[A-Za-z0-9]{10,})")),
         // GitHub personal, OAuth, user-to-server, server-to-server and refresh tokens
-        compiled(QStringLiteral(R"(gh[pousr]_[A-Za-z0-9]{20,})")),
+        keyAtWordStart(QStringLiteral(R"(gh[pousr]_[A-Za-z0-9]{20,})")),
         // GitHub fine-grained personal access tokens
-        compiled(QStringLiteral(R"(github_pat_[A-Za-z0-9_]{20,})")),
+        keyAtWordStart(QStringLiteral(R"(github_pat_[A-Za-z0-9_]{20,})")),
         // GitLab personal access tokens
-        compiled(QStringLiteral(R"(glpat-[A-Za-z0-9_\-]{20,})")),
+        keyAtWordStart(QStringLiteral(R"(glpat-[A-Za-z0-9_\-]{20,})")),
         // Slack bot, user, app-level, refresh and legacy tokens
-        compiled(QStringLiteral(R"(xox[baprs]-[A-Za-z0-9\-]{10,})")),
+        keyAtWordStart(QStringLiteral(R"(xox[baprs]-[A-Za-z0-9\-]{10,})")),
         // AWS long-term access key IDs
-        compiled(QStringLiteral(R"(AKIA[A-Z0-9]{16})")),
+        keyAtWordStart(QStringLiteral(R"(AKIA[A-Z0-9]{16})")),
         // Google API keys
-        compiled(QStringLiteral(R"(AIza[A-Za-z0-9_\-]{35})")),
+        keyAtWordStart(QStringLiteral(R"(AIza[A-Za-z0-9_\-]{35})")),
         // Hugging Face access tokens
-        compiled(QStringLiteral(R"(hf_[A-Za-z0-9]{20,})")),
+        keyAtWordStart(QStringLiteral(R"(hf_[A-Za-z0-9]{20,})")),
         // npm access tokens
-        compiled(QStringLiteral(R"(npm_[A-Za-z0-9]{30,})")),
+        keyAtWordStart(QStringLiteral(R"(npm_[A-Za-z0-9]{30,})")),
         // SendGrid API keys
-        compiled(QStringLiteral(R"(SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})")),
+        keyAtWordStart(QStringLiteral(R"(SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})")),
         // JSON Web Tokens: header and payload both start with the encoding of {"<letter>
-        compiled(QStringLiteral(R"(eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})")),
+        keyAtWordStart(
+            QStringLiteral(R"(eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})")),
         // PEM private-key blocks
         compiled(QStringLiteral(R"(-----BEGIN [A-Z ]*PRIVATE KEY-----)")),
     };

@@ -54,8 +54,9 @@ FileOpsError FileOpsError::noFreeName(const QString &stem)
 
 FileOpsError FileOpsError::xattr(const QString &path, qint32 errorNumber)
 {
-    return FileOpsError(Kind::xattr, path, errorNumber,
-                        u"Could not write the original name onto %1 (errno %2)"_s.arg(path, QString::number(errorNumber)));
+    return FileOpsError(
+        Kind::xattr, path, errorNumber,
+        u"Could not write the original name onto %1 (errno %2)"_s.arg(path, QString::number(errorNumber)));
 }
 
 FileOpsError::FileOpsError(Kind kind, const QString &subject, qint32 errorNumber, const QString &description)
@@ -77,12 +78,17 @@ std::optional<QString> FileOps::readOriginalName(const QUrl &file)
     return QString::fromUtf8(*bytes);
 }
 
-void FileOps::writeOriginalName(const QString &name, const QUrl &file)
+bool FileOps::writeOriginalName(const QString &name, const QUrl &file)
 {
     if (readOriginalName(file))
-        return;
-    if (const int error = platform::xattr::write(file.path(), originalNameAttribute(), name.toUtf8()))
+        return true;
+    const int error = platform::xattr::write(file.path(), originalNameAttribute(), name.toUtf8());
+    // ENOTSUP and EOPNOTSUPP are one number on Linux.
+    if (error == ENOTSUP)
+        return false;
+    if (error != 0)
         throw FileOpsError::xattr(file.path(), error);
+    return true;
 }
 
 QString FileOps::contentHash(const QUrl &file)
@@ -100,6 +106,19 @@ QString FileOps::contentHash(const QUrl &file)
         QByteArray(reinterpret_cast<const char *>(digest), static_cast<qsizetype>(length)).toHex());
 }
 
+namespace {
+
+// `candidate` names the file `current` is, spelled with other letter case
+// only, as on a case-insensitive folder. Another hard link of the file under
+// a different name is a different name, held.
+bool isCaseChangeOfItself(const QUrl &candidate, const QUrl &current)
+{
+    return candidate.path().compare(current.path(), Qt::CaseInsensitive) == 0 &&
+           FileOps::isSameFile(candidate, current);
+}
+
+} // namespace
+
 QUrl FileOps::freeURL(const QString &stem, const QString &extension, const QUrl &directory,
                       const QUrl &current)
 {
@@ -111,7 +130,8 @@ QUrl FileOps::freeURL(const QString &stem, const QString &extension, const QUrl 
         const QString path = folder.endsWith(u'/') ? folder + name : folder + u'/' + name;
         const QUrl candidate = QUrl::fromLocalFile(path);
         // A dangling symbolic link holds its name too: a move would be refused there.
-        if (path == current.path() || !platform::files::exists(path) || isSameFile(candidate, current))
+        if (path == current.path() || !platform::files::exists(path) ||
+            isCaseChangeOfItself(candidate, current))
             return candidate;
     }
     throw FileOpsError::noFreeName(stem);
@@ -130,15 +150,15 @@ void FileOps::moveFile(const QUrl &source, const QUrl &destination)
     const QString to = destination.path();
     if (from == to)
         return;
-    if (platform::files::exists(to)) {
-        if (!isSameFile(source, destination))
-            throw FileOpsError::destinationExists(to);
-        // The destination is the source itself under another spelling.
-        platform::files::renameOntoItself(from, to);
-        return;
-    }
+    const bool exists = platform::files::exists(to);
+    if (exists && !isCaseChangeOfItself(destination, source))
+        throw FileOpsError::destinationExists(to);
     try {
-        platform::files::moveNoReplace(from, to);
+        if (exists)
+            // The destination is the source itself under another spelling.
+            platform::files::renameOntoItself(from, to);
+        else
+            platform::files::moveNoReplace(from, to);
     } catch (const platform::FileSystemError &error) {
         // Something took the name after the check above.
         if (error.errorNumber() == EEXIST)

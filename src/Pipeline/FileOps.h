@@ -47,20 +47,25 @@ public:
     // The text is outside input: pass it through safeFileName before using it
     // as a file name.
     static std::optional<QString> readOriginalName(const QUrl &file);
-    // Stores the name unless the file already carries one. Throws FileOpsError::xattr.
-    static void writeOriginalName(const QString &name, const QUrl &file);
+    // Stores the name unless the file already carries one; true then. False
+    // when the file system answers that it keeps no user attributes (vfat,
+    // exFAT, NFSv3 ...): the library row alone holds the name there. Throws
+    // FileOpsError::xattr on any other failure.
+    static bool writeOriginalName(const QString &name, const QUrl &file);
     // SHA-256 of the file's bytes, 64 lowercase hex digits. Reads in large
     // chunks without touching the access time. Throws FileSystemError.
     static QString contentHash(const QUrl &file);
     // The first free name of "stem.ext", "stem 2.ext" ... "stem 999.ext" in
-    // directory; a name held by the file itself counts as free. Throws
+    // directory; a name held by the file itself counts as free when it differs
+    // from the current name in letter case alone (not another hard link). Throws
     // FileOpsError::noFreeName.
     static QUrl freeURL(const QString &stem, const QString &extension, const QUrl &directory,
                         const QUrl &current);
     // Both paths name the same file (device and inode); false when either is unreadable.
     static bool isSameFile(const QUrl &a, const QUrl &b);
-    // Moves the file, never onto another file: throws FileOpsError::destinationExists
-    // when one is there, also when it appears during the move. Across file systems the
+    // Moves the file, never onto another file or another hard link of it: throws
+    // FileOpsError::destinationExists when one is there, also when it appears
+    // during the move. Across file systems the
     // file is copied with its user attributes and times and the source removed last;
     // a failure leaves only the untouched source. Throws FileSystemError.
     static void moveFile(const QUrl &source, const QUrl &destination);

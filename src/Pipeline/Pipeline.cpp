@@ -6,10 +6,10 @@
 #include "Namer/NameComposer.h"
 #include "Pipeline/FileOps.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Platform/ImageFile.h"
 #include "Platform/Log.h"
 
 #include <QFileInfo>
-#include <QImageReader>
 
 namespace pipeline {
 
@@ -17,8 +17,8 @@ namespace {
 constexpr std::size_t kEventBuffer = 100;
 }
 
-Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings settings, NamerProvider namerProvider,
-                   Trasher trasher, PipelineOptions options, QObject *parent)
+Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings settings,
+                   NamerProvider namerProvider, Trasher trasher, PipelineOptions options, QObject *parent)
     : QObject(parent), m_store(std::move(store)), m_namerProvider(std::move(namerProvider)),
       m_trasher(std::move(trasher)), m_options(std::move(options)), m_settings(std::move(settings))
 {
@@ -114,7 +114,8 @@ PipelineEvent Pipeline::processTimed(const QUrl &url, const std::optional<store:
         // process() reports every failure as an event; this only guards the gate.
         event = PipelineEvent::failed(url.toLocalFile(), QString::fromUtf8(error.what()));
     }
-    qCInfo(platform::log::pipeline(), "%s %s", qUtf8Printable(event.logWord()), qUtf8Printable(clock.summary()));
+    qCInfo(platform::log::pipeline(), "%s %s", qUtf8Printable(event.logWord()),
+           qUtf8Printable(clock.summary()));
     return event;
 }
 
@@ -146,7 +147,8 @@ Pipeline::NamingResult Pipeline::nameWithFallback(const namer::NamingInput &inpu
     return {fallback, true};
 }
 
-QString Pipeline::composeStem(const namer::NamingOutput &output, const QList<namer::SensitiveFinding> &findings,
+QString Pipeline::composeStem(const namer::NamingOutput &output,
+                              const QList<namer::SensitiveFinding> &findings,
                               const PipelineSettings &settings, const QDateTime &date)
 {
     const QString stem =
@@ -159,11 +161,34 @@ QString Pipeline::composeStem(const namer::NamingOutput &output, const QList<nam
 
 std::optional<QSize> Pipeline::pixelSize(const QUrl &url)
 {
-    QImageReader reader(url.toLocalFile());
-    const QSize size = reader.size();
-    if (!size.isValid() || size.isEmpty())
-        return std::nullopt;
-    return size;
+    return platform::imageSize(url.toLocalFile());
+}
+
+void Pipeline::noteFolderWithoutAttributes(const QUrl &file)
+{
+    const QString folder = QFileInfo(file.toLocalFile()).path();
+    {
+        std::lock_guard lock(m_noAttributeFoldersMutex);
+        if (m_noAttributeFolders.contains(folder))
+            return;
+        m_noAttributeFolders.insert(folder);
+    }
+    qCInfo(platform::log::pipeline(),
+           "no file attributes in %s: original names are kept in the library alone",
+           qUtf8Printable(platform::log::privateValue(folder)));
+}
+
+bool Pipeline::carriesOriginalName(const store::Store *store, const QUrl &file)
+{
+    if (FileOps::readOriginalName(file))
+        return true;
+    if (!store)
+        return false;
+    try {
+        return store->screenshotAtPath(file.toLocalFile()).has_value();
+    } catch (const std::exception &) {
+        return false;
+    }
 }
 
 QUrl Pipeline::moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
@@ -175,8 +200,9 @@ QUrl Pipeline::moveToFreeName(const QUrl &current, const QString &originalName, 
     try {
         faultPoint("writeOriginalName");
         if (!hadOriginalName) {
-            FileOps::writeOriginalName(originalName, current);
-            wroteOriginalName = true;
+            wroteOriginalName = FileOps::writeOriginalName(originalName, current);
+            if (!wroteOriginalName)
+                noteFolderWithoutAttributes(current);
         }
         faultPoint("freeName");
         const QUrl target = FileOps::freeURL(stem, extension, targetFolder, current);

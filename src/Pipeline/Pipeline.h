@@ -11,6 +11,7 @@
 #include <QFuture>
 #include <QObject>
 #include <QPromise>
+#include <QSet>
 #include <QSize>
 #include <QUrl>
 
@@ -86,6 +87,10 @@ public:
     // entries were emptied; fails with the store's error.
     QFuture<int> purgeFlaggedText();
 
+    // Warms the text recognition of the pipeline's own thread, the engine that
+    // recognises every file (engines are per thread), in its turn. Never fails.
+    QFuture<void> warmUpRecognizer();
+
     // The undelivered events, oldest first; at most the newest 100 are kept.
     QList<PipelineEvent> takeEvents();
 
@@ -97,6 +102,10 @@ public:
     // creation date first. Takes no turn; runs on the caller's thread. An
     // unreadable folder gives an empty list.
     static QList<QUrl> scanPile(const QUrl &folder, bool allImages);
+    // Whether the program renamed the file before: it carries its original-name
+    // attribute or, as on a file system without user attributes, the library
+    // has a row at its path. Callable from any thread.
+    static bool carriesOriginalName(const store::Store *store, const QUrl &file);
     // Names the file as a new screenshot would be named, changing nothing on
     // disk or in the library. None when the file is gone; never fails.
     QFuture<std::optional<BatchProposal>> proposeName(const QUrl &url);
@@ -137,7 +146,8 @@ private:
     NamingResult nameWithFallback(const namer::NamingInput &input) const;
     // The new stem from a namer's output; a stem that comes out empty becomes
     // "Screenshot" and the date.
-    static QString composeStem(const namer::NamingOutput &output, const QList<namer::SensitiveFinding> &findings,
+    static QString composeStem(const namer::NamingOutput &output,
+                               const QList<namer::SensitiveFinding> &findings,
                                const PipelineSettings &settings, const QDateTime &date);
     // The image's pixel size from its header, without decoding; none when
     // either side is unknown.
@@ -151,7 +161,9 @@ private:
     // finds the free name, writes originalName into the original-name attribute
     // unless the file has one, runs beforeMove(target), then moves. When this call
     // wrote the attribute and a later step fails, the attribute is removed again,
-    // so a file that was never renamed is never marked as renamed.
+    // so a file that was never renamed is never marked as renamed. Where the
+    // file system keeps no user attributes the move goes on without one.
+    void noteFolderWithoutAttributes(const QUrl &file);
     QUrl moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
                         const QString &extension, const QUrl &targetFolder,
                         const std::function<void(const QUrl &target)> &beforeMove = {});
@@ -170,6 +182,10 @@ private:
 
     mutable std::mutex m_settingsMutex;
     PipelineSettings m_settings;
+
+    // Folders already logged as keeping no user attributes.
+    std::mutex m_noAttributeFoldersMutex;
+    QSet<QString> m_noAttributeFolders;
 
     std::mutex m_eventsMutex;
     std::deque<PipelineEvent> m_events;

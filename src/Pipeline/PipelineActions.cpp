@@ -142,6 +142,11 @@ QFuture<store::Screenshot> Pipeline::renameAgain(qint64 screenshotId)
     });
 }
 
+QFuture<void> Pipeline::warmUpRecognizer()
+{
+    return runGated<void>([] { namer::warmUpRecognizer(); });
+}
+
 QFuture<void> Pipeline::trash(qint64 screenshotId)
 {
     return runGated<void>([this, screenshotId] {

@@ -6,6 +6,7 @@
 #include "Namer/SensitiveScanner.h"
 #include "Namer/TextRecognizer.h"
 #include "Pipeline/FileOps.h"
+#include "Platform/Log.h"
 #include "Watcher/FreshAttributes.h"
 #include "Watcher/ScreenshotQualifier.h"
 
@@ -109,7 +110,7 @@ std::optional<BatchProposal> Pipeline::proposeNow(const QUrl &url)
     proposal.sensitiveKinds = namer::sensitiveKindsText(findings);
     proposal.namerKind = namer::toString(naming.output.kind);
     proposal.usedFallback = naming.usedFallback;
-    proposal.alreadyNamed = FileOps::readOriginalName(url).has_value();
+    proposal.alreadyNamed = carriesOriginalName(m_store.get(), url);
     proposal.recognizedText = fullText;
     return proposal;
 }
@@ -227,8 +228,16 @@ store::Screenshot Pipeline::applyNow(const BatchProposal &proposal, const QStrin
         if (const std::optional<QString> tag = FileOps::finderTagName(proposal.category))
             FileOps::addTags(*tag, target);
     }
-    job->state = store::JobState::done;
-    m_store->updateJob(*job);
+    // The rename stands and is recorded: a job that cannot be marked done is
+    // left running for the next start's recovery, and the apply succeeds.
+    try {
+        faultPoint("finishJob");
+        job->state = store::JobState::done;
+        m_store->updateJob(*job);
+    } catch (const std::exception &error) {
+        qCWarning(platform::log::pipeline(), "batch job %lld not finished, left for recovery: %s",
+                  static_cast<long long>(job->id.value_or(0)), qUtf8Printable(errorText(error)));
+    }
 
     publish(PipelineEvent::updated(row));
     return row;

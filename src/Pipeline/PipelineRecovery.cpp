@@ -47,10 +47,32 @@ bool neverRenamed(const store::Store &store, const store::Screenshot &row)
     }
 }
 
+// A row whose rename is in the log and whose file is where the row says.
+bool renamedAndIntact(const store::Store &store, const store::Screenshot &row)
+{
+    if (!row.id || !QFileInfo::exists(row.path))
+        return false;
+    try {
+        return !store.renameHistory(*row.id).isEmpty();
+    } catch (const std::exception &) {
+        return false;
+    }
+}
+
 void fail(store::Job &job, const QString &error)
 {
     job.state = store::JobState::failed;
     job.error = error;
+}
+
+// The row keeps what it records; the job is done when it ended at the planned path.
+void keepRecord(store::Job &job, const store::Screenshot &row)
+{
+    if (job.plannedPath && row.path == *job.plannedPath)
+        // Renamed onto its own name and recorded; only the job's end was lost.
+        job.state = store::JobState::done;
+    else
+        fail(job, u"Interrupted; the screenshot's record was kept"_s);
 }
 
 } // namespace
@@ -94,12 +116,12 @@ QFuture<QList<QUrl>> Pipeline::recoverInterruptedJobs()
                     }
                     fail(job, u"Interrupted before rename; retried"_s);
                     retry.append(QUrl::fromLocalFile(job.path));
-                } else if (job.plannedPath && row->path == *job.plannedPath) {
-                    // Renamed onto its own name and recorded; only the job's end was lost.
-                    job.state = store::JobState::done;
                 } else {
-                    fail(job, u"Interrupted; the screenshot's record was kept"_s);
+                    keepRecord(job, *row);
                 }
+            } else if (renamedAndIntact(*m_store, *row)) {
+                // Renamed and recorded, then renamed again (by hand) before the job's end was written.
+                keepRecord(job, *row);
             } else {
                 store::Screenshot missing = *row;
                 missing.status = store::ScreenshotStatus::failed;

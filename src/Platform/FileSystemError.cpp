@@ -5,10 +5,15 @@
 namespace platform {
 
 namespace {
+QString systemMessage(int errorNumber)
+{
+    return QString::fromLocal8Bit(std::strerror(errorNumber));
+}
+
 std::string describe(const QString &operation, const QString &path, int errorNumber)
 {
     return QStringLiteral("Could not %1 %2: %3")
-        .arg(operation, path, QString::fromLocal8Bit(std::strerror(errorNumber)))
+        .arg(operation, path, systemMessage(errorNumber))
         .toStdString();
 }
 } // namespace
@@ -16,6 +21,11 @@ std::string describe(const QString &operation, const QString &path, int errorNum
 FileSystemError::FileSystemError(const QString &operation, const QString &path, int errorNumber)
     : std::runtime_error(describe(operation, path, errorNumber)), m_path(path), m_errorNumber(errorNumber)
 {
+}
+
+QString FileSystemError::reason() const
+{
+    return systemMessage(m_errorNumber);
 }
 
 } // namespace platform

@@ -15,6 +15,8 @@ public:
     int errorNumber() const { return m_errorNumber; }
     QString path() const { return m_path; }
     QString description() const { return QString::fromUtf8(what()); }
+    // The system's message for the error number alone.
+    QString reason() const;
 
 private:
     QString m_path;

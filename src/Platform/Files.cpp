@@ -140,7 +140,8 @@ int copyUserAttributes(int from, int to)
         if (got < 0)
             return errno;
         if (::fsetxattr(to, name, value.constData(), got, 0) != 0)
-            return errno;
+            // A destination without user attributes takes the file without them.
+            return errno == ENOTSUP ? 0 : errno;
     }
     return 0;
 }
@@ -223,7 +224,8 @@ void moveAcross(const QString &source, const QString &destination)
         ::statx(in.get(), "", AT_EMPTY_PATH, STATX_BTIME, &birth) == 0 && (birth.stx_mask & STATX_BTIME)) {
         const QByteArray text = QByteArray::number(toDateTime(birth.stx_btime).toMSecsSinceEpoch());
         // A file system without user attributes cannot keep it; the move still goes ahead.
-        if (::fsetxattr(out.get(), kBirthTimeAttribute, text.constData(), text.size(), 0) != 0 && errno != ENOTSUP)
+        if (::fsetxattr(out.get(), kBirthTimeAttribute, text.constData(), text.size(), 0) != 0 &&
+            errno != ENOTSUP)
             fail("copy the attributes of", source);
     }
     if (::fchmod(out.get(), sourceStatus.st_mode & 07777) != 0)
@@ -330,8 +332,28 @@ void moveNoReplace(const QString &source, const QString &destination)
 
 void renameOntoItself(const QString &source, const QString &destination)
 {
-    if (::rename(QFile::encodeName(source).constData(), QFile::encodeName(destination).constData()) != 0)
-        fail("move", source);
+    // Two renames that never replace, through a hidden name: a plain rename()
+    // would silently replace a file put at the destination meanwhile, and does
+    // nothing at all between two hard links of one file.
+    const QByteArray from = QFile::encodeName(source);
+    const QByteArray to = QFile::encodeName(destination);
+    const QByteArray folder = QFile::encodeName(QFileInfo(destination).absolutePath());
+    QByteArray temporary;
+    int error = EEXIST;
+    for (int attempt = 0; attempt < 100 && error == EEXIST; ++attempt) {
+        temporary =
+            folder + "/.plimvale-rename-" + QByteArray::number(QRandomGenerator::global()->generate64(), 36);
+        error = renameNoReplace(from, temporary);
+    }
+    if (error != 0)
+        fail("move", source, error);
+    if (const int second = renameNoReplace(temporary, to)) {
+        // Back under the name it had, which nothing can have taken from a file
+        // that held it a moment ago unless another program raced for it.
+        if (const int back = renameNoReplace(temporary, from))
+            fail("move", source, back);
+        fail("move", source, second);
+    }
 }
 
 } // namespace platform::files

@@ -52,7 +52,9 @@ void makePath(const QString &path);
 void moveNoReplace(const QString &source, const QString &destination);
 
 // Renames onto a path that names the source file itself (a change of letter
-// case on a case-insensitive folder). Throws FileSystemError.
+// case on a case-insensitive folder), through a hidden temporary name and
+// never replacing anything: throws FileSystemError with EEXIST, the file back
+// at its source, when the destination is another directory entry.
 void renameOntoItself(const QString &source, const QString &destination);
 
 } // namespace platform::files

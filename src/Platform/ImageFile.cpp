@@ -48,33 +48,48 @@ bool looksLikeHeif(QFile &file)
     const QByteArray head = file.peek(64);
     if (head.size() < 12)
         return false;
-    const heif_filetype_result kind = heif_check_filetype(
-        reinterpret_cast<const uint8_t *>(head.constData()), static_cast<int>(head.size()));
+    const heif_filetype_result kind = heif_check_filetype(reinterpret_cast<const uint8_t *>(head.constData()),
+                                                          static_cast<int>(head.size()));
     return kind == heif_filetype_yes_supported || kind == heif_filetype_maybe;
+}
+
+// The primary image of a HEIF file: the whole file in memory (the context
+// reads from it in place), the parsed container and the image's handle.
+struct HeifPrimary {
+    QByteArray bytes;
+    std::unique_ptr<heif_context, decltype(&heif_context_free)> context{nullptr, &heif_context_free};
+    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle{
+        nullptr, &heif_image_handle_release};
+};
+
+std::unique_ptr<HeifPrimary> openHeif(QFile &file)
+{
+    auto heif = std::make_unique<HeifPrimary>();
+    heif->bytes = file.readAll();
+    heif->context.reset(heif_context_alloc());
+    if (!heif->context)
+        return nullptr;
+    if (heif_context_read_from_memory_without_copy(heif->context.get(), heif->bytes.constData(),
+                                                   size_t(heif->bytes.size()), nullptr)
+            .code != heif_error_Ok)
+        return nullptr;
+    heif_image_handle *rawHandle = nullptr;
+    if (heif_context_get_primary_image_handle(heif->context.get(), &rawHandle).code != heif_error_Ok)
+        return nullptr;
+    heif->handle.reset(rawHandle);
+    return heif;
 }
 
 std::optional<QImage> decodeHeif(QFile &file, const DecodeSizeChooser &chooseSize)
 {
-    // Outlives the context, which reads from it in place.
-    const QByteArray bytes = file.readAll();
-    std::unique_ptr<heif_context, decltype(&heif_context_free)> context(heif_context_alloc(),
-                                                                        &heif_context_free);
-    if (!context)
+    const std::unique_ptr<HeifPrimary> heif = openHeif(file);
+    if (!heif)
         return std::nullopt;
-    if (heif_context_read_from_memory_without_copy(context.get(), bytes.constData(),
-                                                   size_t(bytes.size()), nullptr)
-            .code != heif_error_Ok)
-        return std::nullopt;
-    heif_image_handle *rawHandle = nullptr;
-    if (heif_context_get_primary_image_handle(context.get(), &rawHandle).code != heif_error_Ok)
-        return std::nullopt;
-    std::unique_ptr<heif_image_handle, decltype(&heif_image_handle_release)> handle(
-        rawHandle, &heif_image_handle_release);
+    heif_image_handle *handle = heif->handle.get();
 
     // libheif applies the container's rotation and mirroring while decoding.
     heif_image *rawImage = nullptr;
-    if (heif_decode_image(handle.get(), &rawImage, heif_colorspace_RGB,
-                          heif_chroma_interleaved_RGBA, nullptr)
+    if (heif_decode_image(handle, &rawImage, heif_colorspace_RGB, heif_chroma_interleaved_RGBA, nullptr)
             .code != heif_error_Ok)
         return std::nullopt;
     std::unique_ptr<heif_image, decltype(&heif_image_release)> image(rawImage, &heif_image_release);
@@ -82,8 +97,7 @@ std::optional<QImage> decodeHeif(QFile &file, const DecodeSizeChooser &chooseSiz
     const int width = heif_image_get_width(image.get(), heif_channel_interleaved);
     const int height = heif_image_get_height(image.get(), heif_channel_interleaved);
     int stride = 0;
-    const uint8_t *pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved,
-                                                          &stride);
+    const uint8_t *pixels = heif_image_get_plane_readonly(image.get(), heif_channel_interleaved, &stride);
     if (!pixels || width <= 0 || height <= 0)
         return std::nullopt;
     // Wraps libheif's buffer; the one copy is made by scaling or by copy().
@@ -93,6 +107,21 @@ std::optional<QImage> decodeHeif(QFile &file, const DecodeSizeChooser &chooseSiz
     if (target != upright)
         return view.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     return view.copy();
+}
+
+// The size from the container's header boxes; no pixels are decoded.
+std::optional<QSize> heifSize(QFile &file)
+{
+    const std::unique_ptr<HeifPrimary> heif = openHeif(file);
+    if (!heif)
+        return std::nullopt;
+    heif_image_handle *handle = heif->handle.get();
+    QSize size(heif_image_handle_get_ispe_width(handle), heif_image_handle_get_ispe_height(handle));
+    if (size.isEmpty())
+        size = QSize(heif_image_handle_get_width(handle), heif_image_handle_get_height(handle));
+    if (size.isEmpty())
+        return std::nullopt;
+    return size;
 }
 
 std::optional<QImage> decodeWithQt(QFile &file, const DecodeSizeChooser &chooseSize)
@@ -125,6 +154,21 @@ std::optional<QImage> decodeImage(const QString &path, const DecodeSizeChooser &
     if (looksLikeHeif(*file))
         return decodeHeif(*file, chooseSize);
     return decodeWithQt(*file, chooseSize);
+}
+
+std::optional<QSize> imageSize(const QString &path)
+{
+    const std::unique_ptr<QFile> file = openWithoutTouching(path);
+    if (!file)
+        return std::nullopt;
+    if (looksLikeHeif(*file))
+        return heifSize(*file);
+    QImageReader reader(file.get());
+    reader.setDecideFormatFromContent(true);
+    const QSize size = reader.size();
+    if (!size.isValid() || size.isEmpty())
+        return std::nullopt;
+    return size;
 }
 
 QSize fitWithin(QSize size, int maxPixelSize)

@@ -21,6 +21,12 @@ using DecodeSizeChooser = std::function<QSize(QSize uprightSize)>;
 // for a missing, empty or undecodable file.
 std::optional<QImage> decodeImage(const QString &path, const DecodeSizeChooser &chooseSize = {});
 
+// The pixel size of the first image of a file as stored (before any turn),
+// read from its header: HEIC/HEIF through libheif, everything else through
+// Qt's image readers. None when unreadable or empty. Leaves the access time
+// as decodeImage does.
+std::optional<QSize> imageSize(const QString &path);
+
 // The largest size within `maxPixelSize` on its longer side with the aspect
 // ratio of `size`; never larger than `size` itself.
 QSize fitWithin(QSize size, int maxPixelSize);

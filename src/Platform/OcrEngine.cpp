@@ -3,6 +3,7 @@
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
+#include <atomic>
 #include <memory>
 
 namespace platform {
@@ -26,15 +27,24 @@ private:
     tesseract::TessBaseAPI m_api;
 };
 
+std::atomic<int> g_startedEngines{0};
+
 Engine &threadEngine()
 {
     thread_local std::unique_ptr<Engine> engine;
-    if (!engine)
+    if (!engine) {
         engine = std::make_unique<Engine>();
+        ++g_startedEngines;
+    }
     return *engine;
 }
 
 } // namespace
+
+int startedEngines()
+{
+    return g_startedEngines.load();
+}
 
 QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
 {
@@ -48,8 +58,7 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
     api.SetPageSegMode(options.sparseText ? tesseract::PSM_SPARSE_TEXT : tesseract::PSM_AUTO);
     api.SetVariable("tessedit_do_invert", options.engineInversion ? "1" : "0");
     api.SetVariable("thresholding_method", options.localThreshold ? "1" : "0");
-    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1,
-                 static_cast<int>(grey.bytesPerLine()));
+    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
     // Screens carry no resolution; this only silences the engine's guess.
     api.SetSourceResolution(96);
 
@@ -78,8 +87,8 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
             int left = 0, top = 0, right = 0, bottom = 0;
             if (!text || !it->BoundingBox(level, &left, &top, &right, &bottom))
                 continue;
-            lines.append({QString::fromUtf8(text.get()),
-                          QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))});
+            lines.append(
+                {QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))});
         } while (it->Next(level));
     }
     api.Clear();

@@ -43,4 +43,8 @@ struct OcrOptions {
 // `image` should be 8-bit grey (other formats are converted first).
 QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options = {});
 
+// How many engines this process has started so far, one per thread that
+// recognised: a warm-up counts only on the thread that recognises later.
+int startedEngines();
+
 } // namespace platform

@@ -21,8 +21,9 @@ namespace {
 
 [[noreturn]] void throwFileError(const QString &what, const QString &path)
 {
-    throw StoreError::database(SQLITE_CANTOPEN, QStringLiteral("%1 %2: %3")
-                                                    .arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
+    throw StoreError::database(
+        SQLITE_CANTOPEN,
+        QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
 // Creates every missing folder on the way to `folder`, readable by the user
@@ -60,8 +61,8 @@ QString backupPath(const QString &libraryPath)
     const QFileInfo library(libraryPath);
     QString stamp = QDateTime::currentDateTimeUtc().toString(Qt::ISODate);
     stamp.replace(u':', u'-');
-    return library.absoluteDir().filePath(library.completeBaseName() + QStringLiteral("-backup-") + stamp
-                                          + QStringLiteral(".sqlite"));
+    return library.absoluteDir().filePath(library.completeBaseName() + QStringLiteral("-backup-") + stamp +
+                                          QStringLiteral(".sqlite"));
 }
 
 } // namespace
@@ -77,17 +78,31 @@ std::shared_ptr<Store> Store::openStore(const QString &path)
 {
     makeFolders(QFileInfo(path).absolutePath());
     const bool existed = QFileInfo::exists(path);
-    if (!existed)
-        createPrivateFile(path);
-
-    std::unique_ptr<db::Database> pool = db::Database::openPool(path);
     if (existed) {
+        std::unique_ptr<db::Database> pool = db::Database::openPool(path);
         pool->read([&](db::Connection &connection) {
             if (db::hasPendingMigrations(connection, schema::migrations()))
                 db::backup(connection, backupPath(path));
         });
+        return std::shared_ptr<Store>(new Store(std::move(pool)));
     }
-    return std::shared_ptr<Store>(new Store(std::move(pool)));
+
+    // A first open that fails takes the files it made with it, so the next
+    // start opens a new library instead of backing up an empty one.
+    const QStringList sidecars{path + QStringLiteral("-wal"), path + QStringLiteral("-shm")};
+    QStringList made{path};
+    for (const QString &sidecar : sidecars)
+        if (!QFileInfo::exists(sidecar))
+            made.append(sidecar);
+    createPrivateFile(path);
+    try {
+        return std::shared_ptr<Store>(new Store(db::Database::openPool(path)));
+    } catch (...) {
+        for (const QString &file : made)
+            if (QFileInfo(file).isFile())
+                QFile::remove(file);
+        throw;
+    }
 }
 
 std::shared_ptr<Store> Store::inMemoryStore()

@@ -2,6 +2,7 @@
 #include "Store/Store.h"
 
 #include "Store/Database.h"
+#include "Store/DayStart.h"
 #include "Store/RecordRows.h"
 
 namespace store {
@@ -15,11 +16,9 @@ namespace {
 const QString missing = toString(ScreenshotStatus::missing);
 const QString skipped = toString(ScreenshotStatus::skipped);
 
-// The first instant of the date that `now` falls on in `zone`. Where a
-// transition skips midnight Qt gives the first valid instant of that date.
 QDateTime startOfToday(const QTimeZone &zone, const QDateTime &now)
 {
-    return now.toTimeZone(zone).date().startOfDay(zone);
+    return startOfDay(dayIn(now, zone), zone);
 }
 
 } // namespace

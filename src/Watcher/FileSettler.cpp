@@ -27,17 +27,18 @@ bool FileSettler::waitUntilSettled(const QUrl &file, Clock::duration stablePerio
     const Clock::time_point deadline = timing.now() + timeLimit;
     std::optional<qint64> lastSize;
     Clock::time_point stableSince;
-    // The watcher delivers a file only after it has been quiet for a while, so
-    // most files need no polling: the kernel's change time (which no program
-    // can set back, unlike the modification time) already shows how long the
-    // file has been left alone. Without this every file would wait a full
-    // stable period inside the pipeline's one-at-a-time queue.
+    // The kernel's change time (which no program can set back, unlike the
+    // modification time) shows how long the file has been left alone. Quiet
+    // for the watcher's debounce and a whole stable period after it, as a file
+    // that waited in the queue during a burst is, it needs no polling. A file
+    // delivered right after the debounce is polled: a writer may only have
+    // paused. A change time in the future proves nothing.
     if (timing.now() < deadline) {
         const std::optional<platform::files::FileStatus> status = platform::files::status(file.path());
         if (!status)
             return false;
         const auto quietFor = std::chrono::milliseconds(status->changeTime.msecsTo(timing.wallNow()));
-        if (status->size > 0 && quietFor >= stablePeriod)
+        if (status->size > 0 && quietFor >= watcherDebounce + stablePeriod)
             return true;
     }
     for (;;) {

@@ -11,6 +11,10 @@ namespace watcher {
 
 using SettleClock = std::chrono::steady_clock;
 
+// How long a folder watcher waits without a further event before it delivers
+// a file: the quiet a file has already had when settling starts.
+inline constexpr std::chrono::milliseconds watcherDebounce{500};
+
 // The time source and the sleep of settling, injectable so tests need not wait.
 struct SettleTiming {
     std::function<SettleClock::time_point()> now = [] { return SettleClock::now(); };
@@ -34,9 +38,9 @@ public:
     // Blocks the calling thread (never the main thread) until the file has
     // kept the same non-zero size for stablePeriod, reading it every
     // pollInterval: true then. A non-empty file whose data and metadata last
-    // changed at least stablePeriod ago has already kept its size that long and
-    // settles at once. False when the time limit passes first, the size cannot
-    // be read, or the limit is not positive.
+    // changed at least watcherDebounce + stablePeriod ago (and not in the
+    // future) has been quiet for all of it and settles at once. False when the time limit passes first, the
+    // size cannot be read, or the limit is not positive.
     static bool waitUntilSettled(const QUrl &file, Clock::duration stablePeriod, Clock::duration pollInterval,
                                  Clock::duration timeLimit, const Timing &timing = {});
 };

@@ -516,3 +516,108 @@ TEST_F(AppStateNamingTest, aFailedTrashInTheCleanupSelectionShowsItsErrorAndTheR
     ASSERT_EQ(state->library()->cleanupCandidates().size(), 1);
     EXPECT_EQ(state->library()->cleanupCandidates().constFirst().path, files.at(1));
 }
+
+namespace {
+struct DiskGone {};
+} // namespace
+
+TEST_F(AppStateNamingTest, aFailureThatIsNoStandardErrorShowsWhatWasThrownNotAnInventedText)
+{
+    const QStringList files = addUnopenedScreenshots(1);
+    ASSERT_EQ(files.size(), 1);
+    auto stateOptions = options();
+    stateOptions.trasher = [](const QUrl &) { throw DiskGone{}; };
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    const auto row = state->store()->screenshotAtPath(files.constFirst());
+    ASSERT_TRUE(row.has_value());
+
+    state->trashScreenshot(*row);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->lastError().has_value(); }, 10000));
+    EXPECT_EQ(*state->lastError(), QStringLiteral("(anonymous namespace)::DiskGone"));
+    EXPECT_TRUE(QFileInfo::exists(files.constFirst()));
+}
+
+TEST_F(AppStateNamingTest, aFolderThatCannotBeKeptShowsTheSystemsReasonOnce)
+{
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+
+    state->addFolderAt(QUrl::fromLocalFile(path(QStringLiteral("not-there"))));
+
+    ASSERT_TRUE(state->lastError().has_value());
+    EXPECT_EQ(*state->lastError(),
+              QStringLiteral("Couldn't keep access to that folder: No such file or directory"));
+    EXPECT_TRUE(state->folders().isEmpty());
+}
+
+// A failed file shows the pipeline's message to the user and logs it only as
+// a private value; the next rename clears it.
+TEST_F(AppStateNamingTest, aFailedFileShowsItsMessageLogsItPrivatelyAndTheNextRenameClearsIt)
+{
+    std::atomic<bool> failMove = true;
+    auto stateOptions = options();
+    stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+        if (point == "move" && failMove)
+            throw std::runtime_error("disk unplugged mid-move");
+    };
+    LogCapture log;
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+
+    const QString first = dropScreenshot(watched(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->lastError().has_value() && !state->isNaming(); },
+                                kNamingTimeoutMs));
+    EXPECT_EQ(*state->lastError(), QStringLiteral("disk unplugged mid-move"));
+    EXPECT_EQ(state->menuBarState(), MenuBarState::attention);
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_EQ(log.count(QStringLiteral("failed: <private>")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("disk unplugged")), 0) << "the message stays out of the log";
+
+    failMove = false;
+    dropScreenshot(watched(), 2);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, kNamingTimeoutMs));
+    EXPECT_FALSE(state->lastError().has_value());
+}
+
+TEST_F(AppStateNamingTest, aSettingsChangeIsLoggedWithTheShellsChoicesOnce)
+{
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    LogCapture log;
+
+    settings->setAppearance(appcore::AppearanceMode::dark);
+
+    const QStringList lines = log.captured().filter(QStringLiteral("settings changed: "));
+    ASSERT_EQ(lines.size(), 1) << log.captured().join(u'\n').toStdString();
+    EXPECT_EQ(lines.constFirst(),
+              QStringLiteral("settings changed: appearance=dark toast=true dock=false template={name} "
+                             "hotkey=optionShiftSpace"));
+}
+
+TEST_F(AppStateNamingTest, aCancelledFolderPanelChangesNothing)
+{
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    const store::WatchedFolder folder = state->folders().constFirst();
+    int asked = 0;
+    state->setFolderChooser([&](const appcore::FolderRequest &) -> std::optional<QUrl> {
+        ++asked;
+        return std::nullopt;
+    });
+    QSignalSpy folderChanges(state.get(), &AppState::foldersChanged);
+    QSignalSpy errorChanges(state.get(), &AppState::lastErrorChanged);
+
+    state->addFolder();
+    state->chooseDestination(folder);
+
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(folderChanges.count(), 0);
+    EXPECT_EQ(errorChanges.count(), 0);
+    EXPECT_EQ(state->folders(), QList<store::WatchedFolder>{folder});
+    EXPECT_TRUE(state->isWatching(*folder.id));
+    EXPECT_EQ(state->destinationName(folder), std::nullopt);
+}

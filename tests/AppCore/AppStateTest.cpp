@@ -4,6 +4,7 @@
 #include "AppCore/SearchModel.h"
 #include "Namer/FakeModelServer.h"
 #include "Platform/Bookmarks.h"
+#include "Platform/OcrEngine.h"
 
 #include <QSignalSpy>
 #include <QThreadPool>
@@ -96,7 +97,7 @@ TEST_F(AppStateTest, aWarmUpStillRunningWhenTheStateGoesIsWaitedFor)
     // Shared, so a warm-up outliving the test writes to nothing freed.
     auto finished = std::make_shared<std::atomic<bool>>(false);
     appcore::AppStateOptions stateOptions = options();
-    stateOptions.warmUp = [finished] {
+    stateOptions.prewarmModel = [finished] {
         std::this_thread::sleep_for(std::chrono::milliseconds(300)); // a slow model load
         *finished = true;
     };
@@ -104,6 +105,49 @@ TEST_F(AppStateTest, aWarmUpStillRunningWhenTheStateGoesIsWaitedFor)
     ASSERT_TRUE(startAndWait(*state));
     state.reset();
     EXPECT_TRUE(finished->load());
+}
+
+// Engines are per thread: the warm-up has to start the one of the pipeline's
+// thread, or the first file still pays for it. Then the model, off the main
+// thread, after the recognizer.
+TEST_F(AppStateTest, theWarmUpStartsTheEngineThatRecognisesTheFilesThenTheModel)
+{
+    struct Prewarm {
+        std::atomic<int> runs{0};
+        std::atomic<int> enginesAtRun{-1};
+        std::atomic<bool> onMainThread{false};
+    };
+    auto prewarm = std::make_shared<Prewarm>();
+    appcore::AppStateOptions stateOptions = options();
+    QThread *mainThread = QThread::currentThread();
+    stateOptions.prewarmModel = [prewarm, mainThread] {
+        prewarm->enginesAtRun = platform::startedEngines();
+        prewarm->onMainThread = QThread::currentThread() == mainThread;
+        ++prewarm->runs;
+    };
+    const int enginesBefore = platform::startedEngines();
+    auto state = makeState(std::move(stateOptions));
+    ASSERT_TRUE(startAndWait(*state));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return prewarm->runs == 1; }, 20000));
+    EXPECT_FALSE(prewarm->onMainThread);
+    EXPECT_EQ(prewarm->enginesAtRun, enginesBefore + 1) << "the recognizer is warmed before the model";
+
+    // The first file finds the pipeline's engine running.
+    ASSERT_TRUE(QDir().mkpath(path(QStringLiteral("elsewhere"))));
+    const QString file = dropScreenshot(path(QStringLiteral("elsewhere")), 0);
+    ASSERT_FALSE(file.isEmpty());
+    QFuture<pipeline::PipelineEvent> handled =
+        state->pipeline()->handle(QUrl::fromLocalFile(file), std::nullopt, std::nullopt);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return handled.isFinished(); }, 30000));
+    ASSERT_EQ(handled.result().kind, pipeline::PipelineEvent::Kind::renamed)
+        << handled.result().message.toStdString();
+    EXPECT_EQ(platform::startedEngines(), enginesBefore + 1);
+
+    // A later warm-up (after wake, or the periodic one) starts nothing new.
+    QFuture<void> again = state->warmUp();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return again.isFinished(); }, 20000));
+    EXPECT_EQ(prewarm->runs, 2);
+    EXPECT_EQ(platform::startedEngines(), enginesBefore + 1);
 }
 
 TEST_F(AppStateTest, theLastOfManyQuickSettingsChangesReachesThePipelineAtOnce)
@@ -346,4 +390,23 @@ TEST_F(AppStateTest, aStateGoneWhileItsBackgroundWorkRunsIsLeftAlone)
             EXPECT_TRUE(scanned.isFinished());
         }
     }
+}
+
+TEST_F(AppStateTest, theLibraryModelHeldBeforeStartStaysValidUntilViewsRebound)
+{
+    auto state = makeState();
+    QPointer<appcore::LibraryModel> before = state->library();
+    QPointer<appcore::SearchModel> beforeSearch = before->search();
+    bool oldModelReadable = false;
+    QObject::connect(state.get(), &AppState::libraryChanged, state.get(), [&] {
+        // A view rebinding reads the model it held until now.
+        oldModelReadable = before && beforeSearch && before->store() == nullptr && !beforeSearch->isActive();
+    });
+
+    ASSERT_TRUE(startAndWait(*state));
+    EXPECT_TRUE(oldModelReadable);
+    EXPECT_NE(state->library(), before.data());
+    EXPECT_NE(state->library()->store(), nullptr);
+    // Released afterwards, not kept for the life of the state.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull() && beforeSearch.isNull(); }, 5000));
 }

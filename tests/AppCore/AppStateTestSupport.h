@@ -60,7 +60,7 @@ protected:
         options.libraryPath = libraryPath();
         // Nothing listens there: the model is unavailable and answers at once.
         options.modelConfig.host = QUrl(QStringLiteral("http://127.0.0.1:9"));
-        options.warmUp = [] {};
+        options.prewarmModel = [] {};
         options.watcherDebounceMilliseconds = 100;
         return options;
     }

@@ -262,12 +262,12 @@ TEST_F(BatchModel, ASecondFolderLoadedMidPreviewIgnoresTheFirstFoldersLateAnswer
     }
 }
 
-// The model may go while a proposal is still being made (true) or after it
-// was made but before its answer reached the model (false): the answer is
-// dropped and nothing is renamed.
+// A guard against a crash: the model may go while a proposal is still being
+// made (true) or after it was made but before its answer reached the model
+// (false); the late answer finds nothing freed and nothing is renamed.
 class BatchModelGone : public BatchModel, public testing::WithParamInterface<bool> {};
 
-TEST_P(BatchModelGone, WhileAProposalIsOnItsWay)
+TEST_P(BatchModelGone, DoesNotCrashOrRenameWhenGoneWhileAProposalIsOnItsWay)
 {
     const bool stillNaming = GetParam();
     const QString pile = makePile(u"pile"_s, 2);
@@ -398,6 +398,7 @@ TEST(BatchModelDrop, LoadsLocalImageFilesOnceOrOneFoldersPile)
     const QUrl sub = QUrl::fromLocalFile(dir.filePath(u"sub"_s));
     testsupport::writeFile(dir.filePath(u"sub/Screenshot 1.png"_s));
     testsupport::writeFile(dir.filePath(u"sub/other.png"_s));
+    const QUrl subWithSlash = QUrl::fromLocalFile(dir.filePath(u"sub/"_s));
     const QUrl remote(u"https://example.com/f.png"_s);
 
     const struct {
@@ -422,6 +423,11 @@ TEST(BatchModelDrop, LoadsLocalImageFilesOnceOrOneFoldersPile)
         {"one folder", {sub}, {u"Screenshot 1.png"_s}, sub, Phase::previewing()},
         {"a folder among files",
          {sub, png},
+         {u"a.png"_s},
+         QUrl::fromLocalFile(dir.path()),
+         Phase::previewing()},
+        {"a folder ending in a slash among files",
+         {subWithSlash, png},
          {u"a.png"_s},
          QUrl::fromLocalFile(dir.path()),
          Phase::previewing()},

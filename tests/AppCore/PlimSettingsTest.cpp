@@ -142,12 +142,9 @@ TEST_F(PlimSettingsTest, WrongTypesAndUnknownTextsReadAsDefaultsAndAreNotRewritt
         "general.hotkey": "OptionShiftSpace",
         "naming.maxAgeMinutes": "30",
         "general.showDockIcon": 1,
-        "general.onboardingDone": "true",
         "general.appearance": "Dark",
-        "privacy.excludeFlaggedText": 1,
         "naming.finderTags": 0,
-        "cleanup.reminderSeen": "2026-11-26T00:00:00.000Z",
-        "stats.searchHits": "5"
+        "cleanup.reminderSeen": "2026-11-26T00:00:00.000Z"
     })";
     writeStore(json);
     expectDefaults(*open());
@@ -155,9 +152,37 @@ TEST_F(PlimSettingsTest, WrongTypesAndUnknownTextsReadAsDefaultsAndAreNotRewritt
 
     const QByteArray others =
         R"({"naming.template": "{App} {Name}", "naming.maxAgeMinutes": 30.5, "general.hotkey": "off ",
-        "naming.dateStyle": ["MMMM yyyy"], "general.appearance": true, "stats.searchHits": 5.5})";
+        "naming.dateStyle": ["MMMM yyyy"], "general.appearance": true})";
     writeStore(others);
     expectDefaults(*open());
+}
+
+// The welcome flag, the privacy switch and the search counter are read the way
+// a user-defaults store reads a Boolean and an integer.
+TEST_F(PlimSettingsTest, FlagsAndTheCounterReadStoredValuesAsBooleansAndIntegers)
+{
+    struct Case {
+        const char *stored;
+        bool flag;
+        qint64 count;
+    };
+    const Case cases[] = {
+        {"true", true, 1},         {"false", false, 0},   {"1", true, 1},         {"0", false, 0},
+        {"5.7", true, 5},          {"-2", true, -2},      {R"("true")", true, 0}, {R"("YES")", true, 0},
+        {R"("no")", false, 0},     {R"("1")", true, 1},   {R"("5")", true, 5},    {R"(" 12 min")", true, 12},
+        {R"("0")", false, 0},      {R"("x5")", false, 0}, {"null", false, 0},     {"[1]", false, 0},
+        {R"({"a": 1})", false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored);
+        const QByteArray v(c.stored);
+        writeStore(R"({"general.onboardingDone": )" + v + R"(, "privacy.excludeFlaggedText": )" + v +
+                   R"(, "stats.searchHits": )" + v + "}");
+        const auto s = open();
+        EXPECT_EQ(s->onboardingDone(), c.flag);
+        EXPECT_EQ(s->excludeFlaggedText(), c.flag);
+        EXPECT_EQ(s->searchHits(), c.count);
+    }
 }
 
 // One row per stored setting: setting it to its current value, then to

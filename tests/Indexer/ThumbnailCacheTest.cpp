@@ -2,6 +2,7 @@
 #include "Namer/TestFiles.h"
 #include "Platform/Paths.h"
 #include "Support/PaintedImages.h"
+#include "Support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -15,8 +16,6 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -120,8 +119,8 @@ TEST_F(ThumbnailCacheTest, MakesOnceThenAnswersFromMemory)
     EXPECT_EQ(filesInFolder(), (QStringList{fileName(key, 120), fileName(key, 240)}));
     // Thumbnails show what the screenshots show: the folder made for them is
     // the owner's alone.
-    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
-                                      | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+    const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup |
+                                      QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
     EXPECT_FALSE(QFileInfo(folder()).permissions() & others);
 }
 
@@ -150,7 +149,8 @@ TEST_F(ThumbnailCacheTest, WritesAnUprightJpegOfTheRequestedSize)
         QUrl source;
         if (c.orientation) {
             source = QUrl::fromLocalFile(m_temp.filePath(caseKey + QStringLiteral(".jpg")));
-            writeFile(source.toLocalFile(), testing_support::jpegWithOrientation(halves(c.stored), c.orientation));
+            writeFile(source.toLocalFile(),
+                      testing_support::jpegWithOrientation(halves(c.stored), c.orientation));
         } else {
             source = paint(caseKey + u'.' + QLatin1StringView(c.format), c.stored, c.format);
         }
@@ -276,7 +276,7 @@ TEST_F(ThumbnailCacheTest, KeepsNoMoreThanTheLimitInMemory)
         inMemory += cache.cachedThumbnail(k, 64).isNull() ? 0 : 1;
     EXPECT_EQ(inMemory, 2);
     EXPECT_FALSE(cache.cachedThumbnail(keys.last(), 64).isNull()); // the newest is kept
-    EXPECT_EQ(filesInFolder().size(), 3); // files are never evicted
+    EXPECT_EQ(filesInFolder().size(), 3);                          // files are never evicted
 
     // An evicted one comes back from its file, not from a new render.
     for (const QString &k : keys)
@@ -315,9 +315,12 @@ TEST_F(ThumbnailCacheTest, RefusesKeysAndSizesThatCannotNameAFile)
         QString key;
         int pixelSize;
     };
-    const Case cases[] = {{QStringLiteral("../escape"), 240}, {QStringLiteral("a/b"), 240},
-                          {QString(), 240}, {QStringLiteral("k\u00e9y"), 240},
-                          {key, 0}, {key, -5}};
+    const Case cases[] = {{QStringLiteral("../escape"), 240},
+                          {QStringLiteral("a/b"), 240},
+                          {QString(), 240},
+                          {QStringLiteral("k\u00e9y"), 240},
+                          {key, 0},
+                          {key, -5}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.key.toStdString() + " " + std::to_string(c.pixelSize));
         const QFuture<QImage> future = cache.thumbnail(source, c.key, c.pixelSize);
@@ -329,18 +332,40 @@ TEST_F(ThumbnailCacheTest, RefusesKeysAndSizesThatCannotNameAFile)
     EXPECT_EQ(QDir(m_temp.path()).entryList(QDir::Files), QStringList{QStringLiteral("shot.png")});
 }
 
+// A thumbnail that cannot be stored is still given and kept in memory: a
+// write that fails (full disk, lost permission) and a file in the folder's
+// place, which binds root too.
 TEST_F(ThumbnailCacheTest, AFolderThatCannotBeWrittenStillGivesTheImage)
 {
-    if (geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind root";
-    ASSERT_TRUE(QDir().mkpath(folder()));
-    ASSERT_TRUE(QFile::setPermissions(folder(), QFile::ReadOwner | QFile::ExeOwner));
-    ThumbnailCache cache(folder(), limit);
-    const QImage made = await(cache.thumbnail(paint(QStringLiteral("shot.png"), {400, 200}), key, 240));
-    EXPECT_EQ(made.size(), QSize(240, 120));
-    EXPECT_EQ(cache.cachedThumbnail(key, 240), made);
-    EXPECT_TRUE(filesInFolder().isEmpty());
-    QFile::setPermissions(folder(), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct Case {
+        const char *label;
+        bool fileInTheFolderPlace;
+    };
+    for (const Case c : {Case{"the write fails", false}, Case{"a file where the folder goes", true}}) {
+        SCOPED_TRACE(c.label);
+        QDir(folder()).removeRecursively();
+        QFile::remove(folder());
+        int writes = 0;
+        ThumbnailCache::Writer failing = [&writes](const QImage &, const QString &) {
+            ++writes;
+            return false;
+        };
+        if (c.fileInTheFolderPlace) {
+            ASSERT_TRUE(QDir().mkpath(QFileInfo(folder()).path()));
+            ASSERT_TRUE(testsupport::writeFile(folder()));
+        }
+        ThumbnailCache cache(folder(), limit, {},
+                             c.fileInTheFolderPlace ? ThumbnailCache::Writer() : failing);
+        const QImage made = await(cache.thumbnail(
+            paint(QStringLiteral("shot-%1.png").arg(int(c.fileInTheFolderPlace)), {400, 200}), key, 240));
+        EXPECT_EQ(made.size(), QSize(240, 120));
+        EXPECT_EQ(cache.cachedThumbnail(key, 240), made);
+        if (c.fileInTheFolderPlace)
+            EXPECT_TRUE(QFileInfo(folder()).isFile());
+        else
+            EXPECT_EQ(writes, 1);
+    }
+    QFile::remove(folder());
 }
 
 TEST_F(ThumbnailCacheTest, ClearEmptiesMemoryAndRemovesTheFolder)
@@ -447,9 +472,7 @@ TEST_F(ThumbnailCacheTest, MakingAThumbnailDoesNotCountAsOpeningTheScreenshot)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         ASSERT_TRUE(file.setFileTime(longAgo, QFileDevice::FileAccessTime));
     };
-    auto lastRead = [](const QString &path) {
-        return QFileInfo(path).fileTime(QFileDevice::FileAccessTime);
-    };
+    auto lastRead = [](const QString &path) { return QFileInfo(path).fileTime(QFileDevice::FileAccessTime); };
     const QString source = paint(QStringLiteral("shot.png"), {400, 200}).toLocalFile();
     const QString control = paint(QStringLiteral("control.png"), {400, 200}).toLocalFile();
     ageAccess(source);

@@ -137,8 +137,18 @@ TEST(SensitiveScanner, FindsApiKeys)
     }
 
     const ScanCase cases[] = {
-        // No anchors: a key inside a longer run is still found; AWS IDs stop at 20.
-        {u"x"_s + token(u"sk-", 20), {key(token(u"sk-", 20))}},
+        // A prefix counts only at the start of a word; a key may run on (AWS IDs stop at 20).
+        {u"x"_s + token(u"sk-", 20), {}},
+        {u"Risk-assessment-framework overview"_s, {}},
+        {u"whisk_live_"_s + token(u"", 12), {}},
+        {u"release-"_s + token(u"ghp_", 30), {}},
+        {u"my_"_s + token(u"hf_", 24), {}},
+        {u"9"_s + aws, {}},
+        {u"\u00E9"_s + aws, {}},
+        {u"key="_s + token(u"sk-", 20), {key(token(u"sk-", 20))}},
+        {u"("_s + token(u"glpat-", 20) + u")"_s, {key(token(u"glpat-", 20))}},
+        {u"path/"_s + token(u"npm_", 30), {key(token(u"npm_", 30))}},
+        {u"x-----BEGIN PRIVATE KEY-----"_s, {key(u"-----BEGIN PRIVATE KEY-----"_s)}},
         {aws + u"XYZ"_s, {key(aws)}},
         {google + u"more"_s, {key(google)}},
         // Too short, wrong case or no key at all.
@@ -254,6 +264,8 @@ TEST(SensitiveScanner, RedactsTitles)
         // The title's own card numbers and keys, not its codes or passwords.
         {u"Pay 4242 4242 4242 4242 now"_s, {}, u"Pay now"_s},
         {u"Deploy "_s + token(u"ghp_", 30) + u" done"_s, {}, u"Deploy done"_s},
+        {u"Risk-assessment-framework overview"_s, {}, u"Risk-assessment-framework overview"_s},
+        {u"Task_live_dashboardOverview"_s, {}, u"Task_live_dashboardOverview"_s},
         {u"Code 482913, password: hunter22"_s, {}, u"Code 482913, password: hunter22"_s},
         {u"  Line\n\tone \u00A0 two  "_s, {}, u"Line one two"_s},
     };

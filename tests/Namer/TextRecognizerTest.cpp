@@ -1,12 +1,14 @@
-#include "Namer/NamingTypes.h"
 #include "Namer/TextRecognizer.h"
+#include "Platform/OcrEngine.h"
+#include "Namer/NamingTypes.h"
 #include "RenderedScreenshot.h"
 #include "TestFiles.h"
 
 #include <QFile>
-#include <QTransform>
 #include <QTemporaryDir>
+#include <QTransform>
 
+#include "Platform/OcrEngine.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -48,14 +50,14 @@ TEST(TextRecognizer, ReadsTitleAndLinesTopToBottomOnLightAndDarkScreens)
         bool dark;
         int scale;
     };
-    const Case cases[] = {{"light 1440x900", false, 1}, {"dark 1440x900", true, 1},
-                          {"light HiDPI 2880x1800", false, 2}};
+    const Case cases[] = {
+        {"light 1440x900", false, 1}, {"dark 1440x900", true, 1}, {"light HiDPI 2880x1800", false, 2}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const PaintedScreenshot shot =
             testing_support::paintSparseScreenshot(QSize(1440, 900) * c.scale, c.dark, c.scale);
-        const RecognizedTextResult result = TextRecognizer::recognize(
-            QUrl::fromLocalFile(savePng(dir, QString::fromUtf8(c.name) + QStringLiteral(".png"), shot.image)));
+        const RecognizedTextResult result = TextRecognizer::recognize(QUrl::fromLocalFile(
+            savePng(dir, QString::fromUtf8(c.name) + QStringLiteral(".png"), shot.image)));
 
         const auto largest = result.largestLine();
         ASSERT_TRUE(largest.has_value());
@@ -130,16 +132,29 @@ TEST(TextRecognizer, ReadsTurnedJpegAndHeicCaptures)
     }
 }
 
-TEST(TextRecognizer, WarmsUpAndReadsOnAWorkerThread)
+// Each thread has an engine of its own: a warm-up starts the engine of the
+// thread it runs on, which then reads without starting another, and no other
+// thread's.
+TEST(TextRecognizer, AWarmUpStartsTheEngineOfItsOwnThreadOnly)
 {
-    // Each thread has an engine of its own; the pipeline's worker gets one too.
     const PaintedScreenshot shot = testing_support::paintSparseScreenshot(QSize(1000, 700), false);
+    const int before = platform::startedEngines();
     QString title;
+    int afterWarmUp = 0;
+    int afterReading = 0;
     std::thread worker([&] {
         namer::warmUpRecognizer();
+        afterWarmUp = platform::startedEngines();
         const auto largest = TextRecognizer::recognize(shot.image).largestLine();
         title = largest ? largest->text : QString();
+        afterReading = platform::startedEngines();
     });
     worker.join();
     EXPECT_EQ(title, shot.title);
+    EXPECT_EQ(afterWarmUp, before + 1);
+    EXPECT_EQ(afterReading, before + 1);
+
+    std::thread other([&] { TextRecognizer::recognize(shot.image); });
+    other.join();
+    EXPECT_EQ(platform::startedEngines(), before + 2) << "another thread starts an engine of its own";
 }

@@ -2,6 +2,8 @@
 
 #include "Namer/RenderedScreenshot.h"
 #include "Platform/ExtendedAttributes.h"
+#include "Support/LogCapture.h"
+#include "Support/RawSql.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -311,6 +313,35 @@ TEST_F(Apply, LeavesAJobThatTellsRecoveryWhereTheFileWent)
     EXPECT_TRUE(pipeline->takeEvents().isEmpty());
 }
 
+TEST_F(Apply, AJobThatCannotBeMarkedDoneStillReportsTheRenameAndLeavesTheJobForRecovery)
+{
+    PipelineOptions options;
+    options.faultPoint = [](std::string_view point) {
+        if (point == "finishJob")
+            throw std::runtime_error("disk full");
+    };
+    pipeline = makePipeline(options);
+    const QUrl url = addFile(u"Screenshot 1.png"_s);
+    testsupport::LogCapture log;
+
+    const store::Screenshot row = pipeline->applyProposal(proposalFor(url), u"Receipt"_s, u"b"_s).result();
+
+    EXPECT_EQ(row.path, inPile(u"Receipt.png"_s));
+    EXPECT_NE(row.status, store::ScreenshotStatus::pending);
+    EXPECT_EQ(library->screenshotsInBatch(u"b"_s).size(), 1);
+    const QList<PipelineEvent> events = pipeline->takeEvents();
+    ASSERT_EQ(events.size(), 1);
+    EXPECT_EQ(events[0].kind, PipelineEvent::Kind::updated);
+    EXPECT_EQ(log.count(u"disk full"_s), 1);
+    ASSERT_EQ(library->jobsInStates({store::JobState::running}).size(), 1);
+
+    // The next start finishes the job and keeps the rename.
+    pipeline = makePipeline();
+    EXPECT_TRUE(pipeline->recoverInterruptedJobs().result().isEmpty());
+    EXPECT_TRUE(library->jobsInStates({store::JobState::queued, store::JobState::running}).isEmpty());
+    EXPECT_EQ(library->screenshotAtPath(inPile(u"Receipt.png"_s))->status, row.status);
+}
+
 namespace {
 class Undo : public BatchFixture {
 protected:
@@ -421,4 +452,63 @@ TEST_F(Apply, AnInterruptedApplyIsFinishedByTheNextStartsRecovery)
     EXPECT_EQ(row->originalName, u"Screenshot 1.png"_s);
     EXPECT_TRUE(library->jobsInStates({store::JobState::queued, store::JobState::running}).isEmpty());
     EXPECT_EQ(library->jobsInStates({store::JobState::done}).size(), 1);
+}
+
+// The file system's refusals reach the caller as FileOpsError, and the file
+// keeps its name: every name taken, or the chosen one taken during the apply.
+TEST_F(Apply, ARefusedNameFailsWithItsErrorAndLeavesTheFileAsItWas)
+{
+    const QString appearing = inPile(u"Raced.png"_s);
+    PipelineOptions options;
+    options.faultPoint = [appearing](std::string_view point) {
+        // Another program takes the name between the search for it and the move.
+        if (point == "move" && !QFileInfo::exists(appearing))
+            testsupport::writeFile(appearing, "another program's file");
+    };
+    pipeline = makePipeline(options);
+    for (int n = 1; n <= 999; ++n)
+        ASSERT_TRUE(
+            testsupport::writeFile(inPile(n == 1 ? u"Full.png"_s : u"Full %1.png"_s.arg(n)), "taken"));
+
+    struct Case {
+        const char *label;
+        QString name;
+        FileOpsError::Kind kind;
+    };
+    const Case cases[] = {
+        {"no free name", u"Full"_s, FileOpsError::Kind::noFreeName},
+        {"the name taken during the apply", u"Raced"_s, FileOpsError::Kind::destinationExists},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.label);
+        const QUrl url = addFile(u"Screenshot %1.png"_s.arg(++n));
+        try {
+            pipeline->applyProposal(proposalFor(url), c.name, u"b"_s).waitForFinished();
+            ADD_FAILURE() << "applied";
+        } catch (const FileOpsError &error) {
+            EXPECT_EQ(error.kind(), c.kind);
+        }
+        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
+        EXPECT_FALSE(FileOps::readOriginalName(url)) << "a file never renamed is not marked as renamed";
+        EXPECT_EQ(library->screenshotAtPath(url.toLocalFile())->status, store::ScreenshotStatus::pending);
+        EXPECT_TRUE(pipeline->takeEvents().isEmpty());
+    }
+    EXPECT_EQ(testsupport::readFile(appearing), QByteArray("another program's file"));
+}
+
+// A batch the library cannot read counts as empty: nothing is reverted.
+TEST_F(Undo, ABatchTheStoreCannotReadRevertsNothing)
+{
+    const store::Screenshot renamed = apply(u"Screenshot 1.png"_s, u"Receipt"_s, u"b"_s);
+    pipeline->takeEvents();
+    testsupport::executeOnDatabase(path(u"library/Plimrook.sqlite"_s),
+                                   "ALTER TABLE screenshot RENAME TO screenshot_gone");
+
+    const RevertCounts counts = pipeline->undoBatch(u"b"_s).result();
+
+    EXPECT_EQ(counts.undone, 0);
+    EXPECT_EQ(counts.failed, 0);
+    EXPECT_TRUE(QFileInfo::exists(renamed.path));
+    EXPECT_TRUE(pipeline->takeEvents().isEmpty());
 }

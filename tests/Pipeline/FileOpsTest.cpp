@@ -119,6 +119,11 @@ TEST_F(FileOpsTest, FreeUrlTakesTheFirstNameNotHeldByAnotherFile)
     ASSERT_EQ(::link(QFile::encodeName(path(u"shot.png"_s)).constData(),
                      QFile::encodeName(path(u"Receipt.png"_s)).constData()),
               0);
+    // On this case-sensitive folder a second link stands in for the one entry
+    // a case-insensitive folder shows under both spellings.
+    ASSERT_EQ(::link(QFile::encodeName(path(u"shot.png"_s)).constData(),
+                     QFile::encodeName(path(u"SHOT.png"_s)).constData()),
+              0);
     ASSERT_TRUE(QFile::link(path(u"nowhere"_s), path(u"Dangling.png"_s)));
     struct Case {
         const char *label;
@@ -130,8 +135,8 @@ TEST_F(FileOpsTest, FreeUrlTakesTheFirstNameNotHeldByAnotherFile)
         {"no extension", u"Invoice"_s, {}, u"shot.png"_s, u"Invoice 2"_s},
         {"a free name", u"Chart"_s, u"PNG"_s, u"shot.png"_s, u"Chart.PNG"_s},
         {"a dangling link holds its name", u"Dangling"_s, u"png"_s, u"shot.png"_s, u"Dangling 2.png"_s},
-        {"held by the file itself under another name", u"Receipt"_s, u"png"_s, u"shot.png"_s,
-         u"Receipt.png"_s},
+        {"held by another hard link of the file", u"Receipt"_s, u"png"_s, u"shot.png"_s, u"Receipt 2.png"_s},
+        {"held by the file under other letter case", u"SHOT"_s, u"png"_s, u"shot.png"_s, u"SHOT.png"_s},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.label);
@@ -186,6 +191,31 @@ TEST_F(FileOpsTest, MoveFileNeverReplacesAnotherFile)
 
     // A missing source is the file system's own error.
     EXPECT_THROW(FileOps::moveFile(url(u"a.png"_s), url(u"d.png"_s)), platform::FileSystemError);
+}
+
+// A hard link of the file holds its name: the move is refused and both names
+// stay, also where they differ by letter case alone and the move goes through
+// a temporary name.
+TEST_F(FileOpsTest, MoveFileRefusesAnotherHardLinkOfTheFile)
+{
+    ASSERT_TRUE(writeFile(path(u"shot.png"_s), "pixels"));
+    for (const QString &link : {u"Receipt.png"_s, u"Shot.png"_s}) {
+        SCOPED_TRACE(link.toStdString());
+        ASSERT_EQ(::link(QFile::encodeName(path(u"shot.png"_s)).constData(),
+                         QFile::encodeName(path(link)).constData()),
+                  0);
+        try {
+            FileOps::moveFile(url(u"shot.png"_s), url(link));
+            ADD_FAILURE() << "moved onto its own hard link";
+        } catch (const FileOpsError &error) {
+            EXPECT_EQ(error.kind(), FileOpsError::Kind::destinationExists);
+        }
+        EXPECT_EQ(readFile(path(u"shot.png"_s)), QByteArray("pixels"));
+        EXPECT_EQ(readFile(path(link)), QByteArray("pixels"));
+        EXPECT_EQ(QDir(folder()).entryList(QDir::Files | QDir::Hidden).size(),
+                  link == u"Receipt.png"_s ? 2 : 3)
+            << "no temporary name is left behind";
+    }
 }
 
 // The last step of a move refuses a destination that appeared after

@@ -1,6 +1,7 @@
 #include "LibraryFixture.h"
 
 #include "../Namer/RenderedScreenshot.h"
+#include "Support/RawSql.h"
 
 #include <QImage>
 
@@ -370,3 +371,74 @@ TEST_F(PipelineActionsTest, TrashTouchesNothingThatIsNotTheRecordedScreenshot)
 }
 
 } // namespace
+
+// Undo refused by the file system changes nothing; a library that refuses the
+// record after the move leaves the file under its first name while the row
+// still holds the name it had (the next start cannot tell; the user sees the
+// error).
+TEST_F(PipelineActionsTest, UndoFailingOnTheWayThrowsAndSendsNothing)
+{
+    const QString libraryFile = path(u"library/Plimrook.sqlite"_s);
+    struct Case {
+        const char *name;
+        std::function<void(const store::Screenshot &row, const QString &watched)> arrange;
+        bool moved; // the failure came after the move
+    };
+    const Case cases[] = {
+        {"no free name in the folder",
+         [](const store::Screenshot &, const QString &watched) {
+             for (int n = 1; n <= 999; ++n)
+                 testsupport::writeFile(
+                     QDir(watched).filePath(n == 1 ? u"shot.png"_s : u"shot %1.png"_s.arg(n)));
+         },
+         false},
+        {"the original folder is gone",
+         [](const store::Screenshot &, const QString &watched) { QDir(watched).removeRecursively(); }, false},
+        {"the record is refused after the move",
+         [libraryFile](const store::Screenshot &, const QString &) {
+             testsupport::executeOnDatabase(libraryFile,
+                                            "CREATE TRIGGER refuse_log BEFORE INSERT ON rename_log "
+                                            "BEGIN SELECT RAISE(ABORT, 'refused'); END;");
+         },
+         true},
+    };
+    int n = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString watched = makeFolder(u"fail%1/watched"_s.arg(n));
+        const QString month = makeFolder(u"fail%1/filed/2026-03"_s.arg(n++));
+        const store::Screenshot row = addShot(month, u"shot.png"_s, u"Receipt.png"_s,
+                                              QByteArray("pixels ") + c.name, std::nullopt, watched);
+        const Snapshot before = snapshot(row);
+        c.arrange(row, watched);
+
+        EXPECT_ANY_THROW(m_pipeline->undo(*row.id).waitForFinished());
+
+        EXPECT_TRUE(m_pipeline->takeEvents().isEmpty());
+        EXPECT_EQ(m_store->screenshotById(*row.id), before.row);
+        EXPECT_EQ(m_store->renameHistory(*row.id), before.history);
+        EXPECT_EQ(QFileInfo::exists(row.path), !c.moved);
+        EXPECT_EQ(testsupport::readFile(c.moved ? QDir(watched).filePath(u"shot.png"_s) : row.path),
+                  before.bytes);
+    }
+    testsupport::executeOnDatabase(libraryFile, "DROP TRIGGER refuse_log");
+}
+
+TEST_F(PipelineActionsTest, ATrashThatRefusesThrowsItsErrorAndKeepsTheRow)
+{
+    const store::Screenshot row = addShot(makeFolder(u"shots"_s), u"shot.png"_s, u"Receipt.png"_s, "pixels");
+    const platform::TrashError refusal(row.path, u"the trash is on another disk"_s);
+    Pipeline refusing(
+        m_store, PipelineSettings{}, [] { return std::shared_ptr<const namer::ScreenshotNamer>(); },
+        [&refusal](const QUrl &) { throw refusal; });
+
+    try {
+        refusing.trash(*row.id).waitForFinished();
+        ADD_FAILURE() << "trashed";
+    } catch (const platform::TrashError &error) {
+        EXPECT_EQ(error.description(), refusal.description());
+    }
+    EXPECT_TRUE(QFileInfo::exists(row.path));
+    EXPECT_EQ(m_store->screenshotById(*row.id), row);
+    EXPECT_TRUE(refusing.takeEvents().isEmpty());
+}

@@ -1,27 +1,13 @@
 #include "LibraryFixture.h"
 
 #include "Pipeline/FolderMatch.h"
-
-#include <sqlite3.h>
+#include "Support/RawSql.h"
 
 using namespace pipeline;
 using namespace pipelinetest;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// Runs SQL on the library file through a connection of its own, as another
-// process would.
-void executeOnLibrary(const QString &libraryPath, const char *sql)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(libraryPath.toUtf8().constData(), &db), SQLITE_OK);
-    char *message = nullptr;
-    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, &message);
-    EXPECT_EQ(rc, SQLITE_OK) << (message ? message : "");
-    sqlite3_free(message);
-    sqlite3_close(db);
-}
 
 // How an interrupted run left the library and the files.
 enum class Left {
@@ -33,6 +19,7 @@ enum class Left {
     queuedNotMoved,         // never started
     recordedNotFinished,    // recorded (fallback-named), the job's end not written
     recordedOntoOwnName,    // recorded under its own name, the job's end not written
+    recordedThenRenamed,    // recorded, the job's end not written, renamed by hand since
     moveFailedJobUnwritten, // the move failed, the row says so, the job write failed
     fileGone,               // nothing at either path
 };
@@ -44,7 +31,10 @@ struct Expected {
     std::optional<store::ScreenshotStatus> rowStatus; // none: the row is gone
     bool rowAtPlannedPath;
     QList<store::RenameSource> history;
+    bool renamedByHand = false; // the row is at the name the user gave it
 };
+
+const QString handName = QStringLiteral("Mine.png");
 
 class PipelineRecoveryTest : public LibraryFixture {
 protected:
@@ -105,6 +95,19 @@ protected:
         case Left::recordedOntoOwnName:
             record(store::ScreenshotStatus::named);
             break;
+        case Left::recordedThenRenamed: {
+            move();
+            record(store::ScreenshotStatus::named);
+            const QString handPath = QDir(folderPath).filePath(handName);
+            EXPECT_TRUE(QFile::rename(p.plannedPath, handPath));
+            store::Screenshot renamed = p.row;
+            renamed.path = handPath;
+            renamed.currentName = handName;
+            p.row =
+                m_store->recordRename(renamed, u"Receipt.png"_s, handName, QDateTime::currentDateTimeUtc(),
+                                      store::RenameSource::manual, std::nullopt, std::nullopt);
+            break;
+        }
         case Left::moveFailedJobUnwritten:
             p.row.status = store::ScreenshotStatus::failed;
             m_store->updateScreenshot(p.row);
@@ -163,6 +166,15 @@ TEST_F(PipelineRecoveryTest, SettlesEachInterruptedJobByWhatIsOnDisk)
         {"recorded onto its own name: the row stays",
          Left::recordedOntoOwnName,
          {store::JobState::done, std::nullopt, false, S::named, true, {R::automatic}}},
+        {"recorded, then renamed by hand: the row and its status stay",
+         Left::recordedThenRenamed,
+         {store::JobState::failed,
+          u"Interrupted; the screenshot's record was kept"_s,
+          false,
+          S::named,
+          false,
+          {R::automatic, R::manual},
+          true}},
         {"failed row: the row stays",
          Left::moveFailedJobUnwritten,
          {store::JobState::failed,
@@ -194,7 +206,9 @@ TEST_F(PipelineRecoveryTest, SettlesEachInterruptedJobByWhatIsOnDisk)
             p.job.screenshotId ? m_store->screenshotById(*p.job.screenshotId) : std::nullopt;
         EXPECT_EQ(row ? std::optional(row->status) : std::nullopt, c.expected.rowStatus);
         if (row) {
-            EXPECT_EQ(row->path, c.expected.rowAtPlannedPath ? p.plannedPath : p.job.path);
+            EXPECT_EQ(row->path, c.expected.renamedByHand      ? QDir(folderPath).filePath(handName)
+                                 : c.expected.rowAtPlannedPath ? p.plannedPath
+                                                               : p.job.path);
             EXPECT_EQ(row->currentName, QFileInfo(row->path).fileName());
             QList<store::RenameSource> sources;
             for (const store::RenameLogEntry &entry : m_store->renameHistory(*row->id))
@@ -210,7 +224,7 @@ TEST_F(PipelineRecoveryTest, SettlesEachInterruptedJobByWhatIsOnDisk)
         }
         // Recovery renames nothing itself and tells nothing.
         EXPECT_TRUE(QFileInfo::exists(p.plannedPath) || QFileInfo::exists(p.job.path) ||
-                    c.left == Left::fileGone);
+                    QFileInfo::exists(QDir(folderPath).filePath(handName)) || c.left == Left::fileGone);
         EXPECT_TRUE(m_pipeline->takeEvents().isEmpty());
 
         // Every job is settled: a second start finds nothing to do.
@@ -224,19 +238,35 @@ TEST_F(PipelineRecoveryTest, AFailedRecordingLeavesTheJobForTheNextStart)
 {
     const Prepared p = prepare(Left::movedNotRecorded, makeFolder(u"shots"_s));
     const QString library = path(u"library/Plimrook.sqlite"_s);
-    executeOnLibrary(library, "CREATE TRIGGER refuse_log BEFORE INSERT ON rename_log "
-                              "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
+    testsupport::executeOnDatabase(library, "CREATE TRIGGER refuse_log BEFORE INSERT ON rename_log "
+                                            "BEGIN SELECT RAISE(ABORT, 'disk is full'); END;");
 
     EXPECT_TRUE(m_pipeline->recoverInterruptedJobs().result().isEmpty());
     EXPECT_EQ(jobById(*p.job.id).state, store::JobState::running);
     EXPECT_EQ(m_store->screenshotById(*p.row.id), p.row);
     EXPECT_TRUE(m_store->renameHistory(*p.row.id).isEmpty());
 
-    executeOnLibrary(library, "DROP TRIGGER refuse_log;");
+    testsupport::executeOnDatabase(library, "DROP TRIGGER refuse_log;");
     EXPECT_TRUE(m_pipeline->recoverInterruptedJobs().result().isEmpty());
     EXPECT_EQ(jobById(*p.job.id).state, store::JobState::done);
     EXPECT_EQ(m_store->screenshotById(*p.row.id)->path, p.plannedPath);
     EXPECT_EQ(m_store->renameHistory(*p.row.id).size(), 1);
+}
+
+// A job list the library cannot give makes recovery a no-op that still answers.
+TEST_F(PipelineRecoveryTest, AJobListThatCannotBeReadRecoversNothingAndFailsNothing)
+{
+    const Prepared p = prepare(Left::notMoved, makeFolder(u"shots"_s));
+    const QString libraryFile = path(u"library/Plimrook.sqlite"_s);
+    testsupport::executeOnDatabase(libraryFile, "ALTER TABLE job RENAME TO job_gone");
+
+    EXPECT_TRUE(m_pipeline->recoverInterruptedJobs().result().isEmpty());
+    EXPECT_TRUE(m_pipeline->takeEvents().isEmpty());
+
+    testsupport::executeOnDatabase(libraryFile, "ALTER TABLE job_gone RENAME TO job");
+    EXPECT_EQ(jobById(*p.job.id).state, store::JobState::running) << "nothing was written";
+    EXPECT_TRUE(m_store->screenshotById(*p.row.id).has_value());
+    EXPECT_TRUE(QFileInfo::exists(p.job.path));
 }
 
 TEST_F(PipelineRecoveryTest, ReturnsTheRetriedFilesInJobOrder)

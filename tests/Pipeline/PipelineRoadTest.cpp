@@ -3,6 +3,7 @@
 #include "Namer/FakeModelServer.h"
 #include "Namer/ModelNamers.h"
 #include "Namer/RenderedScreenshot.h"
+#include "Namer/TestFiles.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/Files.h"
 #include "Support/QtPrinters.h"
@@ -28,7 +29,11 @@ namespace {
 
 QString dated(const QString &title, const QString &path)
 {
-    return title + u' ' + watcher::FreshAttributes::creationDate(QUrl::fromLocalFile(path))->toLocalTime().date().toString(QStringLiteral("yyyy-MM-dd"));
+    return title + u' ' +
+           watcher::FreshAttributes::creationDate(QUrl::fromLocalFile(path))
+               ->toLocalTime()
+               .date()
+               .toString(QStringLiteral("yyyy-MM-dd"));
 }
 
 platform::ModelConfig modelAt(const FakeModelServer &server, std::chrono::milliseconds timeout = 3s,
@@ -78,7 +83,8 @@ TEST_F(RoadTest, NewScreenshotIsRenamedTaggedRecordedAndFoundByItsText)
 
     ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
     const store::Screenshot &row = event.screenshot;
-    const QString newName = dated(QStringLiteral("Quarterly revenue report"), row.path) + QStringLiteral(".png");
+    const QString newName =
+        dated(QStringLiteral("Quarterly revenue report"), row.path) + QStringLiteral(".png");
     EXPECT_EQ(row.currentName, newName);
     EXPECT_EQ(row.path, QDir(m_watched).filePath(newName));
     EXPECT_FALSE(QFileInfo::exists(path));
@@ -117,6 +123,24 @@ TEST_F(RoadTest, NewScreenshotIsRenamedTaggedRecordedAndFoundByItsText)
     const PipelineEvent again = handle(row.path);
     EXPECT_EQ(again, PipelineEvent::skipped(row.path, SkipReason::alreadyKnown));
     EXPECT_EQ(m_store->renameHistory(*row.id).size(), 1);
+}
+
+// Sizes are read from the header of every format the road takes, HEIC too.
+TEST_F(RoadTest, EachScreenshotIsRecordedWithItsPixelSize)
+{
+    const QImage image = testing_support::paintSparseScreenshot(QSize(1200, 640), false).image;
+    const QString heic = QDir(m_watched).filePath(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.heic"));
+    writeHeic(image, heic);
+    const QString jpeg = QDir(m_watched).filePath(QStringLiteral("Screenshot 2026-03-14 at 09.41.13.jpg"));
+    ASSERT_TRUE(image.scaled(600, 320).save(jpeg, "JPEG"));
+
+    for (const auto &[path, size] : {std::pair{heic, QSize(1200, 640)}, std::pair{jpeg, QSize(600, 320)}}) {
+        SCOPED_TRACE(path.toStdString());
+        const PipelineEvent event = handle(path);
+        ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+        EXPECT_EQ(event.screenshot.width, size.width());
+        EXPECT_EQ(event.screenshot.height, size.height());
+    }
 }
 
 // Every way a new file is left alone, and the near misses that are handled.
@@ -192,8 +216,11 @@ TEST_F(RoadTest, SkipReasonsAndTheirNearMisses)
              EXPECT_NE(event.screenshot.id, earlier->id);
          },
          {}},
-        {"not a screenshot", [&] { return drop(QStringLiteral("holiday.png"), plainImage()); },
-         SkipReason::notScreenshot, rowCount(0), {}},
+        {"not a screenshot",
+         [&] { return drop(QStringLiteral("holiday.png"), plainImage()); },
+         SkipReason::notScreenshot,
+         rowCount(0),
+         {}},
         {"any image in a folder that takes all images",
          [&] { return drop(QStringLiteral("holiday.png"), plainImage()); }, std::nullopt,
          [&](const QString &, const PipelineEvent &event) {
@@ -206,14 +233,18 @@ TEST_F(RoadTest, SkipReasonsAndTheirNearMisses)
              setNow(created(path).addSecs(qint64(settings.maxAge)));
              return path;
          },
-         std::nullopt, rowCount(1), {}},
+         std::nullopt,
+         rowCount(1),
+         {}},
         {"one second older than allowed",
          [&] {
              const QString path = drop(shot, plainImage());
              tooOldNow(path);
              return path;
          },
-         SkipReason::tooOld, rowCount(0), {}},
+         SkipReason::tooOld,
+         rowCount(0),
+         {}},
         {"old, and a known screenshot whose file is gone",
          knownContent(false, true, 0),
          SkipReason::movedOutside,
@@ -256,7 +287,9 @@ TEST_F(RoadTest, SkipReasonsAndTheirNearMisses)
              keepGrowing(path);
              return path;
          },
-         SkipReason::neverSettled, rowCount(0), {}},
+         SkipReason::neverSettled,
+         rowCount(0),
+         {}},
     };
 
     for (const Case &c : cases) {
@@ -304,10 +337,11 @@ TEST_F(RoadTest, FilesArrivingTogetherAreHandledOneAfterAnotherInArrivalOrder)
         const QJsonObject message{{QStringLiteral("role"), QStringLiteral("assistant")},
                                   {QStringLiteral("content"), content}};
         FakeModelServer::Reply reply;
-        reply.body = QJsonDocument(QJsonObject{{QStringLiteral("model"), request.json().value(QStringLiteral("model"))},
-                                               {QStringLiteral("message"), message},
-                                               {QStringLiteral("done_reason"), QStringLiteral("stop")},
-                                               {QStringLiteral("done"), true}})
+        reply.body = QJsonDocument(
+                         QJsonObject{{QStringLiteral("model"), request.json().value(QStringLiteral("model"))},
+                                     {QStringLiteral("message"), message},
+                                     {QStringLiteral("done_reason"), QStringLiteral("stop")},
+                                     {QStringLiteral("done"), true}})
                          .toJson(QJsonDocument::Compact);
         return reply;
     });
@@ -315,11 +349,14 @@ TEST_F(RoadTest, FilesArrivingTogetherAreHandledOneAfterAnotherInArrivalOrder)
 
     const QString first = drop(QStringLiteral("Screenshot A.png"), plainImage(1));
     const QString second = drop(QStringLiteral("Screenshot B.png"), plainImage(2));
-    QFuture<PipelineEvent> firstRun = m_pipeline->handle(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
-    QFuture<PipelineEvent> secondRun = m_pipeline->handle(QUrl::fromLocalFile(second), std::nullopt, std::nullopt);
+    QFuture<PipelineEvent> firstRun =
+        m_pipeline->handle(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
+    QFuture<PipelineEvent> secondRun =
+        m_pipeline->handle(QUrl::fromLocalFile(second), std::nullopt, std::nullopt);
     // A caller that stops waiting keeps its place in the queue and still runs.
     const QString third = QDir(m_watched).filePath(QStringLiteral("Screenshot C.png"));
-    QFuture<PipelineEvent> thirdRun = m_pipeline->handle(QUrl::fromLocalFile(third), std::nullopt, std::nullopt);
+    QFuture<PipelineEvent> thirdRun =
+        m_pipeline->handle(QUrl::fromLocalFile(third), std::nullopt, std::nullopt);
     thirdRun.cancel();
     {
         std::unique_lock lock(mutex);
@@ -428,7 +465,14 @@ TEST_F(RoadTest, CardNumberStaysOutOfNameAndIndex)
 // Where the road fails decides what is left behind.
 TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
 {
-    enum class Left { nothing, pendingRowOnly, pendingRowQueuedJob, failedRowAndJob, renamedUnrecorded, recordedJobRunning };
+    enum class Left {
+        nothing,
+        pendingRowOnly,
+        pendingRowQueuedJob,
+        failedRowAndJob,
+        renamedUnrecorded,
+        recordedJobRunning
+    };
     struct Case {
         std::string point;
         Left left;
@@ -460,8 +504,9 @@ TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
 
         const QString error = roadtest::injectedFailure(c.point);
         const bool renamed = c.left == Left::renamedUnrecorded || c.left == Left::recordedJobRunning;
-        EXPECT_EQ(event, PipelineEvent::failed(path, renamed ? QStringLiteral("Renamed, but not recorded yet: ") + error
-                                                             : error));
+        EXPECT_EQ(event,
+                  PipelineEvent::failed(
+                      path, renamed ? QStringLiteral("Renamed, but not recorded yet: ") + error : error));
         const QList<store::Job> jobs = allJobs();
         const std::optional<store::Screenshot> row = m_store->screenshotWithContentHash(FileOps::contentHash(
             QUrl::fromLocalFile(renamed && !jobs.isEmpty() ? jobs[0].plannedPath.value_or(path) : path)));
@@ -545,15 +590,17 @@ TEST_F(RoadTest, NamingFallsBackAndTheGateMovesOn)
     const QList<Case> cases = {
         {"answers garbage",
          [](FakeModelServer &server) {
-             server.setHandler(
-                 [](const FakeModelServer::Request &) { return FakeModelServer::Reply::of(FakeModelServer::Reply::Mode::garbage); });
+             server.setHandler([](const FakeModelServer::Request &) {
+                 return FakeModelServer::Reply::of(FakeModelServer::Reply::Mode::garbage);
+             });
              return std::make_shared<namer::ImageAndTextNamer>(1024, modelAt(server));
          },
          ScreenshotStatus::fallbackNamed, QStringLiteral("heuristic")},
         {"stalls past the timeout",
          [](FakeModelServer &server) {
-             server.setHandler(
-                 [](const FakeModelServer::Request &) { return FakeModelServer::Reply::of(FakeModelServer::Reply::Mode::stall); });
+             server.setHandler([](const FakeModelServer::Request &) {
+                 return FakeModelServer::Reply::of(FakeModelServer::Reply::Mode::stall);
+             });
              return std::make_shared<namer::TextOnlyNamer>(modelAt(server, 300ms));
          },
          ScreenshotStatus::fallbackNamed, QStringLiteral("heuristic")},
@@ -579,7 +626,8 @@ TEST_F(RoadTest, NamingFallsBackAndTheGateMovesOn)
 
         const QString first = drop(QStringLiteral("Screenshot A.png"), plainImage(1));
         const QString second = drop(QStringLiteral("Screenshot B.png"), plainImage(2));
-        QFuture<PipelineEvent> firstRun = m_pipeline->handle(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
+        QFuture<PipelineEvent> firstRun =
+            m_pipeline->handle(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
         QFuture<PipelineEvent> secondRun =
             m_pipeline->handle(QUrl::fromLocalFile(second), std::nullopt, std::nullopt);
 

@@ -62,6 +62,18 @@ TEST_F(Library, TodayStartsAtLocalMidnightOfTheGivenZone)
     QStringList today = list(LibraryFilter::today(), saoPaulo, gapDay);
     EXPECT_TRUE(today.contains(u"gap-start"_s));
     EXPECT_FALSE(today.contains(u"gap-eve"_s));
+
+    // Where the clocks go back across midnight, the day starts at the first of
+    // the two midnights.
+    const QTimeZone havana("America/Havana");
+    ASSERT_TRUE(havana.isValid());
+    const QDateTime foldDay = utc("2023-11-05T17:00:00"); // 12:00 -05; clocks went 01:00 -04 -> 00:00 -05
+    add(u"fold-first-half-past"_s, utc("2023-11-05T04:30:00")); // 00:30 -04, before the second midnight
+    add(u"fold-eve"_s, utc("2023-11-05T03:59:59"));             // 23:59:59 -04 the day before
+    today = list(LibraryFilter::today(), havana, foldDay);
+    EXPECT_TRUE(today.contains(u"fold-first-half-past"_s));
+    EXPECT_FALSE(today.contains(u"fold-eve"_s));
+    EXPECT_EQ(store->libraryCounts(havana, foldDay).today, today.size());
 }
 
 TEST_F(Library, ListsAndCountsLeaveHiddenRowsOut)

@@ -33,9 +33,9 @@ QStringList backupsIn(const QString &folder)
 QStringList schemaObjects(RawDb &db)
 {
     QStringList names;
-    for (const QVariantList &row :
-         db.rows(QStringLiteral("SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
-                                "AND name NOT LIKE 'screenshot_fts_%' ORDER BY 1")))
+    for (const QVariantList &row : db.rows(
+             QStringLiteral("SELECT type || ' ' || name FROM sqlite_master WHERE name NOT LIKE 'sqlite_%' "
+                            "AND name NOT LIKE 'screenshot_fts_%' ORDER BY 1")))
         names.append(row.first().toString());
     return names;
 }
@@ -43,7 +43,8 @@ QStringList schemaObjects(RawDb &db)
 QStringList appliedMigrations(RawDb &db)
 {
     QStringList ids;
-    for (const QVariantList &row : db.rows(QStringLiteral("SELECT identifier FROM applied_migration ORDER BY 1")))
+    for (const QVariantList &row :
+         db.rows(QStringLiteral("SELECT identifier FROM applied_migration ORDER BY 1")))
         ids.append(row.first().toString());
     return ids;
 }
@@ -107,9 +108,11 @@ TEST(OpenStore, LibraryAtFirstMigrationIsBackedUpThenMigrated)
         RawDb backup(backupFile);
         EXPECT_EQ(backup.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
         EXPECT_EQ(appliedMigrations(backup), QStringList{u"v1"_s});
-        EXPECT_EQ(backup.scalar(u"SELECT currentName FROM screenshot WHERE id = 7"_s).toString(), u"Receipt.png"_s);
-        EXPECT_EQ(backup.scalar(u"SELECT count(*) FROM pragma_table_info('screenshot') "
-                                "WHERE name = 'originalDirectory'"_s)
+        EXPECT_EQ(backup.scalar(u"SELECT currentName FROM screenshot WHERE id = 7"_s).toString(),
+                  u"Receipt.png"_s);
+        EXPECT_EQ(backup
+                      .scalar(u"SELECT count(*) FROM pragma_table_info('screenshot') "
+                              "WHERE name = 'originalDirectory'"_s)
                       .toLongLong(),
                   0);
     }
@@ -236,4 +239,57 @@ TEST(OpenStore, InMemoryStoresAreIndependent)
     a->insertScreenshot(screenshot(u"/p/a.png"_s));
     EXPECT_EQ(a->screenshotCount(), 1);
     EXPECT_EQ(b->screenshotCount(), 0);
+}
+
+TEST(OpenStore, AFirstOpenThatFailsLeavesNoLibraryFileBehind)
+{
+    TempLibrary library;
+    ASSERT_TRUE(QDir().mkpath(library.folder()));
+    // A folder where the write-ahead log goes: the first write fails after
+    // the library file was created.
+    const QString blocker = library.file() + u"-wal"_s;
+    ASSERT_TRUE(QDir().mkpath(blocker));
+
+    EXPECT_THROW(library.open(), StoreError);
+    EXPECT_FALSE(QFileInfo::exists(library.file()));
+    EXPECT_FALSE(QFileInfo::exists(library.file() + u"-shm"_s));
+    EXPECT_TRUE(QFileInfo(blocker).isDir()) << "what the open did not make stays";
+
+    // The next start makes a new library and backs nothing up.
+    ASSERT_TRUE(QDir(blocker).removeRecursively());
+    auto store = library.open();
+    ASSERT_TRUE(store);
+    EXPECT_TRUE(backupsIn(library.folder()).isEmpty());
+    RawDb raw(library.file());
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s}));
+}
+
+// Each migration is its own transaction: a failing one leaves no trace, the
+// one applied before it stays, and the next run applies only what is missing.
+TEST(OpenStore, AFailingMigrationAfterAnAppliedOneKeepsTheFirstAndIsRetriedAlone)
+{
+    TempLibrary library;
+    ASSERT_TRUE(QDir().mkpath(library.folder()));
+    const store::db::Migration first{u"m1"_s, {"CREATE TABLE first (x INTEGER)"}};
+    const store::db::Migration failing{
+        u"m2"_s, {"CREATE TABLE second (y INTEGER)", "INSERT INTO no_such_table VALUES (1)"}};
+    const store::db::Migration fixed{u"m2"_s, {"CREATE TABLE second (y INTEGER)"}};
+    {
+        auto database = store::db::Database::openPool(library.file());
+        EXPECT_THROW(store::db::migrate(*database, {first, failing}), StoreError);
+    }
+    {
+        RawDb raw(library.file());
+        EXPECT_EQ(appliedMigrations(raw), QStringList{u"m1"_s});
+        EXPECT_EQ(schemaObjects(raw), (QStringList{u"table applied_migration"_s, u"table first"_s}))
+            << "the failed migration's first statement was rolled back";
+    }
+    {
+        auto database = store::db::Database::openPool(library.file());
+        store::db::migrate(*database, {first, fixed});
+    }
+    RawDb raw(library.file());
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"m1"_s, u"m2"_s}));
+    EXPECT_EQ(schemaObjects(raw),
+              (QStringList{u"table applied_migration"_s, u"table first"_s, u"table second"_s}));
 }
