@@ -55,6 +55,12 @@ MainWindowController::MainWindowController(appcore::AppState &state, ShellViews:
                                            std::function<void()> onClose, Environment environment)
     : m_state(state), m_view(std::move(view)), m_onClose(std::move(onClose)), m_env(std::move(environment))
 {
+    // A view holds the library model it was made with; when start-up replaces
+    // the model, the window gets a view over the new one.
+    QObject::connect(&m_state, &appcore::AppState::libraryChanged, &m_state, [this] {
+        if (m_window)
+            m_window->setCentralWidget(m_view(m_state, m_window.get()));
+    });
 }
 
 MainWindowController::~MainWindowController() = default;

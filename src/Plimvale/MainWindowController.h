@@ -17,7 +17,8 @@ namespace shell {
 
 // The library window: made on first show and kept for the life of the
 // process; its frame is saved under "PlimrookLibrary" and restored on a
-// screen that exists.
+// screen that exists. Its view is made again when the state's library
+// model is replaced.
 class MainWindowController {
 public:
     static constexpr QSize contentSize = design::Metrics::windowSize;

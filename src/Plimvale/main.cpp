@@ -1,7 +1,6 @@
 #include "AppCore/AppState.h"
 #include "AppCore/PlimSettings.h"
 #include "AppCore/WhenDone.h"
-#include "Namer/ModelStatus.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Plimvale/AppDelegate.h"
@@ -12,7 +11,6 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <csignal>
@@ -75,9 +73,8 @@ int main(int argc, char **argv)
         QDir(platform::paths::configHome()).filePath(QStringLiteral("Plimrook/Windows.json"));
     environment.updates.settingsFile =
         QDir(platform::paths::configHome()).filePath(QStringLiteral("Plimrook/Updates.json"));
-    // Recognition is warm only on the thread that recognises, which the
-    // pipeline owns; from here only the model can be warmed.
-    environment.warmUp = [] { QThreadPool::globalInstance()->start([] { namer::prewarmModel(); }); };
+    // On the pipeline's thread, so that the engine that recognises is the one warmed.
+    environment.warmUp = [&state] { state.warmUp(); };
     shell::AppDelegate delegate(state, std::move(environment));
     QObject::connect(&instance, &shell::SingleInstance::activationRequested, &delegate, [&delegate] {
         qCInfo(platform::log::app(), "started again by the user");
@@ -90,7 +87,5 @@ int main(int argc, char **argv)
         QObject::connect(&delegate, &shell::AppDelegate::launched, &state, [&state, folderToAdd] {
             state.addFolderAt(QUrl::fromLocalFile(QDir(folderToAdd).absolutePath()));
         });
-    const int code = application.exec();
-    QThreadPool::globalInstance()->waitForDone();
-    return code;
+    return application.exec();
 }

@@ -65,6 +65,13 @@ protected:
         };
         env.trayAvailable = [this] { return trayAvailable; };
         env.reduceMotion = [] { return true; };
+        env.views.mainWindow = [this](appcore::AppState &viewState, QWidget *parent) {
+            auto *view = new QWidget(parent);
+            view->setProperty("library", QVariant::fromValue(static_cast<void *>(viewState.library())));
+            if (viewLibraries)
+                viewLibraries->append(viewState.library());
+            return view;
+        };
         env.views.capsule = [this, placeholder = env.views.capsule](
                                 shell::CapsulePhase &phase,
                                 std::function<void(const store::Screenshot &)> undo, QWidget *parent) {
@@ -103,6 +110,8 @@ protected:
     QStringList chooserCalls;
     std::optional<QUrl> chosenFolder;
     int warmUps = 0;
+    // The library model each main-window view was made over.
+    QList<appcore::LibraryModel *> *viewLibraries = nullptr;
     // The Undo the capsule's view was given.
     std::function<void(const store::Screenshot &)> capsuleUndo;
     std::unique_ptr<appcore::AppState> state;

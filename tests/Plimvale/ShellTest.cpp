@@ -55,6 +55,22 @@ TEST_F(ShellTest, theLibraryWindowOpensOnTheFirstRunOrWithoutATray)
     }
 }
 
+TEST_F(ShellTest, theWindowsViewIsMadeAgainWhenTheLibraryModelIsReplaced)
+{
+    QList<appcore::LibraryModel *> seen;
+    viewLibraries = &seen;
+    settings->setOnboardingDone(false);
+    ASSERT_TRUE(launch());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.constFirst(), state->library());
+    QWidget *first = delegate->mainWindow()->window()->centralWidget();
+
+    Q_EMIT state->libraryChanged();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_NE(delegate->mainWindow()->window()->centralWidget(), first);
+    EXPECT_EQ(seen.constLast(), state->library());
+}
+
 TEST_F(ShellTest, aLibraryThatCannotOpenShowsTheAttentionState)
 {
     ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("blocker")), "a file, not a folder"));
