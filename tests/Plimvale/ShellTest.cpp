@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "AppCore/BatchRenameModel.h"
+#include "Platform/XvfbServer.h"
 
 #include <QLineEdit>
 #include <QMainWindow>
@@ -271,4 +272,41 @@ TEST_F(ShellTest, theLibraryWindowKeepsItsFrameAcrossRuns)
 
     ASSERT_TRUE(launch());
     EXPECT_EQ(delegate->mainWindow()->window()->geometry(), QRect(60, 80, 800, 560));
+}
+
+TEST_F(ShellTest, theChosenShortcutTogglesTheSearchPanelAndTheOldOneIsLetGo)
+{
+    testsupport::XvfbServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb is not available";
+    const auto press = [&](const char *keys) {
+        return !server.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)})
+                    .isNull();
+    };
+    settings->setOnboardingDone(true);
+    state = makeState();
+    shell::ShellEnvironment env = environment();
+    env.hotKeyDisplay = server.display();
+    delegate = std::make_unique<shell::AppDelegate>(*state, std::move(env));
+    delegate->launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->started(); }, 20000));
+    EXPECT_EQ(delegate->hotKeyStatus(), platform::HotKey::Result::registered);
+
+    ASSERT_TRUE(press("alt+shift+space"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->searchPanel()->isVisible(); }, 5000));
+    ASSERT_TRUE(press("alt+shift+space"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->searchPanel()->isVisible(); }, 5000));
+
+    settings->setHotkey(appcore::HotkeyPreset::controlOptionSpace);
+    QCoreApplication::processEvents(); // the settings reach the shell after one hop
+    const int opens = state->searchPanelOpens();
+    ASSERT_TRUE(press("alt+shift+space"));
+    ASSERT_TRUE(press("ctrl+alt+space"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->searchPanel()->isVisible(); }, 5000));
+    EXPECT_EQ(state->searchPanelOpens(), opens + 1) << "only the new combination opens it";
+
+    // Off: no combination at all, and nothing reported as refused.
+    settings->setHotkey(appcore::HotkeyPreset::off);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->hotKey().isRegistered(); }, 5000));
+    EXPECT_EQ(delegate->hotKeyStatus(), std::nullopt);
 }
