@@ -51,10 +51,14 @@ private:
 
 class PlimvaleProcess {
 public:
-    PlimvaleProcess(const PlimvaleHome &home, const QUrl &modelHost, const QStringList &arguments = {})
+    PlimvaleProcess(const PlimvaleHome &home, const QUrl &modelHost, const QStringList &arguments = {},
+                    const QProcessEnvironment &overrides = {})
     {
         m_process = std::make_unique<QProcess>();
-        m_process->setProcessEnvironment(home.environment(modelHost));
+        QProcessEnvironment env = home.environment(modelHost);
+        for (const QString &name : overrides.keys())
+            env.insert(name, overrides.value(name));
+        m_process->setProcessEnvironment(env);
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(m_process.get(), &QProcess::readyReadStandardError, m_process.get(),
                          [this] { m_log += QString::fromUtf8(m_process->readAllStandardError()); });

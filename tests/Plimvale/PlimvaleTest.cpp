@@ -203,6 +203,10 @@ TEST_F(PlimvaleTest, aSecondStartTellsTheFirstAndLeaves)
     EXPECT_EQ(second.count(QStringLiteral("started: ")), 0);
     ASSERT_TRUE(first.waitForLog(QStringLiteral("started again by the user")));
     EXPECT_EQ(first.process().state(), QProcess::Running);
+    // The first start showed the window for onboarding; the second shows it again.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return first.count(QStringLiteral("library window shown")) == 2; }, 10000))
+        << first.log().toStdString();
 
     ::kill(static_cast<pid_t>(first.process().processId()), SIGINT);
     ASSERT_TRUE(first.waitForExit());
@@ -271,4 +275,23 @@ TEST(DesktopServicesTest, copyingPutsTheImageBeforeTheFileAndTextAlone)
     desktop.copyText(QStringLiteral("recognized words"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("recognized words"));
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasUrls());
+}
+
+TEST(PlimvaleWithoutDesktop, saysSoInOneLineAndExits1)
+{
+    QTemporaryDir dir;
+    const PlimvaleHome home(dir.path());
+    QProcessEnvironment env = home.environment(QUrl(QStringLiteral("http://127.0.0.1:9")));
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    QProcess process;
+    process.setProcessEnvironment(env);
+    process.start(QStringLiteral(PLIMVALE_BINARY), QStringList());
+    ASSERT_TRUE(process.waitForFinished(15000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1);
+    const QString err = QString::fromUtf8(process.readAllStandardError());
+    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("no desktop session"))) << err.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(home.libraryFile()));
 }

@@ -1,0 +1,312 @@
+#include "ShellFixture.h"
+
+#include "AppCore/BatchRenameModel.h"
+#include "Platform/XvfbServer.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QMenuBar>
+
+using testsupport::ShellFixture;
+
+namespace {
+
+class ShellTest : public ShellFixture {};
+
+QAction *actionTitled(const shell::AppDelegate &delegate, const QString &title)
+{
+    for (QAction *action : delegate.menuActions())
+        if (action->text() == title)
+            return action;
+    return nullptr;
+}
+
+} // namespace
+
+TEST_F(ShellTest, theLibraryWindowOpensOnTheFirstRunOrWithoutATray)
+{
+    struct Case {
+        const char *what;
+        bool onboardingDone;
+        bool tray;
+        bool windowShown;
+    };
+    for (const Case c : {Case{"first run", false, true, true}, Case{"later run", true, true, false},
+                         Case{"no tray", true, false, true}}) {
+        SCOPED_TRACE(c.what);
+        settings->setOnboardingDone(c.onboardingDone);
+        trayAvailable = c.tray;
+        ASSERT_TRUE(launch());
+        EXPECT_EQ(windowVisible(), c.windowShown);
+        EXPECT_EQ(delegate->activationPolicy(),
+                  c.windowShown ? shell::ActivationPolicy::regular : shell::ActivationPolicy::accessory);
+        if (c.windowShown) {
+            QMainWindow *window = delegate->mainWindow()->window();
+            EXPECT_EQ(window->windowTitle(), QStringLiteral("Plimvale"));
+            EXPECT_EQ(window->objectName(), QStringLiteral("PlimrookLibrary"));
+            EXPECT_EQ(window->minimumSize(), QSize(720, 480));
+            // Closing it keeps the application and takes the regular policy back.
+            window->close();
+            EXPECT_EQ(delegate->activationPolicy(), shell::ActivationPolicy::accessory);
+            delegate->reopen();
+            EXPECT_EQ(delegate->mainWindow()->window(), window) << "the same window comes back";
+        }
+        delegate.reset();
+        state.reset();
+    }
+}
+
+TEST_F(ShellTest, theWindowsViewIsMadeAgainWhenTheLibraryModelIsReplaced)
+{
+    QList<appcore::LibraryModel *> seen;
+    viewLibraries = &seen;
+    settings->setOnboardingDone(false);
+    ASSERT_TRUE(launch());
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_EQ(seen.constFirst(), state->library());
+    QWidget *first = delegate->mainWindow()->window()->centralWidget();
+
+    Q_EMIT state->libraryChanged();
+    ASSERT_EQ(seen.size(), 2);
+    EXPECT_NE(delegate->mainWindow()->window()->centralWidget(), first);
+    EXPECT_EQ(seen.constLast(), state->library());
+}
+
+TEST_F(ShellTest, aLibraryThatCannotOpenShowsTheAttentionState)
+{
+    ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("blocker")), "a file, not a folder"));
+    appcore::AppStateOptions broken = options();
+    broken.libraryPath = path(QStringLiteral("blocker/Plimrook/Plimrook.sqlite"));
+    ASSERT_TRUE(launch(broken));
+    ASSERT_TRUE(state->lastError().has_value());
+    EXPECT_EQ(delegate->statusItem()->shownState(), appcore::MenuBarState::attention);
+    EXPECT_EQ(delegate->statusItem()->label(), QStringLiteral("Plimvale, needs attention"));
+    EXPECT_EQ(delegate->statusItem()->trayIcon().toolTip(), QStringLiteral("Plimvale, needs attention"));
+
+    // The icon follows the state's parts: pausing wins over attention.
+    state->setIsPaused(true);
+    EXPECT_EQ(delegate->statusItem()->label(), QStringLiteral("Plimvale, paused"));
+}
+
+TEST_F(ShellTest, menusCarryTheirTitlesShortcutsAndEnablement)
+{
+    settings->setOnboardingDone(false);
+    ASSERT_TRUE(launch());
+    QMenuBar *bar = delegate->mainWindow()->window()->menuBar();
+    QStringList menus;
+    for (QAction *menu : bar->actions())
+        menus.append(menu->text());
+    EXPECT_EQ(menus,
+              (QStringList{QStringLiteral("Plimvale"), QStringLiteral("Edit"), QStringLiteral("Window")}));
+
+    const QList<std::pair<QString, QKeySequence>> expected{
+        {QStringLiteral("About Plimvale"), {}},
+        {QStringLiteral("Check for Updates\u2026"), {}},
+        {QStringLiteral("Settings\u2026"), QKeySequence(QStringLiteral("Ctrl+,"))},
+        {QStringLiteral("Welcome Guide\u2026"), {}},
+        {QStringLiteral("Hide Plimvale"), QKeySequence(QStringLiteral("Ctrl+H"))},
+        {QStringLiteral("Quit Plimvale"), QKeySequence(QStringLiteral("Ctrl+Q"))},
+        {QStringLiteral("Undo"), QKeySequence(QStringLiteral("Ctrl+Z"))},
+        {QStringLiteral("Redo"), QKeySequence(QStringLiteral("Ctrl+Shift+Z"))},
+        {QStringLiteral("Cut"), QKeySequence(QStringLiteral("Ctrl+X"))},
+        {QStringLiteral("Copy"), QKeySequence(QStringLiteral("Ctrl+C"))},
+        {QStringLiteral("Paste"), QKeySequence(QStringLiteral("Ctrl+V"))},
+        {QStringLiteral("Select All"), QKeySequence(QStringLiteral("Ctrl+A"))},
+        {QStringLiteral("Plimvale"), QKeySequence(QStringLiteral("Ctrl+L"))},
+        {QStringLiteral("Search Screenshots"), QKeySequence(QStringLiteral("Ctrl+F"))},
+        {QStringLiteral("Minimize"), QKeySequence(QStringLiteral("Ctrl+M"))},
+        {QStringLiteral("Close"), QKeySequence(QStringLiteral("Ctrl+W"))},
+    };
+    QList<std::pair<QString, QKeySequence>> actual;
+    for (QAction *action : delegate->menuActions())
+        actual.append({action->text(), action->shortcut()});
+    EXPECT_EQ(actual, expected);
+
+    // No feed configured: no check can start.
+    delegate->validateMenus();
+    EXPECT_FALSE(delegate->updateMenuItem()->isEnabled());
+    // Nothing to undo: no text field, no rename.
+    EXPECT_FALSE(delegate->undoMenuItem()->isEnabled());
+
+    // Ctrl+F shows the search panel with a fresh query, also when it is open.
+    const int opens = state->searchPanelOpens();
+    actionTitled(*delegate, QStringLiteral("Search Screenshots"))->trigger();
+    appcore::SearchModel *first = delegate->searchPanel()->search();
+    actionTitled(*delegate, QStringLiteral("Search Screenshots"))->trigger();
+    EXPECT_TRUE(delegate->searchPanel()->isVisible());
+    EXPECT_NE(delegate->searchPanel()->search(), first);
+    EXPECT_EQ(state->searchPanelOpens(), opens + 2);
+    // 22 % of the available 772 below its top, centred.
+    EXPECT_EQ(delegate->searchPanel()->panel()->pos(), QPoint(300, 198));
+    delegate->toggleSearchPanel();
+    EXPECT_FALSE(delegate->searchPanel()->isVisible());
+
+    // Welcome Guide brings onboarding back.
+    settings->setOnboardingDone(true);
+    actionTitled(*delegate, QStringLiteral("Welcome Guide\u2026"))->trigger();
+    EXPECT_FALSE(settings->onboardingDone());
+    EXPECT_TRUE(windowVisible());
+}
+
+TEST_F(ShellTest, undoGoesToATextFieldThatCanUndoElseToTheNewestRename)
+{
+    auto library = openLibrary();
+    library->upsertWatchedFolder(watched(), platform::bookmarks::create(QUrl::fromLocalFile(watched())),
+                                 false);
+    library.reset();
+    settings->setOnboardingDone(false);
+    ASSERT_TRUE(launch());
+    QMainWindow *window = delegate->mainWindow()->window();
+    auto *field = new QLineEdit(window->centralWidget());
+    field->show();
+    QApplication::setActiveWindow(window);
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
+
+    const QString dropped = dropScreenshot(watched(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !state->recent().isEmpty(); }, 60000));
+    const store::Screenshot renamed = state->recent().constFirst();
+    ASSERT_FALSE(QFileInfo::exists(dropped));
+    // The capsule that showed the rename took no focus.
+    ASSERT_TRUE(delegate->capsule()->panel() && delegate->capsule()->panel()->isVisible());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+
+    // Typing in the field: Ctrl+Z undoes the typing, the rename stays.
+    QTest::keyClicks(field, QStringLiteral("harbor"));
+    EXPECT_TRUE(delegate->undoMenuItem()->isEnabled());
+    delegate->undoMenuItem()->trigger();
+    EXPECT_EQ(field->text(), QString());
+    EXPECT_TRUE(QFileInfo::exists(renamed.path));
+
+    // Nothing left to undo in the field: the rename is undone.
+    delegate->validateMenus();
+    EXPECT_TRUE(delegate->undoMenuItem()->isEnabled());
+    delegate->undoMenuItem()->trigger();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dropped); }, 20000));
+    EXPECT_FALSE(QFileInfo::exists(renamed.path));
+}
+
+TEST_F(ShellTest, settingsApplyAfterOneHopAndOnlyWhatChanged)
+{
+    settings->setOnboardingDone(true);
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(delegate->appearanceOverride(), std::nullopt);
+    const int changes = delegate->appearanceChanges();
+    // No X server here: the hot key reports that it cannot be had.
+    EXPECT_EQ(delegate->hotKeyStatus(), platform::HotKey::Result::unavailable);
+
+    settings->setAppearance(appcore::AppearanceMode::dark);
+    EXPECT_EQ(delegate->appearanceOverride(), std::nullopt) << "applied after a hop, not at once";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->appearanceOverride().has_value(); }, 5000));
+    EXPECT_EQ(delegate->appearanceOverride(), appcore::AppearanceMode::dark);
+    settings->setAppearance(appcore::AppearanceMode::dark);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delegate->appearanceChanges(), changes + 1) << "an unchanged appearance is not set again";
+    settings->setAppearance(appcore::AppearanceMode::system);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->appearanceOverride().has_value(); }, 5000));
+
+    // The taskbar entry: wanted, or while the library window shows.
+    settings->setShowDockIcon(true);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return delegate->activationPolicy() == shell::ActivationPolicy::regular; }, 5000));
+    delegate->reopen();
+    settings->setShowDockIcon(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(delegate->activationPolicy(), shell::ActivationPolicy::regular);
+    delegate->mainWindow()->window()->close();
+    EXPECT_EQ(delegate->activationPolicy(), shell::ActivationPolicy::accessory);
+}
+
+TEST_F(ShellTest, theFolderChoosersGoThroughTheShell)
+{
+    settings->setOnboardingDone(true);
+    ASSERT_TRUE(launch());
+    state->batch()->chooseFolder();
+    ASSERT_EQ(chooserCalls.size(), 1);
+    EXPECT_EQ(
+        chooserCalls.constFirst(),
+        QStringLiteral("Preview Names|Plimvale names the screenshots in this folder and shows you every "
+                       "name before changing anything."));
+    EXPECT_TRUE(windowVisible()) << "the batch chooser brings the library forward";
+
+    chosenFolder = QUrl::fromLocalFile(watched());
+    state->addFolder();
+    EXPECT_EQ(chooserCalls.size(), 2);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->folders().size() == 1; }, 10000));
+}
+
+TEST(MainWindowFrameTest, aSavedFrameComesBackOnAScreenThatExists)
+{
+    const QList<shell::ScreenArea> laptop{{QRect(0, 0, 1280, 800), QRect(0, 28, 1280, 772)}};
+    const QList<shell::ScreenArea> twoScreens{laptop.constFirst(),
+                                              {QRect(1280, 0, 1920, 1080), QRect(1280, 28, 1920, 1052)}};
+    const struct {
+        const char *what;
+        std::optional<QRect> saved;
+        QList<shell::ScreenArea> screens;
+        QRect expected;
+    } cases[] = {
+        {"none saved: default size, centred", std::nullopt, laptop, QRect(150, 94, 980, 640)},
+        {"saved and still fits", QRect(100, 100, 900, 600), laptop, QRect(100, 100, 900, 600)},
+        {"on the second screen", QRect(1500, 200, 1000, 700), twoScreens, QRect(1500, 200, 1000, 700)},
+        {"the second screen is gone", QRect(1500, 200, 1000, 700), laptop, QRect(280, 100, 1000, 700)},
+        {"smaller than the minimum", QRect(10, 40, 300, 200), laptop, QRect(10, 40, 720, 480)},
+        {"hanging off the top-left", QRect(-400, -300, 980, 640), laptop, QRect(0, 28, 980, 640)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(shell::MainWindowController::restoredFrame(c.saved, c.screens), c.expected);
+    }
+}
+
+TEST_F(ShellTest, theLibraryWindowKeepsItsFrameAcrossRuns)
+{
+    settings->setOnboardingDone(false);
+    ASSERT_TRUE(launch());
+    QMainWindow *window = delegate->mainWindow()->window();
+    ASSERT_TRUE(window->isVisible());
+    window->setGeometry(QRect(60, 80, 800, 560));
+    window->close();
+    delegate.reset();
+    state.reset();
+
+    ASSERT_TRUE(launch());
+    EXPECT_EQ(delegate->mainWindow()->window()->geometry(), QRect(60, 80, 800, 560));
+}
+
+TEST_F(ShellTest, theChosenShortcutTogglesTheSearchPanelAndTheOldOneIsLetGo)
+{
+    testsupport::XvfbServer server;
+    if (!server.isRunning())
+        GTEST_SKIP() << "Xvfb is not available";
+    const auto press = [&](const char *keys) {
+        return !server.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(keys)})
+                    .isNull();
+    };
+    settings->setOnboardingDone(true);
+    state = makeState();
+    shell::ShellEnvironment env = environment();
+    env.hotKeyDisplay = server.display();
+    delegate = std::make_unique<shell::AppDelegate>(*state, std::move(env));
+    delegate->launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->started(); }, 20000));
+    EXPECT_EQ(delegate->hotKeyStatus(), platform::HotKey::Result::registered);
+
+    ASSERT_TRUE(press("alt+shift+space"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->searchPanel()->isVisible(); }, 5000));
+    ASSERT_TRUE(press("alt+shift+space"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->searchPanel()->isVisible(); }, 5000));
+
+    settings->setHotkey(appcore::HotkeyPreset::controlOptionSpace);
+    QCoreApplication::processEvents(); // the settings reach the shell after one hop
+    const int opens = state->searchPanelOpens();
+    ASSERT_TRUE(press("alt+shift+space"));
+    ASSERT_TRUE(press("ctrl+alt+space"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->searchPanel()->isVisible(); }, 5000));
+    EXPECT_EQ(state->searchPanelOpens(), opens + 1) << "only the new combination opens it";
+
+    // Off: no combination at all, and nothing reported as refused.
+    settings->setHotkey(appcore::HotkeyPreset::off);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->hotKey().isRegistered(); }, 5000));
+    EXPECT_EQ(delegate->hotKeyStatus(), std::nullopt);
+}

@@ -1,0 +1,197 @@
+#include "PlimvaleProcess.h"
+
+#include "Platform/Bookmarks.h"
+#include "Platform/XvfbServer.h"
+#include "Store/Store.h"
+#include "Support/Artifacts.h"
+#include "Support/RenderedCaptures.h"
+#include "Support/TestFiles.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+
+#include <gtest/gtest.h>
+
+using testsupport::PlimvaleHome;
+using testsupport::PlimvaleProcess;
+
+namespace {
+
+// One window of `xwininfo -root -tree`: its name, class and place on screen.
+struct XWindow {
+    QString line;
+    QRect frame;
+    int depth = 0;
+};
+
+QList<XWindow> windowTree(const testsupport::XvfbServer &server)
+{
+    static const QRegularExpression geometry(
+        QStringLiteral(R"((\d+)x(\d+)\+-?\d+\+-?\d+\s+\+(-?\d+)\+(-?\d+)\s*$)"));
+    QList<XWindow> windows;
+    const QString tree = QString::fromUtf8(
+        server.run(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-tree")}));
+    for (const QString &line : tree.split(u'\n')) {
+        const auto match = geometry.match(line);
+        if (!match.hasMatch() || !line.trimmed().startsWith(QStringLiteral("0x")))
+            continue;
+        windows.append({line.trimmed(),
+                        QRect(match.captured(3).toInt(), match.captured(4).toInt(), match.captured(1).toInt(),
+                              match.captured(2).toInt()),
+                        static_cast<int>(line.indexOf(QStringLiteral("0x")))});
+    }
+    return windows;
+}
+
+std::optional<XWindow> findWindow(const testsupport::XvfbServer &server,
+                                  const std::function<bool(const XWindow &)> &test)
+{
+    for (const XWindow &window : windowTree(server))
+        if (test(window))
+            return window;
+    return std::nullopt;
+}
+
+class TrayTest : public testsupport::AttributeDirTest {
+protected:
+    void SetUp() override
+    {
+        AttributeDirTest::SetUp();
+        if (IsSkipped())
+            return;
+        for (const char *tool : {"trayer", "xdotool", "xwininfo", "import"})
+            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+                GTEST_SKIP() << tool << " is not installed";
+        if (!server.isRunning())
+            GTEST_SKIP() << "Xvfb is not available";
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.display()));
+        trayer.setProcessEnvironment(env);
+        trayer.start(QStringLiteral("trayer"),
+                     {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                      QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                      QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                      QStringLiteral("true"), QStringLiteral("--transparent"), QStringLiteral("false"),
+                      QStringLiteral("--tint"), QStringLiteral("0x333333")});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return findWindow(server,
+                                  [](const XWindow &w) {
+                                      return w.line.contains(QStringLiteral("(\"panel\" \"trayer\")"));
+                                  })
+                    .has_value();
+            },
+            10000));
+        home = std::make_unique<PlimvaleHome>(folder());
+        store::Store::openStore(home->libraryFile())
+            ->upsertWatchedFolder(home->watched(),
+                                  platform::bookmarks::create(QUrl::fromLocalFile(home->watched())), false);
+    }
+    void TearDown() override
+    {
+        if (trayer.state() != QProcess::NotRunning) {
+            trayer.terminate();
+            if (!trayer.waitForFinished(5000))
+                trayer.kill();
+        }
+        AttributeDirTest::TearDown();
+    }
+
+    // Starts Plimvale on the X server with the given appearance, onboarding done.
+    std::unique_ptr<PlimvaleProcess> start(const QString &appearance)
+    {
+        QDir().mkpath(home->path(QStringLiteral("config/Plimrook")));
+        testsupport::writeFile(home->path(QStringLiteral("config/Plimrook/Plimvale.json")),
+                               QJsonDocument(QJsonObject{{QStringLiteral("general.onboardingDone"), true},
+                                                         {QStringLiteral("general.appearance"), appearance}})
+                                   .toJson());
+        QProcessEnvironment env;
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.display()));
+        return std::make_unique<PlimvaleProcess>(*home, QUrl(QStringLiteral("http://127.0.0.1:9")),
+                                                 QStringList(), env);
+    }
+
+    void grab(const QString &name)
+    {
+        server.run(QStringLiteral("import"),
+                   {QStringLiteral("-window"), QStringLiteral("root"), testsupport::artifactPath(name)});
+    }
+
+    testsupport::XvfbServer server;
+    QProcess trayer;
+    std::unique_ptr<PlimvaleHome> home;
+};
+
+bool isIcon(const XWindow &window)
+{
+    return window.line.contains(QStringLiteral("(\"plimvale\" \"Plimvale\")")) &&
+           window.frame.width() <= 48 && window.frame.width() > 1;
+}
+
+} // namespace
+
+TEST_F(TrayTest, theIconIsEmbeddedAndAClickOpensThePopoverBesideItOnScreen)
+{
+    const QRect screen(0, 0, 1280, 800);
+    for (const QString &appearance : {QStringLiteral("light"), QStringLiteral("dark")}) {
+        SCOPED_TRACE(appearance.toStdString());
+        auto app = start(appearance);
+        ASSERT_TRUE(app->waitForLog(QStringLiteral("started: "))) << app->log().toStdString();
+
+        // Embedded: the icon's window sits inside the tray host's panel.
+        std::optional<XWindow> icon;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return (icon = findWindow(server, isIcon)).has_value() && icon->depth > 6; }, 10000))
+            << "the icon was not embedded";
+        EXPECT_LT(icon->frame.top(), 24);
+        EXPECT_GT(icon->frame.left(), 1200);
+        EXPECT_EQ(app->count(QStringLiteral("no tray found")), 0);
+
+        const QPoint click = icon->frame.center();
+        server.run(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QString::number(click.x()), QString::number(click.y()),
+                    QStringLiteral("click"), QStringLiteral("1")});
+        std::optional<XWindow> popover;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                popover =
+                    findWindow(server, [](const XWindow &w) { return w.frame.size() == QSize(384, 504); });
+                return popover.has_value();
+            },
+            10000));
+        EXPECT_TRUE(screen.contains(popover->frame));
+        EXPECT_EQ(popover->frame.right(), screen.right() - 4) << "clamped 4 inside the right edge";
+        // The glass (12 inside the frame) begins 4 below the icon.
+        EXPECT_EQ(popover->frame.top() + 12, icon->frame.bottom() + 1 + 4);
+        QTest::qWait(300); // the fade-in
+        grab(QStringLiteral("shell-popover-%1.png").arg(appearance));
+
+        // A file being named shows the capsule by the icon while the popover is closed.
+        server.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                return !findWindow(server,
+                                   [](const XWindow &w) { return w.frame.size() == QSize(384, 504); });
+            },
+            5000));
+        testsupport::dropRenderedScreenshot(folder(), home->watched(),
+                                            appearance == QStringLiteral("light") ? 1 : 2);
+        std::optional<XWindow> capsule;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                capsule =
+                    findWindow(server, [](const XWindow &w) { return w.frame.size() == QSize(460, 92); });
+                return capsule.has_value() && app->log().contains(QStringLiteral("renamed via"));
+            },
+            60000))
+            << app->log().toStdString();
+        EXPECT_TRUE(screen.contains(capsule->frame));
+        grab(QStringLiteral("shell-capsule-%1.png").arg(appearance));
+
+        app->process().terminate();
+        ASSERT_TRUE(app->waitForExit());
+        EXPECT_EQ(app->process().exitCode(), 0);
+    }
+}
