@@ -8,3 +8,9 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/RowThumbnail.h ${CMAKE_CURRENT_LIST_DIR}/RowThumbnail.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScreenshotRow.h ${CMAKE_CURRENT_LIST_DIR}/ScreenshotRow.cpp
 )
+target_sources(Screens PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/GlassButton.h ${CMAKE_CURRENT_LIST_DIR}/GlassButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BannerCard.h ${CMAKE_CURRENT_LIST_DIR}/BannerCard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/StatusBannersState.h ${CMAKE_CURRENT_LIST_DIR}/AppStateBanners.h
+  ${CMAKE_CURRENT_LIST_DIR}/StatusBanners.h ${CMAKE_CURRENT_LIST_DIR}/StatusBanners.cpp
+)
