@@ -1,0 +1,3 @@
+list(APPEND SCREENS_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/CapsuleStateTest.cpp
+)
