@@ -1,6 +1,9 @@
 #include "Screens/BannerCard.h"
 
-#include "Screens/ScreenLook.h"
+#include "DesignSystem/Fonts.h"
+#include "DesignSystem/Glass.h"
+#include "DesignSystem/Tokens.h"
+#include "Screens/SymbolIcons.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -11,11 +14,10 @@
 namespace screens {
 
 namespace {
-constexpr int spacing = 8;
-constexpr int horizontalPadding = 12;
-constexpr int verticalPadding = 8;
+constexpr int spacing = int(design::Spacing::sm);
+constexpr int horizontalPadding = int(design::Spacing::md);
+constexpr int verticalPadding = int(design::Spacing::sm);
 constexpr int symbolSize = 16;
-constexpr qreal cornerRadius = 12;
 } // namespace
 
 BannerCard::BannerCard(const QString &symbol, const QString &text, QWidget *action, QWidget *parent)
@@ -31,10 +33,10 @@ BannerCard::BannerCard(const QString &symbol, const QString &text, QWidget *acti
     m_text = new QLabel(text, this);
     m_text->setTextFormat(Qt::PlainText);
     m_text->setWordWrap(true);
-    m_text->setFont(look::caption());
+    m_text->setFont(design::font(design::TextStyle::caption));
     m_text->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
     layout->addWidget(m_text, 1, Qt::AlignVCenter);
-    layout->addSpacing(4);
+    layout->addSpacing(int(design::Spacing::xs));
     if (action)
         layout->addWidget(action, 0, Qt::AlignVCenter);
     setAccessibleName(text);
@@ -48,10 +50,12 @@ QString BannerCard::text() const
 
 void BannerCard::applyColors()
 {
-    const bool dark = look::isDark(this);
-    m_icon->setPixmap(look::symbolPixmap(m_symbol, symbolSize, look::secondary(dark), devicePixelRatioF()));
+    const auto look = design::ResolvedAppearance::of(this);
+    m_icon->setPixmap(
+        symbolPixmap(m_symbol, symbolSize, look.color(design::SystemColor::secondary), devicePixelRatioF()));
     QPalette palette = m_text->palette();
-    palette.setColor(QPalette::WindowText, look::ink(dark));
+    palette.setColor(QPalette::WindowText, design::glassForeground(design::GlassMaterial::control, look)
+                                               .value_or(look.color(design::PlimColor::ink)));
     m_text->setPalette(palette);
 }
 
@@ -62,16 +66,19 @@ void BannerCard::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
 }
 
+bool BannerCard::event(QEvent *event)
+{
+    if (event->type() == design::appearanceChangeEvent())
+        applyColors();
+    return QWidget::event(event);
+}
+
 void BannerCard::paintEvent(QPaintEvent *)
 {
-    const bool dark = look::isDark(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    QPainterPath shape;
-    shape.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), cornerRadius, cornerRadius);
-    painter.fillPath(shape, look::controlFill(dark));
-    painter.setPen(QPen(look::hairline(dark), 1));
-    painter.drawPath(shape);
+    design::paintGlass(painter, design::roundedRect(QRectF(rect()), design::Radius::control),
+                       design::GlassMaterial::control, design::ResolvedAppearance::of(this));
 }
 
 } // namespace screens

@@ -1,6 +1,8 @@
 #include "Screens/GlassButton.h"
 
-#include "Screens/ScreenLook.h"
+#include "DesignSystem/Fonts.h"
+#include "DesignSystem/Glass.h"
+#include "Screens/SymbolIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -23,10 +25,9 @@ GlassButton::GlassButton(const QString &title, Style style, Size size, QWidget *
     setAccessibleName(title);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
-    QFont f = m_style == Style::onDark ? look::callout()
-                                       : (size == Size::small ? look::caption() : look::callout());
-    f.setWeight(m_style == Style::onDark || m_style == Style::prominent ? QFont::DemiBold : QFont::Medium);
-    setFont(f);
+    const bool strong = m_style == Style::onDark || m_style == Style::prominent;
+    setFont(design::font(size == Size::small ? design::TextStyle::caption : design::TextStyle::callout,
+                         strong ? QFont::DemiBold : QFont::Medium));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
 }
 
@@ -56,50 +57,37 @@ QSize GlassButton::minimumSizeHint() const
 
 void GlassButton::paintEvent(QPaintEvent *)
 {
-    const bool dark = look::isDark(this);
+    const auto look = design::ResolvedAppearance::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF box = QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-    QPainterPath shape;
-    shape.addRoundedRect(box, box.height() / 2, box.height() / 2);
+    const QPainterPath shape = design::capsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 
-    QColor fill;
     QColor textColor;
-    QColor border = Qt::transparent;
-    switch (m_style) {
-    case Style::glass:
-        fill = look::controlFill(dark);
-        textColor = look::ink(dark);
-        border = look::hairline(dark);
-        if (isDown())
-            fill = fill.darker(dark ? 80 : 108);
-        break;
-    case Style::prominent:
-        fill = look::accent(dark);
-        textColor = dark ? look::capsuleFill() : QColor(Qt::white);
-        if (isDown())
-            fill = fill.darker(115);
-        break;
-    case Style::onDark:
-        fill = QColor(255, 255, 255);
-        fill.setAlphaF(isDown() ? 0.26 : 0.15);
+    if (m_style == Style::onDark) {
+        // The naming capsule is dark in both schemes.
+        painter.fillPath(shape, design::withOpacity(Qt::white, isDown() ? 0.26 : 0.15));
         textColor = Qt::white;
-        break;
-    }
-    painter.fillPath(shape, fill);
-    if (border.alpha() > 0) {
-        painter.setPen(QPen(border, 1));
-        painter.drawPath(shape);
+    } else {
+        const auto material =
+            m_style == Style::prominent ? design::GlassMaterial::prominent : design::GlassMaterial::control;
+        design::paintGlass(painter, shape, material, look);
+        textColor =
+            m_style == Style::prominent
+                ? QColor(Qt::white)
+                : design::glassForeground(material, look).value_or(look.color(design::PlimColor::ink));
+        if (isDown())
+            painter.fillPath(shape,
+                             design::withOpacity(look.color(design::SystemColor::primaryOpaque), 0.12));
     }
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setPen(QPen(look::accent(dark), 1.5));
+        painter.setPen(QPen(look.color(design::PlimColor::accent), 1.5));
         painter.drawPath(shape);
     }
 
     const int contentWidth = fontMetrics().horizontalAdvance(text()) + symbolSpace();
     int x = (width() - contentWidth) / 2;
     if (!m_symbol.isEmpty()) {
-        const QPixmap symbol = look::symbolPixmap(m_symbol, symbolSize, textColor, devicePixelRatioF());
+        const QPixmap symbol = symbolPixmap(m_symbol, symbolSize, textColor, devicePixelRatioF());
         painter.drawPixmap(QRect(x, (height() - symbolSize) / 2, symbolSize, symbolSize), symbol);
         x += symbolSpace();
     }

@@ -1,14 +1,16 @@
 #include "Screens/IconButton.h"
 
-#include "Screens/ScreenLook.h"
+#include "DesignSystem/Glass.h"
+#include "Screens/SymbolIcons.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace screens {
 
 namespace {
 constexpr int minimumEdge = 28;
-constexpr int symbolFrame = 20;
+// Drawn inside a 20-pixel frame, like text at the body size.
 constexpr int symbolSize = 16;
 } // namespace
 
@@ -52,32 +54,29 @@ void IconButton::leaveEvent(QEvent *event)
 
 void IconButton::paintEvent(QPaintEvent *)
 {
-    const bool dark = look::isDark(this);
+    const auto look = design::ResolvedAppearance::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int edge = qMin(width(), height());
-    const QRectF circle(QPointF((width() - edge) / 2.0 + 0.5, (height() - edge) / 2.0 + 0.5),
-                        QSizeF(edge - 1, edge - 1));
-    QColor fill = look::controlFill(dark);
-    if (isDown())
-        fill = fill.darker(dark ? 80 : 110);
-    else if (m_hovered)
-        fill = fill.lighter(dark ? 125 : 103);
-    painter.setPen(QPen(look::hairline(dark), 1));
-    painter.setBrush(fill);
-    painter.drawEllipse(circle);
+    const qreal edge = qMin(width(), height()) - 1;
+    const QRectF circle(QPointF((width() - edge) / 2.0, (height() - edge) / 2.0), QSizeF(edge, edge));
+    QPainterPath shape;
+    shape.addEllipse(circle);
+    design::paintGlass(painter, shape, design::GlassMaterial::control, look);
+    if (isDown() || m_hovered)
+        painter.fillPath(shape, design::withOpacity(look.color(design::SystemColor::primaryOpaque),
+                                                    isDown() ? 0.12 : 0.05));
     // Only a focus reached from the keyboard is ringed.
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setPen(QPen(look::accent(dark), 1.5));
+        painter.setPen(QPen(look.color(design::PlimColor::accent), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
     }
-    const QPixmap symbol = look::symbolPixmap(m_symbol, symbolSize, look::ink(dark), devicePixelRatioF());
-    const QRect frame(QPoint((width() - symbolFrame) / 2, (height() - symbolFrame) / 2),
-                      QSize(symbolFrame, symbolFrame));
-    const QRect target(frame.center() - QPoint(symbolSize / 2 - 1, symbolSize / 2 - 1),
-                       QSize(symbolSize, symbolSize));
-    painter.drawPixmap(target, symbol);
+    const QColor ink = design::glassForeground(design::GlassMaterial::control, look)
+                           .value_or(look.color(design::PlimColor::ink));
+    const QPixmap symbol = symbolPixmap(m_symbol, symbolSize, ink, devicePixelRatioF());
+    const QRectF target(circle.center() - QPointF(symbolSize / 2.0, symbolSize / 2.0),
+                        QSizeF(symbolSize, symbolSize));
+    painter.drawPixmap(target.toRect(), symbol);
 }
 
 } // namespace screens

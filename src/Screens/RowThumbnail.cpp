@@ -1,7 +1,7 @@
 #include "Screens/RowThumbnail.h"
 
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Indexer/ThumbnailCache.h"
-#include "Screens/ScreenLook.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -26,14 +26,14 @@ RowThumbnail::RowThumbnail(const QUrl &file, const QString &contentHash, int max
 
 void RowThumbnail::paintEvent(QPaintEvent *)
 {
-    const bool dark = look::isDark(this);
+    const auto look = design::ResolvedAppearance::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const QRectF box = QRectF(rect()).adjusted(0.25, 0.25, -0.25, -0.25);
     QPainterPath shape;
     shape.addRoundedRect(box, m_cornerRadius, m_cornerRadius);
-    painter.fillPath(shape, look::controlFill(dark));
+    painter.fillPath(shape, look.color(design::SystemColor::quaternary));
     if (!m_image.isNull()) {
         painter.save();
         painter.setClipPath(shape);
@@ -43,9 +43,7 @@ void RowThumbnail::paintEvent(QPaintEvent *)
         painter.drawImage(target, m_image);
         painter.restore();
     }
-    QColor outline = look::ink(dark);
-    outline.setAlphaF(0.1);
-    painter.setPen(QPen(outline, 0.5));
+    painter.setPen(QPen(design::withOpacity(look.color(design::SystemColor::primaryOpaque), 0.1), 0.5));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(shape);
 }

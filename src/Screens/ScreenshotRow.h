@@ -8,7 +8,6 @@
 
 #include <functional>
 
-class QLabel;
 class QHBoxLayout;
 
 namespace screens {
@@ -62,11 +61,9 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void buildTrailing();
-    void applyColors();
 
     store::Screenshot m_shot;
     QDateTime m_now;
@@ -77,7 +74,7 @@ private:
     ElidedLabel *m_oldName = nullptr;
     ElidedLabel *m_newName = nullptr;
     QWidget *m_trailingWidget = nullptr;
-    QLabel *m_trailingLabel = nullptr;
+    ElidedLabel *m_trailingLabel = nullptr;
 };
 
 } // namespace screens

@@ -138,14 +138,14 @@ TEST(SharedBanners, PicturesWithEveryBanner)
 {
     testsupport::FakeBannersState state;
     everythingOn(state);
-    for (bool dark : {false, true}) {
-        StatusBanners banners(&state);
-        banners.resize(332, banners.sizeHint().height());
-        banners.show();
-        banners.resize(332, banners.heightForWidth(332) > 0 ? banners.heightForWidth(332)
-                                                            : banners.sizeHint().height());
-        testsupport::shoot(banners, dark, QStringLiteral("shared-banners"));
-    }
+    StatusBanners banners(&state);
+    banners.setFixedWidth(332);
+    banners.show();
+    QApplication::processEvents();
+    testsupport::shootLightAndDark(
+        banners,
+        {332, banners.heightForWidth(332) > 0 ? banners.heightForWidth(332) : banners.sizeHint().height()},
+        QStringLiteral("shared-banners"));
 }
 
 } // namespace

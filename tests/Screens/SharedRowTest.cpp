@@ -126,21 +126,19 @@ TEST_F(SharedRow, PicturesOfEachTrailingKind)
     store::Screenshot c =
         testsupport::renamedShot(13, QStringLiteral("notes.png"), QStringLiteral("notes.png"), 90000);
 
-    for (bool dark : {false, true}) {
-        QWidget page;
-        auto *layout = new QVBoxLayout(&page);
-        layout->setContentsMargins(14, 14, 14, 14);
-        layout->setSpacing(2);
-        auto *first = new ScreenshotRow(a, 44, false, ScreenshotRow::Trailing::age(), now, &page);
-        layout->addWidget(first);
-        layout->addWidget(
-            new ScreenshotRow(b, 44, true, ScreenshotRow::Trailing::actions({}, {}, {}), now, &page));
-        layout->addWidget(new ScreenshotRow(c, 44, false, ScreenshotRow::Trailing::date(), now, &page));
-        page.resize(360, 200);
-        page.show();
-        QTRY_VERIFY(first->thumbnail()->hasImage());
-        testsupport::shoot(page, dark, QStringLiteral("shared-rows"));
-    }
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(2);
+    auto *first = new ScreenshotRow(a, 44, false, ScreenshotRow::Trailing::age(), now, &page);
+    layout->addWidget(first);
+    layout->addWidget(
+        new ScreenshotRow(b, 44, true, ScreenshotRow::Trailing::actions({}, {}, {}), now, &page));
+    layout->addWidget(new ScreenshotRow(c, 44, false, ScreenshotRow::Trailing::date(), now, &page));
+    page.resize(360, 200);
+    page.show();
+    QTRY_VERIFY(first->thumbnail()->hasImage());
+    testsupport::shootLightAndDark(page, {360, 200}, QStringLiteral("shared-rows"));
 }
 
 } // namespace

@@ -1,91 +1,10 @@
-#include "Screens/ScreenLook.h"
+#include "Screens/SymbolIcons.h"
 
-#include <QFontDatabase>
 #include <QHash>
 #include <QPainter>
 #include <QStandardPaths>
-#include <QWidget>
 
-namespace screens::look {
-
-bool isDark(const QWidget *widget)
-{
-    return widget && widget->palette().color(QPalette::Window).lightness() < 128;
-}
-
-QColor ink(bool dark)
-{
-    return dark ? QColor(0xE9, 0xE8, 0xF6) : QColor(0x24, 0x26, 0x5A);
-}
-
-QColor secondary(bool dark)
-{
-    QColor color = ink(dark);
-    color.setAlphaF(dark ? 0.62 : 0.6);
-    return color;
-}
-
-QColor accent(bool dark)
-{
-    return dark ? QColor(0x9C, 0x90, 0xFF) : QColor(0x5B, 0x4B, 0xEB);
-}
-
-QColor hairline(bool dark)
-{
-    return dark ? QColor(255, 255, 255, 23) : QColor(0x24, 0x26, 0x5A, 26);
-}
-
-QColor controlFill(bool dark)
-{
-    return dark ? QColor(0x2A, 0x2D, 0x4A) : QColor(0xEE, 0xED, 0xF8);
-}
-
-QColor paneFill(bool dark)
-{
-    return dark ? QColor(0x1A, 0x1C, 0x33) : QColor(0xFA, 0xFA, 0xFE);
-}
-
-QColor rowHighlight(bool dark)
-{
-    QColor color = ink(dark);
-    color.setAlphaF(0.07);
-    return color;
-}
-
-QColor capsuleFill()
-{
-    return QColor(0x0D, 0x0D, 0x12);
-}
-
-namespace {
-QFont sized(int pixels, QFont::Weight weight = QFont::Normal, QFont base = QFont())
-{
-    base.setPixelSize(pixels);
-    base.setWeight(weight);
-    return base;
-}
-} // namespace
-
-QFont headline()
-{
-    return sized(13, QFont::DemiBold);
-}
-QFont body()
-{
-    return sized(13);
-}
-QFont callout()
-{
-    return sized(12);
-}
-QFont caption()
-{
-    return sized(11);
-}
-QFont captionMonospaced()
-{
-    return sized(10, QFont::Normal, QFontDatabase::systemFont(QFontDatabase::FixedFont));
-}
+namespace screens {
 
 QIcon symbolIcon(const QString &symbol)
 {
@@ -139,4 +58,4 @@ QPixmap symbolPixmap(const QString &symbol, int size, const QColor &color, qreal
     return pixmap;
 }
 
-} // namespace screens::look
+} // namespace screens
