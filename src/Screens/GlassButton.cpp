@@ -71,9 +71,10 @@ void GlassButton::paintEvent(QPaintEvent *)
         const auto material =
             m_style == Style::prominent ? design::GlassMaterial::prominent : design::GlassMaterial::control;
         design::paintGlass(painter, shape, material, look);
+        // On the light accent of the dark scheme white text would be faint.
         textColor =
             m_style == Style::prominent
-                ? QColor(Qt::white)
+                ? (look.isDark() ? design::PlimColor::ink.light : QColor(Qt::white))
                 : design::glassForeground(material, look).value_or(look.color(design::PlimColor::ink));
         if (isDown())
             painter.fillPath(shape,

@@ -14,3 +14,7 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/StatusBannersState.h ${CMAKE_CURRENT_LIST_DIR}/AppStateBanners.h
   ${CMAKE_CURRENT_LIST_DIR}/StatusBanners.h ${CMAKE_CURRENT_LIST_DIR}/StatusBanners.cpp
 )
+target_sources(Screens PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/FileDrag.h ${CMAKE_CURRENT_LIST_DIR}/FileDrag.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EmptyState.h ${CMAKE_CURRENT_LIST_DIR}/EmptyState.cpp
+)

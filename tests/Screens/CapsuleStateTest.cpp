@@ -1,6 +1,7 @@
 #include "Screens/CapsuleState.h"
 
 #include "Screens/ScreenTestSupport.h"
+#include "Support/QtPrinters.h"
 
 #include <QSignalSpy>
 

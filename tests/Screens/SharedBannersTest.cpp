@@ -3,6 +3,7 @@
 
 #include "Screens/FakeStatusBannersState.h"
 #include "Screens/ScreenTestSupport.h"
+#include "Support/QtPrinters.h"
 
 #include <QAbstractButton>
 #include <QTest>

@@ -4,6 +4,7 @@
 #include "Screens/ScreenshotRow.h"
 
 #include "Screens/ScreenTestSupport.h"
+#include "Support/QtPrinters.h"
 
 #include <QPainter>
 #include <QSignalSpy>
