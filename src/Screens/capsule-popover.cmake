@@ -12,4 +12,5 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/InlineRenameField.h ${CMAKE_CURRENT_LIST_DIR}/InlineRenameField.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopoverRow.h ${CMAKE_CURRENT_LIST_DIR}/PopoverRow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopoverView.h ${CMAKE_CURRENT_LIST_DIR}/PopoverView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/NamingCapsuleView.h ${CMAKE_CURRENT_LIST_DIR}/NamingCapsuleView.cpp
 )
