@@ -1,4 +1,5 @@
 #include "Screens/ElidedLabel.h"
+#include "Screens/FileDrag.h"
 #include "Screens/IconButton.h"
 #include "Screens/RowThumbnail.h"
 #include "Screens/ScreenshotRow.h"
@@ -6,6 +7,7 @@
 #include "Screens/ScreenTestSupport.h"
 #include "Support/QtPrinters.h"
 
+#include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -105,11 +107,25 @@ TEST_F(SharedRow, LongNamesStayOnOneLineElidedInTheMiddleAndAtTheEnd)
     EXPECT_TRUE(old.startsWith(QStringLiteral("Scre"))) << old.toStdString();
     EXPECT_TRUE(old.endsWith(QStringLiteral(".png"))) << old.toStdString();
     EXPECT_TRUE(old.contains(QChar(0x2026)));
+    // The new name keeps its start and its end (often a date or version).
     const QString shown = row.newNameLabel()->shownText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Quarterly"))) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("draft"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
     EXPECT_LE(row.newNameLabel()->fontMetrics().horizontalAdvance(shown), row.newNameLabel()->width());
     EXPECT_LE(row.height(), 60);
+}
+
+TEST_F(SharedRow, DraggingCarriesTheFileOnlyWhenItCanBeRead)
+{
+    const QString present = paintedCapture(QStringLiteral("present.png"), Qt::gray);
+    std::unique_ptr<QMimeData> data(screens::screenshotMimeData(present));
+    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(present)});
+
+    for (const QString &path : {m_dir.filePath(QStringLiteral("gone.png")), m_dir.path(), QString()}) {
+        std::unique_ptr<QMimeData> empty(screens::screenshotMimeData(path));
+        EXPECT_TRUE(empty->formats().isEmpty()) << path.toStdString();
+    }
 }
 
 TEST_F(SharedRow, PicturesOfEachTrailingKind)
