@@ -1,8 +1,8 @@
 #include "Screens/GlassButton.h"
 
+#include "DesignSystem/Assets.h"
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
-#include "Screens/SymbolIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -88,8 +88,8 @@ void GlassButton::paintEvent(QPaintEvent *)
     const int contentWidth = fontMetrics().horizontalAdvance(text()) + symbolSpace();
     int x = (width() - contentWidth) / 2;
     if (!m_symbol.isEmpty()) {
-        const QPixmap symbol = symbolPixmap(m_symbol, symbolSize, textColor, devicePixelRatioF());
-        painter.drawPixmap(QRect(x, (height() - symbolSize) / 2, symbolSize, symbolSize), symbol);
+        design::paintSymbol(painter, QRectF(x, (height() - symbolSize) / 2.0, symbolSize, symbolSize),
+                            m_symbol, textColor);
         x += symbolSpace();
     }
     painter.setPen(textColor);

@@ -1,7 +1,7 @@
 #include "Screens/IconButton.h"
 
+#include "DesignSystem/Assets.h"
 #include "DesignSystem/Glass.h"
-#include "Screens/SymbolIcons.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -73,10 +73,10 @@ void IconButton::paintEvent(QPaintEvent *)
     }
     const QColor ink = design::glassForeground(design::GlassMaterial::control, look)
                            .value_or(look.color(design::PlimColor::ink));
-    const QPixmap symbol = symbolPixmap(m_symbol, symbolSize, ink, devicePixelRatioF());
-    const QRectF target(circle.center() - QPointF(symbolSize / 2.0, symbolSize / 2.0),
-                        QSizeF(symbolSize, symbolSize));
-    painter.drawPixmap(target.toRect(), symbol);
+    design::paintSymbol(
+        painter,
+        QRectF(circle.center() - QPointF(symbolSize / 2.0, symbolSize / 2.0), QSizeF(symbolSize, symbolSize)),
+        m_symbol, ink);
 }
 
 } // namespace screens

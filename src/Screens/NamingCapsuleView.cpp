@@ -6,7 +6,6 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
-#include "Indexer/ThumbnailCache.h"
 #include "Screens/GlassButton.h"
 #include "Screens/PopoverTexts.h"
 #include "Screens/ScreenshotLabels.h"
@@ -68,8 +67,7 @@ NamingCapsuleView::NamingCapsuleView(CapsuleState *state, UndoHandler undo, QWid
     });
     connect(state, &CapsuleState::phaseChanged, this, &NamingCapsuleView::phaseChanged);
     m_morph.stop(1);
-    if (m_shown.screenshot())
-        requestThumbnail(*m_shown.screenshot());
+    connect(&m_thumbnails, &design::ThumbnailLoader::thumbnailReady, this, qOverload<>(&QWidget::update));
     placeButton();
     phaseChanged();
 }
@@ -111,8 +109,6 @@ void NamingCapsuleView::phaseChanged()
     }
     m_leaving = m_shown;
     m_shown = next;
-    if (const auto &shot = m_shown.screenshot())
-        requestThumbnail(*shot);
     updateAccessibleName();
     m_undoButton->hide();
     updateWave();
@@ -126,8 +122,8 @@ void NamingCapsuleView::updateAccessibleName()
     if (m_shown.kind() == CapsuleState::Phase::Kind::naming)
         setAccessibleName(texts::capsuleNaming.toString());
     else if (shot)
-        setAccessibleName(
-            texts::capsuleRenamedLabel.toString().arg(nameStem(shot->currentName), nameStem(shot->originalName)));
+        setAccessibleName(texts::capsuleRenamedLabel.toString().arg(nameStem(shot->currentName),
+                                                                    nameStem(shot->originalName)));
     else
         setAccessibleName(QString());
 }
@@ -166,27 +162,6 @@ bool NamingCapsuleView::event(QEvent *event)
     if (event->type() == design::appearanceChangeEvent())
         updateWave();
     return QWidget::event(event);
-}
-
-void NamingCapsuleView::requestThumbnail(const store::Screenshot &shot)
-{
-    if (shot.contentHash == m_thumbnailKey)
-        return;
-    m_thumbnailKey = shot.contentHash;
-    m_thumbnail = {};
-    if (shot.contentHash.isEmpty())
-        return;
-    auto &cache = indexer::ThumbnailCache::shared();
-    m_thumbnail = cache.cachedThumbnail(shot.contentHash, thumbnailPixels);
-    if (!m_thumbnail.isNull())
-        return;
-    const QString key = shot.contentHash;
-    cache.thumbnail(shot.url(), key, thumbnailPixels).then(this, [this, key](const QImage &image) {
-        if (key != m_thumbnailKey || image.isNull())
-            return;
-        m_thumbnail = image;
-        update();
-    });
 }
 
 NamingCapsuleView::Layout NamingCapsuleView::renamedLayout() const
@@ -331,21 +306,10 @@ void NamingCapsuleView::paintRenamed(QPainter &painter, const store::Screenshot 
 {
     paintPill(painter, layout.pill, 0.35, 18, 10);
 
-    QPainterPath circle;
-    circle.addEllipse(layout.thumbnail);
-    painter.save();
-    painter.fillPath(circle, design::withOpacity(Qt::white, 0.10));
-    if (!m_thumbnail.isNull()) {
-        painter.setClipPath(circle);
-        const QSizeF scaled =
-            QSizeF(m_thumbnail.size()).scaled(layout.thumbnail.size(), Qt::KeepAspectRatioByExpanding);
-        painter.drawImage(
-            QRectF(layout.thumbnail.center() - QPointF(scaled.width() / 2, scaled.height() / 2), scaled),
-            m_thumbnail);
-    }
-    painter.restore();
-    painter.setPen(QPen(design::withOpacity(Qt::white, 0.1), 0.5));
-    painter.drawEllipse(layout.thumbnail);
+    // A circle; the pill is dark in both schemes.
+    const QImage thumbnail = m_thumbnails.thumbnail(shot.url(), shot.contentHash, thumbnailPixels);
+    design::paintThumbnail(painter, layout.thumbnail, thumbnail, thumbnailEdge / 2,
+                           design::ColorScheme::dark);
 
     const QFont oldFont =
         design::font(design::TextStyle::caption2, std::nullopt, design::FontDesign::monospaced);

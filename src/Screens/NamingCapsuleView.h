@@ -1,9 +1,9 @@
 #pragma once
 
 #include "DesignSystem/Animator.h"
+#include "DesignSystem/ThumbnailPainting.h"
 #include "Screens/CapsuleState.h"
 
-#include <QImage>
 #include <QList>
 #include <QTimer>
 #include <QWidget>
@@ -67,7 +67,6 @@ private:
     void updateWave();
     void updateAccessibleName();
     void placeButton();
-    void requestThumbnail(const store::Screenshot &shot);
     double wavePhase() const;
     Layout renamedLayout() const;
     void paintFace(QPainter &painter, const CapsuleState::Phase &phase, double progress, bool entering) const;
@@ -83,8 +82,8 @@ private:
     design::Animator m_morph;
     QTimer m_frames;
     GlassButton *m_undoButton;
-    QImage m_thumbnail;
-    QString m_thumbnailKey;
+    // Asked while painting; it only starts loads and remembers them.
+    mutable design::ThumbnailLoader m_thumbnails;
 };
 
 } // namespace screens

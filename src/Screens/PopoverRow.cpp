@@ -1,10 +1,10 @@
 #include "Screens/PopoverRow.h"
 
+#include "DesignSystem/ThumbnailView.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/InlineRenameField.h"
 #include "Screens/PopoverView.h"
 #include "Screens/RowGestures.h"
-#include "Screens/RowThumbnail.h"
 #include "Screens/ScreenshotRow.h"
 
 #include <QHBoxLayout>
@@ -88,8 +88,8 @@ void PopoverRow::showField()
     auto *layout = new QHBoxLayout(m_editor);
     layout->setSpacing(int(design::Spacing::md));
     layout->setContentsMargins(editPadding, editPadding, editPadding, editPadding);
-    auto *thumbnail = new RowThumbnail(m_shot.url(), m_shot.contentHash, thumbnailSize * 3,
-                                       design::Radius::thumbnail, m_editor);
+    auto *thumbnail = new design::ThumbnailView(m_shot.url(), m_shot.contentHash, thumbnailSize * 3,
+                                                design::Radius::thumbnail, m_editor);
     thumbnail->setFixedSize(thumbnailSize, thumbnailSize);
     layout->addWidget(thumbnail);
     m_field = new InlineRenameField(m_view->draft(), m_editor);

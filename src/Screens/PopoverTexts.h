@@ -12,8 +12,6 @@ inline constexpr QStringView capsuleRenamedLabel = u"Renamed to %1, was %2";
 
 // Popover.
 inline constexpr QStringView searchPrompt = u"Search names and text on screen";
-inline constexpr QStringView searchLabel = u"Search screenshots";
-inline constexpr QStringView clearSearch = u"Clear search";
 inline constexpr QStringView noMatchTitle = u"No screenshots match";
 inline constexpr QStringView noMatchMessage = u"Try a word that was on the screen.";
 inline constexpr QStringView justRenamed = u"Just renamed";

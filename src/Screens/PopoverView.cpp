@@ -1,16 +1,16 @@
 #include "Screens/PopoverView.h"
 
 #include "AppCore/SearchModel.h"
+#include "DesignSystem/CapsuleSearchField.h"
+#include "DesignSystem/EmptyStateView.h"
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/ElidedLabel.h"
-#include "Screens/EmptyState.h"
 #include "Screens/GlassButton.h"
 #include "Screens/IconButton.h"
 #include "Screens/InlineRenameField.h"
 #include "Screens/PopoverRow.h"
-#include "Screens/PopoverSearchField.h"
 #include "Screens/PopoverState.h"
 #include "Screens/PopoverTexts.h"
 #include "Screens/RowGestures.h"
@@ -21,6 +21,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -51,7 +52,8 @@ PopoverView::PopoverView(PopoverState *state, std::function<void()> openLibrary,
     m_layout->setSpacing(stackSpacing);
     m_layout->setContentsMargins(outerPadding, outerPadding, outerPadding, outerPadding);
 
-    m_searchField = new PopoverSearchField(texts::searchPrompt.toString(), searchHeight, this);
+    m_searchField = new design::CapsuleSearchField(texts::searchPrompt.toString(), searchHeight,
+                                                   design::font(design::TextStyle::body), this);
     m_layout->addWidget(m_searchField);
     m_banners = new StatusBanners(state, this);
     m_layout->addWidget(m_banners);
@@ -68,8 +70,9 @@ PopoverView::PopoverView(PopoverState *state, std::function<void()> openLibrary,
         m_search->runSearch();
     }
 
-    connect(m_searchField, &PopoverSearchField::textEdited, m_search, &appcore::SearchModel::setQuery);
-    connect(m_searchField, &PopoverSearchField::submitted, this, &PopoverView::submitSearch);
+    connect(m_searchField, &design::CapsuleSearchField::textChanged, m_search,
+            &appcore::SearchModel::setQuery);
+    connect(m_searchField->lineEdit(), &QLineEdit::returnPressed, this, &PopoverView::submitSearch);
     connect(m_search, &appcore::SearchModel::queryChanged, this, [this] {
         if (wantedContent() != m_shown)
             rebuildContent();
@@ -121,9 +124,9 @@ void PopoverView::rebuildContent()
         addResults();
         break;
     case Content::noResults:
-        m_contentLayout->addWidget(new EmptyState(QStringLiteral("magnifyingglass"),
-                                                  texts::noMatchTitle.toString(),
-                                                  texts::noMatchMessage.toString(), m_content));
+        m_contentLayout->addWidget(
+            new design::EmptyStateView(QStringLiteral("magnifyingglass"), texts::noMatchTitle.toString(),
+                                       texts::noMatchMessage.toString(), std::nullopt, m_content));
         m_contentLayout->addStretch(1);
         break;
     case Content::recent:
@@ -182,9 +185,9 @@ void PopoverView::addRecent()
 
     const QList<store::Screenshot> recent = m_state->recent();
     if (recent.isEmpty()) {
-        m_contentLayout->addWidget(new EmptyState(QStringLiteral("cloud"),
-                                                  texts::noScreenshotsTitle.toString(),
-                                                  texts::noScreenshotsMessage.toString(), m_content));
+        m_contentLayout->addWidget(
+            new design::EmptyStateView(QStringLiteral("cloud"), texts::noScreenshotsTitle.toString(),
+                                       texts::noScreenshotsMessage.toString(), std::nullopt, m_content));
     } else {
         auto *list = new QWidget(m_content);
         auto *rows = new QVBoxLayout(list);
@@ -205,9 +208,9 @@ void PopoverView::addRecent()
 
 void PopoverView::addInvitation()
 {
-    m_contentLayout->addWidget(new EmptyState(QStringLiteral("folder.badge.plus"),
-                                              texts::pickFolderTitle.toString(),
-                                              texts::pickFolderMessage.toString(), m_content));
+    m_contentLayout->addWidget(
+        new design::EmptyStateView(QStringLiteral("folder.badge.plus"), texts::pickFolderTitle.toString(),
+                                   texts::pickFolderMessage.toString(), std::nullopt, m_content));
     auto *choose = new GlassButton(texts::chooseFolder.toString(), GlassButton::Style::prominent,
                                    GlassButton::Size::regular, m_content);
     choose->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -342,7 +345,7 @@ void PopoverView::setDraft(const QString &text)
 void PopoverView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    m_searchField->setFocus();
+    m_searchField->setFieldFocus(true);
 }
 
 void PopoverView::paintEvent(QPaintEvent *)

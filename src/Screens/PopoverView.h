@@ -18,11 +18,14 @@ namespace appcore {
 class SearchModel;
 }
 
+namespace design {
+class CapsuleSearchField;
+}
+
 namespace screens {
 
 class GlassButton;
 class PopoverRow;
-class PopoverSearchField;
 class PopoverState;
 class ScreenshotRow;
 class StatusBanners;
@@ -45,7 +48,7 @@ public:
 
     Content content() const { return m_shown; }
     appcore::SearchModel *searchModel() const { return m_search; }
-    PopoverSearchField *searchField() const { return m_searchField; }
+    design::CapsuleSearchField *searchField() const { return m_searchField; }
     StatusBanners *banners() const { return m_banners; }
     QList<PopoverRow *> recentRows() const { return m_recentRows; }
     QList<ScreenshotRow *> resultRows() const { return m_resultRows; }
@@ -99,7 +102,7 @@ private:
     QString m_draft;
 
     QVBoxLayout *m_layout;
-    PopoverSearchField *m_searchField;
+    design::CapsuleSearchField *m_searchField;
     StatusBanners *m_banners;
     QWidget *m_content;
     QVBoxLayout *m_contentLayout;

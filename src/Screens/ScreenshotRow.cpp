@@ -3,10 +3,10 @@
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/ThumbnailView.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/ElidedLabel.h"
 #include "Screens/IconButton.h"
-#include "Screens/RowThumbnail.h"
 #include "Screens/ScreenshotLabels.h"
 #include "Screens/SharedTexts.h"
 
@@ -43,8 +43,9 @@ ScreenshotRow::ScreenshotRow(const store::Screenshot &shot, int thumbnailSize, b
     m_layout->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
 
     // Thumbnails are asked for at three times the point size, for sharp HiDPI.
-    m_thumbnail =
-        new RowThumbnail(shot.url(), shot.contentHash, thumbnailSize * 3, design::Radius::thumbnail, this);
+    m_thumbnailPixelSize = thumbnailSize * 3;
+    m_thumbnail = new design::ThumbnailView(shot.url(), shot.contentHash, m_thumbnailPixelSize,
+                                            design::Radius::thumbnail, this);
     m_thumbnail->setFixedSize(thumbnailSize, thumbnailSize);
     m_layout->addWidget(m_thumbnail, 0, Qt::AlignVCenter);
 

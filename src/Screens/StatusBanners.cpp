@@ -1,6 +1,6 @@
 #include "Screens/StatusBanners.h"
 
-#include "Screens/BannerCard.h"
+#include "DesignSystem/BannerView.h"
 #include "Screens/GlassButton.h"
 #include "Screens/IconButton.h"
 #include "Screens/SharedTexts.h"
@@ -111,7 +111,7 @@ void StatusBanners::rebuild()
                 row->addWidget(button);
             }
         }
-        auto *card = new BannerCard(item.symbol, item.text, actions, this);
+        auto *card = new design::BannerView(item.symbol, item.text, actions, this);
         m_layout->addWidget(card);
         m_banners.append(card);
     }

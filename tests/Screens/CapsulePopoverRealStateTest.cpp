@@ -5,16 +5,16 @@
 #include "AppCore/AppStateTestSupport.h"
 
 #include "AppCore/SearchModel.h"
+#include "DesignSystem/BannerView.h"
+#include "DesignSystem/CapsuleSearchField.h"
 #include "DesignSystem/Motion.h"
 #include "Screens/AppStateBanners.h"
 #include "Screens/AppStatePopover.h"
-#include "Screens/BannerCard.h"
 #include "Screens/ElidedLabel.h"
 #include "Screens/IconButton.h"
 #include "Screens/InlineRenameField.h"
 #include "Screens/NamingCapsuleView.h"
 #include "Screens/PopoverRow.h"
-#include "Screens/PopoverSearchField.h"
 #include "Screens/PopoverView.h"
 #include "Screens/ScreenshotRow.h"
 #include "Screens/StatusBanners.h"
@@ -26,6 +26,7 @@
 #include <QAbstractButton>
 #include <QEnterEvent>
 #include <QFileInfo>
+#include <QLabel>
 #include <QLineEdit>
 #include <QTest>
 
@@ -185,12 +186,12 @@ TEST_F(CapsulePopoverRealState, BannersActOnTheRealState)
     const auto texts = [&] {
         QStringList result;
         for (QWidget *banner : view->banners()->banners())
-            result << static_cast<screens::BannerCard *>(banner)->text();
+            result << static_cast<design::BannerView *>(banner)->textLabel()->text();
         return result;
     };
     const auto bannerWith = [&](const QString &text) -> QWidget * {
         for (QWidget *banner : view->banners()->banners())
-            if (static_cast<screens::BannerCard *>(banner)->text() == text)
+            if (static_cast<design::BannerView *>(banner)->textLabel()->text() == text)
                 return banner;
         return nullptr;
     };

@@ -1,9 +1,7 @@
 #include "Screens/PopoverView.h"
-#include "Screens/EmptyState.h"
 #include "Screens/IconButton.h"
 #include "Screens/InlineRenameField.h"
 #include "Screens/PopoverRow.h"
-#include "Screens/PopoverSearchField.h"
 #include "Screens/ScreenshotRow.h"
 #include "Screens/StatusBanners.h"
 #include "Screens/SwitchToggle.h"
@@ -12,12 +10,16 @@
 #include "Screens/ScreenTestSupport.h"
 #include "Support/QtPrinters.h"
 
+#include "DesignSystem/CapsuleSearchField.h"
+#include "DesignSystem/EmptyStateView.h"
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/ThumbnailView.h"
 #include "DesignSystem/Tokens.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QEnterEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QTest>
@@ -126,10 +128,11 @@ TEST_F(PopoverViewTest, ShowsTheContentThatFitsTheStateAndTheQuery)
     state.setFolders({testsupport::watchedFolder(1, QStringLiteral("/home/u/Desktop"))});
     EXPECT_EQ(view->content(), Content::recentEmpty);
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    auto *empty = view->findChild<screens::EmptyState *>();
+    auto *empty = view->findChild<design::EmptyStateView *>();
     ASSERT_NE(empty, nullptr);
-    EXPECT_EQ(empty->title(), QStringLiteral("No screenshots yet"));
-    EXPECT_EQ(empty->message(), QStringLiteral("Press Print Screen to take your first screenshot."));
+    EXPECT_EQ(empty->titleLabel()->text(), QStringLiteral("No screenshots yet"));
+    EXPECT_EQ(empty->messageLabel()->text(),
+              QStringLiteral("Press Print Screen to take your first screenshot."));
 
     state.setRecent({first, second});
     EXPECT_EQ(view->content(), Content::recent);
@@ -300,7 +303,8 @@ TEST_F(PopoverViewTest, PicturesOfEachContent)
     const auto shoot = [](PopoverView *view, const QString &name) {
         PopoverHost host(view);
         host.show();
-        QApplication::processEvents();
+        for (auto *thumbnail : view->findChildren<design::ThumbnailView *>())
+            QTRY_VERIFY(thumbnail->hasImage());
         testsupport::writeLightAndDark(host, {384, 504}, name);
         testsupport::writeLightAndDark(host, {384, 504}, name, {.reduceTransparency = true});
     };

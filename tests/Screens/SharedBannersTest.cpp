@@ -1,4 +1,4 @@
-#include "Screens/BannerCard.h"
+#include "DesignSystem/BannerView.h"
 #include "Screens/StatusBanners.h"
 
 #include "Screens/FakeStatusBannersState.h"
@@ -6,11 +6,11 @@
 #include "Support/QtPrinters.h"
 
 #include <QAbstractButton>
+#include <QLabel>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
-using screens::BannerCard;
 using screens::StatusBanners;
 
 namespace {
@@ -19,7 +19,7 @@ QStringList bannerTexts(const StatusBanners &banners)
 {
     QStringList result;
     for (QWidget *banner : banners.banners())
-        result << static_cast<BannerCard *>(banner)->text();
+        result << static_cast<design::BannerView *>(banner)->textLabel()->text();
     return result;
 }
 

@@ -1,7 +1,7 @@
+#include "DesignSystem/ThumbnailView.h"
 #include "Screens/ElidedLabel.h"
 #include "Screens/FileDrag.h"
 #include "Screens/IconButton.h"
-#include "Screens/RowThumbnail.h"
 #include "Screens/ScreenshotRow.h"
 
 #include "Screens/ScreenTestSupport.h"
@@ -54,7 +54,7 @@ TEST_F(SharedRow, ShowsNamesStrikingTheOldOneOnlyWhenItChanged)
     EXPECT_EQ(renamed.trailingText(), QStringLiteral("5 min"));
     EXPECT_EQ(renamed.accessibleName(),
               QStringLiteral("Invoice v1.2, renamed 5 minutes ago, was Screenshot 1"));
-    EXPECT_EQ(renamed.thumbnail()->maxPixelSize(), 132);
+    EXPECT_EQ(renamed.thumbnailPixelSize(), 132);
 
     ScreenshotRow unchanged(testsupport::renamedShot(2, QStringLiteral("Notes"), QStringLiteral("Notes")), 30,
                             false, ScreenshotRow::Trailing::date(), now);
@@ -62,7 +62,7 @@ TEST_F(SharedRow, ShowsNamesStrikingTheOldOneOnlyWhenItChanged)
     EXPECT_EQ(unchanged.newNameLabel()->text(), QStringLiteral("Notes"));
     EXPECT_EQ(unchanged.trailingText(), ScreenshotRow::dayAndMonth(unchanged.shot().createdAt));
     EXPECT_TRUE(unchanged.trailingText().contains(QStringLiteral("5")));
-    EXPECT_EQ(unchanged.thumbnail()->maxPixelSize(), 90);
+    EXPECT_EQ(unchanged.thumbnailPixelSize(), 90);
 }
 
 TEST_F(SharedRow, ActionButtonsRunTheirOwnActionOnce)
