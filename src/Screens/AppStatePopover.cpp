@@ -1,6 +1,7 @@
 #include "Screens/AppStatePopover.h"
 
 #include "AppCore/SearchModel.h"
+#include "Screens/PopoverView.h"
 
 namespace screens {
 
@@ -43,6 +44,17 @@ void AppStatePopover::openScreenshot(const store::Screenshot &shot)
 void AppStatePopover::renameScreenshot(const store::Screenshot &shot, const QString &typedName)
 {
     appState()->renameScreenshot(shot, typedName);
+}
+
+QWidget *makePopoverView(appcore::AppState &state, std::function<void()> openLibrary,
+                         std::function<void()> openSettings, QWidget *parent)
+{
+    auto *adapter = new AppStatePopover(&state);
+    auto *view = new PopoverView(adapter, std::move(openLibrary), std::move(openSettings),
+                                 QDateTime::currentDateTime(), QString(), std::nullopt, parent);
+    // Made after the view's own children, so destroyed after them.
+    adapter->setParent(view);
+    return view;
 }
 
 } // namespace screens

@@ -21,4 +21,10 @@ public:
     void renameScreenshot(const store::Screenshot &shot, const QString &typedName) override;
 };
 
+// A new popover over the real state, as the shell builds one for every
+// showing: now as its time, an empty query, no hovered row. The view owns
+// its adapter.
+QWidget *makePopoverView(appcore::AppState &state, std::function<void()> openLibrary,
+                         std::function<void()> openSettings, QWidget *parent = nullptr);
+
 } // namespace screens

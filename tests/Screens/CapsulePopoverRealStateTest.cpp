@@ -53,11 +53,9 @@ protected:
             return QUrl::fromLocalFile(watched());
         });
         ASSERT_TRUE(startAndWait(*state));
-        popoverState = std::make_unique<screens::AppStatePopover>(state.get());
     }
     void TearDown() override
     {
-        popoverState.reset();
         state.reset();
         design::setTimeScale(m_scale);
     }
@@ -73,16 +71,16 @@ protected:
         }
     }
 
+    // Built as the shell builds it for every showing.
     std::unique_ptr<screens::PopoverView> makePopover()
     {
-        auto view = std::make_unique<screens::PopoverView>(popoverState.get(), nullptr, nullptr,
-                                                           QDateTime::currentDateTime());
+        std::unique_ptr<screens::PopoverView> view(
+            static_cast<screens::PopoverView *>(screens::makePopoverView(*state, nullptr, nullptr)));
         view->show();
         return view;
     }
 
     std::unique_ptr<appcore::AppState> state;
-    std::unique_ptr<screens::AppStatePopover> popoverState;
 
 private:
     double m_scale = 1;
