@@ -139,7 +139,7 @@ void PopoverView::rebuildContent()
     }
 }
 
-void PopoverView::addResults()
+QVBoxLayout *PopoverView::addRowList()
 {
     auto *scroll = new QScrollArea(m_content);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -151,11 +151,21 @@ void PopoverView::addResults()
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(rowSpacing);
+    scroll->setWidget(list);
+    // setWidget fills the list's background; the popover's glass must show through.
+    list->setAutoFillBackground(false);
+    m_contentLayout->addWidget(scroll, 1);
+    return rows;
+}
+
+void PopoverView::addResults()
+{
+    QVBoxLayout *rows = addRowList();
     const QList<store::Screenshot> results = m_search->results();
     for (qsizetype i = 0; i < results.size(); ++i) {
         const store::Screenshot shot = results[i];
         auto *row = new ScreenshotRow(shot, thumbnailSize, i == m_search->selectedIndex(),
-                                      ScreenshotRow::Trailing::date(), m_now, list);
+                                      ScreenshotRow::Trailing::date(), m_now);
         RowGestures::attach(row, {.entered = {},
                                   .left = {},
                                   .clicked = [this, shot] { m_state->openFromSearch(shot); },
@@ -166,10 +176,6 @@ void PopoverView::addResults()
         m_resultRows.append(row);
     }
     rows->addStretch(1);
-    scroll->setWidget(list);
-    // setWidget fills the list's background; the popover's glass must show through.
-    list->setAutoFillBackground(false);
-    m_contentLayout->addWidget(scroll, 1);
 }
 
 void PopoverView::addRecent()
@@ -188,22 +194,21 @@ void PopoverView::addRecent()
         m_contentLayout->addWidget(
             new design::EmptyStateView(QStringLiteral("cloud"), texts::noScreenshotsTitle.toString(),
                                        texts::noScreenshotsMessage.toString(), std::nullopt, m_content));
-    } else {
-        auto *list = new QWidget(m_content);
-        auto *rows = new QVBoxLayout(list);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(rowSpacing);
-        for (const store::Screenshot &shot : recent) {
-            auto *row = new PopoverRow(shot, m_now, this, list);
-            rows->addWidget(row);
-            m_recentRows.append(row);
-        }
-        m_contentLayout->addWidget(list);
+        m_contentLayout->addStretch(1);
+        return;
     }
-    m_contentLayout->addStretch(1);
-    for (PopoverRow *row : std::as_const(m_recentRows))
+    // At most five rows, but under several banners they can outgrow the
+    // popover: they scroll then rather than squeeze into one another.
+    QVBoxLayout *rows = addRowList();
+    for (const store::Screenshot &shot : recent) {
+        auto *row = new PopoverRow(shot, m_now, this);
+        rows->addWidget(row);
+        m_recentRows.append(row);
+        // A rebuild while a row is edited keeps typing in its field.
         if (row->renameField())
             row->renameField()->setFocus();
+    }
+    rows->addStretch(1);
 }
 
 void PopoverView::addInvitation()

@@ -85,6 +85,8 @@ private:
     void rebuildContent();
     void refreshRows();
     void clearContent();
+    // A scrolling column for rows, taking the content's free height.
+    QVBoxLayout *addRowList();
     void addResults();
     void addRecent();
     void addInvitation();

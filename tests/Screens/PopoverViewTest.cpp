@@ -298,6 +298,28 @@ TEST_F(PopoverViewTest, FooterSwitchPausesAndTheButtonsRunTheShellsClosures)
     EXPECT_EQ(closures, (QStringList{QStringLiteral("openLibrary"), QStringLiteral("openSettings")}));
 }
 
+TEST_F(PopoverViewTest, UnderManyBannersTheRecentRowsScrollInsteadOfSqueezing)
+{
+    state.paused = true;
+    state.reminderCount = 3;
+    state.error = QStringLiteral("Something went wrong");
+    store::Screenshot fourth = third, fifth = second;
+    fourth.id = 4;
+    fifth.id = 5;
+    state.recentList = {first, second, third, fourth, fifth};
+    auto view = makeView();
+    QApplication::processEvents();
+    ASSERT_EQ(view->recentRows().size(), 5);
+    int previousBottom = -1;
+    for (screens::PopoverRow *row : view->recentRows()) {
+        EXPECT_GE(row->height(), row->minimumSizeHint().height());
+        EXPECT_GE(row->height(), 56);
+        EXPECT_GT(row->y(), previousBottom);
+        previousBottom = row->y() + row->height() - 1;
+    }
+    EXPECT_EQ(view->geometry().size(), QSize(360, 480));
+}
+
 TEST_F(PopoverViewTest, PicturesOfEachContent)
 {
     const auto shoot = [](PopoverView *view, const QString &name) {
@@ -326,8 +348,16 @@ TEST_F(PopoverViewTest, PicturesOfEachContent)
           QStringLiteral("popover-results"));
     shoot(new PopoverView(&state, {}, {}, testsupport::referenceNow(), QStringLiteral("zebra")),
           QStringLiteral("popover-no-results"));
+    // Five renames under three banners: more than the popover's height.
     state.paused = true;
     state.reminderCount = 12;
+    state.error = QStringLiteral("Couldn't keep access to that folder: permission denied");
+    store::Screenshot fourth = third, fifth = second;
+    fourth.id = 4;
+    fifth.id = 5;
+    state.recentList = {first, second, third, fourth, fifth};
+    shoot(new PopoverView(&state, {}, {}, testsupport::referenceNow()), QStringLiteral("popover-crowded"));
+    state.error.reset();
     state.recentList.clear();
     shoot(new PopoverView(&state, {}, {}, testsupport::referenceNow()),
           QStringLiteral("popover-empty-banners"));
