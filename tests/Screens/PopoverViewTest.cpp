@@ -80,6 +80,18 @@ protected:
         return view;
     }
 
+    // Five renames under three banners: more than the popover's height.
+    void crowd()
+    {
+        state.paused = true;
+        state.reminderCount = 12;
+        state.error = QStringLiteral("Couldn't keep access to that folder: permission denied");
+        store::Screenshot fourth = third, fifth = second;
+        fourth.id = 4;
+        fifth.id = 5;
+        state.recentList = {first, second, third, fourth, fifth};
+    }
+
     static void typeQuery(PopoverView &view, const QString &text)
     {
         QLineEdit *edit = view.searchField()->lineEdit();
@@ -300,13 +312,7 @@ TEST_F(PopoverViewTest, FooterSwitchPausesAndTheButtonsRunTheShellsClosures)
 
 TEST_F(PopoverViewTest, UnderManyBannersTheRecentRowsScrollInsteadOfSqueezing)
 {
-    state.paused = true;
-    state.reminderCount = 3;
-    state.error = QStringLiteral("Something went wrong");
-    store::Screenshot fourth = third, fifth = second;
-    fourth.id = 4;
-    fifth.id = 5;
-    state.recentList = {first, second, third, fourth, fifth};
+    crowd();
     auto view = makeView();
     QApplication::processEvents();
     ASSERT_EQ(view->recentRows().size(), 5);
@@ -348,14 +354,7 @@ TEST_F(PopoverViewTest, PicturesOfEachContent)
           QStringLiteral("popover-results"));
     shoot(new PopoverView(&state, {}, {}, testsupport::referenceNow(), QStringLiteral("zebra")),
           QStringLiteral("popover-no-results"));
-    // Five renames under three banners: more than the popover's height.
-    state.paused = true;
-    state.reminderCount = 12;
-    state.error = QStringLiteral("Couldn't keep access to that folder: permission denied");
-    store::Screenshot fourth = third, fifth = second;
-    fourth.id = 4;
-    fifth.id = 5;
-    state.recentList = {first, second, third, fourth, fifth};
+    crowd();
     shoot(new PopoverView(&state, {}, {}, testsupport::referenceNow()), QStringLiteral("popover-crowded"));
     state.error.reset();
     state.recentList.clear();
