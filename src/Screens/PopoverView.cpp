@@ -1,6 +1,7 @@
 #include "Screens/PopoverView.h"
 
 #include "AppCore/SearchModel.h"
+#include "DesignSystem/AtmosphereBackground.h"
 #include "DesignSystem/CapsuleSearchField.h"
 #include "DesignSystem/EmptyStateView.h"
 #include "DesignSystem/Fonts.h"
@@ -355,12 +356,23 @@ void PopoverView::showEvent(QShowEvent *event)
 
 void PopoverView::paintEvent(QPaintEvent *)
 {
+    const auto look = design::ResolvedAppearance::of(this);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    // The backdrop, its corners following the glass the shell puts around it.
+    painter.save();
+    painter.setClipPath(design::roundedRect(
+        QRectF(rect()), design::Radius::inner(design::Radius::popover, design::Spacing::md)));
+    design::AtmosphereBackground::paint(painter, QRectF(rect()),
+                                        design::AtmosphereBackground::Intensity::subtle, look);
+    painter.restore();
+
     // The divider over the footer's top edge.
     const QWidget *footer = findChild<QWidget *>(QStringLiteral("footer"));
     if (!footer)
         return;
-    QPainter painter(this);
-    painter.setPen(QPen(design::ResolvedAppearance::of(this).color(design::PlimColor::hairline), 1));
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setPen(QPen(look.color(design::PlimColor::hairline), 1));
     const int y = footer->geometry().top();
     painter.drawLine(QPointF(footer->geometry().left(), y + 0.5),
                      QPointF(footer->geometry().right() + 1, y + 0.5));
