@@ -143,6 +143,22 @@ TEST_F(NamingCapsuleViewTest, NamesKeepOneLineAndOnlyTheOldKeepsItsExtension)
     EXPECT_EQ(view->pillRect().width(), 420);
 }
 
+TEST_F(NamingCapsuleViewTest, WithoutACompositorThePillDropsItsShadow)
+{
+    // Transparent pixels of an uncomposited window show black: a soft
+    // shadow would turn into a dark smear under the pill.
+    state.setPhase(Phase::naming());
+    auto view = makeView();
+    const QPoint belowPill(230, 34 + 6);
+    const QImage composited = testsupport::shootWidget(*view, {460, 86}, {.compositing = true});
+    const QImage opaque = testsupport::writeWidgetShot(*view, {460, 86}, {.compositing = false},
+                                                       QStringLiteral("capsule-naming"));
+    EXPECT_GT(qAlpha(composited.pixel(belowPill)), 0);
+    EXPECT_EQ(qAlpha(opaque.pixel(belowPill)), 0);
+    // The pill itself stays filled.
+    EXPECT_EQ(qAlpha(opaque.pixel(230, 17)), 255);
+}
+
 TEST_F(NamingCapsuleViewTest, PicturesOfBothPills)
 {
     QTemporaryDir files;
