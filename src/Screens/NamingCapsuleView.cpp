@@ -14,7 +14,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <algorithm>
 #include <cmath>
+#include <functional>
+#include <vector>
 
 namespace screens {
 
@@ -265,20 +268,12 @@ void NamingCapsuleView::paintPill(QPainter &painter, const QRectF &pill, double 
 {
     const auto look = design::ResolvedAppearance::of(this);
     const QPainterPath shape = design::capsule(pill);
-    // A soft shadow as stacked, fading outlines; without a compositor the
-    // window's transparent pixels show black, so there is none then.
+    // Without a compositor the window's transparent pixels show black, so
+    // there is no shadow then.
     if (look.translucencyAvailable) {
-        painter.save();
-        painter.setPen(Qt::NoPen);
-        const int steps = int(shadowRadius / 2);
-        for (int i = steps; i >= 1; --i) {
-            const double grow = shadowRadius * i / steps;
-            const double fade = 1.0 - double(i) / (steps + 1);
-            painter.setBrush(design::withOpacity(Qt::black, shadowOpacity * fade * fade / steps * 2));
-            painter.drawPath(design::capsule(
-                pill.adjusted(-grow / 2, -grow / 2 + shadowDrop, grow / 2, grow / 2 + shadowDrop)));
-        }
-        painter.restore();
+        const QImage shadow = shadowImage(pill.size(), shadowRadius, shadowOpacity);
+        const double margin = (shadow.width() - pill.width()) / 2;
+        painter.drawImage(pill.topLeft() + QPointF(-margin, -margin + shadowDrop), shadow);
     }
     painter.fillPath(shape, design::PlimColor::capsuleFill);
     if (look.increaseContrast()) {
@@ -286,6 +281,60 @@ void NamingCapsuleView::paintPill(QPainter &painter, const QRectF &pill, double 
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(design::capsule(pill.adjusted(0.5, 0.5, -0.5, -0.5)));
     }
+}
+
+QImage NamingCapsuleView::shadowImage(const QSizeF &pill, double radius, double opacity) const
+{
+    const QString key =
+        QStringLiteral("%1x%2/%3/%4").arg(pill.width()).arg(pill.height()).arg(radius).arg(opacity);
+    if (const auto found = m_shadows.constFind(key); found != m_shadows.constEnd())
+        return *found;
+    // The capsule's silhouette blurred by three box passes, close to a
+    // Gaussian whose spread is half the radius.
+    const int margin = int(std::ceil(radius));
+    const int width = int(std::ceil(pill.width())) + 2 * margin;
+    const int height = int(std::ceil(pill.height())) + 2 * margin;
+    QImage silhouette(width, height, QImage::Format_Alpha8);
+    silhouette.fill(0);
+    {
+        QPainter painter(&silhouette);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(design::capsule(QRectF(QPointF(margin, margin), pill)), QColor(0, 0, 0, 255));
+    }
+    std::vector<int> alpha(size_t(width) * size_t(height));
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            alpha[size_t(y) * width + x] = silhouette.constScanLine(y)[x];
+    const int box = std::max(1, int(std::lround(radius / 2)));
+    std::vector<int> line;
+    const auto blurLine = [&](int count, const std::function<int &(int)> &at) {
+        line.assign(size_t(count), 0);
+        for (int i = 0; i < count; ++i)
+            line[size_t(i)] = at(i);
+        int sum = 0;
+        for (int i = -box; i <= box; ++i)
+            sum += (i >= 0 && i < count) ? line[size_t(i)] : 0;
+        for (int i = 0; i < count; ++i) {
+            at(i) = sum / (2 * box + 1);
+            const int out = i - box;
+            const int in = i + box + 1;
+            sum += (in < count ? line[size_t(in)] : 0) - (out >= 0 ? line[size_t(out)] : 0);
+        }
+    };
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < height; ++y)
+            blurLine(width, [&](int x) -> int & { return alpha[size_t(y) * width + x]; });
+        for (int x = 0; x < width; ++x)
+            blurLine(height, [&](int y) -> int & { return alpha[size_t(y) * width + x]; });
+    }
+    QImage shadow(width, height, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < height; ++y) {
+        auto *row = reinterpret_cast<QRgb *>(shadow.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            row[x] = qRgba(0, 0, 0, int(alpha[size_t(y) * width + x] * opacity));
+    }
+    m_shadows.insert(key, shadow);
+    return shadow;
 }
 
 void NamingCapsuleView::paintNaming(QPainter &painter, const QRectF &pill) const

@@ -4,6 +4,8 @@
 #include "DesignSystem/ThumbnailPainting.h"
 #include "Screens/CapsuleState.h"
 
+#include <QHash>
+#include <QImage>
 #include <QList>
 #include <QTimer>
 #include <QWidget>
@@ -72,6 +74,8 @@ private:
     void paintFace(QPainter &painter, const CapsuleState::Phase &phase, double progress, bool entering) const;
     void paintNaming(QPainter &painter, const QRectF &pill) const;
     void paintRenamed(QPainter &painter, const store::Screenshot &shot, const Layout &layout) const;
+    // The pill's soft shadow, made once per size and kept.
+    QImage shadowImage(const QSizeF &pill, double radius, double opacity) const;
     void paintPill(QPainter &painter, const QRectF &pill, double shadowOpacity, double shadowRadius,
                    double shadowDrop) const;
 
@@ -84,6 +88,7 @@ private:
     GlassButton *m_undoButton;
     // Asked while painting; it only starts loads and remembers them.
     mutable design::ThumbnailLoader m_thumbnails;
+    mutable QHash<QString, QImage> m_shadows;
 };
 
 } // namespace screens
