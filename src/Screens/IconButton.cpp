@@ -38,6 +38,12 @@ QSize IconButton::minimumSizeHint() const
     return {minimumEdge, minimumEdge};
 }
 
+void IconButton::setBorderless(bool on)
+{
+    m_borderless = on;
+    update();
+}
+
 void IconButton::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
@@ -61,7 +67,8 @@ void IconButton::paintEvent(QPaintEvent *)
     const QRectF circle(QPointF((width() - edge) / 2.0, (height() - edge) / 2.0), QSizeF(edge, edge));
     QPainterPath shape;
     shape.addEllipse(circle);
-    design::paintGlass(painter, shape, design::GlassMaterial::control, look);
+    if (!m_borderless)
+        design::paintGlass(painter, shape, design::GlassMaterial::control, look);
     if (isDown() || m_hovered)
         painter.fillPath(shape, design::withOpacity(look.color(design::SystemColor::primaryOpaque),
                                                     isDown() ? 0.12 : 0.05));
@@ -71,8 +78,9 @@ void IconButton::paintEvent(QPaintEvent *)
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
     }
-    const QColor ink = design::glassForeground(design::GlassMaterial::control, look)
-                           .value_or(look.color(design::PlimColor::ink));
+    const QColor ink = m_borderless ? look.color(design::SystemColor::secondary)
+                                    : design::glassForeground(design::GlassMaterial::control, look)
+                                          .value_or(look.color(design::PlimColor::ink));
     design::paintSymbol(
         painter,
         QRectF(circle.center() - QPointF(symbolSize / 2.0, symbolSize / 2.0), QSizeF(symbolSize, symbolSize)),

@@ -102,6 +102,7 @@ void StatusBanners::rebuild()
                 if (!action.symbol.isEmpty()) {
                     auto *button = new IconButton(action.symbol, action.title, action.run, actions);
                     button->setFixedSize(24, 24);
+                    button->setBorderless(true);
                     row->addWidget(button);
                     continue;
                 }
