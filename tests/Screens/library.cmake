@@ -1,0 +1,7 @@
+# The library window's screens, driven by a recording stand-in for the
+# application state and by the real state over a real library.
+list(APPEND SCREENS_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryFakes.h
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryRulesTest.cpp
+)
+list(APPEND SCREENS_TEST_LIBS PkgConfig::SQLITE3)
