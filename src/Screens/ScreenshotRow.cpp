@@ -1,0 +1,168 @@
+#include "Screens/ScreenshotRow.h"
+
+#include "Screens/ElidedLabel.h"
+#include "Screens/IconButton.h"
+#include "Screens/RowThumbnail.h"
+#include "Screens/ScreenLook.h"
+#include "Screens/ScreenshotLabels.h"
+#include "Screens/SharedTexts.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QVBoxLayout>
+
+namespace screens {
+
+namespace {
+constexpr int rowSpacing = 12;
+constexpr int rowPadding = 6;
+constexpr int nameSpacing = 2;
+constexpr int actionSpacing = 4;
+constexpr qreal thumbnailRadius = 10;
+constexpr qreal highlightRadius = 14;
+} // namespace
+
+ScreenshotRow::Trailing ScreenshotRow::Trailing::actions(std::function<void()> undo,
+                                                         std::function<void()> edit,
+                                                         std::function<void()> reveal)
+{
+    return {Kind::actions, std::move(undo), std::move(edit), std::move(reveal)};
+}
+
+ScreenshotRow::ScreenshotRow(const store::Screenshot &shot, int thumbnailSize, bool isHighlighted,
+                             Trailing trailing, const QDateTime &now, QWidget *parent)
+    : QWidget(parent), m_shot(shot), m_now(now), m_highlighted(isHighlighted), m_trailing(std::move(trailing))
+{
+    m_layout = new QHBoxLayout(this);
+    m_layout->setSpacing(rowSpacing);
+    m_layout->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
+
+    // Thumbnails are asked for at three times the point size, for sharp HiDPI.
+    m_thumbnail = new RowThumbnail(shot.url(), shot.contentHash, thumbnailSize * 3, thumbnailRadius, this);
+    m_thumbnail->setFixedSize(thumbnailSize, thumbnailSize);
+    m_layout->addWidget(m_thumbnail, 0, Qt::AlignVCenter);
+
+    auto *names = new QVBoxLayout;
+    names->setSpacing(nameSpacing);
+    names->setContentsMargins(0, 0, 0, 0);
+    m_oldName = new ElidedLabel(shot.originalName, Qt::ElideMiddle, this);
+    m_oldName->setFont(look::captionMonospaced());
+    m_oldName->setStrikeOut(shot.originalName != shot.currentName);
+    m_newName = new ElidedLabel(nameStem(shot.currentName), Qt::ElideRight, this);
+    m_newName->setFont(look::headline());
+    names->addStretch(1);
+    names->addWidget(m_oldName);
+    names->addWidget(m_newName);
+    names->addStretch(1);
+    m_layout->addLayout(names, 1);
+    m_layout->addSpacing(4);
+
+    buildTrailing();
+    applyColors();
+    setAccessibleName(screenshotAccessibilityLabel(shot, now));
+    setAttribute(Qt::WA_Hover);
+}
+
+void ScreenshotRow::setHighlighted(bool on)
+{
+    if (on == m_highlighted)
+        return;
+    m_highlighted = on;
+    update();
+}
+
+void ScreenshotRow::setTrailing(Trailing trailing)
+{
+    m_trailing = std::move(trailing);
+    buildTrailing();
+}
+
+QString ScreenshotRow::trailingText() const
+{
+    return m_trailingLabel ? m_trailingLabel->text() : QString();
+}
+
+QList<IconButton *> ScreenshotRow::actionButtons() const
+{
+    if (m_trailing.kind != Trailing::Kind::actions || !m_trailingWidget)
+        return {};
+    return m_trailingWidget->findChildren<IconButton *>(QString(), Qt::FindDirectChildrenOnly);
+}
+
+QString ScreenshotRow::dayAndMonth(const QDateTime &date)
+{
+    const QLocale locale;
+    const QDate day = date.toLocalTime().date();
+    // Month first where the locale writes dates that way.
+    const QString shortFormat = locale.dateFormat(QLocale::ShortFormat).trimmed();
+    const bool monthFirst = shortFormat.startsWith(QLatin1Char('M'));
+    return locale.toString(day, monthFirst ? QStringLiteral("MMM d") : QStringLiteral("d MMM"));
+}
+
+void ScreenshotRow::buildTrailing()
+{
+    if (m_trailingWidget) {
+        m_layout->removeWidget(m_trailingWidget);
+        delete m_trailingWidget;
+        m_trailingWidget = nullptr;
+        m_trailingLabel = nullptr;
+    }
+    if (m_trailing.kind == Trailing::Kind::actions) {
+        m_trailingWidget = new QWidget(this);
+        auto *buttons = new QHBoxLayout(m_trailingWidget);
+        buttons->setSpacing(actionSpacing);
+        buttons->setContentsMargins(0, 0, 0, 0);
+        const auto add = [&](const char *symbol, QStringView label, const std::function<void()> &action) {
+            buttons->addWidget(
+                new IconButton(QString::fromLatin1(symbol), label.toString(), action, m_trailingWidget));
+        };
+        add("arrow.uturn.backward", texts::undoRename, m_trailing.undo);
+        add("pencil", texts::editName, m_trailing.edit);
+        add("folder", texts::showInFolder, m_trailing.reveal);
+    } else {
+        const QString text = m_trailing.kind == Trailing::Kind::age ? ageText(m_shot.processedAt, m_now)
+                                                                    : dayAndMonth(m_shot.createdAt);
+        m_trailingLabel = new QLabel(text, this);
+        m_trailingLabel->setTextFormat(Qt::PlainText);
+        m_trailingLabel->setFont(look::caption());
+        m_trailingWidget = m_trailingLabel;
+    }
+    m_layout->addWidget(m_trailingWidget, 0, Qt::AlignVCenter);
+    applyColors();
+}
+
+void ScreenshotRow::applyColors()
+{
+    const bool dark = look::isDark(this);
+    m_oldName->setColor(look::secondary(dark));
+    m_newName->setColor(look::ink(dark));
+    if (m_trailingLabel) {
+        QPalette palette = m_trailingLabel->palette();
+        palette.setColor(QPalette::WindowText, look::secondary(dark));
+        m_trailingLabel->setPalette(palette);
+    }
+}
+
+void ScreenshotRow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange)
+        applyColors();
+    QWidget::changeEvent(event);
+}
+
+void ScreenshotRow::paintEvent(QPaintEvent *)
+{
+    if (!m_highlighted)
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath shape;
+    shape.addRoundedRect(QRectF(rect()), highlightRadius, highlightRadius);
+    painter.fillPath(shape, look::rowHighlight(look::isDark(this)));
+}
+
+} // namespace screens

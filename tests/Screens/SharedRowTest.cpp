@@ -1,0 +1,146 @@
+#include "Screens/ElidedLabel.h"
+#include "Screens/IconButton.h"
+#include "Screens/RowThumbnail.h"
+#include "Screens/ScreenshotRow.h"
+
+#include "Screens/ScreenTestSupport.h"
+
+#include <QPainter>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+using screens::IconButton;
+using screens::ScreenshotRow;
+
+namespace {
+
+class SharedRow : public ::testing::Test {
+protected:
+    void SetUp() override { testsupport::isolateCaches(); }
+
+    // A small painted capture on disk, so the row's thumbnail has something to show.
+    QString paintedCapture(const QString &name, const QColor &color)
+    {
+        QImage image(640, 400, QImage::Format_RGB32);
+        image.fill(color);
+        QPainter painter(&image);
+        painter.fillRect(40, 40, 560, 60, Qt::white);
+        painter.fillRect(40, 140, 300, 200, color.darker(150));
+        painter.end();
+        const QString path = m_dir.filePath(name);
+        EXPECT_TRUE(image.save(path));
+        return path;
+    }
+
+    QTemporaryDir m_dir;
+};
+
+TEST_F(SharedRow, ShowsNamesStrikingTheOldOneOnlyWhenItChanged)
+{
+    const QDateTime now = testsupport::referenceNow();
+    ScreenshotRow renamed(
+        testsupport::renamedShot(1, QStringLiteral("Screenshot 1.png"), QStringLiteral("Invoice v1.2.png")),
+        44, false, ScreenshotRow::Trailing::age(), now);
+    EXPECT_EQ(renamed.oldNameLabel()->text(), QStringLiteral("Screenshot 1.png"));
+    EXPECT_TRUE(renamed.oldNameLabel()->strikeOut());
+    EXPECT_EQ(renamed.newNameLabel()->text(), QStringLiteral("Invoice v1.2"));
+    EXPECT_EQ(renamed.trailingText(), QStringLiteral("5 min"));
+    EXPECT_EQ(renamed.accessibleName(),
+              QStringLiteral("Invoice v1.2, renamed 5 minutes ago, was Screenshot 1"));
+    EXPECT_EQ(renamed.thumbnail()->maxPixelSize(), 132);
+
+    ScreenshotRow unchanged(testsupport::renamedShot(2, QStringLiteral("Notes"), QStringLiteral("Notes")), 30,
+                            false, ScreenshotRow::Trailing::date(), now);
+    EXPECT_FALSE(unchanged.oldNameLabel()->strikeOut());
+    EXPECT_EQ(unchanged.newNameLabel()->text(), QStringLiteral("Notes"));
+    EXPECT_EQ(unchanged.trailingText(), ScreenshotRow::dayAndMonth(unchanged.shot().createdAt));
+    EXPECT_TRUE(unchanged.trailingText().contains(QStringLiteral("5")));
+    EXPECT_EQ(unchanged.thumbnail()->maxPixelSize(), 90);
+}
+
+TEST_F(SharedRow, ActionButtonsRunTheirOwnActionOnce)
+{
+    QStringList calls;
+    ScreenshotRow row(testsupport::renamedShot(1, QStringLiteral("a.png"), QStringLiteral("b.png")), 44, true,
+                      ScreenshotRow::Trailing::actions([&] { calls << QStringLiteral("undo"); },
+                                                       [&] { calls << QStringLiteral("edit"); },
+                                                       [&] { calls << QStringLiteral("reveal"); }),
+                      testsupport::referenceNow());
+    row.resize(340, 56);
+    row.show();
+    const QList<IconButton *> buttons = row.actionButtons();
+    ASSERT_EQ(buttons.size(), 3);
+    EXPECT_EQ(row.trailingText(), QString());
+    const QStringList labels{QStringLiteral("Undo rename"), QStringLiteral("Edit name"),
+                             QStringLiteral("Show in Folder")};
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(buttons[i]->accessibleName(), labels[i]);
+        EXPECT_EQ(buttons[i]->toolTip(), labels[i]);
+        EXPECT_GE(buttons[i]->width(), 28);
+        QTest::mouseClick(buttons[i], Qt::LeftButton);
+    }
+    EXPECT_EQ(calls, (QStringList{QStringLiteral("undo"), QStringLiteral("edit"), QStringLiteral("reveal")}));
+
+    row.setTrailing(ScreenshotRow::Trailing::age());
+    EXPECT_TRUE(row.actionButtons().isEmpty());
+    EXPECT_EQ(row.trailingText(), QStringLiteral("5 min"));
+}
+
+TEST_F(SharedRow, LongNamesStayOnOneLineElidedInTheMiddleAndAtTheEnd)
+{
+    const QString longOld = QStringLiteral("Screenshot 2026-03-05 at 14.29.55 with a very long tail.png");
+    const QString longNew =
+        QStringLiteral("Quarterly revenue dashboard for the northern region final draft.png");
+    ScreenshotRow row(testsupport::renamedShot(1, longOld, longNew), 44, false,
+                      ScreenshotRow::Trailing::age(), testsupport::referenceNow());
+    row.resize(320, 56);
+    row.show();
+    QApplication::processEvents();
+    const QString old = row.oldNameLabel()->shownText();
+    EXPECT_TRUE(old.startsWith(QStringLiteral("Scre"))) << old.toStdString();
+    EXPECT_TRUE(old.endsWith(QStringLiteral(".png"))) << old.toStdString();
+    EXPECT_TRUE(old.contains(QChar(0x2026)));
+    const QString shown = row.newNameLabel()->shownText();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Quarterly"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_LE(row.newNameLabel()->fontMetrics().horizontalAdvance(shown), row.newNameLabel()->width());
+    EXPECT_LE(row.height(), 60);
+}
+
+TEST_F(SharedRow, PicturesOfEachTrailingKind)
+{
+    const QDateTime now = testsupport::referenceNow();
+    store::Screenshot a =
+        testsupport::renamedShot(11, QStringLiteral("Screenshot 2026-03-05 at 14.25.01.png"),
+                                 QStringLiteral("Stripe invoice March 2026.png"), 240);
+    a.path = paintedCapture(QStringLiteral("a.png"), QColor(0x3A, 0x6E, 0xD8));
+    store::Screenshot b =
+        testsupport::renamedShot(12, QStringLiteral("Screenshot_20260305_101500.png"),
+                                 QStringLiteral("Build failed TypeError in checkout.png"), 7300);
+    b.path = paintedCapture(QStringLiteral("b.png"), QColor(0xD8, 0x52, 0x3A));
+    b.sensitiveKinds = QStringLiteral("apiKey");
+    store::Screenshot c =
+        testsupport::renamedShot(13, QStringLiteral("notes.png"), QStringLiteral("notes.png"), 90000);
+
+    for (bool dark : {false, true}) {
+        QWidget page;
+        auto *layout = new QVBoxLayout(&page);
+        layout->setContentsMargins(14, 14, 14, 14);
+        layout->setSpacing(2);
+        auto *first = new ScreenshotRow(a, 44, false, ScreenshotRow::Trailing::age(), now, &page);
+        layout->addWidget(first);
+        layout->addWidget(
+            new ScreenshotRow(b, 44, true, ScreenshotRow::Trailing::actions({}, {}, {}), now, &page));
+        layout->addWidget(new ScreenshotRow(c, 44, false, ScreenshotRow::Trailing::date(), now, &page));
+        page.resize(360, 200);
+        page.show();
+        QTRY_VERIFY(first->thumbnail()->hasImage());
+        testsupport::shoot(page, dark, QStringLiteral("shared-rows"));
+    }
+}
+
+} // namespace
