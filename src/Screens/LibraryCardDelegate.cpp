@@ -6,6 +6,7 @@
 #include "Screens/LibraryPalette.h"
 #include "Screens/LibraryTexts.h"
 #include "Screens/LibraryViewState.h"
+#include "Screens/ScreenshotLabels.h"
 
 #include <QFontMetrics>
 #include <QLocale>
@@ -149,7 +150,7 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
                          option.rect.width() - 2 * (cardPadding + textInset), 2 * nm.lineSpacing());
     painter->setFont(nameFont);
     painter->setPen(p.ink);
-    paintWrappedText(painter, nameRect, libraryrules::nameStem(shot.currentName), 2);
+    paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
 
     const QFont captionFont = LibraryPalette::caption(option.font);
     painter->setFont(captionFont);

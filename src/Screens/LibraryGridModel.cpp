@@ -1,6 +1,7 @@
 #include "Screens/LibraryGridModel.h"
 
 #include "Screens/LibraryViewState.h"
+#include "Screens/ScreenshotLabels.h"
 
 namespace screens {
 
@@ -49,7 +50,7 @@ QVariant LibraryGridModel::data(const QModelIndex &index, int role) const
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
         return e.kind == Kind::header ? m_groups.at(e.group).title
-                                      : libraryrules::nameStem(screenshot(index.row()).currentName);
+                                      : nameStem(screenshot(index.row()).currentName);
     default:
         return {};
     }

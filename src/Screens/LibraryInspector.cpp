@@ -1,6 +1,7 @@
 #include "Screens/LibraryInspector.h"
 
 #include "AppCore/LibraryModel.h"
+#include "Screens/IconButton.h"
 #include "Screens/LibraryActions.h"
 #include "Screens/LibraryEmptyState.h"
 #include "Screens/LibraryPainting.h"
@@ -8,6 +9,7 @@
 #include "Screens/LibrarySymbols.h"
 #include "Screens/LibraryTexts.h"
 #include "Screens/LibraryViewState.h"
+#include "Screens/ScreenshotLabels.h"
 #include "Screens/ThumbnailLabel.h"
 
 #include <QDir>
@@ -168,11 +170,13 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     m_renameAgain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_undo = new QPushButton(symbolIcon(QStringLiteral("arrow.uturn.backward")), texts::undo.toString(),
                              m_details);
-    m_reveal = new QToolButton(m_details);
-    m_reveal->setIcon(symbolIcon(QStringLiteral("folder")));
-    m_reveal->setToolTip(texts::showInFolder.toString());
-    m_reveal->setAccessibleName(texts::showInFolder.toString());
-    m_reveal->setAutoRaise(true);
+    m_reveal = new IconButton(
+        QStringLiteral("folder"), texts::showInFolder.toString(),
+        [this] {
+            if (m_shot)
+                m_actions->revealInFolder(*m_shot);
+        },
+        m_details);
     commands->addWidget(m_renameAgain, 1);
     commands->addWidget(m_undo);
     commands->addWidget(m_reveal);
@@ -186,10 +190,6 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     connect(m_undo, &QPushButton::clicked, this, [this] {
         if (m_shot)
             m_actions->undoScreenshot(*m_shot);
-    });
-    connect(m_reveal, &QToolButton::clicked, this, [this] {
-        if (m_shot)
-            m_actions->revealInFolder(*m_shot);
     });
 
     appcore::LibraryModel *library = actions->library();
@@ -222,7 +222,7 @@ void LibraryInspector::refresh()
     const bool otherShot = !m_shot || m_shot->id != shot->id || m_shot->currentName != shot->currentName;
     m_shot = shot;
     if (otherShot)
-        m_name->setText(libraryrules::nameStem(shot->currentName));
+        m_name->setText(nameStem(shot->currentName));
     rebuildDetails();
     m_stack->setCurrentIndex(1);
 }
@@ -237,7 +237,7 @@ void LibraryInspector::rebuildDetails()
 
     m_facts.clear();
     m_facts.append({texts::factRenamed.toString(),
-                    (shot.processedAt ? relativeTime(*shot.processedAt, m_now) : QString()) +
+                    (shot.processedAt ? relativeTimeText(*shot.processedAt, m_now) : QString()) +
                         namerSuffix(shot.namerKind)});
     if (shot.category)
         m_facts.append({texts::factCategory.toString(), capitalizedWords(*shot.category)});
@@ -328,7 +328,7 @@ void LibraryInspector::commitRename()
 {
     if (!m_shot)
         return;
-    if (m_name->text() == libraryrules::nameStem(m_shot->currentName))
+    if (m_name->text() == nameStem(m_shot->currentName))
         return;
     m_actions->renameScreenshot(*m_shot, m_name->text());
 }
@@ -385,31 +385,6 @@ QString LibraryInspector::namerSuffix(const std::optional<QString> &namerKind)
         return texts::suffixBasic.toString();
     if (*namerKind == u"manual")
         return texts::suffixManual.toString();
-    return {};
-}
-
-QString LibraryInspector::relativeTime(const QDateTime &when, const QDateTime &now)
-{
-    const qint64 seconds = when.secsTo(now);
-    const bool past = seconds >= 0;
-    const qint64 s = std::abs(seconds);
-    struct Unit {
-        qint64 seconds;
-        const char *one;
-        const char *many;
-    };
-    static constexpr Unit units[] = {{31536000, "year", "years"}, {2592000, "month", "months"},
-                                     {604800, "week", "weeks"},   {86400, "day", "days"},
-                                     {3600, "hour", "hours"},     {60, "minute", "minutes"},
-                                     {1, "second", "seconds"}};
-    for (const Unit &unit : units) {
-        if (s >= unit.seconds || unit.seconds == 1) {
-            const qint64 n = s / unit.seconds;
-            const QString amount =
-                QString::number(n) + u' ' + QString::fromLatin1(n == 1 ? unit.one : unit.many);
-            return past && n > 0 ? amount + QStringLiteral(" ago") : QStringLiteral("in ") + amount;
-        }
-    }
     return {};
 }
 

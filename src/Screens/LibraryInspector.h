@@ -12,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QPushButton;
 class QStackedWidget;
-class QToolButton;
 class QVBoxLayout;
 
 namespace indexer {
@@ -21,6 +20,7 @@ class ThumbnailCache;
 
 namespace screens {
 
+class IconButton;
 class LibraryActions;
 class LibraryEmptyState;
 class LibraryViewState;
@@ -49,8 +49,6 @@ public:
 
     // " · text" and the like after the relative time, by namer kind.
     static QString namerSuffix(const std::optional<QString> &namerKind);
-    // A past instant relative to `now` in full units ("5 minutes ago").
-    static QString relativeTime(const QDateTime &when, const QDateTime &now);
     // The parent folder of `path`, the home folder written as "~".
     static QString folderText(const QString &path);
     // The tags split at blanks, empty parts dropped.
@@ -87,7 +85,7 @@ private:
     QWidget *m_chips;
     QPushButton *m_renameAgain;
     QPushButton *m_undo;
-    QToolButton *m_reveal;
+    IconButton *m_reveal;
     QList<std::pair<QString, QString>> m_facts;
 };
 

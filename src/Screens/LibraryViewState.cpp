@@ -80,12 +80,6 @@ std::optional<qint64> moveSelection(const QList<qint64> &flatIds, std::optional<
     return flatIds.at(target);
 }
 
-QString nameStem(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot <= 0 ? name : name.left(dot);
-}
-
 QString nameExtension(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');

@@ -29,8 +29,6 @@ int gridColumnCount(double width, bool largeThumbnails);
 // card when the selection is not among them), clamped to the ends; none when
 // there are no cards, which leaves the key to the rest of the window.
 std::optional<qint64> moveSelection(const QList<qint64> &flatIds, std::optional<qint64> selection, int delta);
-// A name without its last extension; a name without a dot stays whole.
-QString nameStem(const QString &name);
 // The extension after the last dot, or empty.
 QString nameExtension(const QString &name);
 

@@ -27,4 +27,20 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LibraryInspector.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryGrid.h
   ${CMAKE_CURRENT_LIST_DIR}/LibraryGrid.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibrarySidebar.h
+  ${CMAKE_CURRENT_LIST_DIR}/LibrarySidebar.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/QuickLookWindow.h
+  ${CMAKE_CURRENT_LIST_DIR}/QuickLookWindow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CleanupCardDelegate.h
+  ${CMAKE_CURRENT_LIST_DIR}/CleanupCardDelegate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CleanupView.h
+  ${CMAKE_CURRENT_LIST_DIR}/CleanupView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BatchDropCard.h
+  ${CMAKE_CURRENT_LIST_DIR}/BatchDropCard.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BatchRowWidget.h
+  ${CMAKE_CURRENT_LIST_DIR}/BatchRowWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BatchRenameView.h
+  ${CMAKE_CURRENT_LIST_DIR}/BatchRenameView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryView.h
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryView.cpp
 )

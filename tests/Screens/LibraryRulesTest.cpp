@@ -129,19 +129,11 @@ TEST(LibraryRules, SelectionMovesThroughTheFlatListAcrossDays)
     EXPECT_EQ(rules::moveSelection({}, std::nullopt, -1), std::nullopt);
 }
 
-TEST(LibraryRules, NameStemDropsOnlyTheLastExtension)
+TEST(LibraryRules, ExtensionIsWhatFollowsTheLastDot)
 {
-    const std::pair<QString, QString> cases[] = {
-        {u"report.png"_qs, u"report"_qs},
-        {u"a.b.png"_qs, u"a.b"_qs},
-        {u"no extension"_qs, u"no extension"_qs},
-        {u".hidden"_qs, u".hidden"_qs},
-        {u""_qs, u""_qs},
-    };
-    for (const auto &[name, stem] : cases)
-        EXPECT_EQ(rules::nameStem(name), stem) << name.toStdString();
     EXPECT_EQ(rules::nameExtension(u"a.b.png"_qs), u"png"_qs);
     EXPECT_EQ(rules::nameExtension(u"plain"_qs), QString());
+    EXPECT_EQ(rules::nameExtension(u".hidden"_qs), QString());
 }
 
 } // namespace
