@@ -3,5 +3,7 @@
 list(APPEND SCREENS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LibraryFakes.h
   ${CMAKE_CURRENT_LIST_DIR}/LibraryRulesTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryFixture.h
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryViewTest.cpp
 )
 list(APPEND SCREENS_TEST_LIBS PkgConfig::SQLITE3)
