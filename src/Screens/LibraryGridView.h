@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Screens/LibraryGridModel.h"
+
 #include <QAbstractScrollArea>
 #include <QFutureWatcher>
 #include <QHash>
@@ -23,8 +25,6 @@ struct Screenshot;
 }
 
 namespace screens {
-
-class LibraryGridModel;
 
 // A scrolling grid of painted cards in day sections, with the day's header
 // pinned to the top while its cards scroll under it. Only the rows on screen

@@ -5,5 +5,6 @@ list(APPEND SCREENS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LibraryRulesTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryFixture.h
   ${CMAKE_CURRENT_LIST_DIR}/LibraryViewTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryInspectorTest.cpp
 )
 list(APPEND SCREENS_TEST_LIBS PkgConfig::SQLITE3)
