@@ -7,6 +7,7 @@
 #include "Screens/LibraryTexts.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -71,7 +72,6 @@ void BatchRenameView::build()
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
-    const LibraryPalette p = LibraryPalette::resolve(palette());
 
     // Drop zone.
     QVBoxLayout *drop = nullptr;
@@ -158,6 +158,7 @@ void BatchRenameView::build()
     QLabel *reassure =
         centredLabel(texts::batchReassurance.toString(), LibraryPalette::caption(font()), footerBox);
     reassure->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    reassure->setWordWrap(false);
     reassure->setForegroundRole(QPalette::PlaceholderText);
     footer->addWidget(reassure);
     footer->addStretch(1);
@@ -208,11 +209,28 @@ void BatchRenameView::build()
     connect(back, &QPushButton::clicked, this, [this] { m_batch->startOver(); });
     m_stack->addWidget(m_undone);
 
+    applyPalette();
+}
+
+void BatchRenameView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPalette();
+}
+
+void BatchRenameView::applyPalette()
+{
+    const LibraryPalette p = LibraryPalette::resolve(palette());
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, p.ink);
     pal.setColor(QPalette::PlaceholderText, p.secondary);
-    for (QLabel *label : findChildren<QLabel *>())
-        label->setPalette(pal);
+    for (QLabel *label : m_stack->findChildren<QLabel *>())
+        if (!qobject_cast<BatchRowWidget *>(label->parentWidget()) && label->parentWidget() != m_dropCard)
+            label->setPalette(pal);
+    for (BatchRowWidget *row : m_rows)
+        row->setPalette(palette());
+    refreshRows();
 }
 
 BatchRenameView::Page BatchRenameView::page() const

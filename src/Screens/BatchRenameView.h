@@ -57,8 +57,12 @@ public:
     // The local files of a drop, in drop order; other URLs are left out.
     static QList<QUrl> localFiles(const QMimeData *data);
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void build();
+    void applyPalette();
     void refresh();
     void refreshRows();
     void refreshRow(qsizetype index);

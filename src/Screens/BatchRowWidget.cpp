@@ -8,7 +8,6 @@
 #include <QCheckBox>
 #include <QFileInfo>
 #include <QFontDatabase>
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -102,20 +101,21 @@ void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool loc
     }
     m_status->setAccessibleName(m_statusText);
 
-    auto *effect = qobject_cast<QGraphicsOpacityEffect *>(graphicsEffect());
-    if (!effect) {
-        effect = new QGraphicsOpacityEffect(this);
-        setGraphicsEffect(effect);
-    }
-    effect->setOpacity(row.include || row.renamed ? 1.0 : 0.55);
-
+    // Dimmed by colour rather than by an opacity effect, which renders
+    // misplaced on high-density screens.
+    const qreal opacity = row.include || row.renamed ? 1.0 : 0.55;
+    m_thumbnail->setOpacity(opacity);
+    const auto dim = [opacity](QColor c) {
+        c.setAlphaF(static_cast<float>(c.alphaF() * opacity));
+        return c;
+    };
     QPalette pal = palette();
-    pal.setColor(QPalette::WindowText, p.ink);
-    pal.setColor(QPalette::Text, p.ink);
+    pal.setColor(QPalette::WindowText, dim(p.ink));
+    pal.setColor(QPalette::Text, dim(p.ink));
     m_name->setPalette(pal);
     m_naming->setPalette(pal);
     m_status->setPalette(pal);
-    pal.setColor(QPalette::WindowText, p.secondary);
+    pal.setColor(QPalette::WindowText, dim(p.secondary));
     m_current->setPalette(pal);
 }
 

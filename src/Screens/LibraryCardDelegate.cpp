@@ -42,7 +42,10 @@ QRect LibraryCardDelegate::thumbnailRect(const QRect &card)
 
 QString LibraryCardDelegate::timeLine(const store::Screenshot &shot)
 {
-    QString line = QLocale().toString(shot.createdAt.toLocalTime().time(), QLocale::ShortFormat);
+    // Hours and minutes only, in the locale's order and clock.
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    QString line = QLocale().toString(shot.createdAt.toLocalTime().time(), format);
     if (shot.status == store::ScreenshotStatus::fallbackNamed)
         line += texts::basicName.toString();
     return line;

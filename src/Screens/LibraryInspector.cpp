@@ -82,7 +82,6 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     : QWidget(parent), m_actions(actions), m_viewState(viewState), m_now(now), m_thumbnails(thumbnails),
       m_stack(new QStackedWidget(this)), m_empty(new LibraryEmptyState(this))
 {
-    setAutoFillBackground(true);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_stack);
@@ -358,9 +357,6 @@ void LibraryInspector::changeEvent(QEvent *event)
 void LibraryInspector::applyPalette()
 {
     const LibraryPalette p = LibraryPalette::resolve(palette());
-    QPalette pal = palette();
-    pal.setColor(QPalette::Window, p.surface.toRgb());
-    setPalette(pal);
     QPalette inner = m_details->palette();
     inner.setColor(QPalette::WindowText, p.ink);
     inner.setColor(QPalette::Text, p.ink);
@@ -370,7 +366,16 @@ void LibraryInspector::applyPalette()
     QPalette orange = inner;
     orange.setColor(QPalette::WindowText, p.orange);
     m_sensitive->setPalette(orange);
-    m_sensitive->setPixmap({});
+    m_renameAgain->setIcon(QIcon(symbolPixmap(QStringLiteral("sparkles"), 32, p.ink)));
+    m_undo->setIcon(QIcon(symbolPixmap(QStringLiteral("arrow.uturn.backward"), 32, p.ink)));
+}
+
+void LibraryInspector::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const LibraryPalette p = LibraryPalette::resolve(palette());
+    painter.fillRect(rect(), p.windowBackground);
+    painter.fillRect(rect(), p.surface);
 }
 
 QString LibraryInspector::namerSuffix(const std::optional<QString> &namerKind)

@@ -261,6 +261,13 @@ void LibraryView::changeEvent(QEvent *event)
     m_titleLabel->setPalette(labels);
     labels.setColor(QPalette::WindowText, p.secondary);
     m_subtitleLabel->setPalette(labels);
+    QPalette field = m_search->palette();
+    field.setColor(QPalette::PlaceholderText, p.secondary);
+    m_search->setPalette(field);
+    const std::pair<QToolButton *, const char *> icons[] = {
+        {m_small, "square.grid.3x3"}, {m_large, "square.grid.2x2"}, {m_inspectorButton, "sidebar.right"}};
+    for (const auto &[button, symbol] : icons)
+        button->setIcon(QIcon(symbolPixmap(QString::fromLatin1(symbol), 32, p.ink)));
     if (auto *divider = m_body->findChild<QWidget *>(QStringLiteral("sidebarDivider"))) {
         QPalette d = divider->palette();
         d.setColor(QPalette::Window, p.hairline);

@@ -48,6 +48,14 @@ void ThumbnailLabel::setSource(const QUrl &file, const QString &key)
     });
 }
 
+void ThumbnailLabel::setOpacity(qreal opacity)
+{
+    if (opacity == m_opacity)
+        return;
+    m_opacity = opacity;
+    update();
+}
+
 int ThumbnailLabel::heightForWidth(int width) const
 {
     return static_cast<int>(std::lround(width / m_aspect));
@@ -62,6 +70,7 @@ void ThumbnailLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(m_opacity);
     paintThumbnail(&painter, rect().adjusted(0, 0, -1, -1), m_radius, m_image,
                    LibraryPalette::resolve(palette()));
 }

@@ -25,6 +25,7 @@ public:
 
     void setSource(const QUrl &file, const QString &key);
     const QImage &image() const { return m_image; }
+    void setOpacity(qreal opacity);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -38,6 +39,7 @@ private:
     int m_pixelSize;
     qreal m_radius;
     qreal m_aspect;
+    qreal m_opacity = 1.0;
     QString m_key;
     QImage m_image;
     std::shared_ptr<int> m_generation = std::make_shared<int>(0);

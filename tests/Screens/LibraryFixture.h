@@ -49,6 +49,9 @@ protected:
     store::Screenshot add(const Shot &shot, bool withImage = true)
     {
         store::Screenshot s = files.add(shot);
+        // Thumbnail keys are content hashes: letters and digits only.
+        s.contentHash = QStringLiteral("%1").arg(*s.id, 16, 16, QLatin1Char('0'));
+        files.store->updateScreenshot(s);
         if (withImage) {
             EXPECT_TRUE(paintImageFile(s.path, static_cast<int>(*s.id)));
         }

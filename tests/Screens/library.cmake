@@ -7,5 +7,6 @@ list(APPEND SCREENS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LibraryViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryInspectorTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryScreensTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryShotsTest.cpp
 )
 list(APPEND SCREENS_TEST_LIBS PkgConfig::SQLITE3)
