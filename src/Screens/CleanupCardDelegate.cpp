@@ -28,6 +28,11 @@ int CleanupCardDelegate::cardHeight(int width, const QFont &font)
            QFontMetrics(LibraryPalette::caption(font)).height();
 }
 
+QRect CleanupCardDelegate::thumbnailRect(const QRect &card)
+{
+    return QRect(card.left(), card.top(), card.width(), static_cast<int>(std::lround(card.width() / 1.6)));
+}
+
 void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                 const QModelIndex &index) const
 {
@@ -41,12 +46,11 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setOpacity(kept ? 0.55 : 1.0);
 
-    const QRect thumb(option.rect.left(), option.rect.top(), option.rect.width(),
-                      static_cast<int>(std::lround(option.rect.width() / 1.6)));
+    const QRect thumb = thumbnailRect(option.rect);
     QImage image;
     if (const auto *view = qobject_cast<const LibraryGridView *>(option.widget))
-        image = view->thumbnailFor(index.row());
-    paintThumbnail(painter, thumb, 10, image, p);
+        image = view->preparedThumbnail(index.row());
+    paintPreparedThumbnail(painter, thumb, 10, image, p);
     if (!kept) {
         QPainterPath ring;
         ring.addRoundedRect(QRectF(thumb).adjusted(-3, -3, 3, 3), 13, 13);

@@ -20,6 +20,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     static int cardHeight(int width, const QFont &font);
+    static QRect thumbnailRect(const QRect &card);
 
 private:
     const appcore::LibraryModel *m_library;

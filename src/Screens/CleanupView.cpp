@@ -84,6 +84,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_view->setColumns(columns);
     m_view->setShowsHeaders(false);
     m_view->setThumbnailCache(thumbnails);
+    m_view->setThumbnailGeometry(&CleanupCardDelegate::thumbnailRect, 10);
     m_view->setItemDelegate(new CleanupCardDelegate(actions->library(), this));
     m_view->setCardHeight(
         [this](int width) { return CleanupCardDelegate::cardHeight(width, m_view->font()); });

@@ -137,8 +137,8 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     const QRect thumb = thumbnailRect(option.rect);
     QImage image;
     if (const auto *view = qobject_cast<const LibraryGridView *>(option.widget))
-        image = view->thumbnailFor(index.row());
-    paintThumbnail(painter, thumb, thumbnailRadius, image, p);
+        image = view->preparedThumbnail(index.row());
+    paintPreparedThumbnail(painter, thumb, thumbnailRadius, image, p);
 
     const QString badge = categoryBadge(shot);
     if (!badge.isEmpty())

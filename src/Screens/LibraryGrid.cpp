@@ -34,6 +34,7 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, c
     layout->addWidget(m_inspector);
 
     m_view->setThumbnailCache(thumbnails);
+    m_view->setThumbnailGeometry(&LibraryCardDelegate::thumbnailRect, 10);
     m_view->setItemDelegate(m_delegate);
     m_view->setModel(m_model);
     m_view->setCardHeight(

@@ -2,6 +2,7 @@
 
 #include "Indexer/ThumbnailCache.h"
 #include "Screens/LibraryGridModel.h"
+#include "Screens/LibraryPalette.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -11,8 +12,10 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QScrollBar>
 #include <QStyleOptionViewItem>
+#include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
 #include <cmath>
@@ -26,7 +29,9 @@ LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractScrollArea(parent)
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     verticalScrollBar()->setSingleStep(40);
-    viewport()->setAutoFillBackground(false);
+    // The grid paints its own background, so a scrolled frame repaints only
+    // the viewport and not the window behind it.
+    viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
     m_thumbnailTimer.setSingleShot(true);
     m_thumbnailTimer.setInterval(0);
     connect(&m_thumbnailTimer, &QTimer::timeout, this, &LibraryGridView::requestThumbnails);
@@ -185,17 +190,67 @@ QString LibraryGridView::keyOf(int row) const
 
 QImage LibraryGridView::thumbnailFor(int row) const
 {
+    return preparedThumbnail(row);
+}
+
+namespace {
+
+// The thumbnail scaled to fill `size` and cropped, with rounded corners:
+// made on a worker thread, so painting a card only copies pixels.
+QImage prepareThumbnail(const QImage &image, const QSize &size, qreal radius)
+{
+    if (image.isNull() || size.isEmpty())
+        return {};
+    const QImage scaled = image.scaled(size, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
+    QImage out(size, QImage::Format_ARGB32_Premultiplied);
+    out.fill(Qt::transparent);
+    QPainter painter(&out);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QPainterPath path;
+    path.addRoundedRect(QRectF(QPointF(0, 0), QSizeF(size)), radius, radius);
+    painter.setPen(Qt::NoPen);
+    QBrush brush(scaled);
+    brush.setTransform(QTransform::fromTranslate((size.width() - scaled.width()) / 2.0,
+                                                 (size.height() - scaled.height()) / 2.0));
+    painter.setBrush(brush);
+    painter.drawPath(path);
+    painter.end();
+    return out;
+}
+
+} // namespace
+
+QString LibraryGridView::preparedId(int row) const
+{
+    const QSize size = thumbnailTarget(row);
+    return keyOf(row) + u'@' + QString::number(size.width()) + u'x' + QString::number(size.height());
+}
+
+QSize LibraryGridView::thumbnailTarget(int row) const
+{
+    if (row < 0 || row >= m_rects.size() || !m_thumbnailRect)
+        return {};
+    const qreal dpr = viewport()->devicePixelRatioF();
+    return (QSizeF(m_thumbnailRect(m_rects.at(row)).size()) * dpr).toSize();
+}
+
+QImage LibraryGridView::preparedThumbnail(int row) const
+{
     if (!m_model || row < 0 || row >= m_model->rowCount() ||
         m_model->entry(row).kind != LibraryGridModel::Kind::card)
         return {};
-    return m_images.value(keyOf(row));
+    QImage image = m_prepared.value(preparedId(row));
+    image.setDevicePixelRatio(viewport()->devicePixelRatioF());
+    return image;
 }
 
 void LibraryGridView::paintEvent(QPaintEvent *event)
 {
+    QPainter painter(viewport());
+    const LibraryPalette palette = LibraryPalette::resolve(this->palette());
+    painter.fillRect(event->rect(), palette.windowBackground);
     if (!m_model || !m_delegate)
         return;
-    QPainter painter(viewport());
     painter.setRenderHint(QPainter::Antialiasing);
     const int top = verticalScrollBar()->value();
     const QRect dirty = event->rect().translated(0, top);
@@ -277,16 +332,10 @@ void LibraryGridView::requestThumbnails()
         if (r.top() > top + 2 * height)
             break;
         const QString key = keyOf(row);
-        if (m_images.contains(key) || m_failed.contains(key) || m_inFlight.contains(key) ||
-            seen.contains(key))
+        const QString id = preparedId(row);
+        if (m_prepared.contains(id) || m_failed.contains(key) || m_inFlight.contains(id) || seen.contains(id))
             continue;
-        seen.insert(key);
-        const QImage cached = m_cache->cachedThumbnail(key, thumbnailPixels);
-        if (!cached.isNull()) {
-            m_images.insert(key, cached);
-            viewport()->update(visualRect(row));
-            continue;
-        }
+        seen.insert(id);
         wanted.append(row);
     }
     std::stable_sort(wanted.begin(), wanted.end(), [&](int a, int b) {
@@ -295,14 +344,14 @@ void LibraryGridView::requestThumbnails()
     // Rows that scrolled away lose their place: only what is wanted now is queued.
     m_queue = wanted;
     // Keep memory bounded: forget images far from the viewport.
-    if (m_images.size() > 1200) {
+    if (m_prepared.size() > 160) {
         QSet<QString> near;
         for (int row = std::max(0, firstRowAtOrBelow(top - 2 * height) - m_columnCount);
              row < m_rects.size() && m_rects.at(row).top() <= top + 3 * height; ++row)
             if (!m_rects.at(row).isNull() && m_model->entry(row).kind == LibraryGridModel::Kind::card)
                 near.insert(keyOf(row));
-        for (auto it = m_images.begin(); it != m_images.end();)
-            it = near.contains(it.key()) ? std::next(it) : m_images.erase(it);
+        for (auto it = m_prepared.begin(); it != m_prepared.end();)
+            it = near.contains(it.key().section(u'@', 0, 0)) ? std::next(it) : m_prepared.erase(it);
     }
     pump();
 }
@@ -313,18 +362,23 @@ void LibraryGridView::pump()
         const int row = m_queue.takeFirst();
         const store::Screenshot &shot = m_model->screenshot(row);
         const QString key = shot.contentHash;
-        m_inFlight.insert(key);
+        const QString id = preparedId(row);
+        const QSize size = thumbnailTarget(row);
+        const qreal radius = m_thumbnailRadius * viewport()->devicePixelRatioF();
+        m_inFlight.insert(id);
         std::weak_ptr<bool> alive = m_alive;
         QPointer<LibraryGridView> self(this);
         m_cache->thumbnail(shot.url(), key, thumbnailPixels)
-            .then(this, [self, alive, key](const QImage &image) {
+            .then(QtFuture::Launch::Async,
+                  [size, radius](const QImage &image) { return prepareThumbnail(image, size, radius); })
+            .then(this, [self, alive, key, id](const QImage &prepared) {
                 if (alive.expired() || !self)
                     return;
-                self->m_inFlight.remove(key);
-                if (image.isNull())
+                self->m_inFlight.remove(id);
+                if (prepared.isNull())
                     self->m_failed.insert(key);
                 else
-                    self->m_images.insert(key, image);
+                    self->m_prepared.insert(id, prepared);
                 self->viewport()->update();
                 Q_EMIT self->thumbnailArrived();
                 self->pump();

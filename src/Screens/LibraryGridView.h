@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QImage>
 #include <QList>
+#include <QPixmap>
 #include <QPointer>
 #include <QSet>
 #include <QTimer>
@@ -75,12 +76,20 @@ public:
     // The rectangle of a row in the viewport's coordinates.
     QRect visualRect(int row) const;
     void scrollToRow(int row);
-    // The thumbnail of a card row when it has arrived, else a null image.
+    // Where a card's thumbnail sits inside the card, and its corner radius.
+    void setThumbnailGeometry(std::function<QRect(const QRect &card)> rect, qreal radius)
+    {
+        m_thumbnailRect = std::move(rect);
+        m_thumbnailRadius = radius;
+    }
+    // The card's thumbnail scaled and rounded to its place, once it has
+    // arrived; else a null image.
+    QImage preparedThumbnail(int row) const;
     QImage thumbnailFor(int row) const;
     // Cards whose thumbnails are waiting for a request slot, nearest first.
     QList<int> queuedRows() const;
     // Thumbnails painted so far (for measurements).
-    int thumbnailsShown() const { return static_cast<int>(m_images.size()); }
+    int thumbnailsShown() const { return static_cast<int>(m_prepared.size()); }
 
     // The drag payload of a card: the file's URL as text/uri-list, or nothing
     // when the file is gone.
@@ -109,6 +118,8 @@ private:
     void requestThumbnails();
     void pump();
     QString keyOf(int row) const;
+    QString preparedId(int row) const;
+    QSize thumbnailTarget(int row) const;
     int firstRowAtOrBelow(int y) const;
 
     QPointer<LibraryGridModel> m_model;
@@ -127,9 +138,12 @@ private:
     int m_contentHeight = 0;
     int m_selectedRow = -1;
 
-    // Thumbnails by content key; failures are remembered so they are not retried.
-    QHash<QString, QImage> m_images;
+    // Failures are remembered so they are not retried.
     QSet<QString> m_failed;
+    // Prepared thumbnails by key and device size.
+    QHash<QString, QImage> m_prepared;
+    std::function<QRect(const QRect &)> m_thumbnailRect;
+    qreal m_thumbnailRadius = 10;
     QSet<QString> m_inFlight;
     QList<int> m_queue;
     QTimer m_thumbnailTimer;

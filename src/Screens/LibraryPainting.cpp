@@ -27,7 +27,7 @@ void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const 
 {
     // A few widening, fading layers: cheap enough to paint for every card.
     painter->setPen(Qt::NoPen);
-    const int layers = 4;
+    const int layers = 2;
     for (int i = layers; i >= 1; --i) {
         const qreal grow = blur * i / (2.0 * layers);
         QColor c = color;
@@ -55,6 +55,21 @@ void paintThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QI
         painter->drawImage(target, image);
         painter->restore();
     }
+    QColor outline = palette.ink;
+    outline.setAlphaF(0.10f);
+    painter->setPen(QPen(outline, 0.5));
+    painter->drawPath(path);
+}
+
+void paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &prepared,
+                            const LibraryPalette &palette)
+{
+    QPainterPath path;
+    path.addRoundedRect(QRectF(rect), radius, radius);
+    if (prepared.isNull())
+        painter->fillPath(path, palette.placeholder);
+    else
+        painter->drawImage(rect.topLeft(), prepared);
     QColor outline = palette.ink;
     outline.setAlphaF(0.10f);
     painter->setPen(QPen(outline, 0.5));

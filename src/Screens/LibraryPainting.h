@@ -3,6 +3,7 @@
 #include "Screens/LibraryPalette.h"
 
 #include <QImage>
+#include <QPixmap>
 #include <QRect>
 #include <QString>
 
@@ -22,6 +23,9 @@ void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const 
 // placeholder fill while `image` is null; with a faint outline.
 void paintThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &image,
                     const LibraryPalette &palette);
+// The same with a thumbnail already scaled and rounded to the rectangle.
+void paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &prepared,
+                            const LibraryPalette &palette);
 // A small 20-point pill with `text`, anchored at `corner` on its left or right.
 void paintBadge(QPainter *painter, const QPoint &corner, const QString &text, const QFont &base,
                 const LibraryPalette &palette, Qt::Alignment side);
