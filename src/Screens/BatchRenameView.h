@@ -1,0 +1,94 @@
+#pragma once
+
+#include "AppCore/BatchRenameModel.h"
+
+#include <QList>
+#include <QUrl>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QMimeData;
+class QProgressBar;
+class QPushButton;
+class QStackedWidget;
+class QToolButton;
+class QVBoxLayout;
+
+namespace indexer {
+class ThumbnailCache;
+}
+
+namespace screens {
+
+class BatchDropCard;
+class BatchRowWidget;
+class LibraryActions;
+
+// The batch-rename screen: a drop zone for a folder or image files, the
+// preview list of proposed names with its Rename button, and the finished and
+// undone screens. Every action is an operation of the batch model (or, for
+// Show in Library, of the actions); the screen itself changes no file.
+class BatchRenameView : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Page { dropZone, preview, finished, undone };
+
+    BatchRenameView(LibraryActions *actions, indexer::ThumbnailCache *thumbnails, QWidget *parent = nullptr);
+
+    Page page() const;
+    BatchDropCard *dropCard() const { return m_dropCard; }
+    QCheckBox *includeAllBox() const { return m_includeAll; }
+    QPushButton *renameButton() const { return m_rename; }
+    QString titleText() const;
+    QString statusText() const;
+    QProgressBar *progressBar() const { return m_progress; }
+    const QList<BatchRowWidget *> &rowWidgets() const { return m_rows; }
+    QString finishedTitle() const;
+    QString finishedFailure() const;
+    QString undoneTitle() const;
+    QPushButton *button(QStringView text) const;
+
+    // The status line under the title: naming progress, renaming progress or
+    // the count of screenshots and of selected ones.
+    static QString statusLine(appcore::BatchRenameModel::Phase::Case phase, qint64 rows, qint64 proposed,
+                              qint64 applied, qint64 pending);
+    // The local files of a drop, in drop order; other URLs are left out.
+    static QList<QUrl> localFiles(const QMimeData *data);
+
+protected:
+    void changeEvent(QEvent *event) override;
+
+private:
+    void build();
+    void applyPalette();
+    void refresh();
+    void refreshRows();
+    void refreshRow(qsizetype index);
+    void refreshHeader();
+
+    LibraryActions *m_actions;
+    appcore::BatchRenameModel *m_batch;
+    indexer::ThumbnailCache *m_thumbnails;
+
+    QStackedWidget *m_stack = nullptr;
+    BatchDropCard *m_dropCard = nullptr;
+    QCheckBox *m_includeAll = nullptr;
+    QWidget *m_preview = nullptr;
+    QLabel *m_title = nullptr;
+    QLabel *m_status = nullptr;
+    QProgressBar *m_progress = nullptr;
+    QToolButton *m_select = nullptr;
+    QPushButton *m_startOver = nullptr;
+    QVBoxLayout *m_rowsLayout = nullptr;
+    QList<BatchRowWidget *> m_rows;
+    QPushButton *m_rename = nullptr;
+    QWidget *m_finished = nullptr;
+    QLabel *m_finishedTitle = nullptr;
+    QLabel *m_finishedFailure = nullptr;
+    QWidget *m_undone = nullptr;
+    QLabel *m_undoneTitle = nullptr;
+};
+
+} // namespace screens

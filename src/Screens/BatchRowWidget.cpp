@@ -1,0 +1,122 @@
+#include "Screens/BatchRowWidget.h"
+
+#include "Screens/LibraryPalette.h"
+#include "Screens/LibrarySymbols.h"
+#include "Screens/LibraryTexts.h"
+#include "Screens/ThumbnailLabel.h"
+
+#include <QCheckBox>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace screens {
+
+BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index,
+                               indexer::ThumbnailCache *thumbnails, QWidget *parent)
+    : QWidget(parent), m_batch(batch), m_index(index), m_include(new QCheckBox(this)),
+      m_thumbnail(new ThumbnailLabel(thumbnails, 120, 10, 1.5, this)), m_current(new QLabel(this)),
+      m_name(new QLineEdit(this)), m_naming(new QLabel(this)), m_status(new QLabel(this))
+{
+    auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(12, 3, 12, 3);
+    layout->setSpacing(12);
+    m_include->setAccessibleName(texts::batchInclude.toString());
+    layout->addWidget(m_include);
+    m_thumbnail->setFixedSize(60, 40);
+    layout->addWidget(m_thumbnail);
+    auto *names = new QVBoxLayout;
+    names->setSpacing(2);
+    m_current->setTextFormat(Qt::PlainText);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(LibraryPalette::caption(font()).pointSizeF());
+    m_current->setFont(mono);
+    m_current->setMinimumWidth(1);
+    m_current->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    m_name->setPlaceholderText(texts::batchNewName.toString());
+    m_name->setFont(LibraryPalette::headline(font()));
+    m_naming->setTextFormat(Qt::PlainText);
+    m_naming->setText(texts::batchNaming.toString());
+    names->addWidget(m_current);
+    names->addWidget(m_name);
+    names->addWidget(m_naming);
+    layout->addLayout(names, 1);
+    layout->addSpacing(8);
+    m_status->setTextFormat(Qt::PlainText);
+    layout->addWidget(m_status);
+
+    connect(m_include, &QCheckBox::clicked, this,
+            [this](bool checked) { m_batch->setRowIncluded(m_index, checked); });
+    connect(m_name, &QLineEdit::textEdited, this,
+            [this](const QString &text) { m_batch->setRowName(m_index, text); });
+}
+
+bool BatchRowWidget::isNaming() const
+{
+    return !m_naming->isHidden();
+}
+
+void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool locked)
+{
+    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const bool hasProposal = row.proposal.has_value();
+    m_include->setChecked(row.include);
+    m_include->setEnabled(hasProposal && !row.renamed && !locked);
+    m_thumbnail->setSource(row.url, row.thumbnailKey);
+
+    const QString fileName = QFileInfo(row.url.toLocalFile()).fileName();
+    QFont currentFont = m_current->font();
+    currentFont.setStrikeOut(row.include && hasProposal);
+    m_current->setFont(currentFont);
+    m_current->setText(
+        m_current->fontMetrics().elidedText(fileName, Qt::ElideMiddle, std::max(80, m_current->width())));
+    m_current->setToolTip(fileName);
+
+    const bool showField = hasProposal || row.error.has_value();
+    m_name->setVisible(showField);
+    m_naming->setVisible(!showField);
+    if (m_name->text() != row.name)
+        m_name->setText(row.name);
+    m_name->setEnabled(hasProposal && !row.renamed && !locked);
+    m_name->setAccessibleName(texts::batchNewNameFor.toString().arg(fileName));
+
+    m_status->setPixmap({});
+    m_status->setText({});
+    m_status->setToolTip({});
+    if (row.renamed) {
+        m_statusText = texts::batchRenamedMark.toString();
+        m_status->setPixmap(symbolPixmap(QStringLiteral("checkmark.circle.fill"), 18, p.accent));
+    } else if (row.error) {
+        m_statusText = *row.error;
+        m_status->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.triangle"), 18, p.orange));
+        m_status->setToolTip(*row.error);
+    } else if (hasProposal && row.proposal->alreadyNamed) {
+        m_statusText = texts::batchAlreadyNamed.toString();
+        m_status->setText(m_statusText);
+    } else {
+        m_statusText.clear();
+    }
+    m_status->setAccessibleName(m_statusText);
+
+    // Dimmed by colour rather than by an opacity effect, which renders
+    // misplaced on high-density screens.
+    const qreal opacity = row.include || row.renamed ? 1.0 : 0.55;
+    m_thumbnail->setOpacity(opacity);
+    const auto dim = [opacity](QColor c) {
+        c.setAlphaF(static_cast<float>(c.alphaF() * opacity));
+        return c;
+    };
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, dim(p.ink));
+    pal.setColor(QPalette::Text, dim(p.ink));
+    m_name->setPalette(pal);
+    m_naming->setPalette(pal);
+    m_status->setPalette(pal);
+    pal.setColor(QPalette::WindowText, dim(p.secondary));
+    m_current->setPalette(pal);
+}
+
+} // namespace screens

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "AppCore/BatchRenameModel.h"
+
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+
+namespace indexer {
+class ThumbnailCache;
+}
+
+namespace screens {
+
+class ThumbnailLabel;
+
+// One file of the batch preview: include box, thumbnail, the current name
+// (struck through while it will be replaced), the editable new name or a
+// "Naming…" note, and a status mark. Edits go straight to the model's row.
+class BatchRowWidget : public QWidget {
+    Q_OBJECT
+
+public:
+    BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index, indexer::ThumbnailCache *thumbnails,
+                   QWidget *parent = nullptr);
+
+    // Shows the row as the model holds it; `locked` while the batch applies.
+    void showRow(const appcore::BatchRenameModel::Row &row, bool locked);
+
+    QCheckBox *includeBox() const { return m_include; }
+    QLineEdit *nameField() const { return m_name; }
+    QLabel *currentName() const { return m_current; }
+    // The status mark's text: "Renamed", the error, "Already named" or empty.
+    QString statusText() const { return m_statusText; }
+    bool isNaming() const;
+
+private:
+    appcore::BatchRenameModel *m_batch;
+    qsizetype m_index;
+    QCheckBox *m_include;
+    ThumbnailLabel *m_thumbnail;
+    QLabel *m_current;
+    QLineEdit *m_name;
+    QLabel *m_naming;
+    QLabel *m_status;
+    QString m_statusText;
+    QString m_fullName;
+};
+
+} // namespace screens

@@ -1,0 +1,100 @@
+#include "Screens/CleanupCardDelegate.h"
+
+#include "AppCore/LibraryModel.h"
+#include "Screens/CleanupView.h"
+#include "Screens/LibraryGridModel.h"
+#include "Screens/LibraryGridView.h"
+#include "Screens/LibraryPainting.h"
+#include "Screens/LibraryPalette.h"
+#include "Screens/LibraryTexts.h"
+#include "Screens/ScreenshotLabels.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace screens {
+
+CleanupCardDelegate::CleanupCardDelegate(const appcore::LibraryModel *library, QObject *parent)
+    : QStyledItemDelegate(parent), m_library(library)
+{
+}
+
+int CleanupCardDelegate::cardHeight(int width, const QFont &font)
+{
+    return static_cast<int>(std::lround(width / 1.6)) + 6 +
+           2 * QFontMetrics(LibraryPalette::headline(font)).lineSpacing() + 6 +
+           QFontMetrics(LibraryPalette::caption(font)).height();
+}
+
+QRect CleanupCardDelegate::thumbnailRect(const QRect &card)
+{
+    return QRect(card.left(), card.top(), card.width(), static_cast<int>(std::lround(card.width() / 1.6)));
+}
+
+void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    const auto *model = static_cast<const LibraryGridModel *>(index.model());
+    if (model->entry(index.row()).kind != LibraryGridModel::Kind::card)
+        return;
+    const store::Screenshot &shot = model->screenshot(index.row());
+    const bool kept = shot.id && m_library->cleanupKeep().contains(*shot.id);
+    const LibraryPalette p = LibraryPalette::resolve(option.palette);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setOpacity(kept ? 0.55 : 1.0);
+
+    const QRect thumb = thumbnailRect(option.rect);
+    QImage image;
+    if (const auto *view = qobject_cast<const LibraryGridView *>(option.widget))
+        image = view->preparedThumbnail(index.row());
+    paintPreparedThumbnail(painter, thumb, 10, image, p);
+    if (!kept) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(thumb).adjusted(-3, -3, 3, 3), 13, 13);
+        painter->setPen(QPen(p.accent, 2));
+        painter->drawPath(ring);
+    }
+    // The check at the top trailing corner.
+    const QRectF mark(thumb.right() - 6 - 22, thumb.top() + 6, 22, 22);
+    if (kept) {
+        QColor fill(0, 0, 0);
+        fill.setAlphaF(0.30f);
+        painter->setBrush(fill);
+        painter->setPen(QPen(Qt::white, 2));
+        painter->drawEllipse(mark.adjusted(1, 1, -1, -1));
+    } else {
+        painter->setBrush(p.accent);
+        painter->setPen(Qt::NoPen);
+        painter->drawEllipse(mark);
+        QPainterPath tick;
+        tick.moveTo(mark.left() + 6.5, mark.center().y());
+        tick.lineTo(mark.left() + 9.5, mark.center().y() + 3.5);
+        tick.lineTo(mark.right() - 6, mark.top() + 7.5);
+        painter->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(tick);
+    }
+
+    const QFont nameFont = LibraryPalette::headline(option.font);
+    painter->setFont(nameFont);
+    painter->setPen(p.ink);
+    const QRect nameRect(option.rect.left(), thumb.bottom() + 1 + 6, option.rect.width(),
+                         2 * QFontMetrics(nameFont).lineSpacing());
+    paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
+    const QFont captionFont = LibraryPalette::caption(option.font);
+    painter->setFont(captionFont);
+    painter->setPen(p.secondary);
+    const QRect taken(nameRect.left(), nameRect.bottom() + 1 + 6, nameRect.width(),
+                      QFontMetrics(captionFont).height());
+    painter->drawText(
+        taken, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetrics(captionFont)
+            .elidedText(texts::cleanupTaken.toString().arg(CleanupView::takenText(shot.createdAt)),
+                        Qt::ElideRight, taken.width()));
+    painter->restore();
+}
+
+} // namespace screens

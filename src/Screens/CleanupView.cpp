@@ -1,0 +1,209 @@
+#include "Screens/CleanupView.h"
+
+#include "AppCore/LibraryModel.h"
+#include "Screens/CleanupCardDelegate.h"
+#include "Screens/LibraryActions.h"
+#include "Screens/LibraryEmptyState.h"
+#include "Screens/LibraryGridModel.h"
+#include "Screens/LibraryGridView.h"
+#include "Screens/LibraryPainting.h"
+#include "Screens/LibraryPalette.h"
+#include "Screens/LibrarySymbols.h"
+#include "Screens/LibraryTexts.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+namespace screens {
+
+namespace {
+
+// The floating footer's glass capsule.
+class FooterBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const LibraryPalette p = LibraryPalette::resolve(palette());
+        paintSoftShadow(&painter, QRectF(rect()).adjusted(6, 2, -6, -10), height() / 2.0, p.shadow, 0.12, 10);
+        QPainterPath path;
+        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
+        painter.fillPath(path, p.dark ? p.raised : p.raised);
+        painter.setPen(QPen(p.hairline, 1));
+        painter.drawPath(path);
+    }
+};
+
+} // namespace
+
+CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::ThumbnailCache *thumbnails,
+                         QWidget *parent)
+    : QWidget(parent), m_actions(actions), m_empty(new LibraryEmptyState(this)), m_content(new QWidget(this)),
+      m_header(new QLabel(m_content)), m_hint(new QLabel(m_content)), m_model(new LibraryGridModel(this)),
+      m_view(new LibraryGridView(m_content)), m_footer(new FooterBar(m_content)),
+      m_summary(new QLabel(m_footer)), m_recoverable(new QLabel(m_footer)),
+      m_keepAll(new QPushButton(texts::keepAll.toString(), m_footer)), m_trash(new QPushButton(m_footer))
+{
+    auto *stack = new QStackedLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_empty);
+    stack->addWidget(m_content);
+    m_empty->setContent(QStringLiteral("cloud"), texts::cleanupEmptyTitle.toString(),
+                        texts::cleanupEmptyMessage.toString());
+
+    auto *layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *head = new QVBoxLayout;
+    head->setContentsMargins(16, 16, 16, 12);
+    head->setSpacing(4);
+    m_header->setTextFormat(Qt::PlainText);
+    m_header->setFont(LibraryPalette::title(font(), font().pointSizeF() * 1.35));
+    m_hint->setTextFormat(Qt::PlainText);
+    m_hint->setText(texts::cleanupHint.toString());
+    m_hint->setWordWrap(true);
+    head->addWidget(m_header);
+    head->addWidget(m_hint);
+    layout->addLayout(head);
+    layout->addWidget(m_view, 1);
+
+    LibraryGridView::Columns columns;
+    columns.centred = true;
+    columns.bottomPadding = 96;
+    m_view->setColumns(columns);
+    m_view->setShowsHeaders(false);
+    m_view->setThumbnailCache(thumbnails);
+    m_view->setThumbnailGeometry(&CleanupCardDelegate::thumbnailRect, 10);
+    m_view->setItemDelegate(new CleanupCardDelegate(actions->library(), this));
+    m_view->setCardHeight(
+        [this](int width) { return CleanupCardDelegate::cardHeight(width, m_view->font()); });
+    m_view->setModel(m_model);
+    connect(m_view, &LibraryGridView::clicked, this,
+            [this](int row) { m_actions->library()->toggleKeep(m_model->screenshot(row)); });
+
+    auto *footer = new QHBoxLayout(m_footer);
+    footer->setContentsMargins(24, 0, 12, 0);
+    footer->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setFont(LibraryPalette::headline(font()));
+    m_recoverable->setTextFormat(Qt::PlainText);
+    m_recoverable->setText(texts::cleanupRecoverable.toString());
+    m_recoverable->setFont(LibraryPalette::caption(font()));
+    texts->addWidget(m_summary);
+    texts->addWidget(m_recoverable);
+    footer->addLayout(texts);
+    footer->addStretch(1);
+    footer->addWidget(m_keepAll);
+    m_trash->setIcon(symbolIcon(QStringLiteral("trash")));
+    footer->addWidget(m_trash);
+    m_footer->setFixedHeight(60);
+    connect(m_keepAll, &QPushButton::clicked, this, &CleanupView::keepAll);
+    connect(m_trash, &QPushButton::clicked, this, [this] { m_actions->trashCleanupSelection(); });
+
+    appcore::LibraryModel *library = actions->library();
+    connect(library, &appcore::LibraryModel::cleanupCandidatesChanged, this, &CleanupView::refresh);
+    connect(library, &appcore::LibraryModel::cleanupKeepChanged, this, &CleanupView::refreshFooter);
+    applyPalette();
+    refresh();
+}
+
+void CleanupView::refresh()
+{
+    const QList<store::Screenshot> &candidates = m_actions->library()->cleanupCandidates();
+    auto *stack = static_cast<QStackedLayout *>(layout());
+    stack->setCurrentWidget(candidates.isEmpty() ? static_cast<QWidget *>(m_empty) : m_content);
+    appcore::ScreenshotDayGroup all;
+    all.items = candidates;
+    m_model->setGroups(candidates.isEmpty() ? QList<appcore::ScreenshotDayGroup>() : QList{all});
+    m_header->setText(texts::cleanupHeader.toString().arg(candidates.size()));
+    refreshFooter();
+    placeFooter();
+}
+
+void CleanupView::refreshFooter()
+{
+    const appcore::LibraryModel *library = m_actions->library();
+    const qsizetype selected = library->cleanupSelection().size();
+    const QString size =
+        QLocale().formattedDataSize(library->cleanupSelectionSize(), 1, QLocale::DataSizeSIFormat);
+    m_summary->setText(texts::cleanupSummary.toString().arg(selected).arg(size));
+    m_trash->setText(texts::moveToTrash.toString().arg(selected));
+    m_trash->setEnabled(selected > 0);
+    m_view->viewport()->update();
+}
+
+void CleanupView::keepAll()
+{
+    QSet<qint64> ids;
+    for (const store::Screenshot &shot : m_actions->library()->cleanupCandidates())
+        if (shot.id)
+            ids.insert(*shot.id);
+    m_actions->library()->setCleanupKeep(ids);
+}
+
+bool CleanupView::showsEmptyState() const
+{
+    return static_cast<QStackedLayout *>(layout())->currentWidget() == m_empty;
+}
+
+QString CleanupView::headerText() const
+{
+    return m_header->text();
+}
+QString CleanupView::summaryText() const
+{
+    return m_summary->text();
+}
+
+QString CleanupView::takenText(const QDateTime &createdAt)
+{
+    return QLocale().toString(createdAt.toLocalTime().date(), QStringLiteral("d MMM"));
+}
+
+void CleanupView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFooter();
+}
+
+void CleanupView::placeFooter()
+{
+    const int margin = 12;
+    const int width = std::max(0, this->width() - 2 * margin);
+    m_footer->setGeometry(margin, height() - margin - m_footer->height(), width, m_footer->height());
+    m_footer->raise();
+}
+
+void CleanupView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPalette();
+}
+
+void CleanupView::applyPalette()
+{
+    const LibraryPalette p = LibraryPalette::resolve(palette());
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, p.ink);
+    m_header->setPalette(pal);
+    m_summary->setPalette(pal);
+    pal.setColor(QPalette::WindowText, p.secondary);
+    m_hint->setPalette(pal);
+    m_recoverable->setPalette(pal);
+}
+
+} // namespace screens

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "Store/Records.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+class QLabel;
+class QPushButton;
+
+namespace indexer {
+class ThumbnailCache;
+}
+
+namespace screens {
+
+class LibraryActions;
+class LibraryEmptyState;
+class LibraryGridModel;
+class LibraryGridView;
+
+// The cleanup screen: the screenshots not opened for 30 days as cards that
+// start out selected; a click keeps a card, Keep All keeps every one, and the
+// footer moves the rest to the Trash through the actions.
+class CleanupView : public QWidget {
+    Q_OBJECT
+
+public:
+    CleanupView(LibraryActions *actions, const QDateTime &now, indexer::ThumbnailCache *thumbnails,
+                QWidget *parent = nullptr);
+
+    bool showsEmptyState() const;
+    QString headerText() const;
+    QString summaryText() const;
+    QPushButton *trashButton() const { return m_trash; }
+    QPushButton *keepAllButton() const { return m_keepAll; }
+    LibraryGridView *gridView() const { return m_view; }
+    LibraryEmptyState *emptyState() const { return m_empty; }
+
+    void keepAll();
+    // The date text of a card: day and abbreviated month.
+    static QString takenText(const QDateTime &createdAt);
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    void refreshFooter();
+    void placeFooter();
+    void applyPalette();
+
+    LibraryActions *m_actions;
+    LibraryEmptyState *m_empty;
+    QWidget *m_content;
+    QLabel *m_header;
+    QLabel *m_hint;
+    LibraryGridModel *m_model;
+    LibraryGridView *m_view;
+    QWidget *m_footer;
+    QLabel *m_summary;
+    QLabel *m_recoverable;
+    QPushButton *m_keepAll;
+    QPushButton *m_trash;
+};
+
+} // namespace screens

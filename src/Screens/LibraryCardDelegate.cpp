@@ -1,0 +1,167 @@
+#include "Screens/LibraryCardDelegate.h"
+
+#include "Screens/LibraryGridModel.h"
+#include "Screens/LibraryGridView.h"
+#include "Screens/LibraryPainting.h"
+#include "Screens/LibraryPalette.h"
+#include "Screens/LibraryTexts.h"
+#include "Screens/LibraryViewState.h"
+#include "Screens/ScreenshotLabels.h"
+
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace screens {
+
+namespace {
+constexpr int cardPadding = 8;
+constexpr int stackSpacing = 6;
+constexpr int textInset = 4;
+constexpr int cardRadius = 16;
+constexpr int thumbnailRadius = 10;
+constexpr double aspect = 1.6;
+} // namespace
+
+int LibraryCardDelegate::cardHeight(int width, const QFont &font)
+{
+    const int thumbHeight = static_cast<int>(std::lround((width - 2 * cardPadding) / aspect));
+    const QFontMetrics name(LibraryPalette::headline(font));
+    const QFontMetrics caption(LibraryPalette::caption(font));
+    return cardPadding + thumbHeight + stackSpacing + 2 * name.lineSpacing() + stackSpacing +
+           caption.height() + 2 + cardPadding;
+}
+
+QRect LibraryCardDelegate::thumbnailRect(const QRect &card)
+{
+    const int w = card.width() - 2 * cardPadding;
+    return QRect(card.left() + cardPadding, card.top() + cardPadding, w,
+                 static_cast<int>(std::lround(w / aspect)));
+}
+
+QString LibraryCardDelegate::timeLine(const store::Screenshot &shot)
+{
+    // Hours and minutes only, in the locale's order and clock.
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    QString line = QLocale().toString(shot.createdAt.toLocalTime().time(), format);
+    if (shot.status == store::ScreenshotStatus::fallbackNamed)
+        line += texts::basicName.toString();
+    return line;
+}
+
+QString LibraryCardDelegate::headerDate(const QString &title, const QDateTime &day)
+{
+    if (title != texts::dayToday && title != texts::dayYesterday)
+        return {};
+    return QLocale().toString(day.date(), texts::dayDatePattern.toString());
+}
+
+QString LibraryCardDelegate::categoryBadge(const store::Screenshot &shot)
+{
+    if (!shot.category || shot.category->isEmpty() || *shot.category == texts::categoryBadgeOther)
+        return {};
+    return capitalizedWords(*shot.category);
+}
+
+QSize LibraryCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(LibraryGridModel::KindRole).toInt() == static_cast<int>(LibraryGridModel::Kind::header))
+        return {option.rect.width(), LibraryGridView::headerHeight};
+    return {option.rect.width(), cardHeight(option.rect.width(), option.font)};
+}
+
+void LibraryCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    painter->save();
+    if (index.data(LibraryGridModel::KindRole).toInt() == static_cast<int>(LibraryGridModel::Kind::header))
+        paintHeader(painter, option, index);
+    else
+        paintCard(painter, option, index);
+    painter->restore();
+}
+
+void LibraryCardDelegate::paintHeader(QPainter *painter, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
+{
+    const auto *model = static_cast<const LibraryGridModel *>(index.model());
+    const auto &group = model->groupOf(index.row());
+    const LibraryPalette p = LibraryPalette::resolve(option.palette);
+    const QFont titleFont = LibraryPalette::headline(LibraryPalette::caption(option.font));
+    const QFont captionFont = LibraryPalette::caption(option.font);
+    const QString date = headerDate(group.title, group.id);
+    const QString count = QString::number(group.items.size());
+
+    const QFontMetrics tm(titleFont), cm(captionFont);
+    const int spacing = 8, hpad = 12, height = 28;
+    int width = hpad * 2 + tm.horizontalAdvance(group.title) + spacing + cm.horizontalAdvance(count);
+    if (!date.isEmpty())
+        width += spacing + cm.horizontalAdvance(date);
+    const QRect capsule(option.rect.left(), option.rect.top() + 4, std::min(width, option.rect.width()),
+                        height);
+    paintGlassCapsule(painter, capsule, p);
+
+    int x = capsule.left() + hpad;
+    const auto draw = [&](const QString &text, const QFont &font, const QColor &color) {
+        painter->setFont(font);
+        painter->setPen(color);
+        const int w = QFontMetrics(font).horizontalAdvance(text);
+        painter->drawText(QRect(x, capsule.top(), w + 1, capsule.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                          text);
+        x += w + spacing;
+    };
+    draw(group.title, titleFont, p.ink);
+    if (!date.isEmpty())
+        draw(date, captionFont, p.secondary);
+    draw(count, captionFont, p.tertiary);
+}
+
+void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    const auto *model = static_cast<const LibraryGridModel *>(index.model());
+    const store::Screenshot &shot = model->screenshot(index.row());
+    const bool selected = option.state & QStyle::State_Selected;
+    const LibraryPalette p = LibraryPalette::resolve(option.palette);
+    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
+
+    paintSoftShadow(painter, card, cardRadius, p.shadow, selected ? 0.22 : 0.10, selected ? 16 : 10);
+    QPainterPath shape;
+    shape.addRoundedRect(card, cardRadius, cardRadius);
+    painter->fillPath(shape, p.raised);
+    painter->setPen(selected ? QPen(p.accent, 2) : QPen(p.hairline, 1));
+    painter->drawPath(shape);
+
+    const QRect thumb = thumbnailRect(option.rect);
+    QImage image;
+    if (const auto *view = qobject_cast<const LibraryGridView *>(option.widget))
+        image = view->preparedThumbnail(index.row());
+    paintPreparedThumbnail(painter, thumb, thumbnailRadius, image, p);
+
+    const QString badge = categoryBadge(shot);
+    if (!badge.isEmpty())
+        paintBadge(painter, thumb.topLeft() + QPoint(6, 6), badge, option.font, p, Qt::AlignLeft);
+    if (!shot.sensitiveKinds.isEmpty())
+        paintBadge(painter, thumb.topRight() + QPoint(-6, 6), texts::sensitiveBadge.toString(), option.font,
+                   p, Qt::AlignRight);
+
+    const QFont nameFont = LibraryPalette::headline(option.font);
+    const QFontMetrics nm(nameFont);
+    const QRect nameRect(option.rect.left() + cardPadding + textInset, thumb.bottom() + 1 + stackSpacing,
+                         option.rect.width() - 2 * (cardPadding + textInset), 2 * nm.lineSpacing());
+    painter->setFont(nameFont);
+    painter->setPen(p.ink);
+    paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
+
+    const QFont captionFont = LibraryPalette::caption(option.font);
+    painter->setFont(captionFont);
+    painter->setPen(p.secondary);
+    const QRect timeRect(nameRect.left(), nameRect.bottom() + 1 + stackSpacing, nameRect.width(),
+                         QFontMetrics(captionFont).height());
+    painter->drawText(timeRect, Qt::AlignLeft | Qt::AlignVCenter,
+                      QFontMetrics(captionFont).elidedText(timeLine(shot), Qt::ElideRight, timeRect.width()));
+}
+
+} // namespace screens

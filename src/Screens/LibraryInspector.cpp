@@ -1,0 +1,412 @@
+#include "Screens/LibraryInspector.h"
+
+#include "AppCore/LibraryModel.h"
+#include "Screens/IconButton.h"
+#include "Screens/LibraryActions.h"
+#include "Screens/LibraryEmptyState.h"
+#include "Screens/LibraryPainting.h"
+#include "Screens/LibraryPalette.h"
+#include "Screens/LibrarySymbols.h"
+#include "Screens/LibraryTexts.h"
+#include "Screens/LibraryViewState.h"
+#include "Screens/ScreenshotLabels.h"
+#include "Screens/ThumbnailLabel.h"
+
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace screens {
+
+namespace {
+
+// A rounded control surface behind its children.
+class GlassBox : public QWidget {
+public:
+    GlassBox(qreal radius, QWidget *parent) : QWidget(parent), m_radius(radius) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintGlassRect(&painter, rect(), std::min<qreal>(m_radius, height() / 2.0),
+                       LibraryPalette::resolve(palette()));
+    }
+
+private:
+    qreal m_radius;
+};
+
+QLabel *plainLabel(const QString &text, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    return label;
+}
+
+QLabel *sectionHeader(QStringView text, QWidget *parent)
+{
+    QLabel *label = plainLabel(text.toString(), parent);
+    label->setFont(LibraryPalette::headline(LibraryPalette::caption(parent->font())));
+    label->setForegroundRole(QPalette::PlaceholderText);
+    return label;
+}
+
+QWidget *headed(QStringView header, QWidget *content, QWidget *parent)
+{
+    auto *box = new QWidget(parent);
+    auto *layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(sectionHeader(header, box));
+    layout->addWidget(content);
+    return box;
+}
+
+} // namespace
+
+LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *viewState, const QDateTime &now,
+                                   indexer::ThumbnailCache *thumbnails, QWidget *parent)
+    : QWidget(parent), m_actions(actions), m_viewState(viewState), m_now(now), m_thumbnails(thumbnails),
+      m_stack(new QStackedWidget(this)), m_empty(new LibraryEmptyState(this))
+{
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(m_stack);
+    m_empty->setContent(QStringLiteral("photo"), texts::noSelectionTitle.toString(),
+                        texts::noSelectionMessage.toString());
+    m_stack->addWidget(m_empty);
+
+    auto *scroll = new QScrollArea(this);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->viewport()->setAutoFillBackground(false);
+    m_details = new QWidget(scroll);
+    m_details->setAutoFillBackground(false);
+    scroll->setWidget(m_details);
+    m_stack->addWidget(scroll);
+
+    auto *layout = new QVBoxLayout(m_details);
+    layout->setContentsMargins(16, 16, 16, 16);
+    layout->setSpacing(16);
+
+    m_thumbnail = new ThumbnailLabel(thumbnails, 720, 12, 1.6, m_details);
+    layout->addWidget(m_thumbnail);
+
+    auto *nameBox = new GlassBox(10, m_details);
+    nameBox->setFixedHeight(34);
+    auto *nameRow = new QHBoxLayout(nameBox);
+    nameRow->setContentsMargins(10, 0, 10, 0);
+    m_name = new QLineEdit(nameBox);
+    m_name->setFrame(false);
+    m_name->setPlaceholderText(texts::namePlaceholder.toString());
+    m_name->setAccessibleName(texts::nameAccessible.toString());
+    m_name->setFont(LibraryPalette::headline(font()));
+    m_name->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_name->setStyleSheet(QStringLiteral("background: transparent;"));
+    m_extension = plainLabel({}, nameBox);
+    m_extension->setForegroundRole(QPalette::PlaceholderText);
+    nameRow->addWidget(m_name, 1);
+    nameRow->addWidget(m_extension);
+    layout->addWidget(headed(texts::headerName, nameBox, m_details));
+    connect(m_name, &QLineEdit::returnPressed, this, &LibraryInspector::commitRename);
+
+    m_original = plainLabel({}, m_details);
+    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    mono.setPointSizeF(LibraryPalette::caption(font()).pointSizeF());
+    m_original->setFont(mono);
+    m_original->setWordWrap(true);
+    m_original->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_original->setForegroundRole(QPalette::PlaceholderText);
+    layout->addWidget(headed(texts::headerOriginalName, m_original, m_details));
+
+    m_factsBox = new QWidget(m_details);
+    new QGridLayout(m_factsBox);
+    layout->addWidget(m_factsBox);
+
+    m_sensitive = plainLabel(texts::sensitiveNote.toString(), m_details);
+    m_sensitive->setWordWrap(true);
+    m_sensitive->setFont(LibraryPalette::caption(font()));
+    layout->addWidget(m_sensitive);
+
+    auto *textGlass = new GlassBox(12, m_details);
+    auto *textLayout = new QVBoxLayout(textGlass);
+    textLayout->setContentsMargins(10, 10, 10, 10);
+    m_text = plainLabel({}, textGlass);
+    m_text->setWordWrap(true);
+    m_text->setFont(LibraryPalette::caption(font()));
+    m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    m_text->setForegroundRole(QPalette::PlaceholderText);
+    textLayout->addWidget(m_text);
+    m_textBox = headed(texts::headerText, textGlass, m_details);
+    layout->addWidget(m_textBox);
+
+    m_chips = new QWidget(m_details);
+    auto *chipRow = new QHBoxLayout(m_chips);
+    chipRow->setContentsMargins(0, 0, 0, 0);
+    chipRow->setSpacing(6);
+    m_tagsBox = headed(texts::headerTags, m_chips, m_details);
+    layout->addWidget(m_tagsBox);
+
+    auto *commands = new QHBoxLayout;
+    commands->setSpacing(8);
+    m_renameAgain =
+        new QPushButton(symbolIcon(QStringLiteral("sparkles")), texts::renameAgain.toString(), m_details);
+    m_renameAgain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    m_undo = new QPushButton(symbolIcon(QStringLiteral("arrow.uturn.backward")), texts::undo.toString(),
+                             m_details);
+    m_reveal = new IconButton(
+        QStringLiteral("folder"), texts::showInFolder.toString(),
+        [this] {
+            if (m_shot)
+                m_actions->revealInFolder(*m_shot);
+        },
+        m_details);
+    commands->addWidget(m_renameAgain, 1);
+    commands->addWidget(m_undo);
+    commands->addWidget(m_reveal);
+    layout->addLayout(commands);
+    layout->addStretch(1);
+
+    connect(m_renameAgain, &QPushButton::clicked, this, [this] {
+        if (m_shot)
+            m_actions->renameScreenshotAgain(*m_shot);
+    });
+    connect(m_undo, &QPushButton::clicked, this, [this] {
+        if (m_shot)
+            m_actions->undoScreenshot(*m_shot);
+    });
+
+    appcore::LibraryModel *library = actions->library();
+    for (auto signal :
+         {&appcore::LibraryModel::selectionChanged, &appcore::LibraryModel::itemsChanged,
+          &appcore::LibraryModel::cleanupCandidatesChanged, &appcore::LibraryModel::sectionChanged})
+        connect(library, signal, this, &LibraryInspector::refresh);
+    connect(library->search(), &appcore::SearchModel::resultsChanged, this, &LibraryInspector::refresh);
+    connect(library->search(), &appcore::SearchModel::queryChanged, this, &LibraryInspector::refresh);
+    connect(viewState, &LibraryViewState::renameFocusChanged, this, &LibraryInspector::takeFocusRequest);
+    applyPalette();
+    refresh();
+}
+
+QString LibraryInspector::draft() const
+{
+    return m_name->text();
+}
+
+void LibraryInspector::refresh()
+{
+    const std::optional<store::Screenshot> shot = m_actions->library()->selectedScreenshot();
+    if (!shot) {
+        m_shot.reset();
+        m_stack->setCurrentIndex(0);
+        return;
+    }
+    // The draft starts again for another screenshot even when it carries the
+    // same name, so a typed name never reaches the wrong file.
+    const bool otherShot = !m_shot || m_shot->id != shot->id || m_shot->currentName != shot->currentName;
+    m_shot = shot;
+    if (otherShot)
+        m_name->setText(nameStem(shot->currentName));
+    rebuildDetails();
+    m_stack->setCurrentIndex(1);
+}
+
+void LibraryInspector::rebuildDetails()
+{
+    const store::Screenshot &shot = *m_shot;
+    m_thumbnail->setSource(shot.url(), shot.contentHash);
+    const QString extension = libraryrules::nameExtension(QFileInfo(shot.path).fileName());
+    m_extension->setText(extension.isEmpty() ? QString() : u'.' + extension);
+    m_original->setText(shot.originalName);
+
+    m_facts.clear();
+    m_facts.append({texts::factRenamed.toString(),
+                    (shot.processedAt ? relativeTimeText(*shot.processedAt, m_now) : QString()) +
+                        namerSuffix(shot.namerKind)});
+    if (shot.category)
+        m_facts.append({texts::factCategory.toString(), capitalizedWords(*shot.category)});
+    if (shot.app)
+        m_facts.append({texts::factApp.toString(), *shot.app});
+    m_facts.append({texts::factFolder.toString(), folderText(shot.path)});
+    if (shot.width && shot.height)
+        m_facts.append(
+            {texts::factSize.toString(),
+             QString::number(*shot.width) + texts::sizeSeparator.toString() + QString::number(*shot.height)});
+
+    auto *grid = static_cast<QGridLayout *>(m_factsBox->layout());
+    while (QLayoutItem *item = grid->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    grid->setContentsMargins(0, 0, 0, 0);
+    grid->setHorizontalSpacing(8);
+    grid->setVerticalSpacing(4);
+    grid->setColumnStretch(1, 1);
+    const QFont caption = LibraryPalette::caption(font());
+    for (int i = 0; i < m_facts.size(); ++i) {
+        QLabel *label = plainLabel(m_facts.at(i).first, m_factsBox);
+        label->setFont(caption);
+        label->setForegroundRole(QPalette::PlaceholderText);
+        QLabel *value = plainLabel({}, m_factsBox);
+        value->setFont(caption);
+        value->setMinimumWidth(1);
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        value->setToolTip(m_facts.at(i).second);
+        // One line, shortened in the middle to the room the pane leaves.
+        const int room = 200;
+        value->setText(QFontMetrics(caption).elidedText(m_facts.at(i).second, Qt::ElideMiddle, room));
+        grid->addWidget(label, i, 0);
+        grid->addWidget(value, i, 1);
+    }
+
+    m_sensitive->setVisible(!shot.sensitiveKinds.isEmpty());
+    const QString text = m_actions->library()->recognizedText(shot);
+    m_textBox->setVisible(!text.isEmpty());
+    const QStringList lines = text.split(u'\n');
+    m_text->setText(lines.mid(0, 12).join(u'\n'));
+
+    const QStringList tags = splitTags(shot.tags);
+    m_tagsBox->setVisible(!tags.isEmpty());
+    QLayout *chipRow = m_chips->layout();
+    while (QLayoutItem *item = chipRow->takeAt(0)) {
+        delete item->widget();
+        delete item;
+    }
+    for (const QString &tag : tags) {
+        auto *chip = new GlassBox(11, m_chips);
+        chip->setFixedHeight(22);
+        auto *chipLayout = new QHBoxLayout(chip);
+        chipLayout->setContentsMargins(8, 0, 8, 0);
+        QLabel *label = plainLabel(tag, chip);
+        label->setFont(caption);
+        label->setObjectName(QStringLiteral("tagChip"));
+        chipLayout->addWidget(label);
+        chipRow->addWidget(chip);
+    }
+    static_cast<QHBoxLayout *>(chipRow)->addStretch(1);
+
+    m_undo->setVisible(offersUndo());
+    applyPalette();
+}
+
+QList<std::pair<QString, QString>> LibraryInspector::facts() const
+{
+    return m_shot ? m_facts : decltype(m_facts)();
+}
+
+QStringList LibraryInspector::tagChips() const
+{
+    QStringList chips;
+    for (const QLabel *label : m_chips->findChildren<QLabel *>(QStringLiteral("tagChip")))
+        chips.append(label->text());
+    return m_shot ? chips : QStringList();
+}
+
+bool LibraryInspector::offersUndo() const
+{
+    return m_shot && (m_shot->status == store::ScreenshotStatus::named ||
+                      m_shot->status == store::ScreenshotStatus::fallbackNamed);
+}
+
+void LibraryInspector::commitRename()
+{
+    if (!m_shot)
+        return;
+    if (m_name->text() == nameStem(m_shot->currentName))
+        return;
+    m_actions->renameScreenshot(*m_shot, m_name->text());
+}
+
+void LibraryInspector::takeFocusRequest()
+{
+    if (!m_viewState->renameFocus() || !isVisible())
+        return;
+    m_name->setFocus(Qt::OtherFocusReason);
+    m_name->selectAll();
+    m_viewState->setRenameFocus(false);
+}
+
+void LibraryInspector::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    takeFocusRequest();
+}
+
+void LibraryInspector::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPalette();
+}
+
+void LibraryInspector::applyPalette()
+{
+    const LibraryPalette p = LibraryPalette::resolve(palette());
+    QPalette inner = m_details->palette();
+    inner.setColor(QPalette::WindowText, p.ink);
+    inner.setColor(QPalette::Text, p.ink);
+    inner.setColor(QPalette::PlaceholderText, p.secondary);
+    for (QWidget *w : m_details->findChildren<QWidget *>())
+        w->setPalette(inner);
+    QPalette orange = inner;
+    orange.setColor(QPalette::WindowText, p.orange);
+    m_sensitive->setPalette(orange);
+    m_renameAgain->setIcon(QIcon(symbolPixmap(QStringLiteral("sparkles"), 32, p.ink)));
+    m_undo->setIcon(QIcon(symbolPixmap(QStringLiteral("arrow.uturn.backward"), 32, p.ink)));
+}
+
+void LibraryInspector::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const LibraryPalette p = LibraryPalette::resolve(palette());
+    painter.fillRect(rect(), p.windowBackground);
+    painter.fillRect(rect(), p.surface);
+}
+
+QString LibraryInspector::namerSuffix(const std::optional<QString> &namerKind)
+{
+    if (!namerKind)
+        return {};
+    if (*namerKind == u"imageAndText")
+        return texts::suffixImageAndText.toString();
+    if (*namerKind == u"textOnly")
+        return texts::suffixText.toString();
+    if (*namerKind == u"heuristic")
+        return texts::suffixBasic.toString();
+    if (*namerKind == u"manual")
+        return texts::suffixManual.toString();
+    return {};
+}
+
+QString LibraryInspector::folderText(const QString &path)
+{
+    QString folder = QFileInfo(path).path();
+    const QString home = QDir::homePath();
+    if (folder == home)
+        return QStringLiteral("~");
+    if (folder.startsWith(home + u'/'))
+        folder = u'~' + folder.mid(home.size());
+    return folder;
+}
+
+QStringList LibraryInspector::splitTags(const QString &tags)
+{
+    return tags.split(u' ', Qt::SkipEmptyParts);
+}
+
+} // namespace screens

@@ -1,0 +1,93 @@
+#pragma once
+
+#include "Store/Records.h"
+
+#include <QDateTime>
+#include <QImage>
+#include <QWidget>
+
+#include <optional>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QStackedWidget;
+class QVBoxLayout;
+
+namespace indexer {
+class ThumbnailCache;
+}
+
+namespace screens {
+
+class IconButton;
+class LibraryActions;
+class LibraryEmptyState;
+class LibraryViewState;
+class ThumbnailLabel;
+
+// The details pane of the selected screenshot: thumbnail, editable name,
+// original name, facts, sensitive note, recognized text, tags and commands.
+// Return in the name field renames through the actions; the draft name
+// follows the selected screenshot and its current name.
+class LibraryInspector : public QWidget {
+    Q_OBJECT
+
+public:
+    LibraryInspector(LibraryActions *actions, LibraryViewState *viewState, const QDateTime &now,
+                     indexer::ThumbnailCache *thumbnails, QWidget *parent = nullptr);
+
+    QString draft() const;
+    QLineEdit *nameField() const { return m_name; }
+    // The screenshot on show, or none for the empty state.
+    const std::optional<store::Screenshot> &shown() const { return m_shot; }
+    // The texts of the facts grid, label then value, in order.
+    QList<std::pair<QString, QString>> facts() const;
+    QStringList tagChips() const;
+    bool offersUndo() const;
+    void commitRename();
+
+    // " · text" and the like after the relative time, by namer kind.
+    static QString namerSuffix(const std::optional<QString> &namerKind);
+    // The parent folder of `path`, the home folder written as "~".
+    static QString folderText(const QString &path);
+    // The tags split at blanks, empty parts dropped.
+    static QStringList splitTags(const QString &tags);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void changeEvent(QEvent *event) override;
+
+private:
+    void refresh();
+    void rebuildDetails();
+    void takeFocusRequest();
+    void applyPalette();
+
+    LibraryActions *m_actions;
+    LibraryViewState *m_viewState;
+    QDateTime m_now;
+    indexer::ThumbnailCache *m_thumbnails;
+    std::optional<store::Screenshot> m_shot;
+
+    QStackedWidget *m_stack;
+    LibraryEmptyState *m_empty;
+    QWidget *m_details;
+    ThumbnailLabel *m_thumbnail;
+    QLineEdit *m_name;
+    QLabel *m_extension;
+    QLabel *m_original;
+    QWidget *m_factsBox;
+    QLabel *m_sensitive;
+    QWidget *m_textBox;
+    QLabel *m_text;
+    QWidget *m_tagsBox;
+    QWidget *m_chips;
+    QPushButton *m_renameAgain;
+    QPushButton *m_undo;
+    IconButton *m_reveal;
+    QList<std::pair<QString, QString>> m_facts;
+};
+
+} // namespace screens

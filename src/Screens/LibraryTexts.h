@@ -1,0 +1,121 @@
+#pragma once
+
+#include <QStringView>
+
+// Every text of the library window's screens that a user can see, in one place.
+namespace screens::texts {
+
+// Root view and toolbar.
+inline constexpr QStringView searchPrompt = u"Names and text on screen";
+inline constexpr QStringView searchTitle = u"Search";
+inline constexpr QStringView thumbnailSize = u"Thumbnail size";
+inline constexpr QStringView smallThumbnails = u"Small thumbnails";
+inline constexpr QStringView largeThumbnails = u"Large thumbnails";
+inline constexpr QStringView inspector = u"Inspector";
+inline constexpr QStringView hideInspector = u"Hide inspector";
+inline constexpr QStringView showInspector = u"Show inspector";
+inline constexpr QStringView batchSubtitle = u"Name older screenshots, with a preview";
+inline constexpr QStringView appName = u"Plimvale";
+inline constexpr QStringView oneScreenshot = u"1 screenshot";
+inline constexpr QStringView manyScreenshots = u" screenshots";
+inline constexpr QStringView noMatchTitle = u"No screenshots match";
+inline constexpr QStringView noMatchMessage = u"Try a word that was on the screen.";
+inline constexpr QStringView emptyTitle = u"No screenshots yet";
+inline constexpr QStringView emptyMessage = u"Press Print Screen to take your first screenshot.";
+inline constexpr QStringView settingsPlaceholder = u"Settings";
+
+// Cards and day headers.
+inline constexpr QStringView basicName = u" \u00b7 basic name";
+inline constexpr QStringView menuOpen = u"Open";
+inline constexpr QStringView menuQuickLook = u"Quick Look";
+inline constexpr QStringView menuShowInFolder = u"Show in Folder";
+inline constexpr QStringView menuCopyImage = u"Copy Image";
+inline constexpr QStringView menuCopyText = u"Copy Text on Screen";
+inline constexpr QStringView menuRenameAgain = u"Rename Again";
+inline constexpr QStringView menuUndoRename = u"Undo Rename";
+inline constexpr QStringView menuMoveToTrash = u"Move to Trash";
+inline constexpr QStringView dayToday = u"Today";
+inline constexpr QStringView dayYesterday = u"Yesterday";
+inline constexpr QStringView dayDatePattern = u"dddd, d MMMM";
+inline constexpr QStringView categoryBadgeOther = u"other";
+inline constexpr QStringView sensitiveBadge = u"Sensitive";
+
+// Inspector.
+inline constexpr QStringView noSelectionTitle = u"No selection";
+inline constexpr QStringView noSelectionMessage = u"Select a screenshot to see its details.";
+inline constexpr QStringView headerName = u"Name";
+inline constexpr QStringView headerOriginalName = u"Original name";
+inline constexpr QStringView headerText = u"Text on screen";
+inline constexpr QStringView headerTags = u"Tags";
+inline constexpr QStringView namePlaceholder = u"Name";
+inline constexpr QStringView nameAccessible = u"Screenshot name";
+inline constexpr QStringView factRenamed = u"Renamed";
+inline constexpr QStringView factCategory = u"Category";
+inline constexpr QStringView factApp = u"App";
+inline constexpr QStringView factFolder = u"Folder";
+inline constexpr QStringView factSize = u"Size";
+inline constexpr QStringView sizeSeparator = u" \u00d7 ";
+inline constexpr QStringView sensitiveNote = u"Sensitive values were kept out of the name.";
+inline constexpr QStringView renameAgain = u"Rename Again";
+inline constexpr QStringView undo = u"Undo";
+inline constexpr QStringView showInFolder = u"Show in Folder";
+inline constexpr QStringView suffixImageAndText = u" \u00b7 image + text";
+inline constexpr QStringView suffixText = u" \u00b7 text";
+inline constexpr QStringView suffixBasic = u" \u00b7 basic";
+inline constexpr QStringView suffixManual = u" \u00b7 by you";
+
+// Sidebar.
+inline constexpr QStringView groupLibrary = u"Library";
+inline constexpr QStringView groupTools = u"Tools";
+inline constexpr QStringView groupCategories = u"Categories";
+inline constexpr QStringView groupFolders = u"Folders";
+inline constexpr QStringView settings = u"Settings";
+
+// Cleanup.
+inline constexpr QStringView cleanupEmptyTitle = u"Nothing to clean up";
+inline constexpr QStringView cleanupEmptyMessage =
+    u"Screenshots you haven\u2019t opened in 30 days show up here. Nothing is ever deleted automatically.";
+inline constexpr QStringView cleanupHeader = u"%1 screenshots unopened for 30 days";
+inline constexpr QStringView cleanupHint = u"Everything is selected. Untick anything you want to keep.";
+inline constexpr QStringView cleanupTaken = u"Taken %1 \u00b7 never opened";
+inline constexpr QStringView cleanupSummary = u"%1 selected \u00b7 %2";
+inline constexpr QStringView cleanupRecoverable = u"They stay recoverable in the Trash until you empty it.";
+inline constexpr QStringView keepAll = u"Keep All";
+inline constexpr QStringView moveToTrash = u"Move %1 to Trash";
+inline constexpr QStringView keep = u"Keep";
+inline constexpr QStringView trashValue = u"Move to Trash";
+
+// Batch rename.
+inline constexpr QStringView batchDropTitle = u"Name a pile of older screenshots";
+inline constexpr QStringView batchDropIntro =
+    u"Drop a folder here. Plimvale suggests a name for every screenshot and changes nothing until you press "
+    u"Rename. Undo All puts everything back.";
+inline constexpr QStringView batchDropHere = u"Drop a folder or screenshots";
+inline constexpr QStringView batchDropTargeted = u"Drop to preview names";
+inline constexpr QStringView batchChooseFolder = u"Choose Folder\u2026";
+inline constexpr QStringView batchIncludeAll = u"Include every image, not only screenshots";
+inline constexpr QStringView batchRenamedOne = u"Renamed 1 screenshot";
+inline constexpr QStringView batchRenamedMany = u"Renamed %1 screenshots";
+inline constexpr QStringView batchFailedLine = u"%1 couldn\u2019t be renamed and kept their names.";
+inline constexpr QStringView batchUndoAll = u"Undo All";
+inline constexpr QStringView batchAnotherFolder = u"Rename Another Folder";
+inline constexpr QStringView batchShowInLibrary = u"Show in Library";
+inline constexpr QStringView batchRestoredOne = u"Restored 1 original name";
+inline constexpr QStringView batchRestoredMany = u"Restored %1 original names";
+inline constexpr QStringView batchBack = u"Back to Batch Rename";
+inline constexpr QStringView batchDroppedFiles = u"Dropped files";
+inline constexpr QStringView batchSelect = u"Select";
+inline constexpr QStringView batchSelectAll = u"Select All";
+inline constexpr QStringView batchSelectNone = u"Select None";
+inline constexpr QStringView batchStartOver = u"Start Over";
+inline constexpr QStringView batchReassurance = u"Old names are kept, so you can undo everything.";
+inline constexpr QStringView batchRename = u"Rename";
+inline constexpr QStringView batchRenameCount = u"Rename %1";
+inline constexpr QStringView batchInclude = u"Include";
+inline constexpr QStringView batchNewName = u"New name";
+inline constexpr QStringView batchNewNameFor = u"New name for %1";
+inline constexpr QStringView batchNaming = u"Naming\u2026";
+inline constexpr QStringView batchRenamedMark = u"Renamed";
+inline constexpr QStringView batchAlreadyNamed = u"Already named";
+
+} // namespace screens::texts

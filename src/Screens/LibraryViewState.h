@@ -1,0 +1,64 @@
+#pragma once
+
+#include "AppCore/LibrarySection.h"
+
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QUrl>
+
+#include <optional>
+
+namespace screens {
+
+// What the detail column of the library window shows.
+enum class LibraryDetail { settings, batch, cleanup, noMatch, empty, grid };
+
+// The rules the library window's parts share, as plain functions of the
+// model's values so they can be checked without widgets.
+namespace libraryrules {
+
+LibraryDetail detail(const appcore::LibrarySection &section, bool searching, qsizetype visibleCount);
+QString title(const appcore::LibrarySection &section, bool searching);
+QString subtitle(const appcore::LibrarySection &section, bool searching, qsizetype visibleCount);
+// Whether the toolbar holds the thumbnail picker and the inspector toggle.
+bool hasToolbar(const appcore::LibrarySection &section, bool searching);
+// Cards in one row of the grid `width` wide (its padding included); at least 1.
+int gridColumnCount(double width, bool largeThumbnails);
+// The id `delta` places away from the selection in `flatIds` (from the first
+// card when the selection is not among them), clamped to the ends; none when
+// there are no cards, which leaves the key to the rest of the window.
+std::optional<qint64> moveSelection(const QList<qint64> &flatIds, std::optional<qint64> selection, int delta);
+// The extension after the last dot, or empty.
+QString nameExtension(const QString &name);
+
+} // namespace libraryrules
+
+// The library view's own state: what lives only as long as the view and is
+// shared by its grid, inspector and Quick Look window.
+class LibraryViewState : public QObject {
+    Q_OBJECT
+
+public:
+    static constexpr double initialGridWidth = 600;
+
+    using QObject::QObject;
+
+    const std::optional<QUrl> &previewURL() const { return m_previewURL; }
+    void setPreviewURL(const std::optional<QUrl> &url);
+    bool renameFocus() const { return m_renameFocus; }
+    void setRenameFocus(bool value);
+    double gridWidth() const { return m_gridWidth; }
+    void setGridWidth(double width) { m_gridWidth = width; }
+
+Q_SIGNALS:
+    void previewURLChanged();
+    void renameFocusChanged();
+
+private:
+    std::optional<QUrl> m_previewURL;
+    bool m_renameFocus = false;
+    double m_gridWidth = initialGridWidth;
+};
+
+} // namespace screens

@@ -1,0 +1,226 @@
+#include "Screens/LibraryFixture.h"
+
+#include "Screens/LibraryInspector.h"
+#include "Screens/LibrarySidebar.h"
+
+#include <QDir>
+#include <QLineEdit>
+#include <QPushButton>
+
+using appcore::LibrarySection;
+
+namespace librarytest {
+namespace {
+
+using LibraryInspectorFake = LibraryFixture;
+
+screens::LibraryInspector &inspectorOf(screens::LibraryView &v)
+{
+    return *v.grid()->inspector();
+}
+
+void submit(screens::LibraryInspector &inspector, const QString &text)
+{
+    inspector.nameField()->setText(text);
+    QTest::keyClick(inspector.nameField(), Qt::Key_Return);
+}
+
+TEST_F(LibraryInspectorFake, ShowsNothingWithoutAVisibleSelection)
+{
+    addWeek();
+    screens::LibraryView &v = makeView();
+    actions.library()->setSelection(std::nullopt);
+    EXPECT_FALSE(inspectorOf(v).shown());
+    const qint64 older = actions.library()->visibleItems().last().id.value();
+    actions.library()->setSection(LibrarySection::today());
+    actions.library()->setSelection(older); // not among today's
+    EXPECT_FALSE(inspectorOf(v).shown());
+}
+
+TEST_F(LibraryInspectorFake, ReturnRenamesOnlyAChangedNameAsTyped)
+{
+    add(Shot(u"Budget"_qs, testNow()));
+    screens::LibraryView &v = makeView();
+    screens::LibraryInspector &inspector = inspectorOf(v);
+    ASSERT_TRUE(inspector.shown());
+    EXPECT_EQ(inspector.draft(), u"Budget"_qs);
+    const std::pair<QString, QStringList> cases[] = {
+        {u"Budget"_qs, {}},
+        {u""_qs, {u"rename Budget.png to []"_qs}},
+        {u"report.png"_qs, {u"rename Budget.png to [report.png]"_qs}},
+        {u"  spaced  "_qs, {u"rename Budget.png to [  spaced  ]"_qs}},
+    };
+    for (const auto &[typed, calls] : cases) {
+        actions.calls.clear();
+        submit(inspector, typed);
+        EXPECT_EQ(actions.calls, calls) << typed.toStdString();
+        // A failed or pending rename leaves the typed text in the field.
+        EXPECT_EQ(inspector.draft(), typed);
+    }
+}
+
+TEST_F(LibraryInspectorFake, DraftStartsAgainForAnotherScreenshotEvenWithTheSameName)
+{
+    // Two files called Notes.png in different folders.
+    store::Screenshot a = add(Shot(u"Notes"_qs, testNow()));
+    store::Screenshot b = a;
+    b.id.reset();
+    b.path = QFileInfo(a.path).path() + u"/other/Notes.png"_qs;
+    b.contentHash = u"hash-other"_qs;
+    b.createdAt = testNow().addSecs(-5);
+    b = files.store->insertScreenshot(b);
+    screens::LibraryView &v = makeView();
+    screens::LibraryInspector &inspector = inspectorOf(v);
+    actions.library()->setSelection(a.id);
+    inspector.nameField()->setText(u"typed for a"_qs);
+    actions.library()->setSelection(b.id);
+    EXPECT_EQ(inspector.draft(), u"Notes"_qs);
+    submit(inspector, u"Notes"_qs);
+    EXPECT_TRUE(actions.calls.isEmpty());
+    // The selected screenshot renamed elsewhere: the field takes its new stem.
+    b.currentName = u"Meeting notes.png"_qs;
+    files.store->updateScreenshot(b);
+    actions.library()->reload();
+    EXPECT_EQ(inspector.draft(), u"Meeting notes"_qs);
+}
+
+TEST_F(LibraryInspectorFake, FactsTagsNoteAndCommandsFollowTheRecord)
+{
+    store::Screenshot full = add(Shot(u"Invoice"_qs, testNow()).flaggedAs(u"cardNumber"_qs));
+    full.processedAt = testNow().addSecs(-300);
+    full.namerKind = u"textOnly"_qs;
+    full.category = u"receipt"_qs;
+    full.app = u"Safari Web"_qs;
+    full.width = 1440;
+    full.height = 900;
+    full.tags = u"bills  october"_qs;
+    files.store->updateScreenshot(full);
+    store::Screenshot bare =
+        add(Shot(u"Bare"_qs, testNow().addSecs(-60)).withStatus(store::ScreenshotStatus::pending));
+    bare.processedAt.reset();
+    files.store->updateScreenshot(bare);
+
+    screens::LibraryView &v = makeView();
+    screens::LibraryInspector &inspector = inspectorOf(v);
+    const QString folder = QFileInfo(full.path).path();
+    actions.library()->setSelection(full.id);
+    using Facts = QList<std::pair<QString, QString>>;
+    EXPECT_EQ(inspector.facts(), (Facts{{u"Renamed"_qs, u"5 minutes ago \u00b7 text"_qs},
+                                        {u"Category"_qs, u"Receipt"_qs},
+                                        {u"App"_qs, u"Safari Web"_qs},
+                                        {u"Folder"_qs, folder},
+                                        {u"Size"_qs, u"1440 \u00d7 900"_qs}}));
+    EXPECT_EQ(inspector.tagChips(), (QStringList{u"bills"_qs, u"october"_qs}));
+    EXPECT_TRUE(inspector.offersUndo());
+
+    actions.library()->setSelection(bare.id);
+    EXPECT_EQ(inspector.facts(), (Facts{{u"Renamed"_qs, QString()}, {u"Folder"_qs, folder}}));
+    EXPECT_TRUE(inspector.tagChips().isEmpty());
+    EXPECT_FALSE(inspector.offersUndo());
+
+    actions.calls.clear();
+    for (QPushButton *b : inspector.findChildren<QPushButton *>())
+        if (b->isVisibleTo(&inspector))
+            b->click();
+    for (QAbstractButton *b : inspector.findChildren<QAbstractButton *>())
+        if (b->accessibleName() == u"Show in Folder"_qs)
+            b->click();
+    EXPECT_EQ(actions.calls, (QStringList{u"renameAgain Bare.png"_qs, u"reveal Bare.png"_qs}));
+}
+
+TEST(LibraryInspectorTexts, SuffixFolderAndTags)
+{
+    const std::pair<std::optional<QString>, QString> suffixes[] = {
+        {u"imageAndText"_qs, u" \u00b7 image + text"_qs},
+        {u"textOnly"_qs, u" \u00b7 text"_qs},
+        {u"heuristic"_qs, u" \u00b7 basic"_qs},
+        {u"manual"_qs, u" \u00b7 by you"_qs},
+        {u"other"_qs, QString()},
+        {std::nullopt, QString()},
+    };
+    for (const auto &[kind, suffix] : suffixes)
+        EXPECT_EQ(screens::LibraryInspector::namerSuffix(kind), suffix);
+    const QString home = QDir::homePath();
+    EXPECT_EQ(screens::LibraryInspector::folderText(home + u"/Pictures/a.png"_qs), u"~/Pictures"_qs);
+    EXPECT_EQ(screens::LibraryInspector::folderText(home + u"/a.png"_qs), u"~"_qs);
+    EXPECT_EQ(screens::LibraryInspector::folderText(home + u"x/a.png"_qs), home + u"x"_qs);
+    EXPECT_EQ(screens::LibraryInspector::splitTags(u" a  b "_qs), (QStringList{u"a"_qs, u"b"_qs}));
+}
+
+using LibrarySidebarFake = LibraryFixture;
+
+QStringList rowTexts(const screens::LibrarySidebar &sidebar)
+{
+    QStringList texts;
+    for (const auto &row : sidebar.rows())
+        texts.append(row.section
+                         ? row.title + (row.count && *row.count >= 1 ? u" "_qs + QString::number(*row.count)
+                                                                     : QString())
+                         : u"# "_qs + row.title);
+    return texts;
+}
+
+TEST_F(LibrarySidebarFake, ListsSectionsCountsCategoriesAndFolders)
+{
+    screens::LibraryView &v = makeView();
+    EXPECT_EQ(rowTexts(*v.sidebar()),
+              (QStringList{u"# Library"_qs, u"All Screenshots"_qs, u"Today"_qs, u"Flagged"_qs, u"# Tools"_qs,
+                           u"Cleanup"_qs, u"Batch Rename"_qs}));
+    addWeek();
+    add(Shot(u"Another code"_qs, testNow().addDays(-3)).inCategory(u"code"_qs));
+    add(Shot(u"Strange"_qs, testNow().addDays(-3)).inCategory(u"strange"_qs));
+    store::WatchedFolder desk, gone;
+    desk.id = 1;
+    desk.path = u"/home/a/Desktop/Screenshots"_qs;
+    gone.id = 2;
+    gone.path = u"/media/b/Screenshots"_qs;
+    actions.setFolders({desk, gone}, {2});
+    actions.setReminder(12);
+    actions.library()->reload();
+    EXPECT_EQ(
+        rowTexts(*v.sidebar()),
+        (QStringList{u"# Library"_qs, u"All Screenshots 8"_qs, u"Today 3"_qs, u"Flagged 1"_qs, u"# Tools"_qs,
+                     u"Cleanup 12"_qs, u"Batch Rename"_qs, u"# Categories"_qs, u"Receipts 1"_qs, u"Code 2"_qs,
+                     u"Designs 1"_qs, u"Other 1"_qs, u"# Folders"_qs, u"Screenshots"_qs, u"Screenshots"_qs}));
+    const auto &rows = v.sidebar()->rows();
+    EXPECT_EQ(rows.at(13).symbol, u"folder"_qs);
+    EXPECT_EQ(rows.at(14).symbol, u"exclamationmark.triangle"_qs);
+    EXPECT_EQ(rows.at(14).section, LibrarySection::folder(2));
+    EXPECT_EQ(screens::LibrarySidebar::categorySymbol(u"chart"_qs), u"chart.bar"_qs);
+    EXPECT_EQ(screens::LibrarySidebar::categorySymbol(u"anything"_qs), u"square.dashed"_qs);
+}
+
+TEST_F(LibrarySidebarFake, ChoosingClearsTheSearchFirstAndSettingsHasNoRow)
+{
+    addWeek();
+    screens::LibraryView &v = makeView();
+    auto *library = actions.library();
+    screens::LibrarySidebar &sidebar = *v.sidebar();
+    EXPECT_EQ(sidebar.highlighted(), LibrarySection::all());
+
+    search(u"kitchen"_qs);
+    sidebar.choose(LibrarySection::all()); // the section already shown
+    EXPECT_TRUE(library->search()->query().isEmpty());
+    EXPECT_TRUE(library->search()->results().isEmpty());
+    EXPECT_EQ(library->section(), LibrarySection::all());
+
+    search(u"kitchen"_qs);
+    sidebar.settingsButton()->click();
+    EXPECT_TRUE(library->search()->query().isEmpty());
+    EXPECT_EQ(library->section(), LibrarySection::settings());
+    EXPECT_EQ(sidebar.highlighted(), std::nullopt);
+    EXPECT_TRUE(sidebar.settingsButton()->isChecked());
+    EXPECT_EQ(v.detail(), screens::LibraryDetail::settings);
+
+    // A click on a row leaves the settings page.
+    const int todayRow = 2;
+    QListWidget *list = sidebar.list();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                      list->visualItemRect(list->item(todayRow)).center());
+    EXPECT_EQ(library->section(), LibrarySection::today());
+    EXPECT_EQ(sidebar.highlighted(), LibrarySection::today());
+    EXPECT_FALSE(sidebar.settingsButton()->isChecked());
+}
+
+} // namespace
+} // namespace librarytest

@@ -1,0 +1,129 @@
+#include "AppCore/AppStateTestSupport.h"
+
+#include "AppCore/LibraryModel.h"
+#include "Indexer/ThumbnailCache.h"
+#include "Screens/AppStateLibraryActions.h"
+#include "Screens/LibraryGrid.h"
+#include "Screens/LibraryGridModel.h"
+#include "Screens/LibraryGridView.h"
+#include "Screens/LibraryInspector.h"
+#include "Screens/LibraryView.h"
+#include "Screens/ScreenTestSupport.h"
+
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QMenu>
+#include <QSignalSpy>
+
+namespace {
+
+// The library window over the real application state and a real library
+// holding screenshots whose files exist.
+class LibraryRealState : public testsupport::AppStateFixture {
+protected:
+    void SetUp() override
+    {
+        AppStateFixture::SetUp();
+        if (IsSkipped())
+            return;
+        testsupport::isolateCaches();
+        state = makeState();
+        ASSERT_TRUE(startAndWait(*state));
+        ASSERT_TRUE(state->store());
+        QDir(folder()).mkpath(u"shots"_qs);
+        const QStringList names = {u"Quarterly Budget Review.png"_qs, u"Flight Booking Confirmation.png"_qs};
+        for (int i = 0; i < names.size(); ++i) {
+            const QString file = path(u"shots/"_qs + names.at(i));
+            ASSERT_TRUE(testsupport::renderScreenshot(i).save(file));
+            store::Screenshot row;
+            row.path = file;
+            row.originalName = testsupport::screenshotName(i);
+            row.currentName = names.at(i);
+            row.createdAt = QDateTime::currentDateTimeUtc().addSecs(-600 * (i + 1));
+            row.processedAt = row.createdAt.addSecs(2);
+            row.status = store::ScreenshotStatus::named;
+            row.namerKind = u"textOnly"_qs;
+            row.contentHash = pipeline::FileOps::contentHash(QUrl::fromLocalFile(file));
+            shots.append(state->store()->recordRename(row, row.originalName, row.currentName,
+                                                      *row.processedAt, store::RenameSource::automatic,
+                                                      std::nullopt, u"Prepared for the team meeting"_qs));
+        }
+        state->library()->reload();
+        actions = std::make_unique<screens::AppStateLibraryActions>(state.get());
+        cache = std::make_unique<indexer::ThumbnailCache>(path(u"thumbs"_qs), 100);
+        view = std::make_unique<screens::LibraryView>(actions.get(), QDateTime::currentDateTime(),
+                                                      screens::LibraryView::Factory{}, cache.get());
+        view->resize(1100, 720);
+        view->show();
+        QApplication::processEvents();
+    }
+
+    void TearDown() override
+    {
+        view.reset();
+        actions.reset();
+        state.reset();
+        AppStateFixture::TearDown();
+    }
+
+    std::unique_ptr<appcore::AppState> state;
+    QList<store::Screenshot> shots;
+    std::unique_ptr<screens::AppStateLibraryActions> actions;
+    std::unique_ptr<indexer::ThumbnailCache> cache;
+    std::unique_ptr<screens::LibraryView> view;
+};
+
+TEST_F(LibraryRealState, InspectorRenamesTheFileAndShowsTheNewStem)
+{
+    screens::LibraryGrid *grid = view->grid();
+    ASSERT_EQ(grid->gridModel()->flatIds().size(), 2);
+    state->library()->setSelection(shots.at(0).id);
+    screens::LibraryInspector *inspector = grid->inspector();
+    ASSERT_EQ(inspector->draft(), u"Quarterly Budget Review"_qs);
+    EXPECT_EQ(inspector->facts().at(0).second.right(7), u" \u00b7 text"_qs);
+
+    inspector->nameField()->setText(u"Budget: final/approved"_qs);
+    QTest::keyClick(inspector->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(shots.at(0).path); }, 10000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inspector->draft() != u"Budget: final/approved"_qs; }, 10000));
+    const QString renamed = state->store()->screenshotById(*shots.at(0).id)->path;
+    EXPECT_TRUE(QFileInfo::exists(renamed));
+    EXPECT_EQ(QFileInfo(renamed).completeBaseName(), inspector->draft());
+    EXPECT_EQ(QFileInfo(renamed).suffix(), u"png"_qs);
+    EXPECT_EQ(state->library()->selection(), shots.at(0).id);
+
+    // An empty name is refused and the file keeps its name.
+    QSignalSpy failed(state.get(), &appcore::AppState::lastErrorChanged);
+    inspector->nameField()->setText(QString());
+    QTest::keyClick(inspector->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(failed.wait(10000));
+    EXPECT_TRUE(state->lastError().has_value());
+    EXPECT_TRUE(QFileInfo::exists(renamed));
+    EXPECT_EQ(inspector->draft(), QString());
+}
+
+TEST_F(LibraryRealState, MenuAndDoubleClickReachTheDesktop)
+{
+    screens::LibraryGrid *grid = view->grid();
+    const store::Screenshot second = state->library()->visibleItems().at(1);
+    QMenu menu;
+    grid->fillContextMenu(&menu, second);
+    for (QAction *a : menu.actions())
+        if (a->text() == u"Show in Folder"_qs || a->text() == u"Copy Image"_qs)
+            a->trigger();
+    EXPECT_EQ(desktop->calls, (QStringList{u"reveal "_qs + second.path, u"copy "_qs + second.path}));
+
+    desktop->calls.clear();
+    state->library()->search()->setQuery(u"flight"_qs);
+    state->library()->search()->runSearch();
+    QApplication::processEvents();
+    ASSERT_EQ(grid->gridModel()->flatIds().size(), 1);
+    const qint64 hits = settings->searchHits();
+    screens::LibraryGridView *gridView = grid->gridView();
+    QTest::mouseDClick(gridView->viewport(), Qt::LeftButton, {},
+                       gridView->visualRect(grid->gridModel()->rowOfId(*second.id)).center());
+    EXPECT_EQ(desktop->calls, QStringList{u"open "_qs + second.path});
+    EXPECT_EQ(settings->searchHits(), hits + 1);
+}
+
+} // namespace

@@ -1,0 +1,190 @@
+#include "Screens/LibraryFixture.h"
+
+#include "Screens/BatchDropCard.h"
+#include "Screens/BatchRenameView.h"
+#include "Screens/BatchRowWidget.h"
+#include "Screens/CleanupView.h"
+#include "Screens/LibraryEmptyState.h"
+
+#include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLocale>
+#include <QMimeData>
+#include <QProgressBar>
+#include <QPushButton>
+
+using appcore::LibrarySection;
+
+namespace librarytest {
+namespace {
+
+class LibraryCleanupFake : public LibraryFixture {
+protected:
+    // A screenshot taken and last opened 60 days ago, `bytes` long.
+    store::Screenshot addOld(const QString &key, int bytes)
+    {
+        const QDateTime old = testNow().addDays(-60);
+        store::Screenshot s = files.add(Shot(key, old), true, bytes);
+        EXPECT_TRUE(appcoretest::setFileTimes(s.path, old, old));
+        return s;
+    }
+    screens::CleanupView &cleanup()
+    {
+        actions.library()->setSection(LibrarySection::cleanup());
+        QApplication::processEvents();
+        return *view->cleanupView();
+    }
+    void clickCard(screens::CleanupView &c, const store::Screenshot &s)
+    {
+        auto *grid = c.gridView();
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                          grid->visualRect(grid->model()->rowOfId(*s.id)).center());
+    }
+    static QString size(qint64 bytes)
+    {
+        return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
+    }
+};
+
+TEST_F(LibraryCleanupFake, EmptyListShowsOnlyTheEmptyState)
+{
+    add(Shot(u"recent"_qs, testNow()));
+    makeView();
+    screens::CleanupView &c = cleanup();
+    EXPECT_TRUE(c.showsEmptyState());
+    EXPECT_TRUE(c.emptyState()->isVisible());
+    EXPECT_EQ(c.emptyState()->title(), u"Nothing to clean up"_qs);
+}
+
+TEST_F(LibraryCleanupFake, KeepingAndKeepAllChangeTheSelectionAndFooter)
+{
+    const store::Screenshot a = addOld(u"a.b"_qs, 1000);
+    const store::Screenshot b = addOld(u"second"_qs, 2000);
+    addOld(u"third"_qs, 3000);
+    makeView();
+    screens::CleanupView &c = cleanup();
+    ASSERT_FALSE(c.showsEmptyState());
+    EXPECT_EQ(c.headerText(), u"3 screenshots unopened for 30 days"_qs);
+    EXPECT_EQ(c.summaryText(), u"3 selected \u00b7 "_qs + size(6000));
+    EXPECT_EQ(c.trashButton()->text(), u"Move 3 to Trash"_qs);
+    EXPECT_TRUE(c.trashButton()->isEnabled());
+    EXPECT_EQ(view->subtitle(), u"3 screenshots"_qs);
+
+    clickCard(c, b);
+    EXPECT_TRUE(actions.library()->cleanupKeep().contains(*b.id));
+    EXPECT_EQ(c.summaryText(), u"2 selected \u00b7 "_qs + size(4000));
+    clickCard(c, b);
+    EXPECT_EQ(c.summaryText(), u"3 selected \u00b7 "_qs + size(6000));
+
+    c.keepAllButton()->click();
+    EXPECT_EQ(c.summaryText(), u"0 selected \u00b7 "_qs + size(0));
+    EXPECT_EQ(c.trashButton()->text(), u"Move 0 to Trash"_qs);
+    EXPECT_FALSE(c.trashButton()->isEnabled());
+
+    clickCard(c, a);
+    c.trashButton()->click();
+    EXPECT_EQ(actions.calls, QStringList{u"trashCleanup"_qs});
+    EXPECT_EQ(actions.library()->cleanupSelection().size(), 1);
+}
+
+class LibraryBatchFake : public LibraryFixture {
+protected:
+    // Sends a drag over the drop card and drops it; whether the drop was taken.
+    static bool drop(screens::BatchDropCard *card, const QList<QUrl> &urls)
+    {
+        QMimeData data;
+        data.setUrls(urls);
+        const QPoint at = card->rect().center();
+        QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &enter);
+        QDropEvent dropped(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(card, &dropped);
+        return enter.isAccepted() && dropped.isAccepted();
+    }
+
+    screens::BatchRenameView &batch()
+    {
+        actions.library()->setSection(LibrarySection::batch());
+        QApplication::processEvents();
+        return *view->batchView();
+    }
+
+    QTemporaryDir pile;
+};
+
+TEST_F(LibraryBatchFake, DropsTakeLocalImagesOnly)
+{
+    makeView();
+    screens::BatchRenameView &b = batch();
+    ASSERT_EQ(b.page(), screens::BatchRenameView::Page::dropZone);
+    const QString text = pile.filePath(u"notes.txt"_qs);
+    QFile(text).open(QIODevice::WriteOnly);
+    const QUrl remote(u"https://example.com/shot.png"_qs);
+
+    // A remote address alone is refused; a text file alone is taken but yields nothing.
+    EXPECT_FALSE(drop(b.dropCard(), {remote}));
+    EXPECT_EQ(b.page(), screens::BatchRenameView::Page::dropZone);
+    EXPECT_TRUE(drop(b.dropCard(), {QUrl::fromLocalFile(text)}));
+    EXPECT_EQ(b.page(), screens::BatchRenameView::Page::dropZone);
+    EXPECT_FALSE(b.dropCard()->isTargeted());
+
+    QList<QUrl> images;
+    for (int i = 0; i < 2; ++i) {
+        const QString path = pile.filePath(u"Screenshot %1.png"_qs.arg(i));
+        ASSERT_TRUE(paintImageFile(path, i));
+        images.append(QUrl::fromLocalFile(path));
+    }
+    EXPECT_TRUE(drop(b.dropCard(), {images.at(0), remote, QUrl::fromLocalFile(text), images.at(1)}));
+    EXPECT_EQ(b.page(), screens::BatchRenameView::Page::preview);
+    ASSERT_EQ(actions.batch()->rows().size(), 2);
+    EXPECT_EQ(actions.batch()->rows().at(0).url, images.at(0));
+    EXPECT_EQ(b.titleText(), QFileInfo(pile.path()).fileName());
+    EXPECT_EQ(b.statusText(), u"Naming 0 of 2\u2026"_qs);
+    EXPECT_TRUE(b.progressBar()->isVisibleTo(&b));
+    ASSERT_EQ(b.rowWidgets().size(), 2);
+    EXPECT_TRUE(b.rowWidgets().at(0)->isNaming());
+    EXPECT_FALSE(b.rowWidgets().at(0)->includeBox()->isEnabled());
+    EXPECT_FALSE(b.renameButton()->isEnabled());
+    EXPECT_EQ(b.renameButton()->text(), u"Rename"_qs);
+
+    b.button(u"Start Over")->click();
+    EXPECT_EQ(b.page(), screens::BatchRenameView::Page::dropZone);
+}
+
+TEST(LibraryBatchTexts, StatusLineByPhase)
+{
+    using Case = appcore::BatchRenameModel::Phase::Case;
+    struct Row {
+        Case phase;
+        qint64 rows, proposed, applied, pending;
+        QString line;
+    };
+    const Row rows[] = {
+        {Case::previewing, 5, 3, 0, 3, u"Naming 3 of 5\u2026"_qs},
+        {Case::applying, 10, 10, 0, 10, u"Renaming 0 of 10\u2026"_qs},
+        {Case::applying, 10, 10, 1, 9, u"Renaming 1 of 9\u2026"_qs},
+        {Case::ready, 1, 1, 0, 1, u"1 screenshot \u00b7 1 selected"_qs},
+        {Case::ready, 2, 2, 0, 0, u"2 screenshots \u00b7 0 selected"_qs},
+    };
+    for (const Row &r : rows)
+        EXPECT_EQ(screens::BatchRenameView::statusLine(r.phase, r.rows, r.proposed, r.applied, r.pending),
+                  r.line);
+}
+
+TEST(LibraryBatchTexts, OnlyLocalFilesOfADrop)
+{
+    QMimeData data;
+    data.setUrls({QUrl(u"https://example.com/a.png"_qs), QUrl::fromLocalFile(u"/tmp/b.png"_qs),
+                  QUrl(u"smb://host/c.png"_qs)});
+    EXPECT_EQ(screens::BatchRenameView::localFiles(&data),
+              QList<QUrl>{QUrl::fromLocalFile(u"/tmp/b.png"_qs)});
+    data.setText(u"no urls"_qs);
+    QMimeData textOnly;
+    textOnly.setText(u"/tmp/b.png"_qs);
+    EXPECT_TRUE(screens::BatchRenameView::localFiles(&textOnly).isEmpty());
+}
+
+} // namespace
+} // namespace librarytest
