@@ -3,9 +3,9 @@
 #include "Screens/OnboardingBackend.h"
 #include "Screens/OnboardingTexts.h"
 
-#include <QFileInfo>
+#include "DesignSystem/Motion.h"
 
-#include <chrono>
+#include <QFileInfo>
 
 namespace screens {
 
@@ -13,8 +13,9 @@ namespace texts = onboardingtexts;
 
 namespace {
 
-constexpr auto kFirstRevealWait = std::chrono::milliseconds(650);
-constexpr auto kRevealWait = std::chrono::milliseconds(900);
+// Seconds before the first welcome example turns, and between the others.
+constexpr double kFirstRevealWait = 0.65;
+constexpr double kRevealWait = 0.9;
 constexpr int kExampleCount = 3;
 constexpr int kPreviewLimit = 3;
 // File times may be kept more coarsely than the clock reads them.
@@ -184,14 +185,13 @@ void OnboardingState::enter(Step step)
     case Step::hi:
         if (m_revealed >= kExampleCount)
             break;
-        if (m_options.reduceMotion || m_options.timeScale <= 0) {
+        if (m_options.reduceMotion || design::timeScale() <= 0) {
             m_revealed = kExampleCount;
             Q_EMIT changed();
             break;
         }
         m_revealing = true;
-        m_revealTimer.start(
-            std::chrono::duration_cast<std::chrono::milliseconds>(kFirstRevealWait * m_options.timeScale));
+        m_revealTimer.start(design::scaled(kFirstRevealWait));
         break;
     case Step::folder:
         m_scannedFolderCount = m_backend.folders().size();
@@ -238,8 +238,7 @@ void OnboardingState::revealNext()
         m_revealing = false;
         return;
     }
-    m_revealTimer.start(
-        std::chrono::duration_cast<std::chrono::milliseconds>(kRevealWait * m_options.timeScale));
+    m_revealTimer.start(design::scaled(kRevealWait));
 }
 
 void OnboardingState::scanForPile()

@@ -41,8 +41,6 @@ public:
         // Called after the guide set onboardingDone.
         std::function<void()> finish;
         bool reduceMotion = false;
-        // Scales the welcome examples' waits; 0 shows them at once.
-        double timeScale = 1.0;
         // When the try-it step began; the system clock by default.
         std::function<QDateTime()> now;
     };

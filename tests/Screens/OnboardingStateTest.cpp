@@ -1,4 +1,5 @@
 #include "Screens/OnboardingState.h"
+#include "DesignSystem/Motion.h"
 #include "Screens/OnboardingFakeBackend.h"
 #include "Screens/OnboardingTexts.h"
 
@@ -19,12 +20,15 @@ const QDateTime kStart = QDateTime(QDate(2026, 12, 16), QTime(10, 0), Qt::UTC);
 
 class OnboardingStateTest : public ::testing::Test {
 protected:
+    void SetUp() override { design::setTimeScale(0); }
+    void TearDown() override { design::setTimeScale(1); }
+
     std::unique_ptr<OnboardingState> makeState(bool reduceMotion = false, double timeScale = 0)
     {
+        design::setTimeScale(timeScale);
         OnboardingState::Options options;
         options.finish = [this] { finished.append(backend.onboardingDone()); };
         options.reduceMotion = reduceMotion;
-        options.timeScale = timeScale;
         options.now = [] { return kStart; };
         auto state = std::make_unique<OnboardingState>(backend, options);
         state->begin();
@@ -222,7 +226,6 @@ TEST_F(OnboardingStateTest, LatestTryCountsOnlyAScreenshotTakenAfterTheStepBegan
         fresh.setRecent({before2, before1});
         OnboardingState::Options options;
         options.now = [] { return kStart; };
-        options.timeScale = 0;
         OnboardingState state(fresh, options);
         state.begin();
         EXPECT_FALSE(state.latestTry()) << "no baseline before the step appears";
