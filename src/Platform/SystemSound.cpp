@@ -14,6 +14,12 @@ ca_context *context()
         ca_context *made = nullptr;
         if (ca_context_create(&made) != CA_SUCCESS)
             return static_cast<ca_context *>(nullptr);
+        // The desktop's sound server (PulseAudio, or PipeWire in its place);
+        // without one, playing is silent instead of the raw device's complaints.
+        if (ca_context_set_driver(made, "pulse") != CA_SUCCESS) {
+            ca_context_destroy(made);
+            return static_cast<ca_context *>(nullptr);
+        }
         ca_context_change_props(made, CA_PROP_APPLICATION_NAME, "Plimvale", CA_PROP_APPLICATION_ID,
                                 "app.plimrook.Plimrook", nullptr);
         return made;
