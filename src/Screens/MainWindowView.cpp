@@ -97,7 +97,11 @@ void MainWindowView::follow()
         return;
     m_outgoingIsStage = !m_showsLibrary;
     m_outgoing = m_content ? m_content->grab() : QPixmap();
-    delete m_content;
+    // Later: the swap may have been asked for from inside the outgoing view.
+    if (m_content) {
+        m_content->hide();
+        m_content->deleteLater();
+    }
     m_showsLibrary = library;
     m_content = makeContent(library);
     m_incoming = m_content->grab();

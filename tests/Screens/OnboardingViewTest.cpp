@@ -1,4 +1,5 @@
 #include "Screens/OnboardingView.h"
+#include "Screens/ConfettiOverlay.h"
 #include "Screens/MainWindowView.h"
 #include "Screens/OnboardingFakeBackend.h"
 #include "Screens/OnboardingPieces.h"
@@ -8,6 +9,7 @@
 #include "Screens/StepDots.h"
 
 #include "DesignSystem/Motion.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Support/WidgetShots.h"
 
 #include <QTest>
@@ -362,6 +364,10 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
 
     state.advance(1);
     ASSERT_EQ(state.step(), Step::done);
+    // Nothing is left half-way: one page, in place, fully opaque.
+    EXPECT_EQ(stage.card()->findChildren<screens::OnboardingPage *>().size(), 1);
+    EXPECT_EQ(stage.card()->currentPage()->pos(), QPoint(0, 0));
+    EXPECT_FALSE(stage.card()->currentPage()->graphicsEffect());
     const auto [light, dark] = testsupport::writeLightAndDark(stage, size, QStringLiteral("onboarding-done"));
     EXPECT_NE(light.pixel(5, 5), dark.pixel(5, 5)) << "the backdrop follows the scheme";
 }
@@ -398,6 +404,20 @@ TEST_F(OnboardingViewTest, RootSwapsBetweenGuideAndLibraryWithTheSetting)
     screens::MainWindowView placeholder(backend);
     backend.setOnboardingDone(true);
     EXPECT_TRUE(visibleTexts(*placeholder.content()).contains(texts::libraryPlaceholder.toString()));
+}
+
+TEST_F(OnboardingViewTest, ConfettiFallsOnlyWhileMotionIsAllowed)
+{
+    design::setTimeScale(1);
+    for (bool reduceMotion : {false, true}) {
+        QWidget host;
+        design::setAppearanceOverrides(&host, {.reduceMotion = reduceMotion});
+        screens::ConfettiOverlay confetti(34, &host);
+        confetti.fire();
+        EXPECT_EQ(confetti.activeBursts(), reduceMotion ? 0 : 1);
+        if (!reduceMotion)
+            QTRY_COMPARE_WITH_TIMEOUT(confetti.activeBursts(), 0, 5000);
+    }
 }
 
 } // namespace
