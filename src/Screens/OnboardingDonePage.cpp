@@ -54,9 +54,9 @@ public:
                 continue;
             // The name style is always set, so its row is always ticked.
             const bool ticked = rows.at(i).done;
-            m_lines.at(i).first->setSymbol(
-                ticked ? QStringLiteral("checkmark.circle.fill") : QStringLiteral("circle"),
-                ticked ? design::PlimColor::accent : design::SystemColor::tertiary);
+            m_lines.at(i).first->setName(ticked ? QStringLiteral("checkmark.circle.fill")
+                                                : QStringLiteral("circle"));
+            m_lines.at(i).first->setColor(ticked ? design::PlimColor::accent : design::SystemColor::tertiary);
             m_lines.at(i).second->setText(rows.at(i).text);
         }
     }

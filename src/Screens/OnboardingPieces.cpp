@@ -1,7 +1,9 @@
 #include "Screens/OnboardingPieces.h"
 
+#include "DesignSystem/Assets.h"
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/MascotView.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
@@ -10,6 +12,7 @@
 #include <QBoxLayout>
 #include <QPainter>
 #include <QPainterPath>
+#include <QResizeEvent>
 #include <QtMath>
 
 namespace screens::onboardingpieces {
@@ -18,34 +21,7 @@ namespace {
 
 constexpr double kTitleSize = 28;
 constexpr double kExampleRowHeight = 52;
-// Rounded corners of the key caps, inside a control's radius.
-constexpr double kKeyCapInset = 6;
-constexpr double kKeyCapHeight = 22;
-constexpr double kKeyCapMinWidth = 20;
 constexpr double kButtonHeight = 32;
-constexpr double kSymbolStroke = 1.6;
-
-QPen symbolPen(const QColor &color, double size)
-{
-    QPen pen(color, std::max(1.2, kSymbolStroke * size / 20));
-    pen.setCapStyle(Qt::RoundCap);
-    pen.setJoinStyle(Qt::RoundJoin);
-    return pen;
-}
-
-// A four-pointed star centred on `centre`.
-QPainterPath star(QPointF centre, double radius)
-{
-    QPainterPath path;
-    const double waist = radius * 0.28;
-    path.moveTo(centre.x(), centre.y() - radius);
-    path.quadTo(centre.x() + waist, centre.y() - waist, centre.x() + radius, centre.y());
-    path.quadTo(centre.x() + waist, centre.y() + waist, centre.x(), centre.y() + radius);
-    path.quadTo(centre.x() - waist, centre.y() + waist, centre.x() - radius, centre.y());
-    path.quadTo(centre.x() - waist, centre.y() - waist, centre.x(), centre.y() - radius);
-    return path;
-}
-
 } // namespace
 
 // --- TextLabel ---
@@ -83,6 +59,32 @@ void TextLabel::setStruckThrough(bool struck)
     setFont(changed);
 }
 
+// A wrapping label asks for the height its text takes at its real width;
+// QLabel guesses a narrower width and would leave gaps in a column.
+QSize TextLabel::sizeHint() const
+{
+    const QSize hint = QLabel::sizeHint();
+    if (m_singleLine || width() <= 0)
+        return hint;
+    return QSize(hint.width(), heightForWidth(width()));
+}
+
+QSize TextLabel::minimumSizeHint() const
+{
+    if (m_singleLine)
+        return QSize(0, fontMetrics().height());
+    const QSize hint = QLabel::minimumSizeHint();
+    return width() > 0 ? QSize(hint.width(), heightForWidth(width())) : hint;
+}
+
+void TextLabel::resizeEvent(QResizeEvent *event)
+{
+    const bool widthChanged = event->size().width() != event->oldSize().width();
+    QLabel::resizeEvent(event);
+    if (widthChanged && !m_singleLine)
+        updateGeometry();
+}
+
 void TextLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -95,103 +97,6 @@ void TextLabel::paintEvent(QPaintEvent *)
         return;
     }
     painter.drawText(area, int(alignment()) | Qt::TextWordWrap, text());
-}
-
-// --- Symbol ---
-
-Symbol::Symbol(const QString &name, double size, const design::DynamicColor &color, QWidget *parent)
-    : QWidget(parent), m_name(name), m_size(size), m_color(color)
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-}
-
-void Symbol::setSymbol(const QString &name, const design::DynamicColor &color)
-{
-    m_name = name;
-    m_color = color;
-    update();
-}
-
-QSize Symbol::sizeHint() const
-{
-    return QSize(qCeil(m_size), qCeil(m_size));
-}
-
-void Symbol::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto look = design::ResolvedAppearance::of(this);
-    const QColor color = look.color(m_color);
-    const double s = std::min(width(), height());
-    const QRectF box((width() - s) / 2, (height() - s) / 2, s, s);
-    const QRectF inner = box.adjusted(s * 0.1, s * 0.1, -s * 0.1, -s * 0.1);
-    p.setPen(symbolPen(color, s));
-    p.setBrush(Qt::NoBrush);
-    const QPointF c = box.center();
-    if (m_name == u"sparkles") {
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawPath(star(c + QPointF(-s * 0.08, s * 0.06), s * 0.36));
-        p.drawPath(star(c + QPointF(s * 0.3, -s * 0.28), s * 0.15));
-    } else if (m_name == u"photo") {
-        p.drawRoundedRect(inner.adjusted(0, s * 0.08, 0, -s * 0.08), s * 0.1, s * 0.1);
-        QPainterPath hills;
-        hills.moveTo(inner.left() + s * 0.05, inner.bottom() - s * 0.14);
-        hills.lineTo(inner.left() + s * 0.32, inner.center().y());
-        hills.lineTo(inner.left() + s * 0.5, inner.bottom() - s * 0.28);
-        hills.lineTo(inner.left() + s * 0.62, inner.bottom() - s * 0.38);
-        hills.lineTo(inner.right() - s * 0.05, inner.bottom() - s * 0.14);
-        p.drawPath(hills);
-        p.drawEllipse(QPointF(inner.right() - s * 0.2, inner.top() + s * 0.26), s * 0.06, s * 0.06);
-    } else if (m_name == u"checkmark.circle.fill") {
-        p.setPen(Qt::NoPen);
-        p.setBrush(color);
-        p.drawEllipse(inner);
-        QPainterPath check;
-        check.moveTo(c + QPointF(-s * 0.18, 0));
-        check.lineTo(c + QPointF(-s * 0.05, s * 0.14));
-        check.lineTo(c + QPointF(s * 0.2, -s * 0.14));
-        p.setPen(symbolPen(look.color(design::PlimColor::raised), s * 1.2));
-        p.setBrush(Qt::NoBrush);
-        p.drawPath(check);
-    } else if (m_name == u"circle") {
-        p.drawEllipse(inner);
-    } else if (m_name == u"folder.badge.plus") {
-        QPainterPath folder;
-        folder.moveTo(inner.left(), inner.top() + s * 0.12);
-        folder.lineTo(inner.left() + s * 0.3, inner.top() + s * 0.12);
-        folder.lineTo(inner.left() + s * 0.38, inner.top() + s * 0.22);
-        folder.lineTo(inner.right() - s * 0.2, inner.top() + s * 0.22);
-        folder.moveTo(inner.left(), inner.top() + s * 0.12);
-        folder.lineTo(inner.left(), inner.bottom() - s * 0.1);
-        folder.lineTo(inner.right() - s * 0.3, inner.bottom() - s * 0.1);
-        p.drawPath(folder);
-        const QPointF plus(inner.right() - s * 0.12, inner.bottom() - s * 0.18);
-        p.drawLine(plus + QPointF(-s * 0.14, 0), plus + QPointF(s * 0.14, 0));
-        p.drawLine(plus + QPointF(0, -s * 0.14), plus + QPointF(0, s * 0.14));
-    } else if (m_name == u"timer") {
-        p.drawEllipse(inner.adjusted(0, s * 0.06, 0, 0));
-        const QPointF centre = inner.adjusted(0, s * 0.06, 0, 0).center();
-        p.drawLine(centre, centre + QPointF(s * 0.14, -s * 0.14));
-        p.drawLine(QPointF(c.x() - s * 0.1, inner.top()), QPointF(c.x() + s * 0.1, inner.top()));
-    } else if (m_name == u"arrow.down.circle") {
-        p.drawEllipse(inner);
-        p.drawLine(c + QPointF(0, -s * 0.2), c + QPointF(0, s * 0.2));
-        p.drawLine(c + QPointF(-s * 0.14, s * 0.06), c + QPointF(0, s * 0.2));
-        p.drawLine(c + QPointF(s * 0.14, s * 0.06), c + QPointF(0, s * 0.2));
-    } else if (m_name == u"text.viewfinder") {
-        const double k = s * 0.2;
-        for (const QPointF &corner :
-             {inner.topLeft(), inner.topRight(), inner.bottomLeft(), inner.bottomRight()}) {
-            const double dx = corner.x() < c.x() ? k : -k;
-            const double dy = corner.y() < c.y() ? k : -k;
-            p.drawLine(corner, corner + QPointF(dx, 0));
-            p.drawLine(corner, corner + QPointF(0, dy));
-        }
-        p.drawLine(c + QPointF(-s * 0.18, -s * 0.08), c + QPointF(s * 0.18, -s * 0.08));
-        p.drawLine(c + QPointF(-s * 0.18, s * 0.08), c + QPointF(s * 0.08, s * 0.08));
-    }
 }
 
 // --- RaisedBox ---
@@ -287,12 +192,9 @@ void GuideButton::paintEvent(QPaintEvent *)
         const QFontMetrics metrics(buttonFont());
         const double total = design::Spacing::lg + design::Spacing::sm + metrics.horizontalAdvance(text());
         const double left = (width() - total) / 2;
-        Symbol symbol(m_symbol, design::Spacing::lg, design::DynamicColor{ink, ink});
-        p.save();
-        p.translate(left, (height() - design::Spacing::lg) / 2);
-        symbol.resize(int(design::Spacing::lg), int(design::Spacing::lg));
-        symbol.render(&p, QPoint(), QRegion(), QWidget::DrawChildren);
-        p.restore();
+        design::paintSymbol(
+            p, QRectF(left, (height() - design::Spacing::lg) / 2, design::Spacing::lg, design::Spacing::lg),
+            m_symbol, ink);
         content.setLeft(left + design::Spacing::lg + design::Spacing::sm);
         p.setPen(ink);
         p.drawText(content, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
@@ -346,50 +248,15 @@ void Spinner::paintEvent(QPaintEvent *)
     p.drawArc(box, -m_angle * 16, 100 * 16);
 }
 
-// --- KeyCap ---
-
-KeyCap::KeyCap(const QString &key, QWidget *parent) : QWidget(parent), m_key(key)
-{
-    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    setAccessibleName(key);
-}
-
-void KeyCap::setKey(const QString &key)
-{
-    m_key = key;
-    setAccessibleName(key);
-    updateGeometry();
-    update();
-}
-
-QSize KeyCap::sizeHint() const
-{
-    const QFontMetrics metrics(design::font(design::TextStyle::caption, QFont::DemiBold));
-    const double width =
-        std::max(kKeyCapMinWidth, metrics.horizontalAdvance(m_key) + 2 * design::Spacing::sm);
-    return QSize(qCeil(width), qCeil(kKeyCapHeight));
-}
-
-void KeyCap::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto look = design::ResolvedAppearance::of(this);
-    design::paintGlass(p,
-                       design::roundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
-                                           design::Radius::inner(design::Radius::control, kKeyCapInset)),
-                       design::GlassMaterial::control, look);
-    p.setFont(design::font(design::TextStyle::caption, QFont::DemiBold));
-    p.setPen(design::glassForeground(design::GlassMaterial::control, look)
-                 .value_or(look.color(design::PlimColor::ink)));
-    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, m_key);
-}
-
 // --- Mascot ---
 
 Mascot::Mascot(Pose pose, double size, QWidget *parent) : QWidget(parent), m_pose(pose), m_size(size)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_view = new design::MascotView(pose, size, true);
+    layout->addWidget(m_view);
 }
 
 void Mascot::setPose(Pose pose)
@@ -397,81 +264,10 @@ void Mascot::setPose(Pose pose)
     if (pose == m_pose)
         return;
     m_pose = pose;
-    update();
-}
-
-QSize Mascot::sizeHint() const
-{
-    return QSize(qCeil(m_size), qCeil(m_size));
-}
-
-void Mascot::paintEvent(QPaintEvent *)
-{
-    QPainter p(this);
-    p.setRenderHint(QPainter::Antialiasing);
-    const auto look = design::ResolvedAppearance::of(this);
-    const double s = std::min(width(), height());
-    const QRectF body(s * 0.1, s * 0.16, s * 0.8, s * 0.72);
-    QLinearGradient fill(body.topLeft(), body.bottomRight());
-    fill.setColorAt(0, design::PlimColor::cyan);
-    fill.setColorAt(1, design::PlimColor::violet);
-    p.setPen(Qt::NoPen);
-    p.setBrush(fill);
-    p.drawRoundedRect(body, s * 0.3, s * 0.3);
-    const QColor face = design::PlimColor::paper;
-    const QColor ink = design::PlimColor::nightTop;
-    const bool smiling = m_pose == Pose::happy || m_pose == Pose::thanks;
-    p.setBrush(face);
-    const double eyeY = body.top() + body.height() * 0.42;
-    const double eyeDX = body.width() * 0.2;
-    const double eyeR = s * 0.075;
-    const QPointF left(body.center().x() - eyeDX, eyeY);
-    const QPointF right(body.center().x() + eyeDX, eyeY);
-    if (!smiling) {
-        p.drawEllipse(left, eyeR, eyeR);
-        p.drawEllipse(right, eyeR, eyeR);
-    }
-    QPen line(smiling ? face : ink, std::max(1.5, s * 0.03));
-    line.setCapStyle(Qt::RoundCap);
-    p.setBrush(ink);
-    p.setPen(Qt::NoPen);
-    const QPointF look_(m_pose == Pose::searching ? s * 0.025 : 0, m_pose == Pose::naming ? s * 0.02 : 0);
-    if (smiling) {
-        p.setPen(line);
-        p.setBrush(Qt::NoBrush);
-        for (const QPointF &eye : {left, right})
-            p.drawArc(QRectF(eye.x() - eyeR, eye.y() - eyeR * 0.6, 2 * eyeR, 2 * eyeR), 20 * 16, 140 * 16);
-    } else {
-        p.drawEllipse(left + look_, eyeR * 0.5, eyeR * 0.5);
-        p.drawEllipse(right + look_, eyeR * 0.5, eyeR * 0.5);
-    }
-    p.setPen(line);
-    p.setBrush(Qt::NoBrush);
-    const QRectF mouth(body.center().x() - s * 0.1, body.top() + body.height() * 0.58, s * 0.2, s * 0.12);
-    if (m_pose == Pose::oops)
-        p.drawEllipse(QPointF(mouth.center().x(), mouth.center().y() + s * 0.02), s * 0.04, s * 0.05);
-    else
-        p.drawArc(mouth, 200 * 16, 140 * 16);
-    if (m_pose == Pose::thanks) {
-        p.setPen(Qt::NoPen);
-        p.setBrush(look.color(design::PlimColor::accent));
-        p.drawPath(star(QPointF(body.right(), body.top()), s * 0.1));
-    }
-}
-
-Mascot::Pose poseFor(onboardingsummary::PileMood mood)
-{
-    switch (mood) {
-    case onboardingsummary::PileMood::searching:
-        return Mascot::Pose::searching;
-    case onboardingsummary::PileMood::happy:
-        return Mascot::Pose::happy;
-    case onboardingsummary::PileMood::idle:
-        return Mascot::Pose::idle;
-    case onboardingsummary::PileMood::oops:
-        return Mascot::Pose::oops;
-    }
-    return Mascot::Pose::idle;
+    auto *view = new design::MascotView(pose, m_size, true);
+    layout()->replaceWidget(m_view, view);
+    delete m_view;
+    m_view = view;
 }
 
 // --- Builders ---
@@ -554,8 +350,8 @@ ExampleRow::ExampleRow(const QString &original, const QString &name, bool reveal
 void ExampleRow::setRevealed(bool revealed)
 {
     m_revealed = revealed;
-    m_icon->setSymbol(revealed ? QStringLiteral("sparkles") : QStringLiteral("photo"),
-                      revealed ? design::PlimColor::accent : design::SystemColor::secondary);
+    m_icon->setName(revealed ? QStringLiteral("sparkles") : QStringLiteral("photo"));
+    m_icon->setColor(revealed ? design::PlimColor::accent : design::SystemColor::secondary);
     m_original->setStruckThrough(revealed);
     m_name->setVisible(revealed);
     setAccessibleName(revealed ? m_original->text() + QStringLiteral(", ") + m_name->text()

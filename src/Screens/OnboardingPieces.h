@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DesignSystem/Mascot.h"
 #include "DesignSystem/Palette.h"
+#include "DesignSystem/SymbolView.h"
 #include "Screens/OnboardingSummary.h"
 
 #include <QAbstractButton>
@@ -24,32 +26,20 @@ public:
     void setColor(const design::DynamicColor &color);
     void setSingleLine(bool single);
     void setStruckThrough(bool struck);
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     design::DynamicColor m_color;
     bool m_singleLine = false;
 };
 
-// One of the guide's symbols, drawn in a palette colour.
-class Symbol : public QWidget {
-    Q_OBJECT
-public:
-    Symbol(const QString &name, double size, const design::DynamicColor &color, QWidget *parent = nullptr);
-    void setSymbol(const QString &name, const design::DynamicColor &color);
-    QString name() const { return m_name; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_name;
-    double m_size;
-    design::DynamicColor m_color;
-};
+// The guide's symbols are the design's.
+using Symbol = design::SymbolView;
 
 // A card filled with the raised colour, in a rounded rectangle.
 class RaisedBox : public QWidget {
@@ -113,40 +103,21 @@ private:
     int m_angle = 0;
 };
 
-// A key of the keyboard as a small glass cap.
-class KeyCap : public QWidget {
-    Q_OBJECT
-public:
-    explicit KeyCap(const QString &key, QWidget *parent = nullptr);
-    void setKey(const QString &key);
-    QString key() const { return m_key; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-
-private:
-    QString m_key;
-};
-
-// The mascot, drawn in one of its moods.
+// The mascot in a pose that can change: each change shows a new view of
+// the pose, which pops in as the design's mascot does when it appears.
 class Mascot : public QWidget {
     Q_OBJECT
 public:
-    enum class Pose { idle, naming, happy, searching, oops, thanks };
+    using Pose = design::MascotPose;
     Mascot(Pose pose, double size, QWidget *parent = nullptr);
     void setPose(Pose pose);
     Pose pose() const { return m_pose; }
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
 
 private:
     Pose m_pose;
     double m_size;
+    QWidget *m_view = nullptr;
 };
-Mascot::Pose poseFor(onboardingsummary::PileMood mood);
 
 // The title and subtitle block at the top of every page.
 QWidget *pageHeader(const QString &title, const QString &subtitle, QWidget *parent = nullptr);

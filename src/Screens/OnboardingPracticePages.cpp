@@ -5,6 +5,7 @@
 #include "Screens/OnboardingTexts.h"
 
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/KeyCap.h"
 #include "DesignSystem/Tokens.h"
 
 #include <QHBoxLayout>
@@ -20,7 +21,7 @@ namespace {
 constexpr double kStatusMascotSize = 80;
 
 // The shortcut to press, then what to do.
-QWidget *keyHint(KeyCap *key, const QString &hint)
+QWidget *keyHint(design::KeyCap *key, const QString &hint)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -37,7 +38,8 @@ public:
     TryItPage(OnboardingState &state, QWidget *parent) : OnboardingPage(state, parent)
     {
         column()->addWidget(pageHeader(texts::tryTitle.toString(), texts::trySubtitle.toString()));
-        column()->addWidget(keyHint(new KeyCap(texts::screenshotKey.toString()), texts::tryHint.toString()));
+        column()->addWidget(
+            keyHint(new design::KeyCap(texts::screenshotKey.toString()), texts::tryHint.toString()));
 
         auto *row = new QHBoxLayout;
         row->setSpacing(int(design::Spacing::md));
@@ -101,7 +103,7 @@ public:
     FindItPage(OnboardingState &state, QWidget *parent) : OnboardingPage(state, parent)
     {
         column()->addWidget(pageHeader(texts::findTitle.toString(), texts::findSubtitle.toString()));
-        m_key = new KeyCap({});
+        m_key = new design::KeyCap(summary::hotkeyDisplay(backend().hotkey()));
         column()->addWidget(keyHint(m_key, texts::findHint.toString()));
 
         auto *row = new QHBoxLayout;
@@ -125,7 +127,12 @@ public:
     void refresh() override
     {
         const QString key = summary::hotkeyDisplay(backend().hotkey());
-        m_key->setKey(key);
+        if (m_key->key() != key) {
+            auto *replacement = new design::KeyCap(key);
+            m_key->parentWidget()->layout()->replaceWidget(m_key, replacement);
+            delete m_key;
+            m_key = replacement;
+        }
         const bool found = state().foundIt();
         m_mascot->setPose(found ? Mascot::Pose::happy : Mascot::Pose::searching);
         m_headline->setText(found ? texts::foundIt.toString() : texts::goOnPress.toString().arg(key));
@@ -133,7 +140,7 @@ public:
     }
 
 private:
-    KeyCap *m_key;
+    design::KeyCap *m_key;
     Mascot *m_mascot;
     TextLabel *m_headline;
 };

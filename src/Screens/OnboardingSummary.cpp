@@ -32,13 +32,13 @@ QString pileMessage(int count)
     return texts::pileMessageLarge.toString();
 }
 
-PileMood pileMood(std::optional<int> count, bool scanFailed)
+design::MascotPose pileMood(std::optional<int> count, bool scanFailed)
 {
     if (!count)
-        return scanFailed ? PileMood::oops : PileMood::searching;
+        return scanFailed ? design::MascotPose::oops : design::MascotPose::searching;
     if (*count == 0)
-        return PileMood::happy;
-    return *count <= 50 ? PileMood::idle : PileMood::oops;
+        return design::MascotPose::happy;
+    return *count <= 50 ? design::MascotPose::idle : design::MascotPose::oops;
 }
 
 QString folderNames(const QList<store::WatchedFolder> &folders)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppCore/SettingChoices.h"
+#include "DesignSystem/Mascot.h"
 #include "Store/Records.h"
 
 #include <QList>
@@ -16,16 +17,13 @@ class OnboardingState;
 // how it is drawn.
 namespace onboardingsummary {
 
-// The mascot's mood on the folder page.
-enum class PileMood { searching, happy, idle, oops };
-
 // "All plim already!", "1 screenshot with a timestamp name", "N screenshots …".
 QString pileCountText(int count);
 // The message under the count, by band: 0, 1-20, 21-200, more.
 QString pileMessage(int count);
 // searching until counted, then happy for none, idle up to 50, oops beyond;
 // oops also when the scan ended without an answer.
-PileMood pileMood(std::optional<int> count, bool scanFailed = false);
+design::MascotPose pileMood(std::optional<int> count, bool scanFailed = false);
 // The folders' names, in order, joined with ", ".
 QString folderNames(const QList<store::WatchedFolder> &folders);
 // The key-cap text of a shortcut.

@@ -8,6 +8,7 @@
 #include "Screens/OnboardingTexts.h"
 #include "Screens/StepDots.h"
 
+#include "DesignSystem/KeyCap.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Support/WidgetShots.h"
@@ -70,33 +71,33 @@ TEST_F(OnboardingViewTest, PileBandsChooseCountTextMessageAndMood)
         int count;
         QString text;
         QStringView message;
-        summary::PileMood mood;
+        design::MascotPose mood;
     };
     const QList<Case> cases{
-        {0, texts::pileNone.toString(), texts::pileMessageNone, summary::PileMood::happy},
-        {1, texts::pileOne.toString(), texts::pileMessageSmall, summary::PileMood::idle},
+        {0, texts::pileNone.toString(), texts::pileMessageNone, design::MascotPose::happy},
+        {1, texts::pileOne.toString(), texts::pileMessageSmall, design::MascotPose::idle},
         {20, QStringLiteral("20 screenshots with timestamp names"), texts::pileMessageSmall,
-         summary::PileMood::idle},
+         design::MascotPose::idle},
         {21, QStringLiteral("21 screenshots with timestamp names"), texts::pileMessageMedium,
-         summary::PileMood::idle},
+         design::MascotPose::idle},
         {50, QStringLiteral("50 screenshots with timestamp names"), texts::pileMessageMedium,
-         summary::PileMood::idle},
+         design::MascotPose::idle},
         {51, QStringLiteral("51 screenshots with timestamp names"), texts::pileMessageMedium,
-         summary::PileMood::oops},
+         design::MascotPose::oops},
         {200, QStringLiteral("200 screenshots with timestamp names"), texts::pileMessageMedium,
-         summary::PileMood::oops},
+         design::MascotPose::oops},
         {201, QStringLiteral("201 screenshots with timestamp names"), texts::pileMessageLarge,
-         summary::PileMood::oops},
+         design::MascotPose::oops},
         {1500, QStringLiteral("1500 screenshots with timestamp names"), texts::pileMessageLarge,
-         summary::PileMood::oops},
+         design::MascotPose::oops},
     };
     for (const Case &c : cases) {
         EXPECT_EQ(summary::pileCountText(c.count), c.text);
         EXPECT_EQ(summary::pileMessage(c.count), c.message) << c.count;
         EXPECT_EQ(summary::pileMood(c.count), c.mood) << c.count;
     }
-    EXPECT_EQ(summary::pileMood(std::nullopt), summary::PileMood::searching);
-    EXPECT_EQ(summary::pileMood(std::nullopt, true), summary::PileMood::oops);
+    EXPECT_EQ(summary::pileMood(std::nullopt), design::MascotPose::searching);
+    EXPECT_EQ(summary::pileMood(std::nullopt, true), design::MascotPose::oops);
 }
 
 TEST_F(OnboardingViewTest, FolderPageGoesFromButtonToScanningToCounted)
@@ -191,8 +192,7 @@ TEST_F(OnboardingViewTest, PracticePagesShowWaitingThenSuccess)
     view.state().advance(1);
     ASSERT_EQ(view.state().step(), Step::findIt);
     EXPECT_TRUE(visibleTexts(*view.currentPage()).contains(QStringLiteral("Go on, press Ctrl+Alt+Space.")));
-    EXPECT_EQ(view.currentPage()->findChild<screens::onboardingpieces::KeyCap *>()->key(),
-              QStringLiteral("Ctrl+Alt+Space"));
+    EXPECT_EQ(view.currentPage()->findChild<design::KeyCap *>()->key(), QStringLiteral("Ctrl+Alt+Space"));
     backend.openSearchPanel();
     EXPECT_TRUE(visibleTexts(*view.currentPage()).contains(texts::foundIt.toString()));
 }
@@ -322,6 +322,8 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
     screens::OnboardingStage stage(backend);
     OnboardingState &state = stage.card()->state();
     const QSize size(760, 560);
+    stage.resize(size);
+    stage.show();
     const auto shoot = [&](const QString &name) { testsupport::writeLightAndDark(stage, size, name); };
 
     for (const ExampleRow *row : stage.card()->currentPage()->findChildren<ExampleRow *>())
