@@ -11,6 +11,7 @@
 #include "Screens/OnboardingTexts.h"
 #include "Screens/StepDots.h"
 
+#include <QApplication>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
@@ -192,6 +193,14 @@ void OnboardingView::resizeEvent(QResizeEvent *event)
     QWidget::resizeEvent(event);
     m_confetti->setGeometry(rect());
     placePages(m_slide.isRunning() ? m_slide.value() : 1);
+}
+
+void OnboardingView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Return works from the start, before anything was clicked.
+    if (!isAncestorOf(QApplication::focusWidget()) && QApplication::focusWidget() != this)
+        setFocus(Qt::OtherFocusReason);
 }
 
 void OnboardingView::paintEvent(QPaintEvent *)
