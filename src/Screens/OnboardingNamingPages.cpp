@@ -22,6 +22,7 @@ namespace {
 constexpr double kPileMascotSize = 84;
 constexpr double kStyleMascotSize = 76;
 constexpr double kSampleHeight = 44;
+constexpr double kSampleScrambleSeconds = 0.45;
 constexpr int kPlaceholderRows = 3;
 
 class PilePage : public OnboardingPage {
@@ -151,11 +152,7 @@ public:
         m_sampleBox->setMinimumHeight(int(kSampleHeight));
         auto *sampleLayout = new QHBoxLayout(m_sampleBox);
         sampleLayout->setContentsMargins(int(design::Spacing::md), 0, int(design::Spacing::md), 0);
-        m_sample = new TextLabel(
-            {}, design::font(design::TextStyle::callout, std::nullopt, design::FontDesign::monospaced),
-            design::PlimColor::ink);
-        m_sample->setObjectName(QStringLiteral("sample"));
-        m_sample->setSingleLine(true);
+        m_sample = makeSample();
         sampleLayout->addWidget(m_sample);
         column()->addWidget(m_sampleBox);
         m_bannerSlot = new QVBoxLayout;
@@ -169,6 +166,13 @@ public:
         m_picker->refresh();
         const QString sample =
             backend().previewName(texts::sampleTitle.toString(), texts::sampleApp.toString());
+        if (backend().nameTemplate() != m_sampleTemplate) {
+            // Another template decodes its sample in again; a date style only changes the text.
+            auto *replacement = makeSample();
+            m_sampleBox->layout()->replaceWidget(m_sample, replacement);
+            delete m_sample;
+            m_sample = replacement;
+        }
         m_sample->setText(sample);
         m_sampleBox->setAccessibleName(texts::previewLabel.toString().arg(sample));
         const appcore::ModelBanner banner = backend().modelBanner();
@@ -189,8 +193,8 @@ public:
             auto *layout = new QHBoxLayout(row);
             layout->setContentsMargins(0, 0, 0, 0);
             layout->setSpacing(int(design::Spacing::sm));
-            layout->addWidget(tipRow(QStringLiteral("sparkles"), texts::modelOff.toString()), 1,
-                              Qt::AlignTop);
+            // The tip takes the height its text needs; the button stays at the top.
+            layout->addWidget(tipRow(QStringLiteral("sparkles"), texts::modelOff.toString()), 1);
             if (backend().canOpenModelSettings()) {
                 auto *open = new GuideButton(texts::openSettings.toString(), GuideButton::Kind::glass);
                 connect(open, &QAbstractButton::clicked, this, [this] { backend().openModelSettings(); });
@@ -211,9 +215,21 @@ public:
     }
 
 private:
+    design::ScrambleText *makeSample()
+    {
+        m_sampleTemplate = backend().nameTemplate();
+        auto *sample = scrambledName(
+            backend().previewName(texts::sampleTitle.toString(), texts::sampleApp.toString()),
+            design::font(design::TextStyle::callout, std::nullopt, design::FontDesign::monospaced),
+            kSampleScrambleSeconds);
+        sample->setObjectName(QStringLiteral("sample"));
+        return sample;
+    }
+
     TemplatePicker *m_picker;
     RaisedBox *m_sampleBox;
-    TextLabel *m_sample;
+    design::ScrambleText *m_sample;
+    namer::NameTemplate m_sampleTemplate = namer::NameTemplate::name;
     QVBoxLayout *m_bannerSlot;
     std::optional<appcore::ModelBanner> m_banner;
 };

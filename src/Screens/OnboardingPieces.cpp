@@ -22,6 +22,7 @@ namespace {
 constexpr double kTitleSize = 28;
 constexpr double kExampleRowHeight = 52;
 constexpr double kButtonHeight = 32;
+constexpr double kNameScrambleSeconds = 0.7;
 } // namespace
 
 // --- TextLabel ---
@@ -33,9 +34,8 @@ TextLabel::TextLabel(const QString &text, const QFont &font, const design::Dynam
     setTextFormat(Qt::PlainText);
     setText(text);
     setFont(font);
-    setWordWrap(true);
     setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    setSingleLine(false);
 }
 
 void TextLabel::setColor(const design::DynamicColor &color)
@@ -48,7 +48,10 @@ void TextLabel::setSingleLine(bool single)
 {
     m_singleLine = single;
     setWordWrap(!single);
-    setSizePolicy(single ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Minimum);
+    // A wrapping text tells layouts its height for their width.
+    QSizePolicy policy(single ? QSizePolicy::Ignored : QSizePolicy::Preferred, QSizePolicy::Minimum);
+    policy.setHeightForWidth(!single);
+    setSizePolicy(policy);
     updateGeometry();
 }
 
@@ -336,8 +339,7 @@ ExampleRow::ExampleRow(const QString &original, const QString &name, bool reveal
         original, design::font(design::TextStyle::caption, std::nullopt, design::FontDesign::monospaced),
         design::SystemColor::secondary);
     m_original->setSingleLine(true);
-    m_name = new TextLabel(name, design::font(design::TextStyle::headline), design::PlimColor::ink);
-    m_name->setSingleLine(true);
+    m_name = scrambledName(name, design::font(design::TextStyle::headline), kNameScrambleSeconds);
     names->addStretch();
     names->addWidget(m_original);
     names->addWidget(m_name);
@@ -356,6 +358,14 @@ void ExampleRow::setRevealed(bool revealed)
     m_name->setVisible(revealed);
     setAccessibleName(revealed ? m_original->text() + QStringLiteral(", ") + m_name->text()
                                : m_original->text());
+}
+
+design::ScrambleText *scrambledName(const QString &name, const QFont &font, double seconds)
+{
+    auto *text = new design::ScrambleText(name, true, seconds);
+    text->setFont(font);
+    text->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    return text;
 }
 
 QWidget *namingPlaceholderRow(QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Mascot.h"
 #include "DesignSystem/Palette.h"
+#include "DesignSystem/ScrambleText.h"
 #include "DesignSystem/SymbolView.h"
 #include "Screens/OnboardingSummary.h"
 
@@ -140,9 +141,12 @@ public:
 private:
     Symbol *m_icon;
     TextLabel *m_original;
-    TextLabel *m_name;
+    design::ScrambleText *m_name;
     bool m_revealed = false;
 };
+
+// A new name that decodes itself in, in the ink colour.
+design::ScrambleText *scrambledName(const QString &name, const QFont &font, double seconds);
 
 // A row that waits for a name.
 QWidget *namingPlaceholderRow(QWidget *parent = nullptr);

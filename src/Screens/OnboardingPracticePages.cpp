@@ -19,6 +19,7 @@ using namespace onboardingpieces;
 namespace {
 
 constexpr double kStatusMascotSize = 80;
+constexpr double kNameScrambleSeconds = 0.7;
 
 // The shortcut to press, then what to do.
 QWidget *keyHint(design::KeyCap *key, const QString &hint)
@@ -55,9 +56,7 @@ public:
         m_original->setObjectName(QStringLiteral("originalName"));
         m_original->setSingleLine(true);
         m_original->setStruckThrough(true);
-        m_current = new TextLabel({}, design::font(design::TextStyle::headline), design::PlimColor::ink);
-        m_current->setObjectName(QStringLiteral("currentName"));
-        m_current->setSingleLine(true);
+        m_current = scrambledName({}, design::font(design::TextStyle::headline), kNameScrambleSeconds);
         m_note = new TextLabel(texts::waitingNote.toString(), design::font(design::TextStyle::caption),
                                design::SystemColor::secondary);
         lines->addStretch();
@@ -81,7 +80,14 @@ public:
             m_headline->setText(texts::nailedIt.toString());
             m_headline->setColor(design::PlimColor::accent);
             m_original->setText(latest->originalName);
-            m_current->setText(latest->currentName);
+            if (latest->id != m_shownId || m_current->text() != latest->currentName) {
+                // A new screenshot, or a new name: it decodes in again.
+                m_shownId = latest->id;
+                auto *current = scrambledName(latest->currentName, m_current->font(), kNameScrambleSeconds);
+                m_current->parentWidget()->layout()->replaceWidget(m_current, current);
+                delete m_current;
+                m_current = current;
+            }
         } else {
             m_headline->setText(
                 (backend().folders().isEmpty() ? texts::pickFolderFirst : texts::waitingForScreenshot)
@@ -94,7 +100,8 @@ private:
     Mascot *m_mascot;
     TextLabel *m_headline;
     TextLabel *m_original;
-    TextLabel *m_current;
+    design::ScrambleText *m_current;
+    std::optional<qint64> m_shownId;
     TextLabel *m_note;
 };
 

@@ -1,5 +1,6 @@
 #include "Screens/OnboardingStage.h"
 
+#include "DesignSystem/AtmosphereBackground.h"
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
@@ -7,7 +8,6 @@
 
 #include <QGridLayout>
 #include <QPainter>
-#include <QRadialGradient>
 
 namespace screens {
 
@@ -17,41 +17,6 @@ constexpr QSize kStageMinimum{720, 540};
 const QColor kShadow = design::rgb(60, 50, 140, 0.22);
 constexpr double kShadowRadius = 34;
 constexpr double kShadowDrop = 18;
-
-// The painted backdrop: soft colour fields on paper, or a night gradient
-// with a violet glow in the dark.
-void paintBackdrop(QPainter &p, const QRectF &area, bool dark)
-{
-    if (dark) {
-        QLinearGradient night(area.topLeft(), area.bottomLeft());
-        night.setColorAt(0, design::PlimColor::nightTop);
-        night.setColorAt(1, design::PlimColor::nightBottom);
-        p.fillRect(area, night);
-    } else {
-        p.fillRect(area, design::PlimColor::paper);
-    }
-    const double reach = std::max(area.width(), area.height()) * 0.6;
-    const QList<std::pair<QPointF, QColor>> fields =
-        dark ? QList<std::pair<QPointF, QColor>>{{area.topLeft() +
-                                                      QPointF(area.width() * 0.2, area.height() * 0.15),
-                                                  design::withOpacity(design::PlimColor::violet, 0.35)},
-                                                 {area.bottomRight() -
-                                                      QPointF(area.width() * 0.15, area.height() * 0.1),
-                                                  design::withOpacity(design::PlimColor::cyan, 0.12)}}
-             : QList<std::pair<QPointF, QColor>>{
-                   {area.topLeft() + QPointF(area.width() * 0.15, area.height() * 0.2),
-                    design::PlimColor::lavender},
-                   {area.topRight() + QPointF(-area.width() * 0.1, area.height() * 0.25),
-                    design::PlimColor::peach},
-                   {area.bottomLeft() + QPointF(area.width() * 0.45, -area.height() * 0.05),
-                    design::PlimColor::mint}};
-    for (const auto &[centre, color] : fields) {
-        QRadialGradient glow(centre, reach);
-        glow.setColorAt(0, color);
-        glow.setColorAt(1, design::withOpacity(color, 0));
-        p.fillRect(area, glow);
-    }
-}
 
 } // namespace
 
@@ -71,7 +36,7 @@ void OnboardingStage::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto look = design::ResolvedAppearance::of(this);
-    paintBackdrop(p, rect(), look.isDark());
+    design::AtmosphereBackground::paint(p, rect(), design::AtmosphereBackground::Intensity::full, look);
     // A soft shadow under the card: rings that fade out over its radius.
     const QRectF card = QRectF(m_card->geometry()).translated(0, kShadowDrop);
     const int rings = 12;

@@ -1,10 +1,10 @@
 #include "Screens/OnboardingView.h"
 
+#include "DesignSystem/ConfettiBurst.h"
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
-#include "Screens/ConfettiOverlay.h"
 #include "Screens/OnboardingBackend.h"
 #include "Screens/OnboardingPage.h"
 #include "Screens/OnboardingPieces.h"
@@ -84,7 +84,7 @@ OnboardingView::OnboardingView(OnboardingBackend &backend, std::function<void()>
     bar->addWidget(m_pileButton);
     layout->addLayout(bar);
 
-    m_confetti = new ConfettiOverlay(kConfettiPieces, this);
+    m_confetti = new design::ConfettiBurst(m_state->confetti(), kConfettiPieces, this);
 
     connect(m_skip, &QAbstractButton::clicked, this, [this] { m_state->finishOnboarding(); });
     connect(m_back, &QAbstractButton::clicked, this, [this] { m_state->advance(-1); });
@@ -99,8 +99,10 @@ OnboardingView::OnboardingView(OnboardingBackend &backend, std::function<void()>
 
     connect(m_state.get(), &OnboardingState::stepChanged, this, &OnboardingView::showStep);
     connect(m_state.get(), &OnboardingState::changed, this, &OnboardingView::refreshBar);
-    connect(m_state.get(), &OnboardingState::confettiFired, m_confetti,
-            [this] { static_cast<ConfettiOverlay *>(m_confetti)->fire(); });
+    connect(m_state.get(), &OnboardingState::confettiFired, m_confetti, [this] {
+        m_confetti->raise();
+        m_confetti->setTrigger(m_state->confetti());
+    });
     for (auto signal : {&OnboardingBackend::foldersChanged, &OnboardingBackend::recentChanged,
                         &OnboardingBackend::searchPanelOpensChanged, &OnboardingBackend::hotkeyChanged})
         connect(&backend, signal, this, &OnboardingView::refreshBar);

@@ -9,6 +9,10 @@
 
 #include <functional>
 
+namespace design {
+class ConfettiBurst;
+}
+
 namespace screens {
 
 class OnboardingBackend;
@@ -35,6 +39,7 @@ public:
 
     OnboardingState &state() { return *m_state; }
     OnboardingPage *currentPage() const { return m_page; }
+    design::ConfettiBurst *confetti() const { return m_confetti; }
     // The button Return presses now.
     onboardingpieces::GuideButton *defaultButton() const;
 
@@ -62,7 +67,7 @@ private:
     onboardingpieces::GuideButton *m_primary;
     onboardingpieces::GuideButton *m_start;
     onboardingpieces::GuideButton *m_pileButton;
-    QWidget *m_confetti;
+    design::ConfettiBurst *m_confetti;
 };
 
 } // namespace screens

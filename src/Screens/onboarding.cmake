@@ -12,7 +12,6 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingPracticePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingDonePage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/StepDots.h ${CMAKE_CURRENT_LIST_DIR}/StepDots.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/ConfettiOverlay.h ${CMAKE_CURRENT_LIST_DIR}/ConfettiOverlay.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingView.h ${CMAKE_CURRENT_LIST_DIR}/OnboardingView.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingStage.h ${CMAKE_CURRENT_LIST_DIR}/OnboardingStage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainWindowView.h ${CMAKE_CURRENT_LIST_DIR}/MainWindowView.cpp

@@ -1,5 +1,4 @@
 #include "Screens/OnboardingView.h"
-#include "Screens/ConfettiOverlay.h"
 #include "Screens/MainWindowView.h"
 #include "Screens/OnboardingFakeBackend.h"
 #include "Screens/OnboardingPieces.h"
@@ -8,11 +7,14 @@
 #include "Screens/OnboardingTexts.h"
 #include "Screens/StepDots.h"
 
+#include "DesignSystem/ConfettiBurst.h"
 #include "DesignSystem/KeyCap.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/ScrambleText.h"
 #include "Support/WidgetShots.h"
 
+#include <QPointer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -35,9 +37,14 @@ namespace {
 QStringList visibleTexts(const QWidget &root)
 {
     QStringList found;
-    for (const TextLabel *label : root.findChildren<TextLabel *>())
-        if (label->isVisibleTo(&root) && !label->text().isEmpty())
+    for (const QWidget *widget : root.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&root))
+            continue;
+        if (const auto *label = qobject_cast<const TextLabel *>(widget); label && !label->text().isEmpty())
             found.append(label->text());
+        if (const auto *scrambled = qobject_cast<const design::ScrambleText *>(widget))
+            found.append(scrambled->text());
+    }
     return found;
 }
 
@@ -265,9 +272,12 @@ TEST_F(OnboardingViewTest, StylePageSetsTheTemplateAndShowsTheModelState)
 {
     OnboardingView view(backend);
     goTo(view.state(), Step::style);
-    auto *sample = view.currentPage()->findChild<TextLabel *>(QStringLiteral("sample"));
-    ASSERT_TRUE(sample);
-    EXPECT_EQ(sample->text(), QStringLiteral("Stripe invoice November 2026.png"));
+    const auto sample = [&] {
+        return view.currentPage()->findChild<design::ScrambleText *>(QStringLiteral("sample"));
+    };
+    ASSERT_TRUE(sample());
+    EXPECT_EQ(sample()->text(), QStringLiteral("Stripe invoice November 2026.png"));
+    const QPointer<design::ScrambleText> before = sample();
     QAbstractButton *dateName = nullptr;
     for (QAbstractButton *button : view.currentPage()->findChildren<QAbstractButton *>())
         if (button->text() == texts::templateDateName)
@@ -275,8 +285,9 @@ TEST_F(OnboardingViewTest, StylePageSetsTheTemplateAndShowsTheModelState)
     ASSERT_TRUE(dateName);
     dateName->click();
     EXPECT_EQ(backend.nameTemplate(), namer::NameTemplate::dateName);
-    EXPECT_EQ(sample->text(), QStringLiteral("2026-12-16 Stripe invoice November 2026.png"));
-    EXPECT_EQ(sample->parentWidget()->accessibleName(),
+    EXPECT_EQ(sample()->text(), QStringLiteral("2026-12-16 Stripe invoice November 2026.png"));
+    EXPECT_TRUE(before.isNull()) << "a new template scrambles its sample in again";
+    EXPECT_EQ(sample()->parentWidget()->accessibleName(),
               QStringLiteral("Preview: 2026-12-16 Stripe invoice November 2026.png"));
 
     const QList<std::pair<appcore::ModelBanner, QStringView>> banners{
@@ -408,17 +419,16 @@ TEST_F(OnboardingViewTest, RootSwapsBetweenGuideAndLibraryWithTheSetting)
     EXPECT_TRUE(visibleTexts(*placeholder.content()).contains(texts::libraryPlaceholder.toString()));
 }
 
-TEST_F(OnboardingViewTest, ConfettiFallsOnlyWhileMotionIsAllowed)
+TEST_F(OnboardingViewTest, DonePageFiresTheCardsConfettiUnlessMotionIsReduced)
 {
     design::setTimeScale(1);
     for (bool reduceMotion : {false, true}) {
         QWidget host;
         design::setAppearanceOverrides(&host, {.reduceMotion = reduceMotion});
-        screens::ConfettiOverlay confetti(34, &host);
-        confetti.fire();
-        EXPECT_EQ(confetti.activeBursts(), reduceMotion ? 0 : 1);
-        if (!reduceMotion)
-            QTRY_COMPARE_WITH_TIMEOUT(confetti.activeBursts(), 0, 5000);
+        OnboardingView view(backend, {}, &host);
+        goTo(view.state(), Step::done);
+        EXPECT_EQ(view.confetti()->trigger(), 1);
+        EXPECT_EQ(view.confetti()->liveBursts(), reduceMotion ? 0 : 1);
     }
 }
 
