@@ -106,7 +106,15 @@ void MainWindowView::follow()
     m_content = makeContent(library);
     m_incoming = m_content->grab();
     m_content->hide();
+    updateGeometry();
     m_swap.start(kSwap, 0, 1);
+}
+
+QSize MainWindowView::minimumSizeHint() const
+{
+    if (!m_content)
+        return QWidget::minimumSizeHint();
+    return m_content->minimumSize().expandedTo(m_content->minimumSizeHint());
 }
 
 void MainWindowView::resizeEvent(QResizeEvent *event)

@@ -33,6 +33,8 @@ public:
     // The stage while the guide shows, else none.
     OnboardingStage *stage() const;
     bool isSwapping() const { return m_swap.isRunning(); }
+    // The shown view's: the window cannot shrink below the guide's stage.
+    QSize minimumSizeHint() const override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

@@ -414,9 +414,24 @@ TEST_F(OnboardingViewTest, RootSwapsBetweenGuideAndLibraryWithTheSetting)
     EXPECT_EQ(root.stage()->card()->state().step(), Step::hi) << "a guide shown again starts over";
     EXPECT_FALSE(root.stage()->card()->state().pileCount());
 
+    EXPECT_GE(root.minimumSizeHint().height(), 540) << "the window keeps room for the whole card";
+
     screens::MainWindowView placeholder(backend);
     backend.setOnboardingDone(true);
     EXPECT_TRUE(visibleTexts(*placeholder.content()).contains(texts::libraryPlaceholder.toString()));
+}
+
+TEST_F(OnboardingViewTest, SwapKeepsItsFadeUnderReduceMotion)
+{
+    design::setTimeScale(1);
+    screens::MainWindowView root(backend);
+    design::setAppearanceOverrides(&root, {.reduceMotion = true});
+    root.resize(980, 640);
+    backend.setOnboardingDone(true);
+    EXPECT_TRUE(root.isSwapping());
+    QTRY_VERIFY_WITH_TIMEOUT(!root.isSwapping(), 5000);
+    EXPECT_TRUE(root.showsLibrary());
+    EXPECT_FALSE(root.content()->isHidden()) << "the library shows once the fade ends";
 }
 
 TEST_F(OnboardingViewTest, DonePageFiresTheCardsConfettiUnlessMotionIsReduced)
