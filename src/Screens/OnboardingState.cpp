@@ -247,8 +247,9 @@ void OnboardingState::scanForPile()
         return;
     m_scanProblem.reset();
     Q_EMIT changed();
-    // The answer is kept even after the folder step was left; a later
-    // delivery overwrites an earlier one.
+    // The answer is kept even after the folder step was left. A scan that
+    // fails or is cancelled counts as no answer (the continuation takes the
+    // future, so it runs in both cases).
     m_backend.scanPiles().then(this, [this](QFuture<std::optional<appcore::PileScan>> future) {
         std::optional<appcore::PileScan> found;
         try {
@@ -256,18 +257,24 @@ void OnboardingState::scanForPile()
         } catch (...) {
             found.reset();
         }
-        if (!found) {
-            // Without a result the summary would wait for ever.
-            if (!m_pileCount)
-                m_scanProblem = texts::scanFailed.toString();
-            Q_EMIT changed();
-            return;
-        }
-        m_scanProblem.reset();
-        m_pile = std::move(found);
-        m_pileCount = static_cast<int>(m_pile->files.size());
-        Q_EMIT changed();
+        takeScan(found);
     });
+}
+
+void OnboardingState::takeScan(const std::optional<appcore::PileScan> &found)
+{
+    if (!found) {
+        // Without a result the summary would wait for ever.
+        if (!m_pileCount)
+            m_scanProblem = texts::scanFailed.toString();
+        Q_EMIT changed();
+        return;
+    }
+    // A later delivery overwrites an earlier one.
+    m_scanProblem.reset();
+    m_pile = found;
+    m_pileCount = static_cast<int>(m_pile->files.size());
+    Q_EMIT changed();
 }
 
 void OnboardingState::previewPile()
@@ -285,17 +292,23 @@ void OnboardingState::previewPile()
             } catch (...) {
                 proposals.clear();
             }
-            QList<Example> examples;
-            for (const pipeline::BatchProposal &proposal : std::as_const(proposals)) {
-                const QString extension = QFileInfo(proposal.url.path()).suffix();
-                examples.append({proposal.originalName, proposal.stem + QLatin1Char('.') + extension});
-            }
-            m_examples = examples;
-            m_previewing = false;
-            if (m_examples.isEmpty())
-                m_previewProblem = texts::previewFailed.toString();
-            Q_EMIT changed();
+            takeProposals(proposals);
         });
+}
+
+void OnboardingState::takeProposals(const QList<pipeline::BatchProposal> &proposals)
+{
+    QList<Example> examples;
+    for (const pipeline::BatchProposal &proposal : proposals) {
+        const QString extension = QFileInfo(proposal.url.path()).suffix();
+        examples.append({proposal.originalName, proposal.stem + QLatin1Char('.') + extension});
+    }
+    m_examples = examples;
+    m_previewing = false;
+    // Without names the placeholders would wait for ever.
+    if (m_examples.isEmpty())
+        m_previewProblem = texts::previewFailed.toString();
+    Q_EMIT changed();
 }
 
 void OnboardingState::recordTryBaseline()

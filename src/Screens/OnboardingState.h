@@ -98,7 +98,9 @@ private:
     void leave(Step step);
     void revealNext();
     void scanForPile();
+    void takeScan(const std::optional<appcore::PileScan> &found);
     void previewPile();
+    void takeProposals(const QList<pipeline::BatchProposal> &proposals);
     void recordTryBaseline();
     void recordFindBaseline();
     void onFoldersChanged();

@@ -192,6 +192,15 @@ TEST_F(OnboardingStateTest, ScanWithoutAnswerEndsWithAMessageAndRetriesOnTheNext
     backend.scans.front()->finish();
     backend.scans.clear();
     QTRY_VERIFY(state->scanProblem().has_value());
+
+    backend.addWatchedFolder(QStringLiteral("/third"));
+    ASSERT_EQ(backend.scans.size(), 1u);
+    EXPECT_FALSE(state->scanProblem());
+    backend.scans.front()->future().cancel();
+    backend.scans.front()->finish();
+    backend.scans.clear();
+    // A cancelled scan ends too.
+    QTRY_VERIFY(state->scanProblem().has_value());
 }
 
 TEST_F(OnboardingStateTest, EmptyPileHidesThePileStepAndTheOffer)
