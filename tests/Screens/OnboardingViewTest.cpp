@@ -1,0 +1,450 @@
+#include "Screens/OnboardingView.h"
+#include "Screens/MainWindowView.h"
+#include "Screens/OnboardingFakeBackend.h"
+#include "Screens/OnboardingPieces.h"
+#include "Screens/OnboardingStage.h"
+#include "Screens/OnboardingSummary.h"
+#include "Screens/OnboardingTexts.h"
+#include "Screens/StepDots.h"
+
+#include "DesignSystem/ConfettiBurst.h"
+#include "DesignSystem/KeyCap.h"
+#include "DesignSystem/Motion.h"
+#include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/ScrambleText.h"
+#include "Support/WidgetShots.h"
+
+#include <QPointer>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using screens::OnboardingState;
+using screens::OnboardingView;
+using Step = screens::OnboardingState::Step;
+using screens::onboardingpieces::ExampleRow;
+using screens::onboardingpieces::GuideButton;
+using screens::onboardingpieces::Mascot;
+using screens::onboardingpieces::TextLabel;
+using testsupport::pileOf;
+using testsupport::renamedScreenshot;
+namespace texts = screens::onboardingtexts;
+namespace summary = screens::onboardingsummary;
+
+namespace {
+
+// Every visible text of a widget tree, in layout order.
+QStringList visibleTexts(const QWidget &root)
+{
+    QStringList found;
+    for (const QWidget *widget : root.findChildren<QWidget *>()) {
+        if (!widget->isVisibleTo(&root))
+            continue;
+        if (const auto *label = qobject_cast<const TextLabel *>(widget); label && !label->text().isEmpty())
+            found.append(label->text());
+        if (const auto *scrambled = qobject_cast<const design::ScrambleText *>(widget))
+            found.append(scrambled->text());
+    }
+    return found;
+}
+
+QStringList visibleButtons(const QWidget &root)
+{
+    QStringList found;
+    for (const GuideButton *button : root.findChildren<GuideButton *>())
+        if (button->isVisibleTo(&root))
+            found.append(button->text());
+    return found;
+}
+
+class OnboardingViewTest : public ::testing::Test {
+protected:
+    void SetUp() override { design::setTimeScale(0); }
+    void TearDown() override { design::setTimeScale(1); }
+
+    static void goTo(OnboardingState &state, Step step)
+    {
+        while (state.step() != step && state.currentIndex() + 1 < state.visibleSteps().size())
+            state.advance(1);
+        ASSERT_EQ(state.step(), step);
+    }
+
+    testsupport::FakeOnboardingBackend backend;
+};
+
+TEST_F(OnboardingViewTest, PileBandsChooseCountTextMessageAndMood)
+{
+    struct Case {
+        int count;
+        QString text;
+        QStringView message;
+        design::MascotPose mood;
+    };
+    const QList<Case> cases{
+        {0, texts::pileNone.toString(), texts::pileMessageNone, design::MascotPose::happy},
+        {1, texts::pileOne.toString(), texts::pileMessageSmall, design::MascotPose::idle},
+        {20, QStringLiteral("20 screenshots with timestamp names"), texts::pileMessageSmall,
+         design::MascotPose::idle},
+        {21, QStringLiteral("21 screenshots with timestamp names"), texts::pileMessageMedium,
+         design::MascotPose::idle},
+        {50, QStringLiteral("50 screenshots with timestamp names"), texts::pileMessageMedium,
+         design::MascotPose::idle},
+        {51, QStringLiteral("51 screenshots with timestamp names"), texts::pileMessageMedium,
+         design::MascotPose::oops},
+        {200, QStringLiteral("200 screenshots with timestamp names"), texts::pileMessageMedium,
+         design::MascotPose::oops},
+        {201, QStringLiteral("201 screenshots with timestamp names"), texts::pileMessageLarge,
+         design::MascotPose::oops},
+        {1500, QStringLiteral("1500 screenshots with timestamp names"), texts::pileMessageLarge,
+         design::MascotPose::oops},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(summary::pileCountText(c.count), c.text);
+        EXPECT_EQ(summary::pileMessage(c.count), c.message) << c.count;
+        EXPECT_EQ(summary::pileMood(c.count), c.mood) << c.count;
+    }
+    EXPECT_EQ(summary::pileMood(std::nullopt), design::MascotPose::searching);
+    EXPECT_EQ(summary::pileMood(std::nullopt, true), design::MascotPose::oops);
+}
+
+TEST_F(OnboardingViewTest, FolderPageGoesFromButtonToScanningToCounted)
+{
+    OnboardingView view(backend);
+    view.state().advance(1);
+    EXPECT_EQ(visibleButtons(*view.currentPage()), QStringList{texts::allowFolder.toString()});
+    view.currentPage()->findChild<GuideButton *>()->click();
+    EXPECT_EQ(backend.calls.last(), QStringLiteral("addFolder"));
+
+    backend.addWatchedFolder(QStringLiteral("/home/u/Desktop"));
+    backend.addWatchedFolder(QStringLiteral("/home/u/Shots"));
+    QStringList shown = visibleTexts(*view.currentPage());
+    EXPECT_TRUE(shown.contains(QStringLiteral("Watching Desktop, Shots")));
+    EXPECT_TRUE(shown.contains(texts::lookingThrough.toString()));
+    EXPECT_EQ(view.currentPage()->findChild<Mascot *>()->pose(), Mascot::Pose::searching);
+    EXPECT_EQ(visibleButtons(*view.currentPage()), QStringList{texts::addAnotherFolder.toString()});
+
+    backend.answerScan(pileOf(QStringLiteral("/home/u/Desktop"), 51));
+    QTRY_VERIFY(
+        visibleTexts(*view.currentPage()).contains(QStringLiteral("51 screenshots with timestamp names")));
+    shown = visibleTexts(*view.currentPage());
+    EXPECT_FALSE(shown.contains(texts::lookingThrough.toString()));
+    EXPECT_TRUE(shown.contains(texts::pileMessageMedium.toString()));
+    EXPECT_EQ(view.currentPage()->findChild<Mascot *>()->pose(), Mascot::Pose::oops);
+}
+
+TEST_F(OnboardingViewTest, BottomBarFollowsTheStep)
+{
+    backend.setHotkey(appcore::HotkeyPreset::off);
+    OnboardingView view(backend);
+    auto *dots = view.findChild<screens::StepDots *>();
+    const auto bar = [&] {
+        QStringList buttons = visibleButtons(view);
+        for (const QString &pageButton : visibleButtons(*view.currentPage()))
+            buttons.removeOne(pageButton);
+        return buttons;
+    };
+    EXPECT_EQ(bar(), (QStringList{texts::skipIntro.toString(), texts::continueTitle.toString()}));
+    EXPECT_EQ(dots->accessibleName(), QStringLiteral("Step 1 of 5"));
+    view.state().advance(1);
+    EXPECT_EQ(bar(), (QStringList{texts::skipIntro.toString(), texts::back.toString(),
+                                  texts::skipForNow.toString()}));
+    goTo(view.state(), Step::done);
+    EXPECT_EQ(bar(), QStringList{texts::startUsing.toString()});
+    EXPECT_EQ(dots->accessibleName(), QStringLiteral("Step 5 of 5"));
+    EXPECT_EQ(view.defaultButton()->text(), texts::startUsing.toString());
+}
+
+TEST_F(OnboardingViewTest, ReturnPressesTheProminentButton)
+{
+    OnboardingView view(backend);
+    view.show();
+    QVERIFY2(QTest::qWaitForWindowExposed(&view), "window");
+    view.setFocus();
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_EQ(view.state().step(), Step::folder);
+
+    backend.addWatchedFolder(QStringLiteral("/shots"));
+    backend.answerScan(pileOf(QStringLiteral("/shots"), 12));
+    QTRY_VERIFY(view.state().offersPile());
+    goTo(view.state(), Step::done);
+    EXPECT_EQ(view.defaultButton()->text(), QStringLiteral("Plim My Pile (12)"));
+    EXPECT_TRUE(visibleButtons(view).contains(texts::startUsing.toString()));
+    QTest::keyClick(&view, Qt::Key_Return);
+    EXPECT_TRUE(backend.onboardingDone());
+    EXPECT_EQ(backend.calls.last(), QStringLiteral("openPile /shots"));
+}
+
+TEST_F(OnboardingViewTest, PracticePagesShowWaitingThenSuccess)
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    OnboardingView view(backend);
+    goTo(view.state(), Step::tryIt);
+    EXPECT_TRUE(visibleTexts(*view.currentPage()).contains(texts::pickFolderFirst.toString()));
+    backend.addWatchedFolder(QStringLiteral("/shots"));
+    EXPECT_TRUE(visibleTexts(*view.currentPage()).contains(texts::waitingForScreenshot.toString()));
+    EXPECT_EQ(view.defaultButton()->text(), texts::skip.toString());
+
+    store::Screenshot shot = renamedScreenshot(4, now.addSecs(2));
+    shot.originalName = QStringLiteral("Screenshot from 2026-12-16 10-00-01.png");
+    shot.currentName = QStringLiteral("<b>Budget</b> review.png");
+    backend.setRecent({shot});
+    const QStringList shown = visibleTexts(*view.currentPage());
+    EXPECT_TRUE(shown.contains(texts::nailedIt.toString()));
+    EXPECT_TRUE(shown.contains(shot.originalName));
+    EXPECT_TRUE(shown.contains(shot.currentName)) << "names stay plain text";
+    EXPECT_EQ(view.currentPage()->findChild<Mascot *>()->pose(), Mascot::Pose::happy);
+    EXPECT_EQ(view.defaultButton()->text(), texts::continueTitle.toString());
+
+    backend.setHotkey(appcore::HotkeyPreset::controlOptionSpace);
+    view.state().advance(1);
+    ASSERT_EQ(view.state().step(), Step::findIt);
+    EXPECT_TRUE(visibleTexts(*view.currentPage()).contains(QStringLiteral("Go on, press Ctrl+Alt+Space.")));
+    EXPECT_EQ(view.currentPage()->findChild<design::KeyCap *>()->key(), QStringLiteral("Ctrl+Alt+Space"));
+    backend.openSearchPanel();
+    EXPECT_TRUE(visibleTexts(*view.currentPage()).contains(texts::foundIt.toString()));
+}
+
+TEST_F(OnboardingViewTest, DoneSummaryTicksWhatWasSetUp)
+{
+    struct Case {
+        const char *what;
+        bool folders;
+        bool tried;
+        bool found;
+        appcore::HotkeyPreset hotkey;
+        QList<summary::SummaryRow> rows;
+    };
+    const QString style =
+        texts::nameStyleRow.toString().arg(QStringLiteral("Stripe invoice November 2026.png"));
+    const QList<Case> cases{
+        {"nothing done",
+         false,
+         false,
+         false,
+         appcore::HotkeyPreset::optionShiftSpace,
+         {{QStringLiteral("Watching no folder yet"), false},
+          {style, true},
+          {texts::tryAnyTime.toString(), false},
+          {QStringLiteral("Search any time with Alt+Shift+Space"), false}}},
+        {"everything done",
+         true,
+         true,
+         true,
+         appcore::HotkeyPreset::optionShiftSpace,
+         {{QStringLiteral("Watching Desktop"), true},
+          {style, true},
+          {texts::namedFirst.toString(), true},
+          {QStringLiteral("Found it with Alt+Shift+Space"), true}}},
+        {"no shortcut",
+         true,
+         false,
+         false,
+         appcore::HotkeyPreset::off,
+         {{QStringLiteral("Watching Desktop"), true}, {style, true}, {texts::tryAnyTime.toString(), false}}},
+    };
+    for (const Case &c : cases) {
+        testsupport::FakeOnboardingBackend fresh;
+        fresh.setHotkey(c.hotkey);
+        if (c.folders) {
+            fresh.addWatchedFolder(QStringLiteral("/home/u/Desktop"));
+            fresh.addWatchedFolder(QStringLiteral("/home/u/Shots"));
+        }
+        OnboardingView view(fresh);
+        goTo(view.state(), Step::tryIt);
+        if (c.tried)
+            fresh.setRecent({renamedScreenshot(9, QDateTime::currentDateTime().addSecs(1))});
+        if (c.hotkey != appcore::HotkeyPreset::off) {
+            view.state().advance(1);
+            if (c.found)
+                fresh.openSearchPanel();
+        }
+        goTo(view.state(), Step::done);
+        EXPECT_EQ(summary::setupSummary(view.state()), c.rows) << c.what;
+        QStringList shown;
+        for (const summary::SummaryRow &row : c.rows)
+            shown.append(row.text);
+        QStringList onPage = visibleTexts(*view.currentPage());
+        EXPECT_EQ(onPage.mid(onPage.size() - shown.size()), shown) << c.what;
+    }
+}
+
+TEST_F(OnboardingViewTest, StylePageSetsTheTemplateAndShowsTheModelState)
+{
+    OnboardingView view(backend);
+    goTo(view.state(), Step::style);
+    const auto sample = [&] {
+        return view.currentPage()->findChild<design::ScrambleText *>(QStringLiteral("sample"));
+    };
+    ASSERT_TRUE(sample());
+    EXPECT_EQ(sample()->text(), QStringLiteral("Stripe invoice November 2026.png"));
+    const QPointer<design::ScrambleText> before = sample();
+    QAbstractButton *dateName = nullptr;
+    for (QAbstractButton *button : view.currentPage()->findChildren<QAbstractButton *>())
+        if (button->text() == texts::templateDateName)
+            dateName = button;
+    ASSERT_TRUE(dateName);
+    dateName->click();
+    EXPECT_EQ(backend.nameTemplate(), namer::NameTemplate::dateName);
+    EXPECT_EQ(sample()->text(), QStringLiteral("2026-12-16 Stripe invoice November 2026.png"));
+    EXPECT_TRUE(before.isNull()) << "a new template scrambles its sample in again";
+    EXPECT_EQ(sample()->parentWidget()->accessibleName(),
+              QStringLiteral("Preview: 2026-12-16 Stripe invoice November 2026.png"));
+
+    const QList<std::pair<appcore::ModelBanner, QStringView>> banners{
+        {appcore::ModelBanner::none, texts::modelReady},
+        {appcore::ModelBanner::downloading, texts::modelDownloading},
+        {appcore::ModelBanner::notEligible, texts::modelNotEligible},
+        {appcore::ModelBanner::intelligenceOff, texts::modelOff},
+    };
+    for (const auto &[banner, text] : banners) {
+        backend.setBanner(banner);
+        EXPECT_TRUE(visibleTexts(*view.currentPage()).contains(text.toString()))
+            << appcore::toString(banner).toStdString();
+        EXPECT_EQ(visibleButtons(*view.currentPage()).contains(texts::openSettings.toString()),
+                  banner == appcore::ModelBanner::intelligenceOff);
+    }
+    for (GuideButton *button : view.currentPage()->findChildren<GuideButton *>())
+        if (button->text() == texts::openSettings)
+            button->click();
+    EXPECT_EQ(backend.calls.last(), QStringLiteral("modelSettings"));
+    EXPECT_EQ(view.state().step(), Step::style);
+}
+
+TEST_F(OnboardingViewTest, PilePageShowsPlaceholdersThenNamesOrAMessage)
+{
+    OnboardingView view(backend);
+    goTo(view.state(), Step::folder);
+    backend.addWatchedFolder(QStringLiteral("/shots"));
+    backend.answerScan(pileOf(QStringLiteral("/shots"), 2));
+    QTRY_VERIFY(view.state().pileCount());
+    view.state().advance(1);
+    ASSERT_EQ(view.state().step(), Step::pile);
+    EXPECT_EQ(visibleTexts(*view.currentPage()).count(texts::naming.toString()), 3);
+    backend.answerProposals({});
+    QTRY_VERIFY(visibleTexts(*view.currentPage()).contains(texts::previewFailed.toString()));
+    EXPECT_EQ(visibleTexts(*view.currentPage()).count(texts::naming.toString()), 0) << "no spinning for ever";
+}
+
+// Every page with the motion time scale at 0 shows its final state; one
+// picture of each, light and dark, on the stage as the window shows it.
+TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
+{
+    backend.addWatchedFolder(QStringLiteral("/home/u/Pictures/Screenshots"));
+    screens::OnboardingStage stage(backend);
+    OnboardingState &state = stage.card()->state();
+    const QSize size(760, 560);
+    stage.resize(size);
+    stage.show();
+    const auto shoot = [&](const QString &name) { testsupport::writeLightAndDark(stage, size, name); };
+
+    for (const ExampleRow *row : stage.card()->currentPage()->findChildren<ExampleRow *>())
+        EXPECT_TRUE(row->revealed());
+    shoot(QStringLiteral("onboarding-hi"));
+
+    state.advance(1);
+    backend.answerScan(pileOf(QStringLiteral("/home/u/Pictures/Screenshots"), 37));
+    QTRY_VERIFY(state.pileCount());
+    shoot(QStringLiteral("onboarding-folder"));
+
+    state.advance(1);
+    pipeline::BatchProposal first;
+    first.url = QUrl::fromLocalFile(
+        QStringLiteral("/home/u/Pictures/Screenshots/Screenshot from 2026-12-14 09-12-44.png"));
+    first.originalName = QStringLiteral("Screenshot from 2026-12-14 09-12-44.png");
+    first.stem = QStringLiteral("Quarterly budget review");
+    pipeline::BatchProposal second = first;
+    second.url = QUrl::fromLocalFile(
+        QStringLiteral("/home/u/Pictures/Screenshots/Screenshot from 2026-12-13 17-40-02.jpg"));
+    second.originalName = QStringLiteral("Screenshot from 2026-12-13 17-40-02.jpg");
+    second.stem = QStringLiteral("Train departures Berlin Hbf");
+    backend.answerProposals({first, second});
+    QTRY_COMPARE(state.examples().size(), 2);
+    shoot(QStringLiteral("onboarding-pile"));
+
+    state.advance(1);
+    backend.setBanner(appcore::ModelBanner::intelligenceOff);
+    shoot(QStringLiteral("onboarding-style"));
+
+    state.advance(1);
+    store::Screenshot shot = renamedScreenshot(12, QDateTime::currentDateTime().addSecs(1));
+    shot.originalName = QStringLiteral("Screenshot from 2026-12-16 10-42-17.png");
+    shot.currentName = QStringLiteral("Flight booking confirmation 2026-12-16.png");
+    backend.setRecent({shot});
+    shoot(QStringLiteral("onboarding-tryit"));
+
+    state.advance(1);
+    shoot(QStringLiteral("onboarding-findit"));
+
+    state.advance(1);
+    ASSERT_EQ(state.step(), Step::done);
+    // Nothing is left half-way: one page, in place, fully opaque.
+    EXPECT_EQ(stage.card()->findChildren<screens::OnboardingPage *>().size(), 1);
+    EXPECT_EQ(stage.card()->currentPage()->pos(), QPoint(0, 0));
+    EXPECT_FALSE(stage.card()->currentPage()->graphicsEffect());
+    const auto [light, dark] = testsupport::writeLightAndDark(stage, size, QStringLiteral("onboarding-done"));
+    EXPECT_NE(light.pixel(5, 5), dark.pixel(5, 5)) << "the backdrop follows the scheme";
+}
+
+TEST_F(OnboardingViewTest, RootSwapsBetweenGuideAndLibraryWithTheSetting)
+{
+    int libraries = 0;
+    screens::MainWindowView root(backend, [&](QWidget *parent) {
+        ++libraries;
+        auto *library = new QWidget(parent);
+        library->setObjectName(QStringLiteral("library"));
+        return library;
+    });
+    root.resize(980, 640);
+    ASSERT_TRUE(root.stage());
+    EXPECT_FALSE(root.showsLibrary());
+    root.stage()->card()->state().advance(1);
+    root.stage()->card()->state().advance(1);
+
+    for (GuideButton *button : root.stage()->card()->findChildren<GuideButton *>())
+        if (button->text() == texts::skipIntro)
+            button->click();
+    EXPECT_TRUE(backend.onboardingDone());
+    EXPECT_TRUE(root.showsLibrary());
+    EXPECT_EQ(root.content()->objectName(), QStringLiteral("library"));
+    EXPECT_EQ(libraries, 1);
+    EXPECT_FALSE(root.isSwapping()) << "time scale 0 ends the swap at once";
+
+    backend.setOnboardingDone(false);
+    ASSERT_TRUE(root.stage());
+    EXPECT_EQ(root.stage()->card()->state().step(), Step::hi) << "a guide shown again starts over";
+    EXPECT_FALSE(root.stage()->card()->state().pileCount());
+
+    EXPECT_GE(root.minimumSizeHint().height(), 540) << "the window keeps room for the whole card";
+
+    screens::MainWindowView placeholder(backend);
+    backend.setOnboardingDone(true);
+    EXPECT_TRUE(visibleTexts(*placeholder.content()).contains(texts::libraryPlaceholder.toString()));
+}
+
+TEST_F(OnboardingViewTest, SwapKeepsItsFadeUnderReduceMotion)
+{
+    design::setTimeScale(1);
+    screens::MainWindowView root(backend);
+    design::setAppearanceOverrides(&root, {.reduceMotion = true});
+    root.resize(980, 640);
+    backend.setOnboardingDone(true);
+    EXPECT_TRUE(root.isSwapping());
+    QTRY_VERIFY_WITH_TIMEOUT(!root.isSwapping(), 5000);
+    EXPECT_TRUE(root.showsLibrary());
+    EXPECT_FALSE(root.content()->isHidden()) << "the library shows once the fade ends";
+}
+
+TEST_F(OnboardingViewTest, DonePageFiresTheCardsConfettiUnlessMotionIsReduced)
+{
+    design::setTimeScale(1);
+    for (bool reduceMotion : {false, true}) {
+        QWidget host;
+        design::setAppearanceOverrides(&host, {.reduceMotion = reduceMotion});
+        OnboardingView view(backend, {}, &host);
+        goTo(view.state(), Step::done);
+        EXPECT_EQ(view.confetti()->trigger(), 1);
+        EXPECT_EQ(view.confetti()->liveBursts(), reduceMotion ? 0 : 1);
+    }
+}
+
+} // namespace

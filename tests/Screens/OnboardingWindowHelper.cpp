@@ -1,0 +1,34 @@
+// A main window showing the welcome guide over a recording backend, for the
+// test that drives it with real key presses on an X server. It prints
+// "ready", then "step <raw>" for every step shown and "done" when the guide
+// was left, and quits then.
+#include "DesignSystem/Motion.h"
+#include "Screens/MainWindowView.h"
+#include "Screens/OnboardingFakeBackend.h"
+#include "Screens/OnboardingStage.h"
+#include "Screens/OnboardingView.h"
+
+#include <QApplication>
+#include <QTextStream>
+#include <QTimer>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    design::setTimeScale(0);
+    QTextStream out(stdout);
+    testsupport::FakeOnboardingBackend backend;
+    screens::MainWindowView root(backend);
+    root.setWindowTitle(QStringLiteral("Plimvale guide"));
+    root.resize(980, 640);
+    screens::OnboardingState &guide = root.stage()->card()->state();
+    QObject::connect(&guide, &screens::OnboardingState::stepChanged,
+                     [&] { out << "step " << static_cast<int>(guide.step()) << Qt::endl; });
+    QObject::connect(&backend, &screens::OnboardingBackend::onboardingDoneChanged, [&] {
+        out << "done" << Qt::endl;
+        QTimer::singleShot(0, &app, &QApplication::quit);
+    });
+    root.show();
+    QTimer::singleShot(0, [&] { out << "ready" << Qt::endl; });
+    return app.exec();
+}
