@@ -1,0 +1,203 @@
+#include "Screens/SearchResultRow.h"
+
+#include "Indexer/ThumbnailCache.h"
+#include "Screens/ResultSubtitle.h"
+#include "Screens/SearchSettingsStyle.h"
+
+#include <QApplication>
+#include <QDrag>
+#include <QFileInfo>
+#include <QMimeData>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QUrl>
+
+namespace screens {
+
+namespace style = searchsettings::style;
+
+namespace {
+constexpr int thumbnailWidth = 64;
+constexpr int thumbnailHeight = 42;
+constexpr int thumbnailPixels = 200;
+constexpr int horizontalPadding = 12;
+constexpr int verticalPadding = 9;
+constexpr int columnSpacing = 14;
+constexpr int minimumGap = 8;
+constexpr int textSpacing = 3;
+} // namespace
+
+SearchResultRow::SearchResultRow(store::Screenshot screenshot, QString subtitle, QWidget *parent)
+    : QWidget(parent), m_screenshot(std::move(screenshot)), m_subtitle(std::move(subtitle))
+{
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setCursor(Qt::PointingHandCursor);
+    updateAccessibleName();
+    requestThumbnail();
+}
+
+QString SearchResultRow::nameText() const
+{
+    const QString &name = m_screenshot.currentName;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? name : name.left(dot);
+}
+
+QString SearchResultRow::dateText() const
+{
+    return dayMonthText(m_screenshot.createdAt);
+}
+
+void SearchResultRow::setSelected(bool selected)
+{
+    if (m_selected == selected)
+        return;
+    m_selected = selected;
+    updateAccessibleName();
+    update();
+}
+
+void SearchResultRow::updateAccessibleName()
+{
+    // One element for the whole row; the selected one says so.
+    QString name = nameText() + QStringLiteral(", ") + m_subtitle + QStringLiteral(", ") + dateText();
+    setAccessibleName(name);
+    setAccessibleDescription(m_selected ? QStringLiteral("selected") : QString());
+}
+
+QSize SearchResultRow::sizeHint() const
+{
+    const QFont body = style::scaledFont(font(), style::bodySize, QFont::Medium);
+    const QFont caption = style::scaledFont(font(), style::captionSize);
+    const int textHeight = QFontMetrics(body).height() + textSpacing + QFontMetrics(caption).height();
+    return {400, std::max(thumbnailHeight, textHeight) + 2 * verticalPadding};
+}
+
+void SearchResultRow::requestThumbnail()
+{
+    if (m_screenshot.contentHash.isEmpty())
+        return;
+    auto &cache = indexer::ThumbnailCache::shared();
+    const QImage cached = cache.cachedThumbnail(m_screenshot.contentHash, thumbnailPixels);
+    if (!cached.isNull()) {
+        m_thumbnail = cached;
+        return;
+    }
+    cache.thumbnail(QUrl::fromLocalFile(m_screenshot.path), m_screenshot.contentHash, thumbnailPixels)
+        .then(this, [this](const QImage &image) {
+            m_thumbnail = image;
+            update();
+        });
+}
+
+void SearchResultRow::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const bool dark = style::isDark(palette());
+    if (m_selected) {
+        QColor fill = style::accent(dark);
+        fill.setAlphaF(0.16f);
+        p.setPen(Qt::NoPen);
+        p.setBrush(fill);
+        p.drawRoundedRect(QRectF(rect()), style::radiusCard, style::radiusCard);
+    }
+
+    const QRect inner =
+        rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
+    const QRectF thumb(inner.left(), inner.center().y() - thumbnailHeight / 2.0 + 0.5, thumbnailWidth,
+                       thumbnailHeight);
+    QPainterPath clip;
+    clip.addRoundedRect(thumb, 8, 8);
+    p.save();
+    p.setClipPath(clip);
+    QColor placeholder = style::ink(dark);
+    placeholder.setAlphaF(0.08f);
+    p.fillRect(thumb, placeholder);
+    if (!m_thumbnail.isNull()) {
+        // Fill the frame, cropping the longer side.
+        const QSizeF scaled = QSizeF(m_thumbnail.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
+        const QRectF target(thumb.center().x() - scaled.width() / 2, thumb.center().y() - scaled.height() / 2,
+                            scaled.width(), scaled.height());
+        p.drawImage(target, m_thumbnail);
+    }
+    p.restore();
+    QColor outline = style::ink(dark);
+    outline.setAlphaF(0.10f);
+    p.setPen(QPen(outline, 0.5));
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(clip);
+
+    const QFont body = style::scaledFont(font(), style::bodySize, QFont::Medium);
+    const QFont caption = style::scaledFont(font(), style::captionSize);
+    const QFontMetrics bodyMetrics(body);
+    const QFontMetrics captionMetrics(caption);
+
+    const QString date = dateText();
+    const int dateWidth = captionMetrics.horizontalAdvance(date);
+    const int textLeft = int(thumb.right()) + columnSpacing;
+    const int textRight = inner.right() - dateWidth - minimumGap;
+    const int textWidth = std::max(0, textRight - textLeft);
+    const int textHeight = bodyMetrics.height() + textSpacing + captionMetrics.height();
+    const int top = inner.center().y() - textHeight / 2 + 1;
+
+    p.setPen(style::ink(dark));
+    p.setFont(body);
+    p.drawText(QRect(textLeft, top, textWidth, bodyMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+               bodyMetrics.elidedText(nameText(), Qt::ElideRight, textWidth));
+    p.setPen(style::secondaryInk(dark));
+    p.setFont(caption);
+    const QString line = QString(m_subtitle).replace(QLatin1Char('\t'), QLatin1Char(' '));
+    p.drawText(QRect(textLeft, top + bodyMetrics.height() + textSpacing, textWidth, captionMetrics.height()),
+               Qt::AlignLeft | Qt::AlignVCenter, captionMetrics.elidedText(line, Qt::ElideRight, textWidth));
+    p.drawText(QRect(inner.right() - dateWidth, inner.top(), dateWidth, inner.height()),
+               Qt::AlignRight | Qt::AlignVCenter, date);
+}
+
+QMimeData *SearchResultRow::dragData(const store::Screenshot &screenshot)
+{
+    auto *data = new QMimeData;
+    if (QFileInfo(screenshot.path).isFile())
+        data->setUrls({QUrl::fromLocalFile(screenshot.path)});
+    return data;
+}
+
+void SearchResultRow::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mousePressEvent(event);
+    m_pressed = true;
+    m_pressAt = event->position().toPoint();
+}
+
+void SearchResultRow::mouseMoveEvent(QMouseEvent *event)
+{
+    if (!m_pressed ||
+        (event->position().toPoint() - m_pressAt).manhattanLength() < QApplication::startDragDistance())
+        return;
+    m_pressed = false;
+    auto *drag = new QDrag(this);
+    drag->setMimeData(dragData(m_screenshot));
+    if (!m_thumbnail.isNull())
+        drag->setPixmap(QPixmap::fromImage(m_thumbnail.scaled(
+            thumbnailWidth, thumbnailHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    drag->exec(Qt::CopyAction);
+}
+
+void SearchResultRow::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool wasPressed = m_pressed;
+    m_pressed = false;
+    if (wasPressed && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT activated();
+}
+
+void SearchResultRow::changeEvent(QEvent *event)
+{
+    if (event->type() == QEvent::PaletteChange || event->type() == QEvent::FontChange)
+        update();
+    QWidget::changeEvent(event);
+}
+
+} // namespace screens
