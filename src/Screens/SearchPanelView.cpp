@@ -6,6 +6,7 @@
 #include "Screens/SearchPanelActions.h"
 #include "Screens/SearchResultRow.h"
 #include "Screens/SearchSettingsStyle.h"
+#include "Screens/SearchSettingsSymbols.h"
 #include "Screens/SearchSettingsTexts.h"
 
 #include <QEasingCurve>
@@ -37,21 +38,6 @@ constexpr int shadowRadius = 32;
 constexpr int shadowOffset = 12;
 constexpr int standardMs = 300; // ease-out
 constexpr int reducedMs = 150;  // ease-in-out
-
-QPixmap magnifier(const QColor &colour, int size, qreal ratio)
-{
-    QPixmap pixmap(QSize(size, size) * ratio);
-    pixmap.setDevicePixelRatio(ratio);
-    pixmap.fill(Qt::transparent);
-    QPainter p(&pixmap);
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setPen(QPen(colour, size / 9.0, Qt::SolidLine, Qt::RoundCap));
-    const qreal r = size * 0.3;
-    const QPointF centre(size * 0.42, size * 0.42);
-    p.drawEllipse(centre, r, r);
-    p.drawLine(centre + QPointF(r * 0.72, r * 0.72), QPointF(size * 0.88, size * 0.88));
-    return pixmap;
-}
 
 } // namespace
 
@@ -351,7 +337,8 @@ void SearchPanelView::changeEvent(QEvent *event)
 void SearchPanelView::applyLook()
 {
     const bool dark = style::isDark(palette());
-    m_glass->setPixmap(magnifier(style::secondaryInk(dark), 20, devicePixelRatioF()));
+    m_glass->setPixmap(
+        symbolPixmap(SearchSettingsSymbol::magnifier, style::secondaryInk(dark), 20, devicePixelRatioF()));
     QPalette fieldPalette = m_field->palette();
     fieldPalette.setColor(QPalette::Base, Qt::transparent);
     fieldPalette.setColor(QPalette::Text, style::ink(dark));

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QFont>
+#include <QFontDatabase>
 #include <QPalette>
 #include <QWidget>
 
@@ -21,6 +22,11 @@ inline QColor accent(bool dark)
 inline QColor violet()
 {
     return QColor(0x6E, 0x5C, 0xFF);
+}
+// The system orange.
+inline QColor orange(bool dark)
+{
+    return dark ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xFF, 0x95, 0x00);
 }
 inline QColor ink(bool dark)
 {
@@ -64,6 +70,12 @@ inline QFont scaledFont(const QFont &base, qreal pointSize, QFont::Weight weight
     QFont f = base;
     f.setPointSizeF(pointSize);
     f.setWeight(weight);
+    return f;
+}
+inline QFont monospaced(qreal pointSize)
+{
+    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    f.setPointSizeF(pointSize);
     return f;
 }
 // Text sizes of the system's type ramp.

@@ -6,3 +6,7 @@ list(APPEND SCREENS_TEST_SOURCES
   ${CMAKE_CURRENT_SOURCE_DIR}/../Namer/RenderedScreenshot.cpp
 )
 list(APPEND SCREENS_TEST_LIBS PkgConfig::SQLITE3)
+list(APPEND SCREENS_TEST_SOURCES
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsFakes.h
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsViewTest.cpp
+)
