@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QEasingCurve>
+
+#include <chrono>
+
+// Animations as values, and the one time scale every animation and
+// decorative delay of the design system runs under.
+//
+// A screen that animates a change of its own state passes the animation
+// through Motion::adapt with its appearance's reduce-motion answer and hands
+// the result to a design::Animator (or a design::Transition):
+//
+//     m_animator.start(design::Motion::adapt(design::Motion::standard(), look.reduceMotion()), 0, 1);
+//
+// Delays use design::scaled(): with the time scale at 0 (tests) every
+// animation and delay completes at once.
+namespace design {
+
+struct Animation {
+    enum class Kind { spring, easeOut, easeInOut, easeIn };
+    Kind kind = Kind::easeInOut;
+    double duration = 0;        // seconds; for a spring, the time it takes to settle (computed)
+    double response = 0;        // spring: seconds of one undamped oscillation
+    double dampingFraction = 1; // spring: 1 settles without overshoot, below 1 overshoots
+
+    static Animation makeSpring(double response, double dampingFraction);
+    static Animation curve(Kind kind, double seconds) { return {kind, seconds, 0, 1}; }
+
+    bool isSpring() const { return kind == Kind::spring; }
+    // The easing of a curve animation (linear for a spring, which eases itself).
+    QEasingCurve easing() const;
+
+    bool operator==(const Animation &) const = default;
+};
+
+namespace Motion {
+const Animation &spring();   // response 0.25 s, damping fraction 1
+const Animation &standard(); // ease-out 0.3 s
+const Animation &quick();    // ease-in-out 0.2 s
+const Animation &enter();    // ease-out 0.25 s
+const Animation &exit();     // ease-in 0.2 s
+inline constexpr double longDuration = 0.6;
+const Animation &reduced(); // ease-in-out 0.15 s: the stand-in under reduce motion
+
+// `reduced()` when motion is to be reduced, else `animation` as given.
+const Animation &adapt(const Animation &animation, bool reduceMotion);
+} // namespace Motion
+
+// The factor applied to every duration and delay: 1 normally, 0 in tests so
+// everything finishes at once. Read from PLIMVALE_ANIMATION_SCALE at first
+// use; main thread only.
+double timeScale();
+void setTimeScale(double scale);
+
+// A duration or delay of the design, in seconds, as the milliseconds it lasts
+// now (0 when the time scale is 0).
+std::chrono::milliseconds scaled(double seconds);
+
+} // namespace design

@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QSize>
+
+#include <algorithm>
+
+// Spacing, corner radii and sizes, in logical pixels (the points of the
+// design). Screens use these constants directly; no length of a screen is
+// written as a bare number where a token names it.
+namespace design {
+
+namespace Spacing {
+inline constexpr double xs = 4;
+inline constexpr double sm = 8;
+inline constexpr double md = 12;
+inline constexpr double lg = 16;
+inline constexpr double xl = 24;
+inline constexpr double xxl = 32;
+} // namespace Spacing
+
+namespace Radius {
+inline constexpr double card = 16;
+inline constexpr double control = 12;
+inline constexpr double popover = 24;
+inline constexpr double row = 16;
+inline constexpr double thumbnail = 10;
+inline constexpr double panel = 28;
+
+// The radius of a shape drawn `inset` inside a shape of radius `outer`, so the
+// two curves stay parallel; never below 4.
+constexpr double inner(double outer, double inset)
+{
+    return std::max(4.0, outer - inset);
+}
+} // namespace Radius
+
+namespace Metrics {
+inline constexpr QSize popoverSize{360, 480};
+inline constexpr double rowHeight = 44;
+inline constexpr double searchPanelWidth = 640;
+inline constexpr double searchBarHeight = 56;
+inline constexpr int searchResultLimit = 6; // a count, not a length
+inline constexpr QSize windowSize{980, 640};
+inline constexpr QSize windowMinSize{720, 480};
+inline constexpr double sidebarWidth = 200;
+inline constexpr double inspectorWidth = 320;
+inline constexpr double cardMinWidth = 180;
+inline constexpr double cardMaxWidth = 240;
+} // namespace Metrics
+
+} // namespace design

@@ -1,0 +1,166 @@
+#include "DesignSystem/Glass.h"
+#include "DesignSystem/AppearanceSource.h"
+#include "DesignSystem/Tokens.h"
+#include "Support/WidgetShots.h"
+
+#include <QPainter>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+
+using namespace design;
+
+namespace {
+
+constexpr GlassMaterial kMaterials[] = {GlassMaterial::window, GlassMaterial::pane, GlassMaterial::control,
+                                        GlassMaterial::prominent, GlassMaterial::clear};
+const QRectF kShape(20, 20, 160, 80);
+const QPoint kCentre(100, 60);
+const QPoint kJustOutside(19, 60); // half of the centred border, none of the fill
+
+ResolvedAppearance look(ColorScheme scheme, bool reduceTransparency, bool increaseContrast)
+{
+    ResolvedAppearance appearance;
+    appearance.scheme = scheme;
+    appearance.systemReduceTransparency = reduceTransparency;
+    appearance.systemContrast = increaseContrast ? Contrast::increased : Contrast::standard;
+    return appearance;
+}
+
+QImage paint(GlassMaterial material, const ResolvedAppearance &appearance, QColor background)
+{
+    QImage image(200, 120, QImage::Format_ARGB32_Premultiplied);
+    image.fill(background);
+    QPainter painter(&image);
+    paintGlass(painter, roundedRect(kShape, Radius::control), material, appearance);
+    return image;
+}
+
+QColor over(const QColor &top, const QColor &bottom, double coverage = 1)
+{
+    const double a = top.alphaF() * coverage;
+    return QColor::fromRgbF(float(top.redF() * a + bottom.redF() * (1 - a)),
+                            float(top.greenF() * a + bottom.greenF() * (1 - a)),
+                            float(top.blueF() * a + bottom.blueF() * (1 - a)));
+}
+
+void expectNear(QRgb actual, const QColor &expected, const std::string &what)
+{
+    EXPECT_NEAR(qRed(actual), expected.red(), 3) << what;
+    EXPECT_NEAR(qGreen(actual), expected.green(), 3) << what;
+    EXPECT_NEAR(qBlue(actual), expected.blue(), 3) << what;
+}
+
+// Draws pane glass filling itself, as a panel window does.
+class GlassWindow : public QWidget {
+public:
+    GlassWindow() { setAttribute(Qt::WA_TranslucentBackground); }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        paintGlass(painter, roundedRect(rect(), Radius::popover), GlassMaterial::pane,
+                   ResolvedAppearance::of(this));
+    }
+};
+
+} // namespace
+
+TEST(Glass, FillsAndBordersInEveryCombination)
+{
+    const QColor grey(128, 128, 128);
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        for (const GlassMaterial material : kMaterials) {
+            for (const bool reduce : {false, true}) {
+                for (const bool contrast : {false, true}) {
+                    const std::string what = "scheme " + std::to_string(int(scheme)) + " material " +
+                                             std::to_string(int(material)) + " reduce " +
+                                             std::to_string(reduce) + " contrast " + std::to_string(contrast);
+                    const ResolvedAppearance appearance = look(scheme, reduce, contrast);
+                    const QImage onGrey = paint(material, appearance, grey);
+                    const QImage onBlack = paint(material, appearance, Qt::black);
+                    const QImage onWhite = paint(material, appearance, Qt::white);
+
+                    // Fill: flat under reduced transparency (opaque for all but clear),
+                    // else the background shows through.
+                    const QColor solid = solidGlassFill(material, scheme);
+                    if (reduce) {
+                        expectNear(onGrey.pixel(kCentre), over(solid, grey), what + " fill");
+                        if (material != GlassMaterial::clear) {
+                            EXPECT_EQ(onBlack.pixel(kCentre), onWhite.pixel(kCentre)) << what;
+                        }
+                    } else {
+                        EXPECT_GT(qGreen(onWhite.pixel(kCentre)) - qGreen(onBlack.pixel(kCentre)), 20)
+                            << what;
+                    }
+
+                    // Border: centred on the outline, so half of it lies outside the fill.
+                    QColor border = grey;
+                    if (reduce || contrast) {
+                        const QColor stroke = material == GlassMaterial::clear ? QColor(Qt::white)
+                                              : scheme == ColorScheme::dark    ? QColor(Qt::white)
+                                                                               : QColor(Qt::black);
+                        const double opacity = material == GlassMaterial::clear ? (contrast ? 0.8 : 0.3)
+                                                                                : (contrast ? 0.55 : 0.14);
+                        border = over(withOpacity(stroke, opacity), grey, 0.5);
+                    }
+                    expectNear(onGrey.pixel(kJustOutside), border, what + " border");
+                }
+            }
+        }
+    }
+}
+
+TEST(Glass, ForegroundOnEachMaterial)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        const QColor ink = PlimColor::ink.resolve(scheme);
+        for (const bool reduce : {false, true}) {
+            const ResolvedAppearance appearance = look(scheme, reduce, false);
+            for (const GlassMaterial material :
+                 {GlassMaterial::window, GlassMaterial::pane, GlassMaterial::control})
+                EXPECT_EQ(glassForeground(material, appearance), ink);
+            EXPECT_EQ(glassForeground(GlassMaterial::prominent, appearance), std::nullopt);
+            EXPECT_EQ(glassForeground(GlassMaterial::clear, appearance),
+                      reduce ? std::optional<QColor>(ink) : std::nullopt);
+        }
+    }
+}
+
+TEST(Glass, ProminentWithoutTintUsesTheAccent)
+{
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        EXPECT_EQ(solidGlassFill(GlassMaterial::prominent, scheme), PlimColor::accent.resolve(scheme));
+        EXPECT_EQ(solidGlassFill(GlassMaterial::prominent, scheme, QColor(Qt::green)), QColor(Qt::green));
+        const QImage tinted = paint(GlassMaterial::prominent, look(scheme, false, false), Qt::white);
+        const QColor centre = tinted.pixelColor(kCentre);
+        EXPECT_GT(centre.blue(), centre.green() + 40); // violet, not white or grey
+    }
+}
+
+TEST(Glass, TranslucentWindowWithoutACompositorIsOpaque)
+{
+    GlassWindow window;
+    const QSize size(200, 120);
+    for (const bool dark : {false, true}) {
+        const ColorScheme scheme = dark ? ColorScheme::dark : ColorScheme::light;
+        const QImage opaque = testsupport::writeWidgetShot(window, size, {.dark = dark, .compositing = false},
+                                                           QStringLiteral("glass-pane-window"));
+        EXPECT_EQ(opaque.pixelColor(kCentre), SystemColor::windowBackground.resolve(scheme));
+        EXPECT_EQ(qAlpha(opaque.pixel(0, 0)), 0); // outside the rounded corner
+
+        const QImage composited = testsupport::writeWidgetShot(
+            window, size, {.dark = dark, .compositing = true}, QStringLiteral("glass-pane-window"));
+        EXPECT_LT(qAlpha(composited.pixel(kCentre)), 255);
+        EXPECT_GT(qAlpha(composited.pixel(kCentre)), 100);
+        EXPECT_EQ(qAlpha(composited.pixel(0, 0)), 0);
+    }
+    // The same window inside an opaque one may stay translucent.
+    QWidget host;
+    auto *inner = new QWidget(&host);
+    AppearanceSource::instance().setCompositingForTesting(false);
+    EXPECT_TRUE(ResolvedAppearance::of(inner).translucencyAvailable);
+    EXPECT_FALSE(ResolvedAppearance::of(&window).translucencyAvailable);
+    AppearanceSource::instance().setCompositingForTesting(std::nullopt);
+}
