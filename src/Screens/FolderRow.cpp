@@ -27,7 +27,7 @@ QWidget *smallToggleRow(const QString &title, SwitchButton **toggle, QWidget *pa
 {
     QWidget *row = SettingsForm::toggleRow(title, toggle, parent);
     if (auto *label = row->findChild<QLabel *>())
-        label->setFont(style::scaledFont(label->font(), style::captionSize));
+        label->setFont(design::font(design::TextStyle::caption));
     return row;
 }
 
@@ -96,17 +96,17 @@ FolderRow::FolderRow(SettingsActions &actions, store::WatchedFolder folder, bool
     auto *filingLabel = new QLabel(texts::fileByMonth.toString(), this);
     filingLabel->setTextFormat(Qt::PlainText);
     filingLabel->setWordWrap(true);
-    filingLabel->setFont(style::scaledFont(filingLabel->font(), style::captionSize));
+    filingLabel->setFont(design::font(design::TextStyle::caption));
     filing->addWidget(filingLabel, 1);
     if (destinationName) {
         m_destination =
             new QLabel(texts::destination.toString().arg(*destinationName, filingMonth(now)), this);
         m_destination->setTextFormat(Qt::PlainText);
-        m_destination->setFont(style::monospaced(style::captionSize));
+        m_destination->setFont(design::fixedFont(design::pixelSize(design::TextStyle::caption)));
         m_destination->setForegroundRole(QPalette::PlaceholderText);
         filing->addWidget(m_destination);
         m_change = new QPushButton(texts::changeDestination.toString(), this);
-        m_change->setFont(style::scaledFont(m_change->font(), style::captionSize));
+        m_change->setFont(design::font(design::TextStyle::caption));
         connect(m_change, &QPushButton::clicked, this, [this] { m_actions.chooseDestination(m_folder); });
         filing->addWidget(m_change);
     }

@@ -27,12 +27,16 @@ namespace {
 QLabel *problemLine(QWidget *parent)
 {
     auto *label = SettingsForm::captionText(QString(), parent);
-    QPalette red = label->palette();
-    red.setColor(QPalette::WindowText, QColor(Qt::red).darker(110));
-    label->setPalette(red);
     label->setForegroundRole(QPalette::WindowText);
     label->hide();
     return label;
+}
+
+void paintRed(QLabel *label)
+{
+    QPalette red = label->palette();
+    red.setColor(QPalette::WindowText, style::red(style::isDark(label)));
+    label->setPalette(red);
 }
 
 // A toggle row with its problem line under it.
@@ -116,7 +120,19 @@ GeneralSettings::GeneralSettings(SettingsActions &actions, QWidget *parent)
           &appcore::PlimSettings::appearanceChanged})
         connect(&settings, signal, this, &GeneralSettings::showStored);
     connect(&m_actions, &SettingsActions::hotkeyTakenChanged, this, &GeneralSettings::showStored);
+    paintRed(m_loginError);
+    paintRed(m_hotkeyProblem);
     showStored();
+}
+
+void GeneralSettings::changeEvent(QEvent *event)
+{
+    // The red follows the scheme.
+    if (event->type() == QEvent::PaletteChange) {
+        paintRed(m_loginError);
+        paintRed(m_hotkeyProblem);
+    }
+    SettingsForm::changeEvent(event);
 }
 
 void GeneralSettings::changeLoginItem(bool enabled)

@@ -34,6 +34,9 @@ public:
     // None without an update checker.
     UpdatesRow *updatesRow() const { return m_updates; }
 
+protected:
+    void changeEvent(QEvent *event) override;
+
 private:
     void changeLoginItem(bool enabled);
     void showStored();

@@ -1,5 +1,6 @@
 #include "Screens/KeyCapLabel.h"
 
+#include "DesignSystem/Glass.h"
 #include "Screens/SearchSettingsStyle.h"
 
 #include <QPainter>
@@ -23,7 +24,7 @@ KeyCapLabel::KeyCapLabel(QString key, QWidget *parent) : QWidget(parent), m_key(
 
 QFont KeyCapLabel::capFont() const
 {
-    return style::scaledFont(font(), style::captionSize, QFont::DemiBold);
+    return design::font(design::TextStyle::caption, QFont::DemiBold);
 }
 
 QSize KeyCapLabel::sizeHint() const
@@ -36,10 +37,10 @@ void KeyCapLabel::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = style::isDark(palette());
-    p.setPen(QPen(style::hairline(dark), 1));
-    p.setBrush(style::controlFill(dark));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), capRadius, capRadius);
+    const design::ResolvedAppearance look = design::ResolvedAppearance::of(this);
+    const bool dark = look.isDark();
+    design::paintGlass(p, design::roundedRect(QRectF(rect()), capRadius), design::GlassMaterial::control,
+                       look);
     p.setPen(style::secondaryInk(dark));
     p.setFont(capFont());
     p.drawText(rect(), Qt::AlignCenter, m_key);

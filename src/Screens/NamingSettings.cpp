@@ -83,7 +83,7 @@ NamingSettings::NamingSettings(SettingsActions &actions, RestoreConfirmer confir
     m_preview = new QLabel;
     m_preview->setTextFormat(Qt::PlainText);
     m_preview->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    m_preview->setFont(style::monospaced(style::calloutSize));
+    m_preview->setFont(design::fixedFont(design::pixelSize(design::TextStyle::callout)));
     first->addRow(labeledRow(texts::preview.toString(), m_preview));
 
     m_maxAge = new QComboBox;

@@ -19,8 +19,6 @@ public:
     virtual void revealInFinder(const store::Screenshot &screenshot) = 0;
     // The stored recognized text, lines joined by line feeds; empty when none.
     virtual QString recognizedText(const store::Screenshot &screenshot) const = 0;
-    // Whether animations should be replaced by the short reduced-motion fade.
-    virtual bool reduceMotion() const { return false; }
 };
 
 } // namespace screens

@@ -1,6 +1,9 @@
 #include "Screens/SearchPanelView.h"
 
 #include "AppCore/SearchModel.h"
+#include "DesignSystem/Animator.h"
+#include "DesignSystem/Glass.h"
+#include "DesignSystem/Motion.h"
 #include "Screens/KeyCapLabel.h"
 #include "Screens/ResultSubtitle.h"
 #include "Screens/SearchPanelActions.h"
@@ -17,7 +20,6 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QVBoxLayout>
-#include <QVariantAnimation>
 
 namespace screens {
 
@@ -36,8 +38,8 @@ constexpr int hintInnerSpacing = 6;
 constexpr int noMatchPadding = 16;
 constexpr int shadowRadius = 32;
 constexpr int shadowOffset = 12;
-constexpr int standardMs = 300; // ease-out
-constexpr int reducedMs = 150;  // ease-in-out
+// The card's shadow in the light scheme (in the dark one it is the violet).
+const QColor lightShadow = design::rgb(60, 50, 140);
 
 } // namespace
 
@@ -83,15 +85,15 @@ SearchPanelView::SearchPanelView(SearchPanelActions &actions, appcore::SearchMod
     column->addWidget(m_noMatches);
     column->addStretch(1);
 
-    m_heightAnimation = new QVariantAnimation(this);
+    m_heightAnimation = new design::Animator(this);
     // The rows take their places at once; only the drawn card and what shows
     // of it move, so a click during the move still lands on its row.
-    connect(m_heightAnimation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
-        m_shownHeight = value.toInt();
+    connect(m_heightAnimation, &design::Animator::valueChanged, this, [this](double value) {
+        m_shownHeight = int(value + 0.5);
         m_card->setMask(QRegion(0, 0, cardWidth, m_shownHeight));
         update();
     });
-    connect(m_heightAnimation, &QVariantAnimation::finished, this, [this] { m_card->clearMask(); });
+    connect(m_heightAnimation, &design::Animator::finished, this, [this] { m_card->clearMask(); });
 
     connect(m_field, &QLineEdit::textEdited, this, [this](const QString &text) { m_search.setQuery(text); });
     connect(&m_search, &appcore::SearchModel::queryChanged, this, &SearchPanelView::queryChanged);
@@ -181,7 +183,7 @@ QStringList SearchPanelView::keyHintLabels() const
 
 bool SearchPanelView::isAnimating() const
 {
-    return m_heightAnimation->state() == QAbstractAnimation::Running;
+    return m_heightAnimation->isRunning();
 }
 
 void SearchPanelView::queryChanged()
@@ -253,18 +255,15 @@ void SearchPanelView::settleHeight(bool animate)
             target += m_noMatches->heightForWidth(cardWidth);
         }
     }
-    m_heightAnimation->stop();
-    m_card->clearMask();
     const int from = m_shownHeight;
+    m_heightAnimation->stop(target);
+    m_card->clearMask();
     m_card->setFixedHeight(target);
     m_shownHeight = target;
     if (animate && isVisible() && from != target) {
-        const bool reduced = m_actions.reduceMotion();
-        m_heightAnimation->setDuration(reduced ? reducedMs : standardMs);
-        m_heightAnimation->setEasingCurve(reduced ? QEasingCurve::InOutQuad : QEasingCurve::OutCubic);
-        m_heightAnimation->setStartValue(from);
-        m_heightAnimation->setEndValue(target);
-        m_heightAnimation->start();
+        const bool reduceMotion = design::ResolvedAppearance::of(this).reduceMotion();
+        m_heightAnimation->start(design::Motion::adapt(design::Motion::standard(), reduceMotion), from,
+                                 target);
     }
     setFixedHeight(topMargin + target + bottomMargin);
     update();
@@ -336,7 +335,7 @@ void SearchPanelView::changeEvent(QEvent *event)
 
 void SearchPanelView::applyLook()
 {
-    const bool dark = style::isDark(palette());
+    const bool dark = style::isDark(this);
     m_glass->setPixmap(
         symbolPixmap(SearchSettingsSymbol::magnifier, style::secondaryInk(dark), 20, devicePixelRatioF()));
     QPalette fieldPalette = m_field->palette();
@@ -345,15 +344,15 @@ void SearchPanelView::applyLook()
     fieldPalette.setColor(QPalette::PlaceholderText, style::secondaryInk(dark));
     fieldPalette.setColor(QPalette::Highlight, style::accent(dark));
     m_field->setPalette(fieldPalette);
-    m_field->setFont(style::scaledFont(font(), style::title2Size));
+    m_field->setFont(design::font(design::TextStyle::title2));
 
     QPalette secondary = palette();
     secondary.setColor(QPalette::WindowText, style::secondaryInk(dark));
     m_noMatches->setPalette(secondary);
-    m_noMatches->setFont(style::scaledFont(font(), style::calloutSize));
+    m_noMatches->setFont(design::font(design::TextStyle::callout));
     for (QLabel *label : m_hintLabels) {
         label->setPalette(secondary);
-        label->setFont(style::scaledFont(font(), style::captionSize));
+        label->setFont(design::font(design::TextStyle::caption));
     }
     m_divider->setAutoFillBackground(true);
     QPalette line = m_divider->palette();
@@ -366,11 +365,11 @@ void SearchPanelView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = style::isDark(palette());
+    const bool dark = style::isDark(this);
     const QRectF card = QRectF(cardRect());
 
     // A soft shadow: rings of fading colour spread over the shadow's radius.
-    QColor shadow = dark ? style::violet() : QColor(60, 50, 140);
+    QColor shadow = dark ? style::violet() : lightShadow;
     const qreal strength = dark ? 0.45 : 0.18;
     const QRectF shadowCard = card.translated(0, shadowOffset);
     constexpr int rings = 16;
@@ -383,9 +382,8 @@ void SearchPanelView::paintEvent(QPaintEvent *)
                           style::radiusPanel + spread);
     }
 
-    p.setBrush(style::paneFill(dark));
-    p.setPen(QPen(style::hairline(dark), 1));
-    p.drawRoundedRect(card.adjusted(0.5, 0.5, -0.5, -0.5), style::radiusPanel, style::radiusPanel);
+    design::paintGlass(p, design::roundedRect(card, design::Radius::panel), design::GlassMaterial::pane,
+                       design::ResolvedAppearance::of(this));
 }
 
 } // namespace screens

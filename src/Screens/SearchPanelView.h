@@ -12,10 +12,12 @@
 class QLabel;
 class QLineEdit;
 class QVBoxLayout;
-class QVariantAnimation;
 
 namespace appcore {
 class SearchModel;
+}
+namespace design {
+class Animator;
 }
 
 namespace screens {
@@ -92,7 +94,7 @@ private:
     QLabel *m_noMatches = nullptr;
     QList<SearchResultRow *> m_rows;
     QList<QLabel *> m_hintLabels;
-    QVariantAnimation *m_heightAnimation = nullptr;
+    design::Animator *m_heightAnimation = nullptr;
     // The height of the card as drawn: the layout's, or on its way there.
     int m_shownHeight = barHeight;
 };

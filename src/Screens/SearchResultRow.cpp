@@ -1,6 +1,6 @@
 #include "Screens/SearchResultRow.h"
 
-#include "Indexer/ThumbnailCache.h"
+#include "DesignSystem/ThumbnailPainting.h"
 #include "Screens/ResultSubtitle.h"
 #include "Screens/SearchSettingsStyle.h"
 
@@ -10,7 +10,6 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPainterPath>
 #include <QUrl>
 
 namespace screens {
@@ -21,6 +20,7 @@ namespace {
 constexpr int thumbnailWidth = 64;
 constexpr int thumbnailHeight = 42;
 constexpr int thumbnailPixels = 200;
+constexpr double thumbnailRadius = 8;
 constexpr int horizontalPadding = 12;
 constexpr int verticalPadding = 9;
 constexpr int columnSpacing = 14;
@@ -29,12 +29,13 @@ constexpr int textSpacing = 3;
 } // namespace
 
 SearchResultRow::SearchResultRow(store::Screenshot screenshot, QString subtitle, QWidget *parent)
-    : QWidget(parent), m_screenshot(std::move(screenshot)), m_subtitle(std::move(subtitle))
+    : QWidget(parent), m_screenshot(std::move(screenshot)), m_subtitle(std::move(subtitle)),
+      m_thumbnails(new design::ThumbnailLoader(this))
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     updateAccessibleName();
-    requestThumbnail();
+    connect(m_thumbnails, &design::ThumbnailLoader::thumbnailReady, this, qOverload<>(&QWidget::update));
 }
 
 QString SearchResultRow::nameText() const
@@ -68,69 +69,41 @@ void SearchResultRow::updateAccessibleName()
 
 QSize SearchResultRow::sizeHint() const
 {
-    const QFont body = style::scaledFont(font(), style::bodySize, QFont::Medium);
-    const QFont caption = style::scaledFont(font(), style::captionSize);
+    const QFont body = design::font(design::TextStyle::body, QFont::Medium);
+    const QFont caption = design::font(design::TextStyle::caption);
     const int textHeight = QFontMetrics(body).height() + textSpacing + QFontMetrics(caption).height();
     return {400, std::max(thumbnailHeight, textHeight) + 2 * verticalPadding};
 }
 
-void SearchResultRow::requestThumbnail()
+QImage SearchResultRow::thumbnail()
 {
     if (m_screenshot.contentHash.isEmpty())
-        return;
-    auto &cache = indexer::ThumbnailCache::shared();
-    const QImage cached = cache.cachedThumbnail(m_screenshot.contentHash, thumbnailPixels);
-    if (!cached.isNull()) {
-        m_thumbnail = cached;
-        return;
-    }
-    cache.thumbnail(QUrl::fromLocalFile(m_screenshot.path), m_screenshot.contentHash, thumbnailPixels)
-        .then(this, [this](const QImage &image) {
-            m_thumbnail = image;
-            update();
-        });
+        return {};
+    return m_thumbnails->thumbnail(QUrl::fromLocalFile(m_screenshot.path), m_screenshot.contentHash,
+                                   thumbnailPixels);
 }
 
 void SearchResultRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = style::isDark(palette());
+    const bool dark = style::isDark(this);
     if (m_selected) {
         QColor fill = style::accent(dark);
         fill.setAlphaF(0.16f);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), style::radiusCard, style::radiusCard);
+        p.drawRoundedRect(QRectF(rect()), style::radiusRow, style::radiusRow);
     }
 
     const QRect inner =
         rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     const QRectF thumb(inner.left(), inner.center().y() - thumbnailHeight / 2.0 + 0.5, thumbnailWidth,
                        thumbnailHeight);
-    QPainterPath clip;
-    clip.addRoundedRect(thumb, 8, 8);
-    p.save();
-    p.setClipPath(clip);
-    QColor placeholder = style::ink(dark);
-    placeholder.setAlphaF(0.08f);
-    p.fillRect(thumb, placeholder);
-    if (!m_thumbnail.isNull()) {
-        // Fill the frame, cropping the longer side.
-        const QSizeF scaled = QSizeF(m_thumbnail.size()).scaled(thumb.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(thumb.center().x() - scaled.width() / 2, thumb.center().y() - scaled.height() / 2,
-                            scaled.width(), scaled.height());
-        p.drawImage(target, m_thumbnail);
-    }
-    p.restore();
-    QColor outline = style::ink(dark);
-    outline.setAlphaF(0.10f);
-    p.setPen(QPen(outline, 0.5));
-    p.setBrush(Qt::NoBrush);
-    p.drawPath(clip);
+    design::paintThumbnail(p, thumb, thumbnail(), thumbnailRadius, style::scheme(dark));
 
-    const QFont body = style::scaledFont(font(), style::bodySize, QFont::Medium);
-    const QFont caption = style::scaledFont(font(), style::captionSize);
+    const QFont body = design::font(design::TextStyle::body, QFont::Medium);
+    const QFont caption = design::font(design::TextStyle::caption);
     const QFontMetrics bodyMetrics(body);
     const QFontMetrics captionMetrics(caption);
 
@@ -179,9 +152,9 @@ void SearchResultRow::mouseMoveEvent(QMouseEvent *event)
     m_pressed = false;
     auto *drag = new QDrag(this);
     drag->setMimeData(dragData(m_screenshot));
-    if (!m_thumbnail.isNull())
-        drag->setPixmap(QPixmap::fromImage(m_thumbnail.scaled(
-            thumbnailWidth, thumbnailHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+    if (const QImage image = thumbnail(); !image.isNull())
+        drag->setPixmap(QPixmap::fromImage(
+            image.scaled(thumbnailWidth, thumbnailHeight, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     drag->exec(Qt::CopyAction);
 }
 

@@ -9,6 +9,10 @@
 
 class QMimeData;
 
+namespace design {
+class ThumbnailLoader;
+}
+
 namespace screens {
 
 // One result of the search panel: thumbnail, name, matching line and date,
@@ -43,13 +47,14 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    void requestThumbnail();
+    // The thumbnail once loaded, else a null image (its load then starts).
+    QImage thumbnail();
     void updateAccessibleName();
 
     store::Screenshot m_screenshot;
     QString m_subtitle;
     bool m_selected = false;
-    QImage m_thumbnail;
+    design::ThumbnailLoader *m_thumbnails;
     QPoint m_pressAt;
     bool m_pressed = false;
 };

@@ -1,88 +1,71 @@
 #pragma once
 
+#include "DesignSystem/Fonts.h"
+#include "DesignSystem/Palette.h"
+#include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
+
 #include <QColor>
-#include <QFont>
-#include <QFontDatabase>
-#include <QPalette>
 #include <QWidget>
 
-// The few look tokens the search panel and the settings pages draw with, taken
-// from the shared palette, until the design module offers them.
+// The design tokens as the search panel and the settings pages use them:
+// whole pixels for layouts, and colours resolved for a widget's scheme.
 namespace screens::searchsettings::style {
 
-inline bool isDark(const QPalette &palette)
+inline bool isDark(const QWidget *widget)
 {
-    return palette.color(QPalette::Window).lightness() < 128;
+    return design::ResolvedAppearance::of(widget).isDark();
+}
+inline design::ColorScheme scheme(bool dark)
+{
+    return dark ? design::ColorScheme::dark : design::ColorScheme::light;
 }
 
 inline QColor accent(bool dark)
 {
-    return dark ? QColor(0x9C, 0x90, 0xFF) : QColor(0x5B, 0x4B, 0xEB);
+    return design::PlimColor::accent.resolve(scheme(dark));
 }
 inline QColor violet()
 {
-    return QColor(0x6E, 0x5C, 0xFF);
+    return design::PlimColor::violet;
 }
-// The system orange.
 inline QColor orange(bool dark)
 {
-    return dark ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xFF, 0x95, 0x00);
+    return design::PlimColor::orange.resolve(scheme(dark));
+}
+inline QColor red(bool dark)
+{
+    return design::PlimColor::red.resolve(scheme(dark));
 }
 inline QColor ink(bool dark)
 {
-    return dark ? QColor(0xE9, 0xE8, 0xF6) : QColor(0x24, 0x26, 0x5A);
+    return design::PlimColor::ink.resolve(scheme(dark));
 }
 inline QColor secondaryInk(bool dark)
 {
-    QColor c = ink(dark);
-    c.setAlphaF(0.62f);
-    return c;
+    return design::SystemColor::secondary.resolve(scheme(dark));
 }
 inline QColor hairline(bool dark)
 {
-    return dark ? QColor(255, 255, 255, 23) : QColor(0x24, 0x26, 0x5A, 26);
-}
-// The opaque fill of a pane where no compositor blends glass.
-inline QColor paneFill(bool dark)
-{
-    return dark ? QColor(0x1A, 0x1C, 0x33) : QColor(0xF7, 0xF6, 0xFD);
+    return design::PlimColor::hairline.resolve(scheme(dark));
 }
 inline QColor raised(bool dark)
 {
-    return dark ? QColor(0x22, 0x25, 0x3F) : QColor(0xFF, 0xFF, 0xFF);
+    return design::PlimColor::raised.resolve(scheme(dark));
 }
+// The faint fill of an idle control (a switch that is off).
 inline QColor controlFill(bool dark)
 {
-    return dark ? QColor(0x2C, 0x2F, 0x4C) : QColor(0xEC, 0xEA, 0xF8);
+    return design::SystemColor::quaternary.resolve(scheme(dark));
 }
 
-inline constexpr int spacing4 = 4;
-inline constexpr int spacing8 = 8;
-inline constexpr int spacing12 = 12;
-inline constexpr int spacing16 = 16;
-inline constexpr int spacing24 = 24;
-inline constexpr int radiusControl = 10;
-inline constexpr int radiusCard = 16;
-inline constexpr int radiusPanel = 28;
-
-inline QFont scaledFont(const QFont &base, qreal pointSize, QFont::Weight weight = QFont::Normal)
-{
-    QFont f = base;
-    f.setPointSizeF(pointSize);
-    f.setWeight(weight);
-    return f;
-}
-inline QFont monospaced(qreal pointSize)
-{
-    QFont f = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    f.setPointSizeF(pointSize);
-    return f;
-}
-// Text sizes of the system's type ramp.
-inline constexpr qreal title2Size = 17;
-inline constexpr qreal title3Size = 15;
-inline constexpr qreal bodySize = 10.5;
-inline constexpr qreal calloutSize = 9.75;
-inline constexpr qreal captionSize = 8.25;
+inline constexpr int spacing4 = int(design::Spacing::xs);
+inline constexpr int spacing8 = int(design::Spacing::sm);
+inline constexpr int spacing12 = int(design::Spacing::md);
+inline constexpr int spacing16 = int(design::Spacing::lg);
+inline constexpr int spacing24 = int(design::Spacing::xl);
+inline constexpr int radiusControl = int(design::Radius::control);
+inline constexpr int radiusRow = int(design::Radius::row);
+inline constexpr int radiusPanel = int(design::Radius::panel);
 
 } // namespace screens::searchsettings::style

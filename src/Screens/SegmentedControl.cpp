@@ -1,5 +1,6 @@
 #include "Screens/SegmentedControl.h"
 
+#include "DesignSystem/Glass.h"
 #include "Screens/SearchSettingsStyle.h"
 
 #include <QButtonGroup>
@@ -64,11 +65,8 @@ void SegmentedControl::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = style::isDark(palette());
-    p.setPen(QPen(style::hairline(dark), 1));
-    p.setBrush(style::controlFill(dark));
-    p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), style::radiusControl,
-                      style::radiusControl);
+    design::paintGlass(p, design::roundedRect(QRectF(rect()), design::Radius::control),
+                       design::GlassMaterial::control, design::ResolvedAppearance::of(this));
 }
 
 void SegmentedControl::changeEvent(QEvent *event)
@@ -80,7 +78,7 @@ void SegmentedControl::changeEvent(QEvent *event)
 
 void SegmentedControl::applyLook()
 {
-    const bool dark = style::isDark(palette());
+    const bool dark = style::isDark(this);
     const QString ink = style::ink(dark).name();
     const QString selected = style::raised(dark).name();
     const QString accent = style::accent(dark).name();

@@ -60,7 +60,7 @@ QLabel *SettingsForm::captionText(const QString &text, QWidget *parent)
     auto *label = new QLabel(text, parent);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);
-    label->setFont(style::scaledFont(label->font(), style::captionSize));
+    label->setFont(design::font(design::TextStyle::caption));
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }

@@ -23,7 +23,7 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const bool dark = style::isDark(palette());
+        const bool dark = style::isDark(this);
         p.setPen(QPen(style::hairline(dark), 1));
         p.setBrush(style::raised(dark));
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), style::radiusControl,
@@ -96,13 +96,13 @@ void SettingsSection::changeEvent(QEvent *event)
 
 void SettingsSection::applyLook()
 {
-    const bool dark = style::isDark(palette());
+    const bool dark = style::isDark(this);
     QPalette secondary = palette();
     secondary.setColor(QPalette::WindowText, style::secondaryInk(dark));
     for (QLabel *label : {m_header, m_footer}) {
         label->setPalette(secondary);
-        label->setFont(style::scaledFont(font(), style::captionSize,
-                                         label == m_header ? QFont::DemiBold : QFont::Normal));
+        label->setFont(
+            design::font(design::TextStyle::caption, label == m_header ? QFont::DemiBold : QFont::Normal));
     }
     for (QWidget *divider : std::as_const(m_dividers)) {
         QPalette line = divider->palette();

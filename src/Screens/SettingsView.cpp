@@ -109,7 +109,7 @@ void SettingsView::paintEvent(QPaintEvent *)
 {
     // A quiet wash of the accent over the window colour behind the pages.
     QPainter p(this);
-    const bool dark = style::isDark(palette());
+    const bool dark = style::isDark(this);
     const QColor base = palette().color(QPalette::Window);
     QColor wash = style::accent(dark);
     wash.setAlphaF(dark ? 0.10f : 0.06f);

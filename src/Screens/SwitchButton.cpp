@@ -27,7 +27,7 @@ void SwitchButton::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = style::isDark(palette());
+    const bool dark = style::isDark(this);
     const QRectF track = QRectF(rect()).adjusted(1, 1, -1, -1);
     const qreal radius = track.height() / 2;
     QColor fill = isChecked() ? style::accent(dark) : style::controlFill(dark);

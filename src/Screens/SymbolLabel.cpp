@@ -17,7 +17,7 @@ SymbolLabel::SymbolLabel(SearchSettingsSymbol symbol, Tint tint, int size, QWidg
 
 void SymbolLabel::paintEvent(QPaintEvent *)
 {
-    const bool dark = style::isDark(palette());
+    const bool dark = style::isDark(this);
     const QColor colour = m_tint == Tint::accent    ? style::accent(dark)
                           : m_tint == Tint::warning ? style::orange(dark)
                                                     : style::secondaryInk(dark);

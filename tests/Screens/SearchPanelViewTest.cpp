@@ -24,6 +24,17 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
+// Rows ask the shared thumbnail cache for their pictures: keep what it writes
+// out of the user's cache folder.
+class PrivateCacheFolder : public ::testing::Environment {
+public:
+    void SetUp() override { qputenv("XDG_CACHE_HOME", m_dir.path().toUtf8()); }
+
+private:
+    QTemporaryDir m_dir;
+};
+const auto *const privateCacheFolder = ::testing::AddGlobalTestEnvironment(new PrivateCacheFolder);
+
 // Records what the panel asks for; recognized text comes from the library.
 class RecordingSearchActions : public screens::SearchPanelActions {
 public:
@@ -228,16 +239,16 @@ TEST(SearchPanelRow, dragsTheFileOrNothingWhenItIsGone)
 
 TEST_F(SearchPanelTest, picturesOfTheEmptyPanelResultsAndNoMatches)
 {
-    EXPECT_TRUE(searchsettingstest::shootLightAndDark(*view, u"search-panel-empty"_s, [] {}));
+    searchsettingstest::shootLightAndDark(*view, u"search-panel-empty"_s);
     type(u"receipt"_s);
     QTest::keyClick(view->queryField(), Qt::Key_Down);
     QTRY_VERIFY(!view->isAnimating());
-    EXPECT_TRUE(searchsettingstest::shootLightAndDark(*view, u"search-panel-results"_s, [] {}));
+    searchsettingstest::shootLightAndDark(*view, u"search-panel-results"_s);
     search->clear();
     view->queryField()->clear();
     type(u"zebra"_s);
     QTRY_VERIFY(!view->isAnimating());
-    EXPECT_TRUE(searchsettingstest::shootLightAndDark(*view, u"search-panel-no-results"_s, [] {}));
+    searchsettingstest::shootLightAndDark(*view, u"search-panel-no-results"_s);
 }
 
 // The panel over the application state, a real library and a screenshot the

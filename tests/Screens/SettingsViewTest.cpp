@@ -457,8 +457,7 @@ TEST_F(SettingsViewTest, picturesOfEveryPage)
             click(naming->restoreButton());
             QTRY_VERIFY(!naming->restoreResultLabel()->isHidden());
         }
-        EXPECT_TRUE(
-            searchsettingstest::shootLightAndDark(view, u"settings-"_s + screens::toString(page), [] {}));
+        searchsettingstest::shootLightAndDark(view, u"settings-"_s + screens::toString(page));
     }
 }
 
