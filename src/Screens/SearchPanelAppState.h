@@ -2,9 +2,14 @@
 
 #include "Screens/SearchPanelActions.h"
 
+#include <QWidget>
+
+#include <functional>
+
 namespace appcore {
 class AppState;
-}
+class SearchModel;
+} // namespace appcore
 
 namespace screens {
 
@@ -20,5 +25,10 @@ public:
 private:
     appcore::AppState &m_state;
 };
+
+// The search panel's content over the application state, as the shell hosts
+// it: a new view for each opening, over that opening's model, opened now.
+QWidget *makeSearchPanelView(appcore::AppState &state, appcore::SearchModel &search,
+                             std::function<void()> close, QWidget *parent);
 
 } // namespace screens

@@ -107,6 +107,13 @@ SearchPanelView::SearchPanelView(SearchPanelActions &actions, appcore::SearchMod
     settleHeight(false);
 }
 
+SearchPanelView::SearchPanelView(std::unique_ptr<SearchPanelActions> actions, appcore::SearchModel &search,
+                                 std::function<void()> close, QDateTime now, QWidget *parent)
+    : SearchPanelView(*actions, search, std::move(close), std::move(now), parent)
+{
+    m_ownedActions = std::move(actions);
+}
+
 SearchPanelView::~SearchPanelView() = default;
 
 QWidget *SearchPanelView::makeSearchBar()

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QLabel;
 class QLineEdit;
@@ -47,6 +48,9 @@ public:
 
     SearchPanelView(SearchPanelActions &actions, appcore::SearchModel &search, std::function<void()> close,
                     QDateTime now, QWidget *parent = nullptr);
+    // The same, owning its actions.
+    SearchPanelView(std::unique_ptr<SearchPanelActions> actions, appcore::SearchModel &search,
+                    std::function<void()> close, QDateTime now, QWidget *parent = nullptr);
     ~SearchPanelView() override;
 
     QLineEdit *queryField() const { return m_field; }
@@ -79,6 +83,7 @@ private:
     void revealSelected();
     void applyLook();
 
+    std::unique_ptr<SearchPanelActions> m_ownedActions;
     SearchPanelActions &m_actions;
     appcore::SearchModel &m_search;
     std::function<void()> m_close;

@@ -2,6 +2,7 @@
 
 #include "AppCore/AppState.h"
 #include "AppCore/LibraryModel.h"
+#include "Screens/SettingsView.h"
 #include "Screens/ShellStatus.h"
 
 namespace screens {
@@ -107,6 +108,15 @@ void SettingsAppState::chooseDestination(const store::WatchedFolder &folder)
 void SettingsAppState::stopFiling(const store::WatchedFolder &folder)
 {
     m_state.stopFiling(folder);
+}
+
+QWidget *makeSettingsView(appcore::AppState &state, ShellStatus *shell, QWidget *parent)
+{
+    auto *actions = new SettingsAppState(state, shell);
+    auto *view = new SettingsView(*actions, std::nullopt, confirmRestoreWithDialog, parent);
+    // Destroyed after the view's own children, which use it until then.
+    actions->setParent(view);
+    return view;
 }
 
 } // namespace screens

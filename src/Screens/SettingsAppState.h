@@ -3,6 +3,7 @@
 #include "Screens/SettingsActions.h"
 
 #include <QPointer>
+#include <QWidget>
 
 namespace appcore {
 class AppState;
@@ -44,5 +45,9 @@ private:
     QPointer<ShellStatus> m_shell;
     QMetaObject::Connection m_pageConnection;
 };
+
+// The settings screen over the application state, with the shell's status
+// when given, for the library window's detail column.
+QWidget *makeSettingsView(appcore::AppState &state, ShellStatus *shell, QWidget *parent);
 
 } // namespace screens

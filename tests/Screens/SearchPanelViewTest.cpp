@@ -264,11 +264,12 @@ TEST_F(SearchPanelStateTest, aWordOnARenamedScreenshotListsItAndReturnOpensIt)
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, 30000));
     const store::Screenshot renamed = state->recent().constFirst();
 
-    screens::SearchPanelAppState actions(*state);
     std::unique_ptr<SearchModel> search(state->makeSearchModel(6));
     QStringList closes;
-    SearchPanelView view(
-        actions, *search, [&] { closes.append(u"close"_s); }, QDateTime::currentDateTime());
+    // As the shell makes it for each opening.
+    std::unique_ptr<QWidget> panel(screens::makeSearchPanelView(
+        *state, *search, [&] { closes.append(u"close"_s); }, nullptr));
+    auto &view = *qobject_cast<SearchPanelView *>(panel.get());
     view.show();
     QTest::keyClicks(view.queryField(), u"weekly"_s);
     QTRY_COMPARE_WITH_TIMEOUT(view.rows().size(), 1, 5000);

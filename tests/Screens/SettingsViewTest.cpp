@@ -473,8 +473,11 @@ TEST_F(SettingsStateTest, pagesFollowTheLibraryModelAndRestoreARenamedScreenshot
     const QString first = dropScreenshot(watched(), 2);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, 30000));
 
+    // The library window's factory builds the screen over the state and owns its actions.
     screens::SettingsAppState actions(*state);
     SettingsView view(actions, std::nullopt, [](QWidget *) { return true; });
+    std::unique_ptr<QWidget> made(screens::makeSettingsView(*state, nullptr, nullptr));
+    ASSERT_NE(qobject_cast<SettingsView *>(made.get()), nullptr);
     view.show();
     EXPECT_EQ(view.selectedPage(), SettingsPage::general);
     QSignalSpy pageChanges(state->library(), &appcore::LibraryModel::settingsPageChanged);
