@@ -10,6 +10,8 @@
 //
 //     painter.setFont(design::font(design::TextStyle::headline));
 //     label->setFont(design::font(design::TextStyle::caption, QFont::DemiBold));
+//
+// Inside a QWidget member, QWidget::font() hides this one: always qualify it.
 namespace design {
 
 enum class TextStyle {

@@ -53,6 +53,18 @@ const Animation &adapt(const Animation &animation, bool reduceMotion);
 double timeScale();
 void setTimeScale(double scale);
 
+// Sets the time scale for its own lifetime (tests), then puts the old one back.
+class ScopedTimeScale {
+public:
+    explicit ScopedTimeScale(double scale) : m_previous(timeScale()) { setTimeScale(scale); }
+    ~ScopedTimeScale() { setTimeScale(m_previous); }
+    ScopedTimeScale(const ScopedTimeScale &) = delete;
+    ScopedTimeScale &operator=(const ScopedTimeScale &) = delete;
+
+private:
+    double m_previous;
+};
+
 // A duration or delay of the design, in seconds, as the milliseconds it lasts
 // now (0 when the time scale is 0).
 std::chrono::milliseconds scaled(double seconds);

@@ -8,17 +8,6 @@
 
 using namespace design;
 
-namespace {
-
-// Restores the time scale a test changed.
-struct TimeScaleGuard {
-    explicit TimeScaleGuard(double scale) : previous(timeScale()) { setTimeScale(scale); }
-    ~TimeScaleGuard() { setTimeScale(previous); }
-    double previous;
-};
-
-} // namespace
-
 TEST(Motion, Tokens)
 {
     using Kind = Animation::Kind;
@@ -54,12 +43,12 @@ TEST(Motion, AdaptSwapsEveryAnimationUnderReduceMotion)
 TEST(Motion, ScaledDurations)
 {
     {
-        const TimeScaleGuard guard(1);
+        const ScopedTimeScale guard(1);
         EXPECT_EQ(scaled(0.25).count(), 250);
         EXPECT_EQ(scaled(-1).count(), 0);
         EXPECT_EQ(scaled(std::nan("")).count(), 0);
     }
-    const TimeScaleGuard guard(0);
+    const ScopedTimeScale guard(0);
     EXPECT_EQ(scaled(1.6).count(), 0);
 }
 
@@ -88,7 +77,7 @@ TEST(Motion, SpringCurveSettlesWithoutOvershootWhenCriticallyDamped)
 
 TEST(Motion, AnimatorAtTimeScaleZeroFinishesBeforeStartReturns)
 {
-    const TimeScaleGuard guard(0);
+    const ScopedTimeScale guard(0);
     for (const Animation *animation : {&Motion::spring(), &Motion::standard(), &Motion::reduced()}) {
         Animator animator;
         QSignalSpy finished(&animator, &Animator::finished);
@@ -101,7 +90,7 @@ TEST(Motion, AnimatorAtTimeScaleZeroFinishesBeforeStartReturns)
 
 TEST(Motion, AnimatorSpringSettlesAtItsTargetInRealTime)
 {
-    const TimeScaleGuard guard(1);
+    const ScopedTimeScale guard(1);
     Animator animator;
     QSignalSpy finished(&animator, &Animator::finished);
     QList<double> values;
@@ -118,7 +107,7 @@ TEST(Motion, AnimatorSpringSettlesAtItsTargetInRealTime)
 
 TEST(Motion, AnimatorCurveReachesTargetAndStops)
 {
-    const TimeScaleGuard guard(1);
+    const ScopedTimeScale guard(1);
     Animator animator;
     QSignalSpy finished(&animator, &Animator::finished);
     animator.start(Motion::reduced(), 10, 20);

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/AppearanceSource.h"
 #include "DesignSystem/Motion.h"
+#include "DesignSystem/Palette.h"
 #include "Support/Artifacts.h"
 
 #include <QApplication>
@@ -36,8 +37,10 @@ struct ShotOptions {
     bool compositing = true;
     // Painted under the widget; absent leaves the image transparent.
     std::optional<QColor> background = std::nullopt;
-    // Whether a widget that is not translucent fills its window colour first,
-    // as it does on screen; false shows only what the widget paints itself.
+    // Whether the shot stands on the window colour of the scheme, as a view
+    // inside a window does, when no `background` is given; false shows only
+    // what the widget paints itself. Translucent windows always stand on
+    // nothing.
     bool windowBackground = true;
     qreal devicePixelRatio = 1;
 };
@@ -97,12 +100,17 @@ inline QImage shootWidget(QWidget &widget, QSize size = {}, const ShotOptions &o
     const QSize logical = widget.size();
     QImage image(logical * options.devicePixelRatio, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(options.devicePixelRatio);
-    image.fill(options.background.value_or(Qt::transparent));
+    const bool translucentWindow = widget.isWindow() && widget.testAttribute(Qt::WA_TranslucentBackground);
+    // A view shot on its own stands on the window colour it would have on
+    // screen, even one that paints no background of its own.
+    const QColor underlay = options.background ? *options.background
+                            : (options.windowBackground && !translucentWindow)
+                                ? design::SystemColor::windowBackground.resolve(
+                                      options.dark ? design::ColorScheme::dark : design::ColorScheme::light)
+                                : QColor(Qt::transparent);
+    image.fill(underlay);
     QPainter painter(&image);
-    const QWidget::RenderFlags flags =
-        widget.testAttribute(Qt::WA_TranslucentBackground) || !options.windowBackground
-            ? QWidget::RenderFlags(QWidget::DrawChildren)
-            : QWidget::DrawWindowBackground | QWidget::DrawChildren;
+    const QWidget::RenderFlags flags = QWidget::DrawChildren;
     widget.render(&painter, QPoint(), QRegion(), flags);
     painter.end();
     return image;

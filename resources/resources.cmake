@@ -1,0 +1,55 @@
+# Our own art, compiled into the DesignSystem target: named images under
+# :/assets, the symbol set under :/symbols. tools/art/*.py draws them.
+set(PLIM_ART_DIR ${CMAKE_CURRENT_LIST_DIR})
+set(PLIM_ART_FILES
+  assets/MascotIdle.svg
+  assets/MascotNaming.svg
+  assets/MascotHappy.svg
+  assets/MascotSleeping.svg
+  assets/MascotSearching.svg
+  assets/MascotPliming.svg
+  assets/MascotOops.svg
+  assets/MascotThanks.svg
+  assets/EmptyCloud.svg
+  symbols/arrow.down.circle.fill.svg
+  symbols/arrow.down.circle.svg
+  symbols/arrow.uturn.backward.svg
+  symbols/bubble.left.and.bubble.right.svg
+  symbols/chart.bar.svg
+  symbols/checkmark.circle.fill.svg
+  symbols/checkmark.svg
+  symbols/chevron.left.forwardslash.chevron.right.svg
+  symbols/circle.svg
+  symbols/clock.svg
+  symbols/cloud.svg
+  symbols/doc.richtext.svg
+  symbols/doc.text.svg
+  symbols/exclamationmark.circle.svg
+  symbols/exclamationmark.triangle.svg
+  symbols/eye.slash.svg
+  symbols/folder.badge.plus.svg
+  symbols/folder.svg
+  symbols/gearshape.svg
+  symbols/keyboard.svg
+  symbols/lock.shield.svg
+  symbols/magnifyingglass.svg
+  symbols/minus.circle.svg
+  symbols/moon.zzz.svg
+  symbols/paintpalette.svg
+  symbols/pause.circle.svg
+  symbols/pencil.svg
+  symbols/photo.on.rectangle.angled.svg
+  symbols/photo.svg
+  symbols/plus.svg
+  symbols/sidebar.right.svg
+  symbols/sparkles.svg
+  symbols/square.dashed.svg
+  symbols/square.grid.2x2.svg
+  symbols/square.grid.3x3.svg
+  symbols/square.stack.3d.down.right.svg
+  symbols/text.viewfinder.svg
+  symbols/timer.svg
+  symbols/trash.svg
+  symbols/xmark.circle.fill.svg
+  symbols/xmark.svg
+)

@@ -1,0 +1,161 @@
+#include "DesignSystem/Assets.h"
+
+#include <QCache>
+#include <QDir>
+#include <QFileInfo>
+#include <QPainter>
+#include <QPixmap>
+#include <QRectF>
+#include <QSvgRenderer>
+
+#include <cmath>
+
+namespace design {
+namespace {
+
+QString &imageFolderOverride()
+{
+    static QString folder;
+    return folder;
+}
+
+QString imagePath(const QString &name)
+{
+    const QString folder =
+        imageFolderOverride().isEmpty() ? QStringLiteral(":/assets") : imageFolderOverride();
+    const QString path = folder + QLatin1Char('/') + name + QStringLiteral(".svg");
+    return QFileInfo::exists(path) ? path : QString();
+}
+
+QString symbolPath(const QString &name)
+{
+    return QStringLiteral(":/symbols/") + name + QStringLiteral(".svg");
+}
+
+QRectF fitted(const QSizeF &content, const QRectF &into)
+{
+    if (content.isEmpty())
+        return into;
+    const QSizeF size = content.scaled(into.size(), Qt::KeepAspectRatio);
+    return QRectF(into.center().x() - size.width() / 2, into.center().y() - size.height() / 2, size.width(),
+                  size.height());
+}
+
+// The symbol's coverage at one pixel size: black marks opaque, white cut out.
+QImage symbolMask(const QString &name, int pixels)
+{
+    static QCache<QString, QImage> cache(400);
+    const QString key = name + QLatin1Char('@') + QString::number(pixels);
+    if (const QImage *hit = cache.object(key))
+        return *hit;
+    QSvgRenderer renderer(symbolPath(name));
+    QImage mask(pixels, pixels, QImage::Format_ARGB32);
+    mask.fill(Qt::transparent);
+    if (renderer.isValid()) {
+        QPainter painter(&mask);
+        painter.setRenderHint(QPainter::Antialiasing);
+        renderer.render(&painter, QRectF(0, 0, pixels, pixels));
+    }
+    for (int y = 0; y < mask.height(); ++y) {
+        auto *line = reinterpret_cast<QRgb *>(mask.scanLine(y));
+        for (int x = 0; x < mask.width(); ++x) {
+            const int alpha = qAlpha(line[x]) * (255 - qRed(line[x])) / 255;
+            line[x] = qRgba(0, 0, 0, alpha);
+        }
+    }
+    cache.insert(key, new QImage(mask));
+    return mask;
+}
+
+} // namespace
+
+bool hasImage(const QString &name)
+{
+    return !imagePath(name).isEmpty();
+}
+
+void setImageFolderForTesting(const QString &folder)
+{
+    imageFolderOverride() = folder;
+}
+
+QImage renderImage(const QString &name, QSizeF size, qreal devicePixelRatio)
+{
+    const QString path = imagePath(name);
+    if (path.isEmpty() || size.isEmpty())
+        return {};
+    QImage image((size * devicePixelRatio).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(devicePixelRatio);
+    image.fill(Qt::transparent);
+    QPainter painter(&image);
+    paintImage(painter, QRectF(QPointF(0, 0), size), name);
+    return image;
+}
+
+void paintImage(QPainter &painter, const QRectF &rect, const QString &name)
+{
+    const QString path = imagePath(name);
+    if (path.isEmpty())
+        return;
+    QSvgRenderer renderer(path);
+    if (!renderer.isValid())
+        return;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    renderer.render(&painter, fitted(renderer.defaultSize(), rect));
+    painter.restore();
+}
+
+QStringList symbolNames()
+{
+    QStringList names;
+    for (const QFileInfo &file : QDir(QStringLiteral(":/symbols")).entryInfoList({QStringLiteral("*.svg")}))
+        names << file.completeBaseName();
+    names.sort();
+    return names;
+}
+
+bool hasSymbol(const QString &name)
+{
+    return QFileInfo::exists(symbolPath(name));
+}
+
+void paintSymbol(QPainter &painter, const QRectF &rect, const QString &name, const QColor &color)
+{
+    const QRectF square = fitted(QSizeF(1, 1), rect);
+    if (!hasSymbol(name)) {
+        const QIcon themed = QIcon::fromTheme(name);
+        if (!themed.isNull())
+            themed.paint(&painter, square.toAlignedRect());
+        return;
+    }
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const int pixels = std::max(1, int(std::ceil(square.width() * ratio)));
+    QImage tinted = symbolMask(name, pixels);
+    {
+        QPainter tint(&tinted);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(tinted.rect(), color);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(square, tinted);
+    painter.restore();
+}
+
+QIcon symbolIcon(const QString &name, const QColor &color)
+{
+    QIcon icon;
+    for (const int size : {16, 24, 32, 48}) {
+        QPixmap pixmap(size, size);
+        pixmap.fill(Qt::transparent);
+        QPainter painter(&pixmap);
+        paintSymbol(painter, QRectF(0, 0, size, size), name, color);
+        painter.end();
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+} // namespace design
