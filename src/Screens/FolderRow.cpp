@@ -62,8 +62,9 @@ FolderRow::FolderRow(SettingsActions &actions, store::WatchedFolder folder, bool
     auto *top = new QHBoxLayout;
     top->setSpacing(style::spacing8);
     top->addWidget(m_unavailable
-                       ? new SymbolLabel(SearchSettingsSymbol::warning, SymbolLabel::Tint::warning, 16, this)
-                       : new SymbolLabel(SearchSettingsSymbol::folder, SymbolLabel::Tint::accent, 16, this));
+                       ? new SymbolLabel(QStringLiteral("exclamationmark.triangle"),
+                                         SymbolLabel::Tint::warning, 16, this)
+                       : new SymbolLabel(QStringLiteral("folder"), SymbolLabel::Tint::accent, 16, this));
     m_path = new ElidedLabel(abbreviatedPath(m_folder.path, QDir::homePath()), Qt::ElideMiddle, this);
     top->addWidget(m_path, 1);
     if (m_unavailable) {
@@ -73,8 +74,7 @@ FolderRow::FolderRow(SettingsActions &actions, store::WatchedFolder folder, bool
     }
     m_remove = new QToolButton(this);
     m_remove->setAutoRaise(true);
-    auto *minus =
-        new SymbolLabel(SearchSettingsSymbol::minusCircle, SymbolLabel::Tint::secondary, 18, m_remove);
+    auto *minus = new SymbolLabel(QStringLiteral("minus.circle"), SymbolLabel::Tint::secondary, 18, m_remove);
     minus->setAttribute(Qt::WA_TransparentForMouseEvents);
     m_remove->setFixedSize(22, 22);
     minus->move(2, 2);

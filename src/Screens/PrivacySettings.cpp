@@ -18,7 +18,7 @@ namespace style = searchsettings::style;
 
 namespace {
 
-QWidget *symbolLabel(SearchSettingsSymbol glyph, QStringView text)
+QWidget *symbolLabel(const QString &glyph, QStringView text)
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
@@ -38,8 +38,8 @@ PrivacySettings::PrivacySettings(appcore::PlimSettings &settings, QWidget *paren
     : SettingsForm(parent), m_settings(settings)
 {
     SettingsSection *facts = addSection();
-    facts->addRow(symbolLabel(SearchSettingsSymbol::lockShield, texts::privacyLocal));
-    facts->addRow(symbolLabel(SearchSettingsSymbol::eyeSlash, texts::privacySensitive));
+    facts->addRow(symbolLabel(QStringLiteral("lock.shield"), texts::privacyLocal));
+    facts->addRow(symbolLabel(QStringLiteral("eye.slash"), texts::privacySensitive));
 
     SettingsSection *flagged = addSection(QString(), texts::excludeFlaggedFooter.toString());
     flagged->addRow(toggleRow(texts::excludeFlagged.toString(), &m_exclude));

@@ -9,8 +9,8 @@
 #include "Screens/SearchPanelActions.h"
 #include "Screens/SearchResultRow.h"
 #include "Screens/SearchSettingsStyle.h"
-#include "Screens/SearchSettingsSymbols.h"
 #include "Screens/SearchSettingsTexts.h"
+#include "Screens/SymbolLabel.h"
 
 #include <QEasingCurve>
 #include <QHBoxLayout>
@@ -123,10 +123,7 @@ QWidget *SearchPanelView::makeSearchBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(barPadding, 0, barPadding, 0);
     row->setSpacing(barSpacing);
-    m_glass = new QLabel(bar);
-    m_glass->setAccessibleName(QString());
-    m_glass->setFocusPolicy(Qt::NoFocus);
-    row->addWidget(m_glass);
+    row->addWidget(new SymbolLabel(QStringLiteral("magnifyingglass"), SymbolLabel::Tint::secondary, 20, bar));
     m_field = new QLineEdit(bar);
     m_field->setFrame(false);
     m_field->setPlaceholderText(texts::searchPrompt.toString());
@@ -343,8 +340,6 @@ void SearchPanelView::changeEvent(QEvent *event)
 void SearchPanelView::applyLook()
 {
     const bool dark = style::isDark(this);
-    m_glass->setPixmap(
-        symbolPixmap(SearchSettingsSymbol::magnifier, style::secondaryInk(dark), 20, devicePixelRatioF()));
     QPalette fieldPalette = m_field->palette();
     fieldPalette.setColor(QPalette::Base, Qt::transparent);
     fieldPalette.setColor(QPalette::Text, style::ink(dark));

@@ -91,7 +91,6 @@ private:
 
     QWidget *m_card = nullptr;
     QLineEdit *m_field = nullptr;
-    QLabel *m_glass = nullptr;
     QWidget *m_divider = nullptr;
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;

@@ -1,5 +1,6 @@
 #include "Screens/SymbolLabel.h"
 
+#include "DesignSystem/Assets.h"
 #include "Screens/SearchSettingsStyle.h"
 
 #include <QPainter>
@@ -8,8 +9,8 @@ namespace screens {
 
 namespace style = searchsettings::style;
 
-SymbolLabel::SymbolLabel(SearchSettingsSymbol symbol, Tint tint, int size, QWidget *parent)
-    : QWidget(parent), m_symbol(symbol), m_tint(tint), m_size(size)
+SymbolLabel::SymbolLabel(QString symbol, Tint tint, int size, QWidget *parent)
+    : QWidget(parent), m_symbol(std::move(symbol)), m_tint(tint), m_size(size)
 {
     setFixedSize(size, size);
     setFocusPolicy(Qt::NoFocus);
@@ -21,7 +22,9 @@ void SymbolLabel::paintEvent(QPaintEvent *)
     const QColor colour = m_tint == Tint::accent    ? style::accent(dark)
                           : m_tint == Tint::warning ? style::orange(dark)
                                                     : style::secondaryInk(dark);
-    QPainter(this).drawPixmap(0, 0, symbolPixmap(m_symbol, colour, m_size, devicePixelRatioF()));
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    design::paintSymbol(painter, QRectF(rect()), m_symbol, colour);
 }
 
 } // namespace screens

@@ -1,29 +1,28 @@
 #pragma once
 
-#include "Screens/SearchSettingsSymbols.h"
-
+#include <QString>
 #include <QWidget>
 
 namespace screens {
 
-// A symbol drawn at its size in a colour of the current palette, so it follows
-// light and dark. Decorative: it has no accessible name.
+// One of the design's symbols at its size, in a colour resolved at paint time,
+// so it follows light and dark. Decorative: it has no accessible name.
 class SymbolLabel : public QWidget {
     Q_OBJECT
 
 public:
     enum class Tint { secondary, accent, warning };
 
-    SymbolLabel(SearchSettingsSymbol symbol, Tint tint, int size, QWidget *parent = nullptr);
+    SymbolLabel(QString symbol, Tint tint, int size, QWidget *parent = nullptr);
 
-    SearchSettingsSymbol symbol() const { return m_symbol; }
+    const QString &symbol() const { return m_symbol; }
     QSize sizeHint() const override { return {m_size, m_size}; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    SearchSettingsSymbol m_symbol;
+    QString m_symbol;
     Tint m_tint;
     int m_size;
 };

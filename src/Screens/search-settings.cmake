@@ -2,7 +2,6 @@
 target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SearchSettingsTexts.h
   ${CMAKE_CURRENT_LIST_DIR}/SearchSettingsStyle.h
-  ${CMAKE_CURRENT_LIST_DIR}/SearchSettingsSymbols.h ${CMAKE_CURRENT_LIST_DIR}/SearchSettingsSymbols.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SymbolLabel.h ${CMAKE_CURRENT_LIST_DIR}/SymbolLabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/KeyCapLabel.h ${CMAKE_CURRENT_LIST_DIR}/KeyCapLabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultSubtitle.h ${CMAKE_CURRENT_LIST_DIR}/ResultSubtitle.cpp
