@@ -1,7 +1,10 @@
 #include "AppCore/AppState.h"
 #include "AppCore/PlimSettings.h"
 #include "AppCore/WhenDone.h"
+#include "Namer/ModelStatus.h"
 #include "Platform/Log.h"
+#include "Platform/Paths.h"
+#include "Plimvale/AppDelegate.h"
 #include "Plimvale/DesktopServices.h"
 #include "Plimvale/QuitOnSignals.h"
 #include "Plimvale/SingleInstance.h"
@@ -9,20 +12,41 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <csignal>
+#include <cstdio>
+
+namespace {
+
+// Qt aborts when it finds no display; say so plainly instead.
+bool hasDesktopSession()
+{
+    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
+           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
+    if (!hasDesktopSession()) {
+        std::fputs("plimvale: no desktop session (neither DISPLAY nor WAYLAND_DISPLAY is set); "
+                   "start it from a graphical session.\n",
+                   stderr);
+        return 1;
+    }
     platform::log::install();
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plimvale"));
+    QApplication::setApplicationVersion(QStringLiteral(PLIMVALE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Gives every new screenshot a descriptive file name."));
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption addFolder(QStringLiteral("add-folder"),
                                        QStringLiteral("Watch this folder for new screenshots."),
                                        QStringLiteral("path"));
@@ -45,15 +69,28 @@ int main(int argc, char **argv)
     appcore::PlimSettings settings;
     appcore::AppState state(&settings);
     state.setDesktopActions(std::make_shared<shell::DesktopServices>());
-    QObject::connect(&instance, &shell::SingleInstance::activationRequested, &state, [&state] {
+
+    shell::ShellEnvironment environment = shell::ShellEnvironment::desktop();
+    environment.framesFile =
+        QDir(platform::paths::configHome()).filePath(QStringLiteral("Plimrook/Windows.json"));
+    environment.updates.settingsFile =
+        QDir(platform::paths::configHome()).filePath(QStringLiteral("Plimrook/Updates.json"));
+    // Recognition is warm only on the thread that recognises, which the
+    // pipeline owns; from here only the model can be warmed.
+    environment.warmUp = [] { QThreadPool::globalInstance()->start([] { namer::prewarmModel(); }); };
+    shell::AppDelegate delegate(state, std::move(environment));
+    QObject::connect(&instance, &shell::SingleInstance::activationRequested, &delegate, [&delegate] {
         qCInfo(platform::log::app(), "started again by the user");
-        state.revealLibrary();
+        delegate.reopen();
     });
+    delegate.launch();
 
     const QString folderToAdd = parser.value(addFolder);
-    appcore::whenDone(state.start(), &state, [&state, folderToAdd](const QFuture<void> &started) {
-        if (!started.isCanceled() && !folderToAdd.isEmpty())
+    if (!folderToAdd.isEmpty())
+        QObject::connect(&delegate, &shell::AppDelegate::launched, &state, [&state, folderToAdd] {
             state.addFolderAt(QUrl::fromLocalFile(QDir(folderToAdd).absolutePath()));
-    });
-    return application.exec();
+        });
+    const int code = application.exec();
+    QThreadPool::globalInstance()->waitForDone();
+    return code;
 }

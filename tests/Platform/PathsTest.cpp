@@ -13,5 +13,6 @@ TEST(Paths, FollowTheXdgFolders)
     qputenv("XDG_CONFIG_HOME", home.filePath(QStringLiteral("config")).toUtf8());
     EXPECT_EQ(platform::paths::libraryFile(), home.filePath(QStringLiteral("data/Plimrook/Plimrook.sqlite")));
     EXPECT_EQ(platform::paths::thumbnailFolder(), home.filePath(QStringLiteral("cache/Plimrook/Thumbnails")));
-    EXPECT_EQ(platform::paths::settingsFile(), home.filePath(QStringLiteral("config/Plimrook/Plimvale.json")));
+    EXPECT_EQ(platform::paths::settingsFile(),
+              home.filePath(QStringLiteral("config/Plimrook/Plimvale.json")));
 }

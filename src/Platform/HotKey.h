@@ -1,0 +1,59 @@
+#pragma once
+
+#include <QByteArray>
+#include <QKeyCombination>
+#include <QObject>
+#include <QSocketNotifier>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+struct xcb_connection_t;
+
+namespace platform {
+
+// One global key combination that calls a handler on the main thread, even
+// while another application has the keyboard focus. On X11 (and XWayland) it
+// is a passive key grab on the root window, taken through a connection of its
+// own, so it works whichever platform plugin Qt runs on. Main thread only.
+class HotKey : public QObject {
+    Q_OBJECT
+public:
+    enum class Result {
+        registered,
+        // Another client holds the combination; nothing is registered.
+        refused,
+        // No way to grab keys here (no X server reachable).
+        unavailable,
+    };
+
+    // `display` is the X display to use; empty for $DISPLAY.
+    explicit HotKey(const QByteArray &display = QByteArray(), QObject *parent = nullptr);
+    ~HotKey() override;
+
+    // Replaces any earlier registration. On refusal the earlier one is gone
+    // too and the handler is dropped.
+    Result registerKey(QKeyCombination combination, std::function<void()> handler);
+    // Safe when nothing is registered.
+    void unregister();
+    bool isRegistered() const { return m_keycode != 0; }
+
+private:
+    bool connectDisplay();
+    void readEvents();
+    std::uint16_t numLockMask() const;
+    std::array<std::uint16_t, 4> lockVariants() const;
+
+    QByteArray m_display;
+    xcb_connection_t *m_connection = nullptr;
+    std::uint32_t m_root = 0;
+    std::unique_ptr<QSocketNotifier> m_notifier;
+    std::function<void()> m_handler;
+    std::uint8_t m_keycode = 0;
+    std::uint16_t m_modifiers = 0;
+    std::uint16_t m_numLock = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,80 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QNetworkAccessManager>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QUrl>
+
+#include <functional>
+#include <optional>
+
+// The update layer: a signed feed of releases, fetched and checked before
+// anything in it is believed. It only tells of a newer release and its page;
+// it never downloads or runs code.
+//
+// The feed is a JSON envelope {"payload": <base64>, "signature": <base64>}:
+// the signature is Ed25519 over the payload's exact bytes, and the payload is
+// {"releases": [{"version": "1.2.0", "page": "https://…", "notes": "…"}]}.
+namespace platform::updates {
+
+inline constexpr qint64 maxFeedBytes = 1024 * 1024;
+
+struct Release {
+    QString version;
+    // The release page, always https.
+    QUrl page;
+    QString notes;
+
+    friend bool operator==(const Release &, const Release &) = default;
+};
+
+// What one check found: the newest release newer than the running version,
+// or none; or an error (nothing is offered then).
+struct CheckResult {
+    std::optional<Release> newer;
+    QString error;
+
+    bool failed() const { return !error.isEmpty(); }
+};
+
+// Numeric, component by component ("1.10" > "1.9", "1.2" == "1.2.0"); none
+// when either is not a dotted run of numbers.
+std::optional<int> compareVersions(const QString &a, const QString &b);
+
+// HTTPS anywhere; plain HTTP only to this machine (for tests).
+bool isAllowedFeedUrl(const QUrl &url);
+
+// Whether `signature` (64 bytes) is a valid Ed25519 signature of `message`
+// by `publicKey` (32 raw bytes).
+bool verifyEd25519(const QByteArray &message, const QByteArray &signature, const QByteArray &publicKey);
+
+// Checks the envelope's signature, then reads its releases and picks the
+// newest one newer than `currentVersion`.
+CheckResult readSignedFeed(const QByteArray &envelope, const QByteArray &publicKey,
+                           const QString &currentVersion);
+
+// The program's own public key (raw 32 bytes).
+QByteArray releaseKey();
+
+// Fetches and checks the feed. One check at a time; the answer comes on the
+// main thread.
+class FeedClient : public QObject {
+    Q_OBJECT
+public:
+    explicit FeedClient(QByteArray publicKey, QString currentVersion, QObject *parent = nullptr);
+
+    bool isChecking() const { return !m_reply.isNull(); }
+    // False when the URL is not allowed or a check runs already; `done` is then not called.
+    bool check(const QUrl &feed, std::function<void(const CheckResult &)> done);
+
+private:
+    QNetworkAccessManager m_network;
+    QByteArray m_publicKey;
+    QString m_currentVersion;
+    QPointer<QNetworkReply> m_reply;
+};
+
+} // namespace platform::updates

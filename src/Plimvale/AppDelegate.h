@@ -1,0 +1,151 @@
+#pragma once
+
+#include "AppCore/SettingChoices.h"
+#include "Platform/HotKey.h"
+#include "Plimvale/CapsuleController.h"
+#include "Plimvale/MainWindowController.h"
+#include "Plimvale/SearchPanelController.h"
+#include "Plimvale/ShellViews.h"
+#include "Plimvale/StatusItemController.h"
+#include "Plimvale/UpdateController.h"
+#include "Plimvale/Warmups.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QObject>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+class QMenuBar;
+
+namespace appcore {
+class AppState;
+}
+
+namespace shell {
+
+// Linux has no per-application dock icon: the policy is recorded (and
+// read by tests and the settings page), and windows simply show.
+enum class ActivationPolicy { regular, accessory };
+
+// What the shell takes from its surroundings; the defaults are the desktop's.
+struct ShellEnvironment {
+    ShellViews views = ShellViews::placeholders();
+    // The X display for the hot key; empty for $DISPLAY.
+    QByteArray hotKeyDisplay;
+    // Where window frames are saved; empty keeps none.
+    QString framesFile;
+    std::function<QList<ScreenArea>()> screens;
+    std::function<QPoint()> pointer;
+    // Starts one warm-up of naming off the main thread.
+    std::function<void()> warmUp;
+    std::unique_ptr<ShellTimer> capsuleTimer;
+    UpdateController::Options updates;
+    // Asks the user for a folder (the folder chooser of the state and the batch model).
+    std::function<std::optional<QUrl>(const QString &prompt, const QString &message, bool canCreateFolders,
+                                      const std::optional<QUrl> &startIn)>
+        chooseFolder;
+    std::function<bool()> reduceMotion = [] {
+        return qEnvironmentVariableIntValue("PLIMVALE_REDUCE_MOTION") == 1;
+    };
+    // Whether a tray host is there; by default what Qt finds.
+    std::function<bool()> trayAvailable;
+
+    // The screens, pointer and file dialog of the running desktop.
+    static ShellEnvironment desktop();
+};
+
+// The shell: creates the windows, panels, tray icon, menus, hot key, update
+// checks and warm-ups in a fixed order, wires them to the application state
+// and applies the shell settings. Main thread only.
+class AppDelegate : public QObject {
+    Q_OBJECT
+public:
+    AppDelegate(appcore::AppState &state, ShellEnvironment environment, QObject *parent = nullptr);
+    ~AppDelegate() override;
+
+    // Creates everything and starts the application state; returns at once.
+    void launch();
+    // The user started Plimvale again (or reopened it): the library window.
+    void reopen();
+
+    void applySettings();
+    void updateActivationPolicy();
+    void toggleSearchPanel();
+
+    // Menu commands.
+    void openSettings();
+    void openLibrary();
+    void openSearch();
+    void checkForUpdates();
+    void openWelcome();
+    void undoAction();
+    // Recomputes the titles and enablement of the menu items.
+    void validateMenus();
+
+    // Builds the menu bar of the library window.
+    void buildMainMenu(QMenuBar &bar);
+    QMenu *trayMenu() const { return m_trayMenu.get(); }
+    QAction *undoMenuItem() const { return m_undo; }
+    QAction *updateMenuItem() const { return m_checkUpdates; }
+    // Every menu item by its title, for the tray menu and tests.
+    QList<QAction *> menuActions() const { return m_allActions; }
+
+    ActivationPolicy activationPolicy() const { return m_policy; }
+    // The appearance override in force; none follows the system.
+    std::optional<appcore::AppearanceMode> appearanceOverride() const { return m_appearance; }
+    int appearanceChanges() const { return m_appearanceChanges; }
+    // What the last hot-key registration answered (the settings page shows "taken").
+    std::optional<platform::HotKey::Result> hotKeyStatus() const { return m_hotKeyStatus; }
+
+    StatusItemController *statusItem() const { return m_statusItem.get(); }
+    CapsuleController *capsule() const { return m_capsule.get(); }
+    SearchPanelController *searchPanel() const { return m_searchPanel.get(); }
+    MainWindowController *mainWindow() const { return m_mainWindow.get(); }
+    UpdateController *updates() const { return m_updates.get(); }
+    platform::HotKey &hotKey() { return m_hotKey; }
+    bool started() const { return m_started; }
+
+Q_SIGNALS:
+    void hotKeyStatusChanged();
+    void appearanceChanged();
+    // The start task finished (settings applied, first window shown).
+    void launched();
+
+private:
+    void setActivationPolicy(ActivationPolicy policy) { m_policy = policy; }
+    bool popoverClosed() const;
+    void autoRenamed(const store::Screenshot &screenshot);
+    void namingChanged(bool naming);
+    QAction *addAction(QMenu &menu, const QString &title, const QKeySequence &key,
+                       const std::function<void()> &run);
+    QWidget *focusedTextField() const;
+
+    appcore::AppState &m_state;
+    ShellEnvironment m_env;
+    std::unique_ptr<StatusItemController> m_statusItem;
+    std::unique_ptr<CapsuleController> m_capsule;
+    std::unique_ptr<SearchPanelController> m_searchPanel;
+    std::unique_ptr<MainWindowController> m_mainWindow;
+    std::shared_ptr<UpdateController> m_updates;
+    std::unique_ptr<Warmups> m_warmups;
+    platform::HotKey m_hotKey;
+    std::optional<platform::HotKey::Result> m_hotKeyStatus;
+    ActivationPolicy m_policy = ActivationPolicy::accessory;
+    std::optional<appcore::AppearanceMode> m_appearance;
+    int m_appearanceChanges = 0;
+    bool m_started = false;
+    bool m_noTrayLogged = false;
+
+    std::unique_ptr<QMenu> m_appMenu;
+    std::unique_ptr<QMenu> m_editMenu;
+    std::unique_ptr<QMenu> m_windowMenu;
+    std::unique_ptr<QMenu> m_trayMenu;
+    QAction *m_checkUpdates = nullptr;
+    QAction *m_undo = nullptr;
+    QList<QAction *> m_allActions;
+};
+
+} // namespace shell

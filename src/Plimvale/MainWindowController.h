@@ -1,0 +1,59 @@
+#pragma once
+
+#include "Plimvale/PanelPlacement.h"
+#include "Plimvale/ShellViews.h"
+
+#include <QMainWindow>
+
+#include <functional>
+#include <memory>
+
+namespace appcore {
+class AppState;
+}
+
+namespace shell {
+
+// The library window: made on first show and kept for the life of the
+// process; its frame is saved under "PlimrookLibrary" and restored on a
+// screen that exists.
+class MainWindowController {
+public:
+    static constexpr QSize contentSize{980, 640};
+    static constexpr QSize minimumSize{720, 480};
+    static inline const QString frameName = QStringLiteral("PlimrookLibrary");
+
+    struct Environment {
+        // Where window frames are kept (a JSON settings file).
+        QString framesFile;
+        std::function<QList<ScreenArea>()> screens;
+        // Puts the menu bar on the new window.
+        std::function<void(QMainWindow &)> installMenus;
+        // Run on every show, before the window comes up (the regular policy).
+        std::function<void()> onShow;
+    };
+
+    MainWindowController(appcore::AppState &state, ShellViews::MainWindowFactory view,
+                         std::function<void()> onClose, Environment environment);
+    ~MainWindowController();
+
+    void show();
+    QMainWindow *window() const { return m_window.get(); }
+
+    // A saved frame placed back on the screens there are: on the screen that
+    // holds most of it (else the first), no smaller than the minimum, inside
+    // the available area. Without a saved frame, the default size centred.
+    static QRect restoredFrame(const std::optional<QRect> &saved, const QList<ScreenArea> &screens);
+
+private:
+    void create();
+    void saveFrame();
+
+    appcore::AppState &m_state;
+    ShellViews::MainWindowFactory m_view;
+    std::function<void()> m_onClose;
+    Environment m_env;
+    std::unique_ptr<QMainWindow> m_window;
+};
+
+} // namespace shell

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Plimvale/FloatingPanel.h"
+#include "Plimvale/PanelPlacement.h"
+#include "Plimvale/ShellViews.h"
+
+#include <QPointer>
+
+#include <functional>
+#include <memory>
+
+namespace appcore {
+class AppState;
+class SearchModel;
+} // namespace appcore
+
+namespace shell {
+
+// The global search panel: opened on the screen under the pointer with a
+// fresh search, closed on Esc, on losing activation, or by its view.
+class SearchPanelController {
+public:
+    static constexpr QSize size{680, 600};
+    static constexpr int resultLimit = 6;
+
+    SearchPanelController(appcore::AppState &state, ShellViews::SearchPanelFactory view,
+                          std::function<QList<ScreenArea>()> screens, std::function<QPoint()> pointer);
+    ~SearchPanelController();
+
+    // Opens the panel, or renews it (fresh query, pointer's screen) when open.
+    void show();
+    bool isVisible() const { return m_panel && m_panel->isVisible(); }
+    void close();
+
+    FloatingPanel *panel() const { return m_panel.get(); }
+    appcore::SearchModel *search() const { return m_search.get(); }
+
+private:
+    appcore::AppState &m_state;
+    ShellViews::SearchPanelFactory m_view;
+    std::function<QList<ScreenArea>()> m_screens;
+    std::function<QPoint()> m_pointer;
+    std::unique_ptr<FloatingPanel> m_panel;
+    std::unique_ptr<appcore::SearchModel> m_search;
+};
+
+} // namespace shell

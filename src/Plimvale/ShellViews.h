@@ -1,0 +1,44 @@
+#pragma once
+
+#include "Store/Records.h"
+
+#include <QWidget>
+
+#include <functional>
+
+namespace appcore {
+class AppState;
+class SearchModel;
+} // namespace appcore
+
+namespace shell {
+
+class CapsulePhase;
+
+// The root views the shell hosts in its windows and panels. The screens
+// supply them; until one does, a plain placeholder stands in. Each factory
+// makes a new widget with the given parent.
+struct ShellViews {
+    using MainWindowFactory = std::function<QWidget *(appcore::AppState &state, QWidget *parent)>;
+    using PopoverFactory =
+        std::function<QWidget *(appcore::AppState &state, std::function<void()> openLibrary,
+                                std::function<void()> openSettings, QWidget *parent)>;
+    using SearchPanelFactory = std::function<QWidget *(appcore::AppState &state, appcore::SearchModel &search,
+                                                       std::function<void()> close, QWidget *parent)>;
+    using CapsuleFactory = std::function<QWidget *(
+        CapsulePhase &phase, std::function<void(const store::Screenshot &)> undo, QWidget *parent)>;
+
+    // The library window's content: the library, or onboarding until it is done.
+    MainWindowFactory mainWindow;
+    // The tray popover's content (360 × 480).
+    PopoverFactory popover;
+    // The search panel's content over a fresh search model; `close` closes the panel.
+    SearchPanelFactory searchPanel;
+    // The capsule's content, driven by its phase only; `undo` takes the renamed screenshot.
+    CapsuleFactory capsule;
+
+    // Plain placeholders for all four.
+    static ShellViews placeholders();
+};
+
+} // namespace shell

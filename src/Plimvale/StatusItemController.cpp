@@ -1,0 +1,233 @@
+#include "Plimvale/StatusItemController.h"
+
+#include "AppCore/AppState.h"
+
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPainter>
+#include <QPainterPath>
+#include <QTimer>
+
+namespace shell {
+
+namespace {
+
+struct IconRow {
+    const char *themeName;
+    const char *label;
+};
+
+IconRow rowFor(appcore::MenuBarState state)
+{
+    switch (state) {
+    case appcore::MenuBarState::watching:
+        return {"image-x-generic", "Plimvale, watching"};
+    case appcore::MenuBarState::paused:
+        return {"media-playback-pause", "Plimvale, paused"};
+    case appcore::MenuBarState::attention:
+        return {"dialog-warning", "Plimvale, needs attention"};
+    case appcore::MenuBarState::updateAvailable:
+        return {"software-update-available", "Plimvale, update ready"};
+    }
+    return {"image-x-generic", "Plimvale"};
+}
+
+// Our own drawing when the icon theme has nothing: a picture frame with a
+// mark for the state, in the light grey trays show on dark panels.
+QPixmap paintedIcon(appcore::MenuBarState state, int side, qreal opacity)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setOpacity(opacity);
+    const qreal unit = side / 22.0;
+    QPen pen(QColor(0xEE, 0xEE, 0xF2), 1.6 * unit);
+    painter.setPen(pen);
+    painter.drawRoundedRect(QRectF(2.5 * unit, 4.5 * unit, 17 * unit, 13 * unit), 2.5 * unit, 2.5 * unit);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0xEE, 0xEE, 0xF2));
+    switch (state) {
+    case appcore::MenuBarState::watching: {
+        QPainterPath hill;
+        hill.moveTo(5 * unit, 15.5 * unit);
+        hill.lineTo(10 * unit, 10 * unit);
+        hill.lineTo(17 * unit, 15.5 * unit);
+        painter.drawPath(hill);
+        painter.drawEllipse(QPointF(14.5 * unit, 8.5 * unit), 1.6 * unit, 1.6 * unit);
+        break;
+    }
+    case appcore::MenuBarState::paused:
+        painter.drawRect(QRectF(8 * unit, 8 * unit, 2 * unit, 7 * unit));
+        painter.drawRect(QRectF(12 * unit, 8 * unit, 2 * unit, 7 * unit));
+        break;
+    case appcore::MenuBarState::attention:
+        painter.drawRect(QRectF(10 * unit, 7.5 * unit, 2 * unit, 5 * unit));
+        painter.drawEllipse(QPointF(11 * unit, 14.5 * unit), 1.1 * unit, 1.1 * unit);
+        break;
+    case appcore::MenuBarState::updateAvailable: {
+        painter.drawRect(QRectF(10 * unit, 7 * unit, 2 * unit, 5 * unit));
+        QPainterPath arrow;
+        arrow.moveTo(7.5 * unit, 11.5 * unit);
+        arrow.lineTo(14.5 * unit, 11.5 * unit);
+        arrow.lineTo(11 * unit, 15.5 * unit);
+        painter.drawPath(arrow);
+        break;
+    }
+    }
+    return pixmap;
+}
+
+} // namespace
+
+QIcon StatusItemController::iconFor(appcore::MenuBarState state, bool dimmed)
+{
+    const qreal opacity = dimmed ? 0.35 : 1.0;
+    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(rowFor(state).themeName));
+    QIcon icon;
+    for (const int side : {16, 22, 24, 32, 48}) {
+        QPixmap pixmap = themed.isNull() ? paintedIcon(state, side, 1.0) : themed.pixmap(side);
+        if (dimmed) {
+            QPixmap faded(pixmap.size());
+            faded.fill(Qt::transparent);
+            QPainter painter(&faded);
+            painter.setOpacity(opacity);
+            painter.drawPixmap(0, 0, pixmap);
+            painter.end();
+            pixmap = faded;
+        }
+        icon.addPixmap(pixmap);
+    }
+    return icon;
+}
+
+QString StatusItemController::labelFor(appcore::MenuBarState state)
+{
+    return QString::fromUtf8(rowFor(state).label);
+}
+
+StatusItemController::StatusItemController(appcore::AppState &state, std::function<void()> openLibrary,
+                                           std::function<void()> openSettings,
+                                           ShellViews::PopoverFactory view, QMenu *contextMenu,
+                                           Environment environment)
+    : m_state(state), m_openLibrary(std::move(openLibrary)), m_openSettings(std::move(openSettings)),
+      m_view(std::move(view)), m_env(std::move(environment))
+{
+    m_tray.setContextMenu(contextMenu);
+    connect(&m_tray, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+        if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+            togglePopover(m_env.pointer());
+    });
+    // The icon follows the menu-bar state, recomputed from its parts.
+    for (const auto signal :
+         {&appcore::AppState::isPausedChanged, &appcore::AppState::lastErrorChanged,
+          &appcore::AppState::unavailableFolderIDsChanged, &appcore::AppState::foldersChanged,
+          &appcore::AppState::pendingUpdateVersionChanged})
+        connect(&m_state, signal, this, &StatusItemController::refreshIcon);
+    m_shown = m_state.menuBarState();
+    m_tray.setIcon(iconFor(m_shown));
+    m_tray.setToolTip(labelFor(m_shown));
+    m_tray.show();
+}
+
+StatusItemController::~StatusItemController() = default;
+
+bool StatusItemController::trayAvailable() const
+{
+    return QSystemTrayIcon::isSystemTrayAvailable();
+}
+
+QString StatusItemController::label() const
+{
+    return labelFor(m_shown);
+}
+
+void StatusItemController::refreshIcon()
+{
+    const appcore::MenuBarState now = m_state.menuBarState();
+    if (now == m_shown)
+        return;
+    m_shown = now;
+    m_tray.setIcon(iconFor(now, m_pulsing));
+    m_tray.setToolTip(labelFor(now));
+}
+
+std::optional<QRect> StatusItemController::buttonScreenRect() const
+{
+    const QRect geometry = m_tray.geometry();
+    if (!geometry.isValid() || geometry.isEmpty())
+        return std::nullopt;
+    return geometry;
+}
+
+void StatusItemController::pulse()
+{
+    if (m_pulsing || m_env.reduceMotion())
+        return;
+    m_pulsing = true;
+    m_tray.setIcon(iconFor(m_shown, true));
+    QTimer::singleShot(pulseStep, this, [this] {
+        m_pulsing = false;
+        m_tray.setIcon(iconFor(m_shown));
+    });
+}
+
+void StatusItemController::togglePopover(const std::optional<QPoint> &clickPoint)
+{
+    if (isPopoverOpen()) {
+        m_panel->close();
+        return;
+    }
+    if (m_lastClosed.isValid() && m_lastClosed.msecsTo(m_env.now()) <= reopenGuard.count())
+        return;
+    show(clickPoint);
+}
+
+void StatusItemController::show(const std::optional<QPoint> &clickPoint)
+{
+    if (!m_panel) {
+        m_panel = std::make_unique<FloatingPanel>(panelSize);
+        m_panel->setWindowTitle(QStringLiteral("Plimvale"));
+        m_panel->setAccessibleName(QStringLiteral("Plimvale"));
+        m_panel->layout()->setContentsMargins(inset, inset, inset, inset);
+        m_panel->onClose = [this] { m_lastClosed = m_env.now(); };
+    }
+    const auto closingFirst = [this](const std::function<void()> &then) {
+        return [this, then] {
+            if (m_panel)
+                m_panel->close();
+            if (then)
+                then();
+        };
+    };
+    m_panel->setContent(
+        m_view(m_state, closingFirst(m_openLibrary), closingFirst(m_openSettings), m_panel.get()));
+
+    std::optional<QRect> anchor = buttonScreenRect();
+    if (!anchor && clickPoint)
+        anchor = QRect(*clickPoint, QSize(1, 1));
+    m_panel->setGeometry(
+        placement::beside(m_env.screens(), anchor, m_env.pointer(), PanelShape{panelSize, 4, inset}));
+    const bool instant = m_env.reduceMotion();
+    m_panel->setWindowOpacity(1.0);
+    m_panel->show();
+    m_panel->raise();
+    m_panel->activateWindow();
+    if (!instant) {
+        // A short fade-in, driven by a timer that stops once it is done.
+        auto *fade = new QTimer(m_panel.get());
+        auto step = std::make_shared<int>(0);
+        m_panel->setWindowOpacity(0.0);
+        connect(fade, &QTimer::timeout, m_panel.get(), [panel = m_panel.get(), fade, step] {
+            *step += 1;
+            panel->setWindowOpacity(std::min(1.0, *step / 7.0));
+            if (*step >= 7) {
+                fade->stop();
+                fade->deleteLater();
+            }
+        });
+        fade->start(20);
+    }
+}
+
+} // namespace shell

@@ -1,0 +1,137 @@
+#include "ShellFixture.h"
+
+using namespace std::chrono_literals;
+using shell::CapsulePhase;
+using testsupport::ShellFixture;
+
+namespace {
+
+class CapsuleTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        if (IsSkipped())
+            return;
+        settings->setOnboardingDone(true);
+        ASSERT_TRUE(launch());
+        shot.id = 7;
+        shot.currentName = QStringLiteral("Harbor Report.png");
+        shot.originalName = QStringLiteral("Screenshot 2026-12-16 at 10.00.00.png");
+    }
+
+    shell::CapsuleController &capsule() { return *delegate->capsule(); }
+    CapsulePhase::Kind kind() { return capsule().phase().kind(); }
+    bool panelVisible() { return capsule().panel() && capsule().panel()->isVisible(); }
+    // Runs the pending timer as if its time had come.
+    void fire()
+    {
+        ASSERT_TRUE(timer->pending.has_value());
+        auto action = std::move(timer->action);
+        timer->pending.reset();
+        action();
+    }
+
+    store::Screenshot shot;
+};
+
+} // namespace
+
+TEST_F(CapsuleTest, aRenameHolds4sAndASecondMoreWhileThePointerRestsOnIt)
+{
+    state->onAutoRename(shot);
+    EXPECT_TRUE(panelVisible());
+    EXPECT_EQ(kind(), CapsulePhase::Kind::renamed);
+    EXPECT_EQ(timer->pending, 4000ms);
+    // Centred at the top right of the screen (no tray geometry offscreen).
+    EXPECT_EQ(capsule().panel()->geometry(), QRect(816, 32, 460, 92));
+
+    pointer = capsule().panel()->geometry().center();
+    fire();
+    EXPECT_EQ(timer->pending, 1000ms) << "hovered: one second more";
+    EXPECT_EQ(kind(), CapsulePhase::Kind::renamed);
+    fire();
+    EXPECT_EQ(timer->pending, 1000ms);
+
+    pointer = QPoint(10, 700);
+    fire();
+    EXPECT_EQ(kind(), CapsulePhase::Kind::hidden);
+    EXPECT_EQ(timer->pending, 400ms);
+    EXPECT_TRUE(panelVisible()) << "the window goes only after the hiding";
+    fire();
+    EXPECT_FALSE(panelVisible());
+}
+
+TEST_F(CapsuleTest, namingHidesSevenTenthsAfterItEndsAndIsNeverExtended)
+{
+    state->onNamingChanged(true);
+    EXPECT_EQ(kind(), CapsulePhase::Kind::naming);
+    EXPECT_FALSE(timer->pending.has_value());
+    state->onNamingChanged(false);
+    EXPECT_EQ(timer->pending, 700ms);
+    pointer = capsule().panel()->geometry().center();
+    fire();
+    EXPECT_EQ(kind(), CapsulePhase::Kind::hidden) << "hovering does not hold a naming capsule";
+    EXPECT_EQ(timer->pending, 400ms);
+
+    // Naming again before the window went: the pending order-out is dropped.
+    state->onNamingChanged(true);
+    EXPECT_FALSE(timer->pending.has_value());
+    EXPECT_TRUE(panelVisible());
+
+    // A rename right after naming ends replaces the short hide with the hold.
+    state->onNamingChanged(false);
+    state->onAutoRename(shot);
+    EXPECT_EQ(timer->pending, 4000ms);
+    EXPECT_EQ(capsule().phase().screenshot(), shot);
+}
+
+TEST_F(CapsuleTest, undoGoesThroughTheStateAndHides)
+{
+    state->onAutoRename(shot);
+    // Naming ends for a file that then fails: the renamed capsule keeps its hold.
+    state->onNamingChanged(false);
+    EXPECT_EQ(timer->pending, 4000ms);
+
+    ASSERT_TRUE(capsuleUndo);
+    capsuleUndo(shot);
+    EXPECT_EQ(kind(), CapsulePhase::Kind::hidden);
+    EXPECT_EQ(timer->pending, 400ms);
+    // The state tried it: this screenshot is not in the library.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->lastError().has_value(); }, 10000));
+}
+
+TEST_F(CapsuleTest, anOpenPopoverOrToastsOffKeepTheCapsuleAway)
+{
+    delegate->statusItem()->show(QPoint(1200, 10));
+    ASSERT_TRUE(delegate->statusItem()->isPopoverOpen());
+    // Beside the click, inside the screen.
+    EXPECT_EQ(delegate->statusItem()->panel()->geometry(), QRect(892, 32, 384, 504));
+
+    state->onNamingChanged(true);
+    state->onAutoRename(shot);
+    EXPECT_FALSE(panelVisible());
+    EXPECT_EQ(kind(), CapsulePhase::Kind::hidden);
+
+    // With toasts off, naming shows no capsule either.
+    delegate->statusItem()->panel()->close();
+    settings->setShowToast(false);
+    state->onNamingChanged(true);
+    EXPECT_FALSE(panelVisible());
+}
+
+TEST_F(CapsuleTest, aClickRightAfterThePopoverClosedDoesNotReopenIt)
+{
+    delegate->statusItem()->togglePopover(QPoint(600, 10));
+    ASSERT_TRUE(delegate->statusItem()->isPopoverOpen());
+    delegate->statusItem()->togglePopover(QPoint(600, 10));
+    EXPECT_FALSE(delegate->statusItem()->isPopoverOpen());
+    delegate->statusItem()->togglePopover(QPoint(600, 10));
+    EXPECT_FALSE(delegate->statusItem()->isPopoverOpen()) << "within 0.3 s of the close";
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            delegate->statusItem()->togglePopover(QPoint(600, 10));
+            return delegate->statusItem()->isPopoverOpen();
+        },
+        3000));
+}

@@ -1,0 +1,149 @@
+#include "FeedServer.h"
+#include "Platform/SigningKey.h"
+#include "Platform/UserDefaults.h"
+#include "ShellFixture.h"
+
+#include <QSettings>
+
+using testsupport::ShellFixture;
+using testsupport::SigningKey;
+
+namespace {
+
+class UpdateTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        if (IsSkipped())
+            return;
+        settings->setOnboardingDone(true);
+        // A watched folder, so that nothing but the update asks for attention.
+        openLibrary()->upsertWatchedFolder(
+            watched(), platform::bookmarks::create(QUrl::fromLocalFile(watched())), false);
+    }
+
+    // Launches with the test's key and `feed` as the feed URL.
+    bool launchWithFeed(const QUrl &feed)
+    {
+        auto stored = platform::openUserDefaults(path(QStringLiteral("config/Updates.json")));
+        stored->setValue(QStringLiteral("updates.feedURL"), feed.toString());
+        stored->sync();
+        state = makeState(options());
+        shell::ShellEnvironment env = environment();
+        env.updates.publicKey = key.publicKey();
+        delegate = std::make_unique<shell::AppDelegate>(*state, std::move(env));
+        delegate->launch();
+        return QTest::qWaitFor([&] { return delegate->started(); }, 20000);
+    }
+
+    // Runs a scheduled check and waits for it to end.
+    void checkInBackground()
+    {
+        const int before = server.requests();
+        delegate->updates()->checkInBackground();
+        (void)QTest::qWaitFor([&] { return server.requests() > before; }, 5000);
+        (void)QTest::qWaitFor([&] { return delegate->updates()->canCheckForUpdates(); }, 5000);
+    }
+
+    bool updateWindowShown() const
+    {
+        return delegate->updates()->window() && delegate->updates()->window()->isVisible();
+    }
+
+    SigningKey key;
+    testsupport::FeedServer server;
+};
+
+} // namespace
+
+TEST_F(UpdateTest, aNewerSignedReleaseFoundInTheBackgroundWaitsAsAReminder)
+{
+    server.body = key.envelope(
+        SigningKey::releases({{QStringLiteral("2.0.0"), QStringLiteral("https://example.org/2")}}));
+    ASSERT_TRUE(launchWithFeed(server.url()));
+    testsupport::LogCapture log("app.plimrook.Plimrook.updates");
+    delegate->validateMenus();
+    EXPECT_TRUE(delegate->updateMenuItem()->isEnabled());
+
+    checkInBackground();
+    EXPECT_EQ(state->pendingUpdateVersion(), QStringLiteral("2.0.0"));
+    EXPECT_EQ(log.count(QStringLiteral("update 2.0.0: gentle reminder shown")), 1);
+    EXPECT_FALSE(updateWindowShown());
+    EXPECT_EQ(delegate->statusItem()->shownState(), appcore::MenuBarState::updateAvailable);
+    EXPECT_EQ(delegate->updateMenuItem()->text(), QStringLiteral("Install Update\u2026"));
+
+    // Choosing it shows the release at once and clears the reminder.
+    delegate->updateMenuItem()->trigger();
+    EXPECT_EQ(log.count(QStringLiteral("update reminder cleared: the user looked at the update")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("update 2.0.0: showing the update window (userInitiated=true)")), 1);
+    EXPECT_EQ(state->pendingUpdateVersion(), std::nullopt);
+    EXPECT_TRUE(updateWindowShown());
+    EXPECT_EQ(delegate->activationPolicy(), shell::ActivationPolicy::regular);
+    EXPECT_EQ(delegate->updateMenuItem()->text(), QStringLiteral("Check for Updates\u2026"));
+
+    // The session ends with the window; the taskbar entry goes again.
+    delegate->updates()->window()->close();
+    EXPECT_EQ(delegate->activationPolicy(), shell::ActivationPolicy::accessory);
+}
+
+TEST_F(UpdateTest, aReleaseFoundWhileInFrontShowsAtOnce)
+{
+    server.body = key.envelope(
+        SigningKey::releases({{QStringLiteral("1.5.0"), QStringLiteral("https://example.org/1.5")}}));
+    ASSERT_TRUE(launchWithFeed(server.url()));
+    testsupport::LogCapture log("app.plimrook.Plimrook.updates");
+    inFront = true;
+    checkInBackground();
+    EXPECT_EQ(state->pendingUpdateVersion(), std::nullopt);
+    EXPECT_TRUE(updateWindowShown());
+    EXPECT_EQ(log.count(QStringLiteral("update 1.5.0: showing the update window (userInitiated=false)")), 1);
+}
+
+TEST_F(UpdateTest, aFeedThatCannotBeBelievedOffersNothing)
+{
+    const SigningKey stranger;
+    const QByteArray newer =
+        SigningKey::releases({{QStringLiteral("2.0.0"), QStringLiteral("https://example.org/2")}});
+    const struct {
+        const char *what;
+        QByteArray body;
+    } cases[] = {
+        {"signed by another key", stranger.envelope(newer)},
+        {"larger than 1 MB", key.envelope(newer) + QByteArray(1024 * 1024, ' ')},
+        {"an older version", key.envelope(SigningKey::releases(
+                                 {{QStringLiteral("1.3.9"), QStringLiteral("https://example.org/1")}}))},
+        {"the same version", key.envelope(SigningKey::releases(
+                                 {{QStringLiteral("1.4"), QStringLiteral("https://example.org/1")}}))},
+    };
+    ASSERT_TRUE(launchWithFeed(server.url()));
+    testsupport::LogCapture log("app.plimrook.Plimrook.updates");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        server.body = c.body;
+        const int before = server.requests();
+        checkInBackground();
+        EXPECT_EQ(server.requests(), before + 1);
+        EXPECT_EQ(state->pendingUpdateVersion(), std::nullopt);
+        EXPECT_FALSE(updateWindowShown());
+    }
+    EXPECT_EQ(log.count(QStringLiteral("gentle reminder")), 0);
+}
+
+TEST_F(UpdateTest, withoutAFeedOrWithAPlainRemoteOneNothingIsFetched)
+{
+    for (const QUrl &feed : {QUrl(), QUrl(QStringLiteral("http://updates.example.org/feed.json"))}) {
+        SCOPED_TRACE(feed.toString().toStdString());
+        ASSERT_TRUE(launchWithFeed(feed));
+        EXPECT_FALSE(state->updates()->canCheckForUpdates());
+        delegate->validateMenus();
+        EXPECT_FALSE(delegate->updateMenuItem()->isEnabled());
+        delegate->updates()->checkInBackground();
+        delegate->checkForUpdates();
+        EXPECT_FALSE(updateWindowShown());
+        EXPECT_EQ(state->pendingUpdateVersion(), std::nullopt);
+        delegate.reset();
+        state.reset();
+    }
+    EXPECT_EQ(server.requests(), 0);
+}
