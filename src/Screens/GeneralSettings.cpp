@@ -119,7 +119,7 @@ GeneralSettings::GeneralSettings(SettingsActions &actions, QWidget *parent)
           &appcore::PlimSettings::hotkeyChanged, &appcore::PlimSettings::showDockIconChanged,
           &appcore::PlimSettings::appearanceChanged})
         connect(&settings, signal, this, &GeneralSettings::showStored);
-    connect(&m_actions, &SettingsActions::hotkeyTakenChanged, this, &GeneralSettings::showStored);
+    connect(&m_actions, &SettingsActions::hotkeyRegisteredChanged, this, &GeneralSettings::showStored);
     paintRed(m_loginError);
     paintRed(m_hotkeyProblem);
     showStored();
@@ -154,7 +154,8 @@ void GeneralSettings::showStored()
     m_login->setChecked(settings.launchAtLogin());
     m_toast->setChecked(settings.showToast());
     m_hotkey->setCurrentIndex(int(appcore::allHotkeyPresets().indexOf(settings.hotkey())));
-    m_hotkeyProblem->setVisible(settings.hotkey() != appcore::HotkeyPreset::off && !m_actions.hotkeyTaken());
+    m_hotkeyProblem->setVisible(settings.hotkey() != appcore::HotkeyPreset::off &&
+                                !m_actions.hotkeyRegistered());
     m_taskbar->setChecked(settings.showDockIcon());
     m_appearance->setCurrentIndex(int(appcore::allAppearanceModes().indexOf(settings.appearance())));
 }

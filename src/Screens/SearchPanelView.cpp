@@ -49,6 +49,7 @@ SearchPanelView::SearchPanelView(SearchPanelActions &actions, appcore::SearchMod
 {
     setAttribute(Qt::WA_TranslucentBackground);
     setFixedWidth(cardWidth + 2 * sideMargin);
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
 
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(sideMargin, topMargin, sideMargin, bottomMargin);
@@ -269,7 +270,9 @@ void SearchPanelView::settleHeight(bool animate)
         m_heightAnimation->start(design::Motion::adapt(design::Motion::standard(), reduceMotion), from,
                                  target);
     }
-    setFixedHeight(topMargin + target + bottomMargin);
+    // At least the card and its shadow; a taller host gives it more room
+    // below, never above: the card stays at the top.
+    setMinimumHeight(topMargin + target + bottomMargin);
     update();
 }
 

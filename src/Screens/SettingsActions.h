@@ -40,8 +40,8 @@ public:
     virtual appcore::UpdateChecking *updates() const = 0;
     // Whether an update address is set, without which no check can start.
     virtual bool updateFeedSet() const = 0;
-    // Whether the chosen search shortcut could be taken from the desktop.
-    virtual bool hotkeyTaken() const = 0;
+    // Whether the chosen search shortcut could be registered with the desktop.
+    virtual bool hotkeyRegistered() const = 0;
 
     // Puts every renamed screenshot back to its first name: the restored and
     // failed counts, or none when there is no library to restore from.
@@ -63,7 +63,7 @@ public:
 Q_SIGNALS:
     void settingsPageChanged();
     void foldersChanged();
-    void hotkeyTakenChanged();
+    void hotkeyRegisteredChanged();
 };
 
 } // namespace screens

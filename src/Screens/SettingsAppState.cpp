@@ -20,7 +20,7 @@ SettingsAppState::SettingsAppState(appcore::AppState &state, ShellStatus *shell,
     });
     followLibrary();
     if (m_shell)
-        connect(m_shell, &ShellStatus::changed, this, &SettingsActions::hotkeyTakenChanged);
+        connect(m_shell, &ShellStatus::changed, this, &SettingsActions::hotkeyRegisteredChanged);
 }
 
 void SettingsAppState::followLibrary()
@@ -55,9 +55,9 @@ bool SettingsAppState::updateFeedSet() const
     return !m_shell || m_shell->updateFeedSet();
 }
 
-bool SettingsAppState::hotkeyTaken() const
+bool SettingsAppState::hotkeyRegistered() const
 {
-    return !m_shell || m_shell->hotkeyTaken();
+    return !m_shell || m_shell->hotkeyRegistered();
 }
 
 QFuture<std::optional<std::pair<qint64, qint64>>> SettingsAppState::restoreAllOriginalNames()

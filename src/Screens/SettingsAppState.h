@@ -27,7 +27,7 @@ public:
     void setSettingsPage(const QString &page) override;
     appcore::UpdateChecking *updates() const override;
     bool updateFeedSet() const override;
-    bool hotkeyTaken() const override;
+    bool hotkeyRegistered() const override;
     QFuture<std::optional<std::pair<qint64, qint64>>> restoreAllOriginalNames() override;
     QList<store::WatchedFolder> folders() const override;
     QSet<qint64> unavailableFolderIDs() const override;

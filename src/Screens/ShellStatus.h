@@ -13,12 +13,12 @@ class ShellStatus : public QObject {
 public:
     using QObject::QObject;
 
-    bool hotkeyTaken() const { return m_hotkeyTaken; }
-    void setHotkeyTaken(bool taken)
+    bool hotkeyRegistered() const { return m_hotkeyRegistered; }
+    void setHotkeyRegistered(bool registered)
     {
-        if (m_hotkeyTaken == taken)
+        if (m_hotkeyRegistered == registered)
             return;
-        m_hotkeyTaken = taken;
+        m_hotkeyRegistered = registered;
         Q_EMIT changed();
     }
     bool updateFeedSet() const { return m_updateFeedSet; }
@@ -34,7 +34,7 @@ Q_SIGNALS:
     void changed();
 
 private:
-    bool m_hotkeyTaken = true;
+    bool m_hotkeyRegistered = true;
     bool m_updateFeedSet = true;
 };
 

@@ -248,6 +248,7 @@ TEST_F(SearchPanelTest, picturesOfTheEmptyPanelResultsAndNoMatches)
     view->queryField()->clear();
     type(u"zebra"_s);
     QTRY_VERIFY(!view->isAnimating());
+    view->adjustSize(); // a window shrinks to its content only when told
     searchsettingstest::shootLightAndDark(*view, u"search-panel-no-results"_s);
 }
 

@@ -66,7 +66,7 @@ public:
     }
     appcore::UpdateChecking *updates() const override { return updateChecker.get(); }
     bool updateFeedSet() const override { return feedSet; }
-    bool hotkeyTaken() const override { return taken; }
+    bool hotkeyRegistered() const override { return taken; }
     QFuture<std::optional<std::pair<qint64, qint64>>> restoreAllOriginalNames() override
     {
         calls.append(QStringLiteral("restore"));
@@ -88,10 +88,10 @@ public:
     void stopFiling(const store::WatchedFolder &f) override { record(QStringLiteral("stopFiling"), f); }
     QDateTime now() const override { return clock; }
 
-    void setHotkeyTaken(bool value)
+    void setHotkeyRegistered(bool value)
     {
         taken = value;
-        Q_EMIT hotkeyTakenChanged();
+        Q_EMIT hotkeyRegisteredChanged();
     }
 
     QString page = QStringLiteral("general");

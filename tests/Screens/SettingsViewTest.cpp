@@ -192,11 +192,11 @@ TEST_F(SettingsViewTest, generalControlsStoreTheirKeysAndTheShortcutSaysWhenItIs
     EXPECT_EQ(changes, 4) << "the guide's flag does not run the change handler";
 
     // The shell could not take the shortcut: said under the picker while one is chosen.
-    actions.setHotkeyTaken(false);
+    actions.setHotkeyRegistered(false);
     EXPECT_TRUE(page.hotkeyProblemLabel()->isHidden()) << "Off needs no shortcut";
     page.hotkeyPicker()->activated(1);
     EXPECT_FALSE(page.hotkeyProblemLabel()->isHidden());
-    actions.setHotkeyTaken(true);
+    actions.setHotkeyRegistered(true);
     EXPECT_TRUE(page.hotkeyProblemLabel()->isHidden());
 }
 
