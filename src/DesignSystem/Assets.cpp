@@ -32,11 +32,11 @@ QString symbolPath(const QString &name)
     return QStringLiteral(":/symbols/") + name + QStringLiteral(".svg");
 }
 
-QRectF fitted(const QSizeF &content, const QRectF &into)
+QRectF fitted(const QSizeF &content, const QRectF &into, Qt::AspectRatioMode mode = Qt::KeepAspectRatio)
 {
     if (content.isEmpty())
         return into;
-    const QSizeF size = content.scaled(into.size(), Qt::KeepAspectRatio);
+    const QSizeF size = content.scaled(into.size(), mode);
     return QRectF(into.center().x() - size.width() / 2, into.center().y() - size.height() / 2, size.width(),
                   size.height());
 }
@@ -92,7 +92,7 @@ QImage renderImage(const QString &name, QSizeF size, qreal devicePixelRatio)
     return image;
 }
 
-void paintImage(QPainter &painter, const QRectF &rect, const QString &name)
+void paintImage(QPainter &painter, const QRectF &rect, const QString &name, Qt::AspectRatioMode mode)
 {
     const QString path = imagePath(name);
     if (path.isEmpty())
@@ -103,7 +103,8 @@ void paintImage(QPainter &painter, const QRectF &rect, const QString &name)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    renderer.render(&painter, fitted(renderer.defaultSize(), rect));
+    painter.setClipRect(rect, Qt::IntersectClip);
+    renderer.render(&painter, fitted(renderer.defaultSize(), rect, mode));
     painter.restore();
 }
 

@@ -25,8 +25,10 @@ void setImageFolderForTesting(const QString &folder);
 // The named image rendered at `size` logical pixels (aspect kept, centred),
 // or a null image when there is none.
 QImage renderImage(const QString &name, QSizeF size, qreal devicePixelRatio = 1);
-// Draws the named image fitted into `rect` (aspect kept, centred); nothing when missing.
-void paintImage(QPainter &painter, const QRectF &rect, const QString &name);
+// Draws the named image into `rect`, aspect kept and centred: fitted inside,
+// or with KeepAspectRatioByExpanding filling it (clipped). Nothing when missing.
+void paintImage(QPainter &painter, const QRectF &rect, const QString &name,
+                Qt::AspectRatioMode mode = Qt::KeepAspectRatio);
 
 // The symbol names of our set, sorted.
 QStringList symbolNames();
