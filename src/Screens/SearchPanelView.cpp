@@ -3,8 +3,8 @@
 #include "AppCore/SearchModel.h"
 #include "DesignSystem/Animator.h"
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/KeyCap.h"
 #include "DesignSystem/Motion.h"
-#include "Screens/KeyCapLabel.h"
 #include "Screens/ResultSubtitle.h"
 #include "Screens/SearchPanelActions.h"
 #include "Screens/SearchResultRow.h"
@@ -79,11 +79,14 @@ SearchPanelView::SearchPanelView(SearchPanelActions &actions, appcore::SearchMod
     m_hints = makeKeyHints();
     column->addWidget(m_hints);
 
-    m_noMatches = new QLabel(texts::noMatches.toString(), m_card);
+    m_noMatchesBox = new QWidget(m_card);
+    auto *noMatchesPadding = new QVBoxLayout(m_noMatchesBox);
+    noMatchesPadding->setContentsMargins(noMatchPadding, noMatchPadding, noMatchPadding, noMatchPadding);
+    m_noMatches = new QLabel(texts::noMatches.toString(), m_noMatchesBox);
     m_noMatches->setTextFormat(Qt::PlainText);
     m_noMatches->setWordWrap(true);
-    m_noMatches->setContentsMargins(noMatchPadding, noMatchPadding, noMatchPadding, noMatchPadding);
-    column->addWidget(m_noMatches);
+    noMatchesPadding->addWidget(m_noMatches);
+    column->addWidget(m_noMatchesBox);
     column->addStretch(1);
 
     m_heightAnimation = new design::Animator(this);
@@ -132,7 +135,7 @@ QWidget *SearchPanelView::makeSearchBar()
     m_field->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_field->installEventFilter(this);
     row->addWidget(m_field, 1);
-    row->addWidget(new KeyCapLabel(texts::escKey.toString(), bar));
+    row->addWidget(new design::KeyCap(texts::escKey.toString(), bar), 0, Qt::AlignVCenter);
     return bar;
 }
 
@@ -145,7 +148,7 @@ QWidget *SearchPanelView::makeKeyHints()
     const auto addHint = [&](QStringView key, QStringView label) {
         auto *pair = new QHBoxLayout;
         pair->setSpacing(hintInnerSpacing);
-        pair->addWidget(new KeyCapLabel(key.toString(), hints));
+        pair->addWidget(new design::KeyCap(key.toString(), hints), 0, Qt::AlignVCenter);
         auto *text = new QLabel(label.toString(), hints);
         text->setTextFormat(Qt::PlainText);
         m_hintLabels.append(text);
@@ -170,7 +173,7 @@ QRect SearchPanelView::cardRect() const
 
 bool SearchPanelView::showsNoMatches() const
 {
-    return !m_noMatches->isHidden();
+    return !m_noMatchesBox->isHidden();
 }
 
 bool SearchPanelView::showsKeyHints() const
@@ -245,7 +248,7 @@ void SearchPanelView::updateSection()
     m_divider->setVisible(active);
     m_list->setVisible(active && hasRows);
     m_hints->setVisible(active && hasRows);
-    m_noMatches->setVisible(active && !hasRows);
+    m_noMatchesBox->setVisible(active && !hasRows);
 }
 
 void SearchPanelView::settleHeight(bool animate)
@@ -257,7 +260,7 @@ void SearchPanelView::settleHeight(bool animate)
         if (!m_rows.isEmpty()) {
             target += m_list->layout()->sizeHint().height() + m_hints->layout()->sizeHint().height();
         } else {
-            target += m_noMatches->heightForWidth(cardWidth);
+            target += m_noMatchesBox->layout()->totalHeightForWidth(cardWidth);
         }
     }
     const int from = m_shownHeight;

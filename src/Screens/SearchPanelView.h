@@ -95,6 +95,7 @@ private:
     QWidget *m_list = nullptr;
     QVBoxLayout *m_listLayout = nullptr;
     QWidget *m_hints = nullptr;
+    QWidget *m_noMatchesBox = nullptr;
     QLabel *m_noMatches = nullptr;
     QList<SearchResultRow *> m_rows;
     QList<QLabel *> m_hintLabels;

@@ -1,5 +1,6 @@
 #include "Screens/SettingsView.h"
 
+#include "DesignSystem/AtmosphereBackground.h"
 #include "Screens/FolderSettings.h"
 #include "Screens/GeneralSettings.h"
 #include "Screens/PrivacySettings.h"
@@ -107,17 +108,9 @@ void SettingsView::showSelectedPage()
 
 void SettingsView::paintEvent(QPaintEvent *)
 {
-    // A quiet wash of the accent over the window colour behind the pages.
     QPainter p(this);
-    const bool dark = style::isDark(this);
-    const QColor base = palette().color(QPalette::Window);
-    QColor wash = style::accent(dark);
-    wash.setAlphaF(dark ? 0.10f : 0.06f);
-    p.fillRect(rect(), base);
-    QRadialGradient glow(QPointF(width() * 0.15, 0), std::max(width(), height()) * 0.8);
-    glow.setColorAt(0, wash);
-    glow.setColorAt(1, Qt::transparent);
-    p.fillRect(rect(), glow);
+    design::AtmosphereBackground::paint(p, QRectF(rect()), design::AtmosphereBackground::Intensity::subtle,
+                                        design::ResolvedAppearance::of(this));
 }
 
 } // namespace screens

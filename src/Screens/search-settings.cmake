@@ -3,7 +3,6 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SearchSettingsTexts.h
   ${CMAKE_CURRENT_LIST_DIR}/SearchSettingsStyle.h
   ${CMAKE_CURRENT_LIST_DIR}/SymbolLabel.h ${CMAKE_CURRENT_LIST_DIR}/SymbolLabel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/KeyCapLabel.h ${CMAKE_CURRENT_LIST_DIR}/KeyCapLabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ResultSubtitle.h ${CMAKE_CURRENT_LIST_DIR}/ResultSubtitle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SearchPanelActions.h
   ${CMAKE_CURRENT_LIST_DIR}/SearchPanelAppState.h ${CMAKE_CURRENT_LIST_DIR}/SearchPanelAppState.cpp
