@@ -9,6 +9,7 @@
 #include "Screens/PrivacySettings.h"
 #include "Screens/SegmentedControl.h"
 #include "Screens/SettingsAppState.h"
+#include "Screens/ShellStatus.h"
 #include "Screens/SwitchButton.h"
 #include "Screens/UpdatesRow.h"
 #include "SearchSettingsShots.h"
@@ -517,6 +518,28 @@ TEST_F(SettingsStateTest, pagesFollowTheLibraryModelAndRestoreARenamedScreenshot
     ASSERT_NE(folders->rows().constFirst()->destinationLabel(), nullptr);
     EXPECT_EQ(folders->rows().constFirst()->destinationLabel()->text(),
               u"\u2192 Filed/"_s + QDate::currentDate().toString(u"yyyy-MM"_s));
+}
+
+TEST_F(SettingsStateTest, theShellsStatusReachesTheGeneralPage)
+{
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    auto updates = std::make_shared<searchsettingstest::RecordingUpdates>();
+    state->setUpdates(updates);
+    screens::ShellStatus shell;
+    shell.setUpdateFeedSet(false);
+    screens::SettingsAppState actions(*state, &shell);
+    screens::GeneralSettings page(actions);
+    page.show();
+
+    ASSERT_NE(page.updatesRow(), nullptr);
+    EXPECT_FALSE(page.updatesRow()->noFeedLabel()->isHidden());
+    EXPECT_TRUE(page.hotkeyProblemLabel()->isHidden());
+    shell.setHotkeyRegistered(false);
+    EXPECT_FALSE(page.hotkeyProblemLabel()->isHidden());
+    page.hotkeyPicker()->activated(3); // Off
+    EXPECT_TRUE(page.hotkeyProblemLabel()->isHidden());
+    EXPECT_EQ(settings->hotkey(), appcore::HotkeyPreset::off);
 }
 
 TEST_F(SettingsStateTest, withoutALibraryRestoreSaysNothingCouldBeRestored)
