@@ -4,6 +4,7 @@
 #include "Screens/ResultSubtitle.h"
 #include "Screens/SearchSettingsStyle.h"
 
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDrag>
 #include <QFileInfo>
@@ -13,6 +14,33 @@
 #include <QUrl>
 
 namespace screens {
+
+namespace {
+
+// The row as assistive technology sees it: a list item that says whether it
+// is the selected one.
+class SearchResultRowAccessible : public QAccessibleWidget {
+public:
+    explicit SearchResultRowAccessible(SearchResultRow *row) : QAccessibleWidget(row, QAccessible::ListItem)
+    {
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state = QAccessibleWidget::state();
+        state.selectable = true;
+        state.selected = static_cast<const SearchResultRow *>(widget())->isSelected();
+        return state;
+    }
+};
+
+QAccessibleInterface *rowAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("screens::SearchResultRow"))
+        return new SearchResultRowAccessible(static_cast<SearchResultRow *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 namespace style = searchsettings::style;
 
@@ -32,6 +60,11 @@ SearchResultRow::SearchResultRow(store::Screenshot screenshot, QString subtitle,
     : QWidget(parent), m_screenshot(std::move(screenshot)), m_subtitle(std::move(subtitle)),
       m_thumbnails(new design::ThumbnailLoader(this))
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(rowAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setCursor(Qt::PointingHandCursor);
     updateAccessibleName();
@@ -61,10 +94,14 @@ void SearchResultRow::setSelected(bool selected)
 
 void SearchResultRow::updateAccessibleName()
 {
-    // One element for the whole row; the selected one says so.
-    QString name = nameText() + QStringLiteral(", ") + m_subtitle + QStringLiteral(", ") + dateText();
-    setAccessibleName(name);
-    setAccessibleDescription(m_selected ? QStringLiteral("selected") : QString());
+    // One element for the whole row.
+    setAccessibleName(nameText() + QStringLiteral(", ") + m_subtitle + QStringLiteral(", ") + dateText());
+    if (QAccessible::isActive()) {
+        QAccessible::State changed;
+        changed.selected = true;
+        QAccessibleStateChangeEvent event(this, changed);
+        QAccessible::updateAccessibility(&event);
+    }
 }
 
 QSize SearchResultRow::sizeHint() const

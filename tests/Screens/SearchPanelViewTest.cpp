@@ -9,6 +9,7 @@
 #include "Screens/SearchResultRow.h"
 #include "SearchSettingsShots.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QSignalSpy>
@@ -137,9 +138,13 @@ TEST_F(SearchPanelTest, keysMoveTheClampedSelectionOpenRevealAndClose)
             QTest::keyClick(view->queryField(), key, modifiers);
         EXPECT_EQ(search->selectedIndex(), c.index);
         EXPECT_EQ(actions.calls, c.calls);
-        // The highlight follows the model's selection.
-        for (qsizetype i = 0; i < view->rows().size(); ++i)
+        // The highlight follows the model's selection, and so does what a screen reader hears.
+        for (qsizetype i = 0; i < view->rows().size(); ++i) {
             EXPECT_EQ(view->rows().at(i)->isSelected(), i == c.index);
+            QAccessibleInterface *row = QAccessible::queryAccessibleInterface(view->rows().at(i));
+            ASSERT_NE(row, nullptr);
+            EXPECT_EQ(bool(row->state().selected), i == c.index);
+        }
     }
 }
 
