@@ -460,6 +460,13 @@ TEST_F(SettingsViewTest, picturesOfEveryPage)
         }
         searchsettingstest::shootLightAndDark(view, u"settings-"_s + screens::toString(page));
     }
+    // The narrowest detail column: the smallest window less the sidebar.
+    view.resize(520, 720);
+    for (const int index : {0, 2}) {
+        click(view.picker()->segment(index));
+        searchsettingstest::shootLightAndDark(
+            view, u"settings-"_s + screens::toString(screens::allSettingsPages().at(index)) + u"-narrow"_s);
+    }
 }
 
 // --- Over the application state and a real library ---
