@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDateTime>
 #include <QImage>
+#include <QPalette>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -57,6 +58,28 @@ inline void shootLightAndDark(QWidget &widget, QSize size, const QString &name, 
                                                                                 : design::ColorScheme::light);
         writeWidgetShot(widget, size, options, name);
     }
+}
+
+// The design system's palette for Qt's own widgets in the scheme.
+inline QPalette appearancePalette(bool dark)
+{
+    return design::qtPalette(dark ? design::ColorScheme::dark : design::ColorScheme::light);
+}
+
+// Draws the widget at its current size in the appearance and writes it to
+// test-artifacts/<name>-light.png or -dark.png.
+inline QImage shoot(QWidget &widget, bool dark, const QString &name)
+{
+    widget.setPalette(appearancePalette(dark));
+    widget.setAutoFillBackground(true);
+    widget.ensurePolished();
+    QApplication::processEvents();
+    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(2);
+    image.fill(Qt::transparent);
+    widget.render(&image);
+    writeArtifact(image, name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
+    return image;
 }
 
 } // namespace testsupport

@@ -57,7 +57,7 @@ int main(int argc, char **argv)
     appcore::AppStateOptions options;
     options.libraryPath = work.filePath(QStringLiteral("data/Plimrook.sqlite"));
     options.modelConfig.host = QUrl(QStringLiteral("http://127.0.0.1:9")); // no model: heuristics
-    options.warmUp = [] {};
+    options.prewarmModel = [] {};
     options.watcherDebounceMilliseconds = 100;
     appcore::AppState state(&settings, options);
     state.setDesktopActions(std::make_shared<PrintingDesktop>());
