@@ -1,5 +1,7 @@
 #include "Screens/OnboardingState.h"
 
+#include "AppCore/WhenDone.h"
+
 #include "Screens/OnboardingBackend.h"
 #include "Screens/OnboardingTexts.h"
 
@@ -248,12 +250,13 @@ void OnboardingState::scanForPile()
     m_scanProblem.reset();
     Q_EMIT changed();
     // The answer is kept even after the folder step was left. A scan that
-    // fails or is cancelled counts as no answer (the continuation takes the
-    // future, so it runs in both cases).
-    m_backend.scanPiles().then(this, [this](QFuture<std::optional<appcore::PileScan>> future) {
+    // fails or is cancelled counts as no answer: a continuation would never
+    // run for those, so a watcher hands over every finished future.
+    appcore::whenDone(m_backend.scanPiles(), this, [this](QFuture<std::optional<appcore::PileScan>> future) {
         std::optional<appcore::PileScan> found;
         try {
-            found = future.result();
+            if (future.resultCount() > 0)
+                found = future.result();
         } catch (...) {
             found.reset();
         }
@@ -284,16 +287,17 @@ void OnboardingState::previewPile()
     m_previewing = true;
     m_previewProblem.reset();
     Q_EMIT changed();
-    m_backend.pileProposals(*m_pile, kPreviewLimit)
-        .then(this, [this](QFuture<QList<pipeline::BatchProposal>> future) {
-            QList<pipeline::BatchProposal> proposals;
-            try {
-                proposals = future.result();
-            } catch (...) {
-                proposals.clear();
-            }
-            takeProposals(proposals);
-        });
+    appcore::whenDone(m_backend.pileProposals(*m_pile, kPreviewLimit), this,
+                      [this](QFuture<QList<pipeline::BatchProposal>> future) {
+                          QList<pipeline::BatchProposal> proposals;
+                          try {
+                              if (future.resultCount() > 0)
+                                  proposals = future.result();
+                          } catch (...) {
+                              proposals.clear();
+                          }
+                          takeProposals(proposals);
+                      });
 }
 
 void OnboardingState::takeProposals(const QList<pipeline::BatchProposal> &proposals)

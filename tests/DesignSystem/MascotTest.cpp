@@ -1,3 +1,4 @@
+#include "Support/Eventually.h"
 #include "DesignSystem/Mascot.h"
 #include "DesignSystem/Assets.h"
 #include "DesignSystem/MascotView.h"
@@ -109,8 +110,8 @@ TEST(Mascot, JoyfulPosesPopInThenEveryPoseFloats)
     EXPECT_EQ(happy.opacity(), 0);
     happy.setAttribute(Qt::WA_DontShowOnScreen);
     happy.show();
-    QTRY_VERIFY_WITH_TIMEOUT(happy.scale() > 1.0, 3000); // the spring overshoots…
-    QTRY_COMPARE_WITH_TIMEOUT(happy.scale(), 1.0, 5000); // …and settles
+    EVENTUALLY_TRUE(happy.scale() > 1.0, 3000); // the spring overshoots…
+    EVENTUALLY_EQ(happy.scale(), 1.0, 5000); // …and settles
     EXPECT_EQ(happy.opacity(), 1);
 
     MascotView idle(MascotPose::idle, 84, true);
@@ -120,9 +121,9 @@ TEST(Mascot, JoyfulPosesPopInThenEveryPoseFloats)
     EXPECT_EQ(idle.opacity(), 1);
     EXPECT_TRUE(idle.isFloating());
     // Rises to 0.035 x 84 = 2.94 and comes back down.
-    QTRY_VERIFY_WITH_TIMEOUT(idle.offset() < -2.9, 5000);
+    EVENTUALLY_TRUE(idle.offset() < -2.9, 5000);
     EXPECT_GE(idle.offset(), -2.94 - 1e-9);
-    QTRY_VERIFY_WITH_TIMEOUT(idle.offset() > -0.1, 5000);
+    EVENTUALLY_TRUE(idle.offset() > -0.1, 5000);
     idle.hide();
     EXPECT_FALSE(idle.isFloating()); // no timer while unseen
 }

@@ -1,3 +1,4 @@
+#include "Support/Eventually.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/Animator.h"
 #include "DesignSystem/Spring.h"
@@ -160,6 +161,6 @@ TEST(Motion, TransitionDrawsOverSnapshotsThenGoes)
         ASSERT_EQ(target, button);
         QTest::mouseClick(target, Qt::LeftButton);
         EXPECT_EQ(pressed.count(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(overlay.isNull(), 3000);
+        EVENTUALLY_TRUE(overlay.isNull(), 3000);
     }
 }

@@ -1,3 +1,4 @@
+#include "Support/Eventually.h"
 #include "DesignSystem/AppearanceSource.h"
 #include "DesignSystem/ThumbnailPainting.h"
 #include "DesignSystem/ThumbnailView.h"
@@ -70,7 +71,7 @@ protected:
     void settle(const QUrl &url, const QString &key, int size)
     {
         QFuture<QImage> answer = m_cache->thumbnail(url, key, size);
-        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 10000);
+        EVENTUALLY_TRUE(answer.isFinished(), 10000);
         QCoreApplication::processEvents();
     }
 
@@ -202,10 +203,10 @@ TEST_F(Thumbnails, AReusedRowNeverShowsTheFileItShowedBefore)
                      qOverload<>(&QWidget::update));
     const auto centre = [&] { return list.viewport()->grab().toImage().pixel(30, 30); };
 
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(centre()), 10000);
+    EVENTUALLY_TRUE(isRed(centre()), 10000);
     // The same row now shows the blue file: never red again, blue once loaded.
     item->setData(QUrl::fromLocalFile(bluePath), Qt::UserRole);
     item->setData(QStringLiteral("blue"), kKeyRole);
     EXPECT_FALSE(isRed(centre()));
-    QTRY_VERIFY_WITH_TIMEOUT(isBlue(centre()), 10000);
+    EVENTUALLY_TRUE(isBlue(centre()), 10000);
 }

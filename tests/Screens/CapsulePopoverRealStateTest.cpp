@@ -2,6 +2,7 @@
 // a library on a temporary file, a watched folder and screenshots renamed by
 // the real pipeline (Tesseract included).
 
+#include "Support/Eventually.h"
 #include "AppCore/AppStateTestSupport.h"
 
 #include "AppCore/SearchModel.h"
@@ -110,7 +111,7 @@ TEST_F(CapsulePopoverRealState, PopoverFollowsTheLibraryFromInvitationToRenamedR
 
     // Search finds a capture by the text on it; Return opens it and counts a hit.
     QTest::keyClicks(view->searchField()->lineEdit(), QStringLiteral("Weather"));
-    QTRY_COMPARE(view->content(), Content::results);
+    EVENTUALLY_EQ(view->content(), Content::results);
     ASSERT_EQ(view->resultRows().size(), 1);
     const store::Screenshot found = view->resultRows().first()->shot();
     desktop->calls.clear();
@@ -143,8 +144,7 @@ TEST_F(CapsulePopoverRealState, InlineRenameAndUndoReachTheFiles)
     EXPECT_TRUE(QFileInfo::exists(renamedPath));
     EXPECT_FALSE(QFileInfo::exists(shot.path));
     // The rebuilt list shows the new name.
-    QTRY_COMPARE(view->recentRows()[0]->screenshotRow()->newNameLabel()->text(),
-                 QStringLiteral("Meeting notes"));
+    EVENTUALLY_EQ(view->recentRows()[0]->screenshotRow()->newNameLabel()->text(), QStringLiteral("Meeting notes"));
 
     // Undo from the row puts the file's first name back.
     screens::PopoverRow *fresh = view->recentRows()[0];
@@ -153,7 +153,7 @@ TEST_F(CapsulePopoverRealState, InlineRenameAndUndoReachTheFiles)
     QTest::mouseClick(fresh->screenshotRow()->actionButtons()[0], Qt::LeftButton);
     const QString original = QFileInfo(renamedPath).absolutePath() + QLatin1Char('/') + shot.originalName;
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(original); }, kNamingTimeoutMs));
-    QTRY_COMPARE(view->recentRows().size(), 1);
+    EVENTUALLY_EQ(view->recentRows().size(), 1);
 }
 
 TEST_F(CapsulePopoverRealState, CapsuleUndoRevertsTheShownRename)
@@ -173,7 +173,7 @@ TEST_F(CapsulePopoverRealState, CapsuleUndoRevertsTheShownRename)
     const QString original = QFileInfo(renamed.path).absolutePath() + QLatin1Char('/') + renamed.originalName;
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(original); }, kNamingTimeoutMs));
     EXPECT_FALSE(QFileInfo::exists(renamed.path));
-    QTRY_VERIFY(state->recent().isEmpty());
+    EVENTUALLY_TRUE(state->recent().isEmpty());
     EXPECT_EQ(capsule.phase(), screens::CapsuleState::Phase::hidden());
 }
 

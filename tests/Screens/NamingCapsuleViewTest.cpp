@@ -1,3 +1,4 @@
+#include "Support/Eventually.h"
 #include "Screens/NamingCapsuleView.h"
 
 #include "Screens/ScreenTestSupport.h"
@@ -181,7 +182,7 @@ TEST_F(NamingCapsuleViewTest, PicturesOfBothPills)
     state.setPhase(Phase::naming());
     shootBoth(QStringLiteral("capsule-naming"));
     state.setPhase(Phase::renamed(shot));
-    QTRY_VERIFY(!indexer::ThumbnailCache::shared().cachedThumbnail(shot.contentHash, 120).isNull());
+    EVENTUALLY_TRUE(!indexer::ThumbnailCache::shared().cachedThumbnail(shot.contentHash, 120).isNull());
     view->update();
     shootBoth(QStringLiteral("capsule-renamed"));
 }

@@ -1,3 +1,4 @@
+#include "Support/Eventually.h"
 #include "Screens/OnboardingState.h"
 #include "DesignSystem/Motion.h"
 #include "Screens/OnboardingFakeBackend.h"
@@ -49,7 +50,7 @@ protected:
         goTo(state, Step::folder);
         backend.addWatchedFolder(QStringLiteral("/home/u/Pictures/Screenshots"));
         backend.answerScan(pileOf(QStringLiteral("/home/u/Pictures/Screenshots"), count));
-        QTRY_VERIFY(state.pileCount().has_value());
+        EVENTUALLY_TRUE(state.pileCount().has_value());
     }
 
     testsupport::FakeOnboardingBackend backend;
@@ -87,7 +88,7 @@ TEST_F(OnboardingStateTest, VisibleStepsFollowThePileAndTheHotKey)
             state.advance(1);
             fresh.addWatchedFolder(QStringLiteral("/shots"));
             fresh.answerScan(pileOf(QStringLiteral("/shots"), *c.pile));
-            QTRY_VERIFY(state.pileCount().has_value());
+            EVENTUALLY_TRUE(state.pileCount().has_value());
         }
         EXPECT_EQ(state.visibleSteps(), c.steps) << "pile " << c.pile.value_or(-1);
     }
@@ -155,7 +156,7 @@ TEST_F(OnboardingStateTest, PileScanRunsOnceAFolderExistsAndKeepsItsAnswer)
     ASSERT_EQ(backend.scans.size(), 1u);
     EXPECT_FALSE(state->pileCount());
     backend.answerScan(pileOf(QStringLiteral("/shots"), 4));
-    QTRY_COMPARE(state->pileCount(), std::optional<int>(4));
+    EVENTUALLY_EQ(state->pileCount(), std::optional<int>(4));
     EXPECT_TRUE(state->visibleSteps().contains(Step::pile));
 
     backend.addWatchedFolder(QStringLiteral("/more"));
@@ -171,7 +172,7 @@ TEST_F(OnboardingStateTest, AnswerArrivingAfterTheStepWasLeftStillCounts)
     backend.addWatchedFolder(QStringLiteral("/shots"));
     state->advance(1);
     backend.answerScan(pileOf(QStringLiteral("/shots"), 2));
-    QTRY_COMPARE(state->pileCount(), std::optional<int>(2));
+    EVENTUALLY_EQ(state->pileCount(), std::optional<int>(2));
     EXPECT_TRUE(state->offersPile());
 }
 
@@ -181,7 +182,7 @@ TEST_F(OnboardingStateTest, ScanWithoutAnswerEndsWithAMessageAndRetriesOnTheNext
     state->advance(1);
     backend.addWatchedFolder(QStringLiteral("/unreachable"));
     backend.answerScan(std::nullopt);
-    QTRY_COMPARE(state->scanProblem(), std::optional(texts::scanFailed.toString()));
+    EVENTUALLY_EQ(state->scanProblem(), std::optional(texts::scanFailed.toString()));
     EXPECT_FALSE(state->pileCount());
     EXPECT_FALSE(state->visibleSteps().contains(Step::pile));
 
@@ -191,7 +192,7 @@ TEST_F(OnboardingStateTest, ScanWithoutAnswerEndsWithAMessageAndRetriesOnTheNext
     backend.scans.front()->setException(std::make_exception_ptr(std::runtime_error("unreadable")));
     backend.scans.front()->finish();
     backend.scans.clear();
-    QTRY_VERIFY(state->scanProblem().has_value());
+    EVENTUALLY_TRUE(state->scanProblem().has_value());
 
     backend.addWatchedFolder(QStringLiteral("/third"));
     ASSERT_EQ(backend.scans.size(), 1u);
@@ -200,7 +201,7 @@ TEST_F(OnboardingStateTest, ScanWithoutAnswerEndsWithAMessageAndRetriesOnTheNext
     backend.scans.front()->finish();
     backend.scans.clear();
     // A cancelled scan ends too.
-    QTRY_VERIFY(state->scanProblem().has_value());
+    EVENTUALLY_TRUE(state->scanProblem().has_value());
 }
 
 TEST_F(OnboardingStateTest, EmptyPileHidesThePileStepAndTheOffer)
@@ -336,7 +337,7 @@ TEST_F(OnboardingStateTest, PilePreviewAsksOnceAndKeepsEachFilesExtension)
     const pipeline::BatchProposal png =
         proposal(QStringLiteral("Screenshot 2.png"), QStringLiteral("Budget v2.1"));
     backend.answerProposals({jpeg, png});
-    QTRY_COMPARE(state->examples().size(), 2);
+    EVENTUALLY_EQ(state->examples().size(), 2);
     EXPECT_EQ(state->examples().at(0), (OnboardingState::Example{QStringLiteral("Screenshot 1.JPEG"),
                                                                  QStringLiteral("Train times.JPEG")}));
     EXPECT_EQ(state->examples().at(1).name, QStringLiteral("Budget v2.1.png"));
@@ -352,7 +353,7 @@ TEST_F(OnboardingStateTest, PreviewWithoutNamesEndsWithAMessageAndAsksAgainNextT
     deliverPile(*state, 2);
     state->advance(1);
     backend.answerProposals({});
-    QTRY_COMPARE(state->previewProblem(), std::optional(texts::previewFailed.toString()));
+    EVENTUALLY_EQ(state->previewProblem(), std::optional(texts::previewFailed.toString()));
     EXPECT_FALSE(state->previewing());
     EXPECT_TRUE(state->examples().isEmpty());
     state->advance(-1);
@@ -388,14 +389,14 @@ TEST_F(OnboardingStateTest, WelcomeExamplesComeOneByOneAndAllAtOnceWhenLeft)
     }
     auto state = makeState(false, 0.05);
     EXPECT_EQ(state->revealed(), 0);
-    QTRY_COMPARE(state->revealed(), 1);
+    EVENTUALLY_EQ(state->revealed(), 1);
     state->advance(1);
     EXPECT_EQ(state->revealed(), 3);
     state->advance(-1);
     EXPECT_EQ(state->revealed(), 3);
 
     auto slow = makeState(false, 1.0);
-    QTRY_COMPARE_WITH_TIMEOUT(slow->revealed(), 3, 5000);
+    EVENTUALLY_EQ(slow->revealed(), 3, 5000);
 }
 
 } // namespace

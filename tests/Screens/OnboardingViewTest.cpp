@@ -1,3 +1,4 @@
+#include "Support/Eventually.h"
 #include "Screens/OnboardingView.h"
 #include "Screens/MainWindowView.h"
 #include "Screens/OnboardingFakeBackend.h"
@@ -124,8 +125,7 @@ TEST_F(OnboardingViewTest, FolderPageGoesFromButtonToScanningToCounted)
     EXPECT_EQ(visibleButtons(*view.currentPage()), QStringList{texts::addAnotherFolder.toString()});
 
     backend.answerScan(pileOf(QStringLiteral("/home/u/Desktop"), 51));
-    QTRY_VERIFY(
-        visibleTexts(*view.currentPage()).contains(QStringLiteral("51 screenshots with timestamp names")));
+    EVENTUALLY_TRUE(visibleTexts(*view.currentPage()).contains(QStringLiteral("51 screenshots with timestamp names")));
     shown = visibleTexts(*view.currentPage());
     EXPECT_FALSE(shown.contains(texts::lookingThrough.toString()));
     EXPECT_TRUE(shown.contains(texts::pileMessageMedium.toString()));
@@ -158,14 +158,14 @@ TEST_F(OnboardingViewTest, ReturnPressesTheProminentButton)
 {
     OnboardingView view(backend);
     view.show();
-    QVERIFY2(QTest::qWaitForWindowExposed(&view), "window");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view)) << "window";
     view.setFocus();
     QTest::keyClick(&view, Qt::Key_Return);
     EXPECT_EQ(view.state().step(), Step::folder);
 
     backend.addWatchedFolder(QStringLiteral("/shots"));
     backend.answerScan(pileOf(QStringLiteral("/shots"), 12));
-    QTRY_VERIFY(view.state().offersPile());
+    EVENTUALLY_TRUE(view.state().offersPile());
     goTo(view.state(), Step::done);
     EXPECT_EQ(view.defaultButton()->text(), QStringLiteral("Plim My Pile (12)"));
     EXPECT_TRUE(visibleButtons(view).contains(texts::startUsing.toString()));
@@ -316,12 +316,12 @@ TEST_F(OnboardingViewTest, PilePageShowsPlaceholdersThenNamesOrAMessage)
     goTo(view.state(), Step::folder);
     backend.addWatchedFolder(QStringLiteral("/shots"));
     backend.answerScan(pileOf(QStringLiteral("/shots"), 2));
-    QTRY_VERIFY(view.state().pileCount());
+    EVENTUALLY_TRUE(view.state().pileCount());
     view.state().advance(1);
     ASSERT_EQ(view.state().step(), Step::pile);
     EXPECT_EQ(visibleTexts(*view.currentPage()).count(texts::naming.toString()), 3);
     backend.answerProposals({});
-    QTRY_VERIFY(visibleTexts(*view.currentPage()).contains(texts::previewFailed.toString()));
+    EVENTUALLY_TRUE(visibleTexts(*view.currentPage()).contains(texts::previewFailed.toString()));
     EXPECT_EQ(visibleTexts(*view.currentPage()).count(texts::naming.toString()), 0) << "no spinning for ever";
 }
 
@@ -343,7 +343,7 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
 
     state.advance(1);
     backend.answerScan(pileOf(QStringLiteral("/home/u/Pictures/Screenshots"), 37));
-    QTRY_VERIFY(state.pileCount());
+    EVENTUALLY_TRUE(state.pileCount());
     shoot(QStringLiteral("onboarding-folder"));
 
     state.advance(1);
@@ -358,7 +358,7 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
     second.originalName = QStringLiteral("Screenshot from 2026-12-13 17-40-02.jpg");
     second.stem = QStringLiteral("Train departures Berlin Hbf");
     backend.answerProposals({first, second});
-    QTRY_COMPARE(state.examples().size(), 2);
+    EVENTUALLY_EQ(state.examples().size(), 2);
     shoot(QStringLiteral("onboarding-pile"));
 
     state.advance(1);
@@ -429,7 +429,7 @@ TEST_F(OnboardingViewTest, SwapKeepsItsFadeUnderReduceMotion)
     root.resize(980, 640);
     backend.setOnboardingDone(true);
     EXPECT_TRUE(root.isSwapping());
-    QTRY_VERIFY_WITH_TIMEOUT(!root.isSwapping(), 5000);
+    EVENTUALLY_TRUE(!root.isSwapping(), 5000);
     EXPECT_TRUE(root.showsLibrary());
     EXPECT_FALSE(root.content()->isHidden()) << "the library shows once the fade ends";
 }

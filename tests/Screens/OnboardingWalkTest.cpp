@@ -1,3 +1,4 @@
+#include "Support/Eventually.h"
 #include "AppCore/AppStateTestSupport.h"
 
 #include "AppCore/BatchRenameModel.h"
@@ -74,12 +75,12 @@ TEST_F(OnboardingWalkTest, WalkThroughEveryStepIntoTheBatchRenameOfThePile)
             button->click();
     EXPECT_EQ(chooserStart, QUrl::fromLocalFile(shots)) << "the chooser opens where screenshots land";
     ASSERT_EQ(state->folders().size(), 1);
-    QTRY_COMPARE_WITH_TIMEOUT(guide.pileCount(), std::optional<int>(2), 20000);
+    EVENTUALLY_EQ(guide.pileCount(), std::optional<int>(2), 20000);
     EXPECT_EQ(guide.visibleSteps().size(), 7);
 
     pressReturn();
     ASSERT_EQ(guide.step(), Step::pile);
-    QTRY_COMPARE_WITH_TIMEOUT(guide.examples().size(), 2, kNamingTimeoutMs);
+    EVENTUALLY_EQ(guide.examples().size(), 2, kNamingTimeoutMs);
     for (const screens::OnboardingState::Example &example : guide.examples()) {
         EXPECT_TRUE(example.original.startsWith(u"Screenshot from 2026-12-16"));
         EXPECT_TRUE(example.name.endsWith(u".png"));
@@ -97,7 +98,7 @@ TEST_F(OnboardingWalkTest, WalkThroughEveryStepIntoTheBatchRenameOfThePile)
     EXPECT_EQ(guide.primaryTitle(), texts::skip);
     const QString taken = dropScreenshot(shots, 5);
     ASSERT_FALSE(taken.isEmpty());
-    QTRY_VERIFY_WITH_TIMEOUT(guide.latestTry().has_value(), kNamingTimeoutMs);
+    EVENTUALLY_TRUE(guide.latestTry().has_value(), kNamingTimeoutMs);
     EXPECT_EQ(guide.latestTry()->originalName, QFileInfo(taken).fileName());
     EXPECT_EQ(guide.confetti(), 1);
     EXPECT_EQ(guide.primaryTitle(), texts::continueTitle);

@@ -1,3 +1,4 @@
+#include "Support/Eventually.h"
 #include "Screens/PopoverView.h"
 #include "Screens/IconButton.h"
 #include "Screens/InlineRenameField.h"
@@ -166,7 +167,7 @@ TEST_F(PopoverViewTest, SearchShowsResultsByDateAndOnlyATrimmedQueryCounts)
     typeQuery(*view, QStringLiteral("invoice"));
     // The results show as soon as the query counts, empty until the search ran.
     EXPECT_EQ(view->content(), Content::noResults);
-    QTRY_COMPARE(view->content(), Content::results);
+    EVENTUALLY_EQ(view->content(), Content::results);
     ASSERT_EQ(view->resultRows().size(), 1);
     screens::ScreenshotRow *row = view->resultRows().first();
     EXPECT_EQ(row->shot().currentName, first.currentName);
@@ -332,7 +333,7 @@ TEST_F(PopoverViewTest, PicturesOfEachContent)
         PopoverHost host(view);
         host.show();
         for (auto *thumbnail : view->findChildren<design::ThumbnailView *>())
-            QTRY_VERIFY(thumbnail->hasImage());
+            EVENTUALLY_TRUE(thumbnail->hasImage());
         testsupport::writeLightAndDark(host, {384, 504}, name);
         testsupport::writeLightAndDark(host, {384, 504}, name, {.reduceTransparency = true});
     };

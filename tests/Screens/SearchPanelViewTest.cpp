@@ -1,3 +1,4 @@
+#include "Support/Eventually.h"
 #include "Screens/SearchPanelView.h"
 #include "AppCore/AppStateTestSupport.h"
 #include "AppCore/LibraryFiles.h"
@@ -154,7 +155,7 @@ TEST_F(SearchPanelTest, aClickAnywhereOnARowSelectsOpensAndCloses)
     ASSERT_EQ(view->rows().size(), 6);
     screens::SearchResultRow *third = view->rows().at(2);
     EXPECT_TRUE(view->isAnimating()) << "a new list moves the card's height";
-    QTRY_VERIFY(!view->isAnimating());
+    EVENTUALLY_TRUE(!view->isAnimating());
     // Left of the text, in the padding: the whole row takes the click.
     QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(3, third->height() / 2));
     EXPECT_EQ(search->selectedIndex(), 2);
@@ -247,12 +248,12 @@ TEST_F(SearchPanelTest, picturesOfTheEmptyPanelResultsAndNoMatches)
     searchsettingstest::shootLightAndDark(*view, u"search-panel-empty"_s);
     type(u"receipt"_s);
     QTest::keyClick(view->queryField(), Qt::Key_Down);
-    QTRY_VERIFY(!view->isAnimating());
+    EVENTUALLY_TRUE(!view->isAnimating());
     searchsettingstest::shootLightAndDark(*view, u"search-panel-results"_s);
     search->clear();
     view->queryField()->clear();
     type(u"zebra"_s);
-    QTRY_VERIFY(!view->isAnimating());
+    EVENTUALLY_TRUE(!view->isAnimating());
     view->adjustSize(); // a window shrinks to its content only when told
     searchsettingstest::shootLightAndDark(*view, u"search-panel-no-results"_s);
 }
@@ -278,7 +279,7 @@ TEST_F(SearchPanelStateTest, aWordOnARenamedScreenshotListsItAndReturnOpensIt)
     auto &view = *qobject_cast<SearchPanelView *>(panel.get());
     view.show();
     QTest::keyClicks(view.queryField(), u"weekly"_s);
-    QTRY_COMPARE_WITH_TIMEOUT(view.rows().size(), 1, 5000);
+    EVENTUALLY_EQ(view.rows().size(), 1, 5000);
     EXPECT_EQ(view.rows().constFirst()->subtitle().toLower(), u"item 3 of the weekly list"_s);
 
     QTest::keyClick(view.queryField(), Qt::Key_Return);

@@ -1,3 +1,4 @@
+#include "Support/Eventually.h"
 #include "Screens/SettingsView.h"
 #include "AppCore/AppStateTestSupport.h"
 #include "AppCore/LibraryModel.h"
@@ -266,7 +267,7 @@ TEST_F(SettingsViewTest, restoreRunsOnlyAfterConfirmingAndCancelKeepsTheLastLine
     confirm = true;
     actions.restoreCounts = std::pair<qint64, qint64>(12, 3);
     click(page.restoreButton());
-    QTRY_VERIFY(!page.restoreResultLabel()->isHidden());
+    EVENTUALLY_TRUE(!page.restoreResultLabel()->isHidden());
     EXPECT_EQ(page.restoreResultLabel()->text(),
               u"Restored 12. 3 were changed since and stayed as they are."_s);
 
@@ -456,7 +457,7 @@ TEST_F(SettingsViewTest, picturesOfEveryPage)
         click(view.picker()->segment(int(screens::allSettingsPages().indexOf(page))));
         if (auto *naming = pageOf<screens::NamingSettings>(view)) {
             click(naming->restoreButton());
-            QTRY_VERIFY(!naming->restoreResultLabel()->isHidden());
+            EVENTUALLY_TRUE(!naming->restoreResultLabel()->isHidden());
         }
         searchsettingstest::shootLightAndDark(view, u"settings-"_s + screens::toString(page));
     }
@@ -497,7 +498,7 @@ TEST_F(SettingsStateTest, pagesFollowTheLibraryModelAndRestoreARenamedScreenshot
     auto *naming = pageOf<screens::NamingSettings>(view);
     ASSERT_NE(naming, nullptr);
     click(naming->restoreButton());
-    QTRY_VERIFY_WITH_TIMEOUT(!naming->restoreResultLabel()->isHidden(), 10000);
+    EVENTUALLY_TRUE(!naming->restoreResultLabel()->isHidden(), 10000);
     EXPECT_EQ(naming->restoreResultLabel()->text(), u"Restored 1 screenshot."_s);
     EXPECT_TRUE(QFileInfo::exists(first));
 
@@ -562,7 +563,7 @@ TEST_F(SettingsStateTest, withoutALibraryRestoreSaysNothingCouldBeRestored)
     screens::SettingsAppState actions(*state);
     screens::NamingSettings page(actions, [](QWidget *) { return true; });
     click(page.restoreButton());
-    QTRY_VERIFY(!page.restoreResultLabel()->isHidden());
+    EVENTUALLY_TRUE(!page.restoreResultLabel()->isHidden());
     EXPECT_EQ(page.restoreResultLabel()->text(),
               u"Nothing could be restored: the Plimvale library isn\u2019t open."_s);
 }

@@ -1,3 +1,4 @@
+#include "Support/Eventually.h"
 #include "DesignSystem/ThumbnailView.h"
 #include "Screens/ElidedLabel.h"
 #include "Screens/FileDrag.h"
@@ -154,7 +155,7 @@ TEST_F(SharedRow, PicturesOfEachTrailingKind)
     layout->addWidget(new ScreenshotRow(c, 44, false, ScreenshotRow::Trailing::date(), now, &page));
     page.resize(360, 200);
     page.show();
-    QTRY_VERIFY(first->thumbnail()->hasImage());
+    EVENTUALLY_TRUE(first->thumbnail()->hasImage());
     testsupport::shootLightAndDark(page, {360, 200}, QStringLiteral("shared-rows"));
 }
 
