@@ -6,7 +6,10 @@
 #include "Plimvale/AppDelegate.h"
 #include "Plimvale/DesktopServices.h"
 #include "Plimvale/QuitOnSignals.h"
+#include "Plimvale/ScreenViews.h"
 #include "Plimvale/SingleInstance.h"
+#include "Plimvale/UpdateController.h"
+#include "Screens/ShellStatus.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -75,12 +78,25 @@ int main(int argc, char **argv)
         QDir(platform::paths::configHome()).filePath(QStringLiteral("Plimrook/Updates.json"));
     // On the pipeline's thread, so that the engine that recognises is the one warmed.
     environment.warmUp = [&state] { state.warmUp(); };
+    screens::ShellStatus shellStatus;
+    const auto choose = environment.chooseFolder;
+    environment.views = shell::screenViews(&shellStatus, [choose](const appcore::FolderRequest &request) {
+        return choose(request.prompt, request.message, request.canCreateFolders, request.startIn);
+    });
     shell::AppDelegate delegate(state, std::move(environment));
+    // The settings pages say when the shortcut was taken or no update address is set.
+    QObject::connect(
+        &delegate, &shell::AppDelegate::hotKeyStatusChanged, &shellStatus, [&delegate, &shellStatus] {
+            const auto status = delegate.hotKeyStatus();
+            shellStatus.setHotkeyRegistered(!status || *status == platform::HotKey::Result::registered);
+        });
     QObject::connect(&instance, &shell::SingleInstance::activationRequested, &delegate, [&delegate] {
         qCInfo(platform::log::app(), "started again by the user");
         delegate.reopen();
     });
     delegate.launch();
+    if (const auto updates = std::dynamic_pointer_cast<shell::UpdateController>(state.updates()))
+        shellStatus.setUpdateFeedSet(!updates->feedUrl().isEmpty());
 
     const QString folderToAdd = parser.value(addFolder);
     if (!folderToAdd.isEmpty())

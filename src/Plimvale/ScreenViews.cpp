@@ -1,0 +1,78 @@
+#include "Plimvale/ScreenViews.h"
+
+#include "Plimvale/CapsulePhase.h"
+#include "Screens/AppStateLibraryActions.h"
+#include "Screens/AppStatePopover.h"
+#include "Screens/CapsuleState.h"
+#include "Screens/LibraryView.h"
+#include "Screens/MainWindowView.h"
+#include "Screens/NamingCapsuleView.h"
+#include "Screens/OnboardingAppState.h"
+#include "Screens/SearchPanelAppState.h"
+#include "Screens/SettingsAppState.h"
+
+#include <QDateTime>
+
+namespace shell {
+
+namespace {
+
+// The capsule's view follows the shell's phase through a state of its own.
+screens::CapsuleState::Phase viewPhase(const CapsulePhase &phase)
+{
+    switch (phase.kind()) {
+    case CapsulePhase::Kind::naming:
+        return screens::CapsuleState::Phase::naming();
+    case CapsulePhase::Kind::renamed:
+        if (phase.screenshot())
+            return screens::CapsuleState::Phase::renamed(*phase.screenshot());
+        break;
+    case CapsulePhase::Kind::hidden:
+        break;
+    }
+    return screens::CapsuleState::Phase::hidden();
+}
+
+} // namespace
+
+ShellViews screenViews(screens::ShellStatus *status, appcore::FolderChooser chooseFolder)
+{
+    ShellViews views;
+    views.mainWindow = [status, chooseFolder](appcore::AppState &state, QWidget *parent) -> QWidget * {
+        auto *backend = new screens::OnboardingAppState(state, {chooseFolder, {}});
+        auto makeLibrary = [&state, status](QWidget *libraryParent) -> QWidget * {
+            auto *actions = new screens::AppStateLibraryActions(&state);
+            auto *library = new screens::LibraryView(
+                actions, QDateTime::currentDateTime(),
+                [&state, status](QWidget *settingsParent) {
+                    return screens::makeSettingsView(state, status, settingsParent);
+                },
+                nullptr, libraryParent);
+            actions->setParent(library);
+            return library;
+        };
+        auto *root = new screens::MainWindowView(*backend, makeLibrary, parent);
+        backend->setParent(root);
+        return root;
+    };
+    views.popover = [](appcore::AppState &state, std::function<void()> openLibrary,
+                       std::function<void()> openSettings, QWidget *parent) {
+        return screens::makePopoverView(state, std::move(openLibrary), std::move(openSettings), parent);
+    };
+    views.searchPanel = [](appcore::AppState &state, appcore::SearchModel &search,
+                           std::function<void()> close, QWidget *parent) {
+        return screens::makeSearchPanelView(state, search, std::move(close), parent);
+    };
+    views.capsule = [](CapsulePhase &phase, std::function<void(const store::Screenshot &)> undo,
+                       QWidget *parent) -> QWidget * {
+        auto *state = new screens::CapsuleState(viewPhase(phase));
+        auto *view = new screens::NamingCapsuleView(state, std::move(undo), parent);
+        state->setParent(view);
+        QObject::connect(&phase, &CapsulePhase::changed, state,
+                         [state, &phase] { state->setPhase(viewPhase(phase)); });
+        return view;
+    };
+    return views;
+}
+
+} // namespace shell
