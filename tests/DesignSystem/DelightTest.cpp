@@ -1,4 +1,3 @@
-#include "Support/Eventually.h"
 #include "DesignSystem/ConfettiBurst.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
@@ -8,6 +7,8 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST(Confetti, FiresOnlyOnChangesAndLeavesAfterItsLifetime)
     EXPECT_TRUE(confetti.isAnimating());
     ASSERT_TRUE(removed.wait(5000));
     EXPECT_GE(clock.elapsed(), 1550); // 1.6 s, give or take the timer's slack
-    EVENTUALLY_EQ(confetti.liveBursts(), 0, 5000);
+    ASSERT_TRUE(eventually([&] { return confetti.liveBursts() == 0; }, 5000));
     EXPECT_FALSE(confetti.isAnimating());
 }
 
@@ -135,7 +136,7 @@ TEST(Confetti, Picture)
     };
     confetti.setTrigger(1);
     QImage shot;
-    EVENTUALLY_TRUE(spread(shot = shoot()) > 60, 3000);
+    ASSERT_TRUE(eventually([&] { return spread(shot = shoot()) > 60; }, 3000));
     testsupport::writeArtifact(shot, QStringLiteral("confetti.png"));
 }
 
@@ -191,7 +192,7 @@ TEST(Scramble, RevealsWhenActiveAndAlwaysSaysTheFinalText)
     EXPECT_TRUE(text.isRevealing());
     EXPECT_NE(text.shownText(), text.text());
     EXPECT_EQ(text.accessibleName(), text.text());
-    EVENTUALLY_TRUE(!text.isRevealing(), 3000);
+    ASSERT_TRUE(eventually([&] { return !text.isRevealing(); }, 3000));
     EXPECT_EQ(text.shownText(), text.text());
 
     // Under reduce motion the plain text shows throughout.

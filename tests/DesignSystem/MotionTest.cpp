@@ -1,4 +1,3 @@
-#include "Support/Eventually.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/Animator.h"
 #include "DesignSystem/Spring.h"
@@ -11,6 +10,8 @@
 #include <QVBoxLayout>
 
 #include <QSignalSpy>
+
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -161,6 +162,6 @@ TEST(Motion, TransitionDrawsOverSnapshotsThenGoes)
         ASSERT_EQ(target, button);
         QTest::mouseClick(target, Qt::LeftButton);
         EXPECT_EQ(pressed.count(), 1);
-        EVENTUALLY_TRUE(overlay.isNull(), 3000);
+        ASSERT_TRUE(eventually([&] { return overlay.isNull(); }, 3000));
     }
 }

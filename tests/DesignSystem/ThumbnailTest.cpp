@@ -1,4 +1,3 @@
-#include "Support/Eventually.h"
 #include "DesignSystem/AppearanceSource.h"
 #include "DesignSystem/ThumbnailPainting.h"
 #include "DesignSystem/ThumbnailView.h"
@@ -15,6 +14,8 @@
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -71,7 +72,7 @@ protected:
     void settle(const QUrl &url, const QString &key, int size)
     {
         QFuture<QImage> answer = m_cache->thumbnail(url, key, size);
-        EVENTUALLY_TRUE(answer.isFinished(), 10000);
+        ASSERT_TRUE(eventually([&] { return answer.isFinished(); }, 10000));
         QCoreApplication::processEvents();
     }
 
@@ -203,10 +204,10 @@ TEST_F(Thumbnails, AReusedRowNeverShowsTheFileItShowedBefore)
                      qOverload<>(&QWidget::update));
     const auto centre = [&] { return list.viewport()->grab().toImage().pixel(30, 30); };
 
-    EVENTUALLY_TRUE(isRed(centre()), 10000);
+    ASSERT_TRUE(eventually([&] { return isRed(centre()); }, 10000));
     // The same row now shows the blue file: never red again, blue once loaded.
     item->setData(QUrl::fromLocalFile(bluePath), Qt::UserRole);
     item->setData(QStringLiteral("blue"), kKeyRole);
     EXPECT_FALSE(isRed(centre()));
-    EVENTUALLY_TRUE(isBlue(centre()), 10000);
+    ASSERT_TRUE(eventually([&] { return isBlue(centre()); }, 10000));
 }
