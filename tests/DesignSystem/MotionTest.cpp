@@ -1,8 +1,17 @@
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/Animator.h"
 #include "DesignSystem/Spring.h"
+#include "DesignSystem/Transition.h"
+
+#include <QLabel>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QVBoxLayout>
 
 #include <QSignalSpy>
+
+#include "Eventually.h"
 
 #include <gtest/gtest.h>
 
@@ -114,4 +123,45 @@ TEST(Motion, AnimatorCurveReachesTargetAndStops)
     ASSERT_TRUE(finished.wait(5000));
     EXPECT_EQ(animator.value(), 20);
     EXPECT_FALSE(animator.isRunning());
+}
+
+TEST(Motion, TransitionDrawsOverSnapshotsThenGoes)
+{
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto *label = new QLabel(QStringLiteral("Before"));
+    auto *button = new QPushButton(QStringLiteral("Press"));
+    layout->addWidget(label);
+    layout->addWidget(button);
+    window.resize(200, 120);
+    window.setAttribute(Qt::WA_DontShowOnScreen);
+    window.show();
+
+    {
+        const ScopedTimeScale scale(0);
+        bool changed = false;
+        EXPECT_EQ(Transition::run(&window, Transition::Kind::crossFade, Motion::standard(),
+                                  [&] { changed = true; }),
+                  nullptr);
+        EXPECT_TRUE(changed);
+    }
+    const ScopedTimeScale scale(1);
+    for (const auto kind :
+         {Transition::Kind::crossFade, Transition::Kind::slideLeft, Transition::Kind::scale}) {
+        QPointer<Transition> overlay = Transition::run(&window, kind, Motion::quick(), [&] {
+            label->setText(label->text() == QLatin1String("After") ? QStringLiteral("Before")
+                                                                   : QStringLiteral("After"));
+        });
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(overlay->geometry(), window.rect());
+        EXPECT_NE(label->text(), QString()); // the widget already holds its new state
+        // Clicks go to the widget below the overlay.
+        QSignalSpy pressed(button, &QPushButton::clicked);
+        const QPoint onButton = button->geometry().center();
+        QWidget *target = window.childAt(onButton);
+        ASSERT_EQ(target, button);
+        QTest::mouseClick(target, Qt::LeftButton);
+        EXPECT_EQ(pressed.count(), 1);
+        ASSERT_TRUE(eventually([&] { return overlay.isNull(); }, 3000));
+    }
 }

@@ -1,0 +1,151 @@
+#include "DesignSystem/ConfettiBurst.h"
+
+#include "DesignSystem/Glass.h"
+#include "DesignSystem/Motion.h"
+#include "DesignSystem/ResolvedAppearance.h"
+
+#include <QEasingCurve>
+#include <QPainter>
+
+#include <cmath>
+#include <numbers>
+
+namespace design {
+namespace {
+
+constexpr double kFlightSeconds = 1.4;
+constexpr double kLifetimeSeconds = 1.6;
+constexpr double kDrop = 140; // every end point sinks this far
+
+double between(QRandomGenerator &random, double lo, double hi)
+{
+    return lo + (hi - lo) * random.generateDouble();
+}
+
+const QEasingCurve &flightCurve()
+{
+    static const QEasingCurve curve = [] {
+        QEasingCurve c(QEasingCurve::BezierSpline);
+        c.addCubicBezierSegment(QPointF(0.15, 0.7), QPointF(0.35, 1.0), QPointF(1, 1));
+        return c;
+    }();
+    return curve;
+}
+
+} // namespace
+
+ConfettiBurst::ConfettiBurst(int trigger, int pieces, QWidget *parent)
+    : QWidget(parent), m_trigger(trigger), m_pieces(std::max(0, pieces)),
+      m_random(QRandomGenerator::global()->generate())
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setAttribute(Qt::WA_NoSystemBackground);
+    setFocusPolicy(Qt::NoFocus);
+    m_frames.setInterval(16);
+    connect(&m_frames, &QTimer::timeout, this, [this] {
+        bool flying = false;
+        for (const Burst &burst : m_bursts)
+            flying = flying || progress(burst) < 1;
+        if (!flying)
+            m_frames.stop();
+        update();
+    });
+}
+
+QList<QColor> ConfettiBurst::palette(ColorScheme scheme)
+{
+    return {PlimColor::accent.resolve(scheme),
+            rgb(0x9C, 0x90, 0xFF),
+            rgb(0xFF, 0xB5, 0x9E),
+            rgb(0x8F, 0xD6, 0xB4),
+            rgb(0x5B, 0xC8, 0xF5),
+            rgb(0xF7, 0xC8, 0x73)};
+}
+
+ConfettiBurst::Piece ConfettiBurst::makePiece(QRandomGenerator &random)
+{
+    Piece piece;
+    piece.colorIndex = int(random.bounded(6));
+    piece.angle = between(random, -150, -30) * std::numbers::pi / 180;
+    piece.distance = between(random, 90, 220);
+    piece.spin = between(random, -540, 540);
+    piece.size = QSizeF(between(random, 5, 9), between(random, 8, 14));
+    piece.round = random.bounded(2) == 1;
+    return piece;
+}
+
+QPointF ConfettiBurst::offset(const Piece &piece, double progress)
+{
+    return QPointF(std::cos(piece.angle) * piece.distance, std::sin(piece.angle) * piece.distance + kDrop) *
+           progress;
+}
+
+void ConfettiBurst::setTrigger(int trigger)
+{
+    if (trigger == m_trigger)
+        return;
+    m_trigger = trigger;
+    fire();
+}
+
+void ConfettiBurst::fire()
+{
+    if (ResolvedAppearance::of(this).reduceMotion())
+        return;
+    Burst burst{m_nextId++, {}, {}, timeScale()};
+    for (int i = 0; i < m_pieces; ++i)
+        burst.pieces << makePiece(m_random);
+    burst.clock.start();
+    const quint64 id = burst.id;
+    m_bursts << burst;
+    // Never cancelled: a burst always leaves on its own schedule.
+    QTimer::singleShot(scaled(kLifetimeSeconds), this, [this, id] {
+        m_bursts.removeIf([id](const Burst &b) { return b.id == id; });
+        update();
+        Q_EMIT burstRemoved();
+    });
+    if (burst.scale > 0 && !m_frames.isActive())
+        m_frames.start();
+    update();
+}
+
+double ConfettiBurst::progress(const Burst &burst) const
+{
+    if (burst.scale <= 0)
+        return 1;
+    const double seconds = burst.clock.nsecsElapsed() / 1e9 / burst.scale;
+    return std::min(1.0, seconds / kFlightSeconds);
+}
+
+void ConfettiBurst::paintEvent(QPaintEvent *)
+{
+    if (m_bursts.isEmpty())
+        return;
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    const QList<QColor> colors = palette(ResolvedAppearance::of(this).scheme);
+    const QPointF centre = QRectF(rect()).center();
+    for (const Burst &burst : m_bursts) {
+        const double t = flightCurve().valueForProgress(progress(burst));
+        if (t >= 1)
+            continue; // faded out; waits invisible for its removal
+        for (const Piece &piece : burst.pieces) {
+            painter.save();
+            painter.translate(centre + offset(piece, t));
+            painter.rotate(piece.spin * t);
+            painter.setOpacity(1 - t);
+            painter.setBrush(colors.at(piece.colorIndex));
+            const double w = piece.size.width();
+            if (piece.round) {
+                painter.drawEllipse(QRectF(-w / 2, -w / 2, w, w));
+            } else {
+                const double h = piece.size.height();
+                painter.drawPath(roundedRect(QRectF(-w / 2, -h / 2, w, h), 2));
+            }
+            painter.restore();
+        }
+    }
+}
+
+} // namespace design
