@@ -138,9 +138,28 @@ std::array<std::uint16_t, 4> HotKey::lockVariants() const
     return {0, XCB_MOD_MASK_LOCK, m_numLock, static_cast<std::uint16_t>(XCB_MOD_MASK_LOCK | m_numLock)};
 }
 
+bool HotKey::waylandSession() const
+{
+    return m_display.isEmpty() && !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY");
+}
+
 HotKey::Result HotKey::registerKey(QKeyCombination combination, std::function<void()> handler)
 {
     unregister();
+    if (waylandSession()) {
+        // Key grabs through XWayland only see keys while an X window has focus.
+        if (!HotKeyPortal::isPresent())
+            return Result::unavailable;
+        if (!m_portal) {
+            m_portal = new HotKeyPortal(this);
+            connect(m_portal, &HotKeyPortal::declined, this, [this] {
+                m_portalBound = false;
+                Q_EMIT refused();
+            });
+        }
+        m_portalBound = m_portal->bind(combination, std::move(handler));
+        return m_portalBound ? Result::registered : Result::unavailable;
+    }
     if (!connectDisplay())
         return Result::unavailable;
     const auto keysym = keysymOf(combination.key());
@@ -178,6 +197,9 @@ HotKey::Result HotKey::registerKey(QKeyCombination combination, std::function<vo
 
 void HotKey::unregister()
 {
+    if (m_portal && m_portalBound)
+        m_portal->unbind();
+    m_portalBound = false;
     if (m_connection && m_keycode != 0) {
         for (const std::uint16_t variant : lockVariants())
             xcb_ungrab_key(m_connection, m_keycode, m_root, m_modifiers | variant);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Platform/HotKeyPortal.h"
+
 #include <QByteArray>
 #include <QKeyCombination>
 #include <QObject>
@@ -15,9 +17,10 @@ struct xcb_connection_t;
 namespace platform {
 
 // One global key combination that calls a handler on the main thread, even
-// while another application has the keyboard focus. On X11 (and XWayland) it
-// is a passive key grab on the root window, taken through a connection of its
-// own, so it works whichever platform plugin Qt runs on. Main thread only.
+// while another application has the keyboard focus. On X11 it is a passive
+// key grab on the root window, taken through a connection of its own, so it
+// works whichever platform plugin Qt runs on. In a Wayland session it is the
+// desktop portal's GlobalShortcuts, where the desktop offers it. Main thread only.
 class HotKey : public QObject {
     Q_OBJECT
 public:
@@ -29,7 +32,8 @@ public:
         unavailable,
     };
 
-    // `display` is the X display to use; empty for $DISPLAY.
+    // `display` is the X display to use; empty for the session's own (the
+    // portal in a Wayland session, else $DISPLAY).
     explicit HotKey(const QByteArray &display = QByteArray(), QObject *parent = nullptr);
     ~HotKey() override;
 
@@ -38,7 +42,12 @@ public:
     Result registerKey(QKeyCombination combination, std::function<void()> handler);
     // Safe when nothing is registered.
     void unregister();
-    bool isRegistered() const { return m_keycode != 0; }
+    bool isRegistered() const { return m_keycode != 0 || m_portalBound; }
+
+Q_SIGNALS:
+    // The desktop declined a combination after registerKey answered
+    // registered (the portal asks the user); nothing is registered now.
+    void refused();
 
 private:
     bool connectDisplay();
@@ -46,7 +55,11 @@ private:
     std::uint16_t numLockMask() const;
     std::array<std::uint16_t, 4> lockVariants() const;
 
+    bool waylandSession() const;
+
     QByteArray m_display;
+    HotKeyPortal *m_portal = nullptr;
+    bool m_portalBound = false;
     xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_root = 0;
     std::unique_ptr<QSocketNotifier> m_notifier;

@@ -72,6 +72,10 @@ ShellEnvironment ShellEnvironment::desktop()
 AppDelegate::AppDelegate(appcore::AppState &state, ShellEnvironment environment, QObject *parent)
     : QObject(parent), m_state(state), m_env(std::move(environment)), m_hotKey(m_env.hotKeyDisplay)
 {
+    connect(&m_hotKey, &platform::HotKey::refused, this, [this] {
+        m_hotKeyStatus = platform::HotKey::Result::refused;
+        Q_EMIT hotKeyStatusChanged();
+    });
     const ShellEnvironment defaults = ShellEnvironment::desktop();
     if (!m_env.screens)
         m_env.screens = defaults.screens;

@@ -2,6 +2,7 @@
 
 #include "AppCore/AppState.h"
 #include "DesignSystem/GlassFrame.h"
+#include "DesignSystem/Palette.h"
 #include "DesignSystem/Tokens.h"
 
 #include <QHBoxLayout>
@@ -36,48 +37,62 @@ IconRow rowFor(appcore::MenuBarState state)
 }
 
 // Our own drawing when the icon theme has nothing: a picture frame with a
-// mark for the state, in the light grey trays show on dark panels.
-QPixmap paintedIcon(appcore::MenuBarState state, int side, qreal opacity)
+// mark for the state, light with a dark rim, so it reads on light and dark
+// panels alike.
+QPainterPath glyph(appcore::MenuBarState state, qreal unit)
 {
-    QPixmap pixmap(side, side);
-    pixmap.fill(Qt::transparent);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setOpacity(opacity);
-    const qreal unit = side / 22.0;
-    QPen pen(QColor(0xEE, 0xEE, 0xF2), 1.6 * unit);
-    painter.setPen(pen);
-    painter.drawRoundedRect(QRectF(2.5 * unit, 4.5 * unit, 17 * unit, 13 * unit), 2.5 * unit, 2.5 * unit);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(QColor(0xEE, 0xEE, 0xF2));
+    QPainterPath path;
+    QPainterPath frame;
+    frame.addRoundedRect(QRectF(2.5 * unit, 4.5 * unit, 17 * unit, 13 * unit), 2.5 * unit, 2.5 * unit);
+    QPainterPath hole;
+    hole.addRoundedRect(QRectF(4.3 * unit, 6.3 * unit, 13.4 * unit, 9.4 * unit), 1.2 * unit, 1.2 * unit);
+    path = frame.subtracted(hole);
     switch (state) {
     case appcore::MenuBarState::watching: {
         QPainterPath hill;
         hill.moveTo(5 * unit, 15.5 * unit);
         hill.lineTo(10 * unit, 10 * unit);
         hill.lineTo(17 * unit, 15.5 * unit);
-        painter.drawPath(hill);
-        painter.drawEllipse(QPointF(14.5 * unit, 8.5 * unit), 1.6 * unit, 1.6 * unit);
+        hill.closeSubpath();
+        path.addPath(hill);
+        path.addEllipse(QPointF(14.5 * unit, 8.8 * unit), 1.5 * unit, 1.5 * unit);
         break;
     }
     case appcore::MenuBarState::paused:
-        painter.drawRect(QRectF(8 * unit, 8 * unit, 2 * unit, 7 * unit));
-        painter.drawRect(QRectF(12 * unit, 8 * unit, 2 * unit, 7 * unit));
+        path.addRect(QRectF(8 * unit, 8 * unit, 2 * unit, 7 * unit));
+        path.addRect(QRectF(12 * unit, 8 * unit, 2 * unit, 7 * unit));
         break;
     case appcore::MenuBarState::attention:
-        painter.drawRect(QRectF(10 * unit, 7.5 * unit, 2 * unit, 5 * unit));
-        painter.drawEllipse(QPointF(11 * unit, 14.5 * unit), 1.1 * unit, 1.1 * unit);
+        path.addRect(QRectF(10 * unit, 7.5 * unit, 2 * unit, 5 * unit));
+        path.addEllipse(QPointF(11 * unit, 14.5 * unit), 1.1 * unit, 1.1 * unit);
         break;
     case appcore::MenuBarState::updateAvailable: {
-        painter.drawRect(QRectF(10 * unit, 7 * unit, 2 * unit, 5 * unit));
+        path.addRect(QRectF(10 * unit, 7 * unit, 2 * unit, 5 * unit));
         QPainterPath arrow;
         arrow.moveTo(7.5 * unit, 11.5 * unit);
         arrow.lineTo(14.5 * unit, 11.5 * unit);
         arrow.lineTo(11 * unit, 15.5 * unit);
-        painter.drawPath(arrow);
+        arrow.closeSubpath();
+        path.addPath(arrow);
         break;
     }
     }
+    return path.simplified();
+}
+
+QPixmap paintedIcon(appcore::MenuBarState state, int side)
+{
+    QPixmap pixmap(side, side);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = glyph(state, side / 22.0);
+    painter.setPen(QPen(design::PlimColor::ink.resolve(design::ColorScheme::light), side / 11.0,
+                        Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setBrush(design::PlimColor::paper);
+    painter.drawPath(path);
+    painter.setPen(Qt::NoPen);
+    painter.drawPath(path);
     return pixmap;
 }
 
@@ -89,7 +104,7 @@ QIcon StatusItemController::iconFor(appcore::MenuBarState state, bool dimmed)
     const QIcon themed = QIcon::fromTheme(QString::fromLatin1(rowFor(state).themeName));
     QIcon icon;
     for (const int side : {16, 22, 24, 32, 48}) {
-        QPixmap pixmap = themed.isNull() ? paintedIcon(state, side, 1.0) : themed.pixmap(side);
+        QPixmap pixmap = themed.isNull() ? paintedIcon(state, side) : themed.pixmap(side);
         if (dimmed) {
             QPixmap faded(pixmap.size());
             faded.fill(Qt::transparent);

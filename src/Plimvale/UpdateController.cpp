@@ -45,26 +45,29 @@ UpdateController::UpdateController(appcore::AppState &state, std::function<void(
         m_schedule.start(m_options.interval);
     });
     m_schedule.start(m_options.firstCheck);
+    // Read once: the menus ask often, and the main thread stays off the disk.
+    if (!m_options.settingsFile.isEmpty()) {
+        const auto settings = platform::openUserDefaults(m_options.settingsFile);
+        m_feedUrl = QUrl(settings->value(feedKey).toString());
+        m_automatic = settings->value(automaticKey, true).toBool();
+    }
 }
 
 UpdateController::~UpdateController() = default;
 
 QUrl UpdateController::feedUrl() const
 {
-    if (m_options.settingsFile.isEmpty())
-        return QUrl();
-    return QUrl(platform::openUserDefaults(m_options.settingsFile)->value(feedKey).toString());
+    return m_feedUrl;
 }
 
 bool UpdateController::automaticallyChecksForUpdates() const
 {
-    if (m_options.settingsFile.isEmpty())
-        return true;
-    return platform::openUserDefaults(m_options.settingsFile)->value(automaticKey, true).toBool();
+    return m_automatic;
 }
 
 void UpdateController::setAutomaticallyChecksForUpdates(bool value)
 {
+    m_automatic = value;
     if (m_options.settingsFile.isEmpty())
         return;
     auto settings = platform::openUserDefaults(m_options.settingsFile);

@@ -67,6 +67,8 @@ private:
     Options m_options;
     platform::updates::FeedClient m_client;
     QTimer m_schedule;
+    QUrl m_feedUrl;
+    bool m_automatic = true;
     std::optional<platform::updates::Release> m_reminder;
     std::unique_ptr<QWidget> m_window;
 };

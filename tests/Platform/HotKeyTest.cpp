@@ -133,3 +133,27 @@ TEST(HotKeyWithoutX, noDisplayIsUnavailable)
     EXPECT_EQ(hotKey.registerKey(altShiftSpace, [] {}), platform::HotKey::Result::unavailable);
     EXPECT_FALSE(hotKey.isRegistered());
 }
+
+TEST(HotKeyPortalTest, triggersAreNamedAsTheDesktopExpects)
+{
+    using platform::HotKeyPortal;
+    EXPECT_EQ(HotKeyPortal::triggerText(altShiftSpace), QStringLiteral("ALT+SHIFT+space"));
+    EXPECT_EQ(HotKeyPortal::triggerText(ctrlAltSpace), QStringLiteral("CTRL+ALT+space"));
+    EXPECT_EQ(HotKeyPortal::triggerText(QKeyCombination(Qt::AltModifier | Qt::MetaModifier, Qt::Key_S)),
+              QStringLiteral("ALT+LOGO+s"));
+    EXPECT_EQ(HotKeyPortal::triggerText(QKeyCombination(Qt::AltModifier, Qt::Key_F5)), QString());
+}
+
+TEST(HotKeyPortalTest, aWaylandSessionWithoutThePortalHasNoHotKey)
+{
+    const QByteArray savedWayland = qgetenv("WAYLAND_DISPLAY");
+    const QByteArray savedBus = qgetenv("DBUS_SESSION_BUS_ADDRESS");
+    qputenv("WAYLAND_DISPLAY", "wayland-plimvale-test");
+    qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/plimvale-bus");
+    platform::HotKey hotKey;
+    EXPECT_EQ(hotKey.registerKey(altShiftSpace, [] {}), platform::HotKey::Result::unavailable);
+    EXPECT_FALSE(hotKey.isRegistered());
+    for (const auto &[name, value] :
+         {std::pair{"WAYLAND_DISPLAY", savedWayland}, std::pair{"DBUS_SESSION_BUS_ADDRESS", savedBus}})
+        value.isNull() ? qunsetenv(name) : qputenv(name, value);
+}

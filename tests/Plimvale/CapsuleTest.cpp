@@ -135,3 +135,21 @@ TEST_F(CapsuleTest, aClickRightAfterThePopoverClosedDoesNotReopenIt)
         },
         3000));
 }
+
+TEST_F(CapsuleTest, thePopoverFadesInUnlessMotionIsReduced)
+{
+    delegate->statusItem()->show(QPoint(600, 10));
+    EXPECT_EQ(delegate->statusItem()->panel()->windowOpacity(), 1.0) << "reduced: at once";
+    delegate->statusItem()->panel()->close();
+
+    reduceMotion = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            delegate->statusItem()->togglePopover(QPoint(600, 10));
+            return delegate->statusItem()->isPopoverOpen();
+        },
+        3000));
+    EXPECT_LT(delegate->statusItem()->panel()->windowOpacity(), 1.0);
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return delegate->statusItem()->panel()->windowOpacity() == 1.0; }, 2000));
+}

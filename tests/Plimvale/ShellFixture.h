@@ -64,7 +64,7 @@ protected:
             return chosenFolder;
         };
         env.trayAvailable = [this] { return trayAvailable; };
-        env.reduceMotion = [] { return true; };
+        env.reduceMotion = [this] { return reduceMotion; };
         env.views.mainWindow = [this](appcore::AppState &viewState, QWidget *parent) {
             auto *view = new QWidget(parent);
             view->setProperty("library", QVariant::fromValue(static_cast<void *>(viewState.library())));
@@ -107,6 +107,7 @@ protected:
     QPoint pointer{640, 400};
     bool inFront = false;
     bool trayAvailable = true;
+    bool reduceMotion = true;
     QStringList chooserCalls;
     std::optional<QUrl> chosenFolder;
     int warmUps = 0;

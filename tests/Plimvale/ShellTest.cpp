@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QPushButton>
 
 using testsupport::ShellFixture;
 
@@ -36,7 +37,9 @@ TEST_F(ShellTest, theLibraryWindowOpensOnTheFirstRunOrWithoutATray)
         SCOPED_TRACE(c.what);
         settings->setOnboardingDone(c.onboardingDone);
         trayAvailable = c.tray;
+        testsupport::LogCapture log("app.plimrook.Plimrook.app");
         ASSERT_TRUE(launch());
+        EXPECT_EQ(log.count(QStringLiteral("no tray found")), c.tray ? 0 : 1);
         EXPECT_EQ(windowVisible(), c.windowShown);
         EXPECT_EQ(delegate->activationPolicy(),
                   c.windowShown ? shell::ActivationPolicy::regular : shell::ActivationPolicy::accessory);
@@ -309,4 +312,20 @@ TEST_F(ShellTest, theChosenShortcutTogglesTheSearchPanelAndTheOldOneIsLetGo)
     settings->setHotkey(appcore::HotkeyPreset::off);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->hotKey().isRegistered(); }, 5000));
     EXPECT_EQ(delegate->hotKeyStatus(), std::nullopt);
+}
+
+TEST_F(ShellTest, thePopoversOpenLibraryClosesItThenShowsTheWindow)
+{
+    settings->setOnboardingDone(true);
+    ASSERT_TRUE(launch());
+    delegate->statusItem()->show(QPoint(600, 10));
+    ASSERT_TRUE(delegate->statusItem()->isPopoverOpen());
+    QPushButton *open = nullptr;
+    for (QPushButton *button : delegate->statusItem()->panel()->findChildren<QPushButton *>())
+        if (button->text() == QStringLiteral("Open Library"))
+            open = button;
+    ASSERT_NE(open, nullptr);
+    open->click();
+    EXPECT_FALSE(delegate->statusItem()->isPopoverOpen());
+    EXPECT_TRUE(windowVisible());
 }

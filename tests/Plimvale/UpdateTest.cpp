@@ -147,3 +147,24 @@ TEST_F(UpdateTest, withoutAFeedOrWithAPlainRemoteOneNothingIsFetched)
     }
     EXPECT_EQ(server.requests(), 0);
 }
+
+TEST_F(UpdateTest, automaticChecksTurnedOffStayOffAndScheduledChecksStop)
+{
+    server.body = key.envelope(
+        SigningKey::releases({{QStringLiteral("2.0.0"), QStringLiteral("https://example.org/2")}}));
+    ASSERT_TRUE(launchWithFeed(server.url()));
+    EXPECT_TRUE(state->updates()->automaticallyChecksForUpdates());
+    state->updates()->setAutomaticallyChecksForUpdates(false);
+    delegate->updates()->checkInBackground();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(server.requests(), 0);
+
+    delegate.reset();
+    state.reset();
+    ASSERT_TRUE(launchWithFeed(server.url()));
+    EXPECT_FALSE(state->updates()->automaticallyChecksForUpdates());
+    // A check the user asks for still runs.
+    delegate->checkForUpdates();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return updateWindowShown(); }, 5000));
+    EXPECT_EQ(server.requests(), 1);
+}
