@@ -434,6 +434,30 @@ TEST_F(OnboardingViewTest, SwapKeepsItsFadeUnderReduceMotion)
     EXPECT_FALSE(root.content()->isHidden()) << "the library shows once the fade ends";
 }
 
+// With real motion: steps changed faster than their slides end, while pages
+// animate their own changes, still settle on one page in place.
+TEST_F(OnboardingViewTest, QuickMovesWhileSlidingSettleOnOnePage)
+{
+    design::setTimeScale(1);
+    screens::OnboardingStage stage(backend);
+    stage.resize(760, 560);
+    stage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+    OnboardingState &state = stage.card()->state();
+    state.advance(1);
+    backend.addWatchedFolder(QStringLiteral("/shots"));
+    state.advance(1);
+    state.advance(-1);
+    state.advance(1);
+    state.advance(1);
+    backend.setRecent({renamedScreenshot(3, QDateTime::currentDateTime().addSecs(1))});
+    ASSERT_EQ(state.step(), Step::tryIt);
+    EXPECT_TRUE(state.latestTry());
+    QTRY_COMPARE_WITH_TIMEOUT(stage.card()->findChildren<screens::OnboardingPage *>().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(stage.card()->currentPage()->pos(), QPoint(0, 0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!stage.card()->currentPage()->graphicsEffect(), 5000);
+}
+
 TEST_F(OnboardingViewTest, DonePageFiresTheCardsConfettiUnlessMotionIsReduced)
 {
     design::setTimeScale(1);
