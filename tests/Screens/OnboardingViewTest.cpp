@@ -335,7 +335,16 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
     const QSize size(760, 560);
     stage.resize(size);
     stage.show();
-    const auto shoot = [&](const QString &name) { testsupport::writeLightAndDark(stage, size, name); };
+    // Nothing is left half-way: one page, in place, fully opaque.
+    const auto expectSettled = [&] {
+        EXPECT_EQ(stage.card()->findChildren<screens::OnboardingPage *>().size(), 1);
+        EXPECT_EQ(stage.card()->currentPage()->pos(), QPoint(0, 0));
+        EXPECT_FALSE(stage.card()->currentPage()->graphicsEffect());
+    };
+    const auto shoot = [&](const QString &name) {
+        expectSettled();
+        testsupport::writeLightAndDark(stage, size, name);
+    };
 
     for (const ExampleRow *row : stage.card()->currentPage()->findChildren<ExampleRow *>())
         EXPECT_TRUE(row->revealed());
@@ -377,10 +386,7 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
 
     state.advance(1);
     ASSERT_EQ(state.step(), Step::done);
-    // Nothing is left half-way: one page, in place, fully opaque.
-    EXPECT_EQ(stage.card()->findChildren<screens::OnboardingPage *>().size(), 1);
-    EXPECT_EQ(stage.card()->currentPage()->pos(), QPoint(0, 0));
-    EXPECT_FALSE(stage.card()->currentPage()->graphicsEffect());
+    expectSettled();
     const auto [light, dark] = testsupport::writeLightAndDark(stage, size, QStringLiteral("onboarding-done"));
     EXPECT_NE(light.pixel(5, 5), dark.pixel(5, 5)) << "the backdrop follows the scheme";
 }
