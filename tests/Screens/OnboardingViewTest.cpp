@@ -329,7 +329,6 @@ TEST_F(OnboardingViewTest, PilePageShowsPlaceholdersThenNamesOrAMessage)
 // picture of each, light and dark, on the stage as the window shows it.
 TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
 {
-    backend.addWatchedFolder(QStringLiteral("/home/u/Pictures/Screenshots"));
     screens::OnboardingStage stage(backend);
     OnboardingState &state = stage.card()->state();
     const QSize size(760, 560);
@@ -351,6 +350,8 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
     shoot(QStringLiteral("onboarding-hi"));
 
     state.advance(1);
+    shoot(QStringLiteral("onboarding-folder-empty"));
+    backend.addWatchedFolder(QStringLiteral("/home/u/Pictures/Screenshots"));
     backend.answerScan(pileOf(QStringLiteral("/home/u/Pictures/Screenshots"), 37));
     QTRY_VERIFY(state.pileCount());
     shoot(QStringLiteral("onboarding-folder"));
