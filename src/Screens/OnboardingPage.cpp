@@ -1,6 +1,8 @@
 #include "Screens/OnboardingPage.h"
 
+#include "DesignSystem/Motion.h"
 #include "DesignSystem/Tokens.h"
+#include "DesignSystem/Transition.h"
 #include "Screens/OnboardingBackend.h"
 
 #include <QVBoxLayout>
@@ -23,6 +25,15 @@ OnboardingPage::OnboardingPage(OnboardingState &state, QWidget *parent)
     connect(&state.backend(), &OnboardingBackend::hotkeyChanged, this, [this] { refresh(); });
     connect(&state.backend(), &OnboardingBackend::namingStyleChanged, this, [this] { refresh(); });
     connect(&state.backend(), &OnboardingBackend::modelBannerChanged, this, [this] { refresh(); });
+}
+
+void OnboardingPage::animateChange(QWidget *target, bool scale, double response, double damping,
+                                   const std::function<void()> &change) const
+{
+    design::Transition::run(
+        target, scale ? design::Transition::Kind::scale : design::Transition::Kind::crossFade,
+        design::Motion::adapt(design::Animation::makeSpring(response, damping), m_state.reduceMotion()),
+        change);
 }
 
 OnboardingPage *makeOnboardingPage(OnboardingState::Step step, OnboardingState &state, QWidget *parent)

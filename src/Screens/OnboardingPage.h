@@ -5,6 +5,8 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include <functional>
+
 namespace screens {
 
 // The content of one step of the welcome guide. A page reads the guide's
@@ -21,6 +23,10 @@ protected:
     OnboardingBackend &backend() const { return m_state.backend(); }
     // The page's column: leading-aligned, 16 apart.
     QVBoxLayout *column() const { return m_column; }
+    // Runs `change` on `target` with a spring of the page's motion (a quick
+    // ease under reduce motion), drawn as a cross-fade or a scale.
+    void animateChange(QWidget *target, bool scale, double response, double damping,
+                       const std::function<void()> &change) const;
 
 private:
     OnboardingState &m_state;

@@ -65,13 +65,26 @@ public:
             lines->addWidget(line);
         lines->addStretch();
         row->addLayout(lines, 1);
-        column()->addWidget(statusCard(row, design::Radius::card));
+        m_card = statusCard(row, design::Radius::card);
+        column()->addWidget(m_card);
         refresh();
     }
 
     void refresh() override
     {
         const std::optional<store::Screenshot> latest = state().latestTry();
+        const std::optional<qint64> id = latest ? latest->id : std::nullopt;
+        if (m_cardId != id) {
+            m_cardId = id;
+            animateChange(m_card, true, 0.45, 0.7, [this, latest] { showTry(latest); });
+            return;
+        }
+        showTry(latest);
+    }
+
+private:
+    void showTry(const std::optional<store::Screenshot> &latest)
+    {
         m_mascot->setPose(latest ? Mascot::Pose::happy : Mascot::Pose::naming);
         m_original->setVisible(latest.has_value());
         m_current->setVisible(latest.has_value());
@@ -96,7 +109,8 @@ public:
         }
     }
 
-private:
+    RaisedBox *m_card;
+    std::optional<qint64> m_cardId;
     Mascot *m_mascot;
     TextLabel *m_headline;
     TextLabel *m_original;

@@ -39,8 +39,12 @@ public:
 
     void refresh() override
     {
-        for (qsizetype i = 0; i < m_rows.size(); ++i)
-            m_rows.at(i)->setRevealed(i < state().revealed());
+        for (qsizetype i = 0; i < m_rows.size(); ++i) {
+            ExampleRow *row = m_rows.at(i);
+            const bool revealed = i < state().revealed();
+            if (row->revealed() != revealed)
+                animateChange(row, false, 0.4, 0.72, [row, revealed] { row->setRevealed(revealed); });
+        }
     }
 
 private:
@@ -110,8 +114,17 @@ public:
     void refresh() override
     {
         const QList<store::WatchedFolder> folders = backend().folders();
-        m_allow->setVisible(folders.isEmpty());
-        m_summary->setVisible(!folders.isEmpty());
+        const bool empty = folders.isEmpty();
+        const auto place = [this, empty] {
+            m_allow->setVisible(empty);
+            m_summary->setVisible(!empty);
+        };
+        if (!m_empty)
+            place();
+        else if (*m_empty != empty)
+            // The summary card comes in (or goes) with a scale.
+            animateChange(this, true, 0.4, 0.8, place);
+        m_empty = empty;
         m_watching->setText(texts::watching.toString().arg(summary::folderNames(folders)));
         const std::optional<int> count = state().pileCount();
         const bool failed = !count && state().scanProblem();
@@ -128,6 +141,7 @@ public:
     }
 
 private:
+    std::optional<bool> m_empty;
     GuideButton *m_allow;
     QWidget *m_summary;
     Mascot *m_mascot;

@@ -329,19 +329,29 @@ TEST_F(OnboardingViewTest, PilePageShowsPlaceholdersThenNamesOrAMessage)
 // picture of each, light and dark, on the stage as the window shows it.
 TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
 {
-    backend.addWatchedFolder(QStringLiteral("/home/u/Pictures/Screenshots"));
     screens::OnboardingStage stage(backend);
     OnboardingState &state = stage.card()->state();
     const QSize size(760, 560);
     stage.resize(size);
     stage.show();
-    const auto shoot = [&](const QString &name) { testsupport::writeLightAndDark(stage, size, name); };
+    // Nothing is left half-way: one page, in place, fully opaque.
+    const auto expectSettled = [&] {
+        EXPECT_EQ(stage.card()->findChildren<screens::OnboardingPage *>().size(), 1);
+        EXPECT_EQ(stage.card()->currentPage()->pos(), QPoint(0, 0));
+        EXPECT_FALSE(stage.card()->currentPage()->graphicsEffect());
+    };
+    const auto shoot = [&](const QString &name) {
+        expectSettled();
+        testsupport::writeLightAndDark(stage, size, name);
+    };
 
     for (const ExampleRow *row : stage.card()->currentPage()->findChildren<ExampleRow *>())
         EXPECT_TRUE(row->revealed());
     shoot(QStringLiteral("onboarding-hi"));
 
     state.advance(1);
+    shoot(QStringLiteral("onboarding-folder-empty"));
+    backend.addWatchedFolder(QStringLiteral("/home/u/Pictures/Screenshots"));
     backend.answerScan(pileOf(QStringLiteral("/home/u/Pictures/Screenshots"), 37));
     EVENTUALLY_TRUE(state.pileCount());
     shoot(QStringLiteral("onboarding-folder"));
@@ -377,10 +387,7 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
 
     state.advance(1);
     ASSERT_EQ(state.step(), Step::done);
-    // Nothing is left half-way: one page, in place, fully opaque.
-    EXPECT_EQ(stage.card()->findChildren<screens::OnboardingPage *>().size(), 1);
-    EXPECT_EQ(stage.card()->currentPage()->pos(), QPoint(0, 0));
-    EXPECT_FALSE(stage.card()->currentPage()->graphicsEffect());
+    expectSettled();
     const auto [light, dark] = testsupport::writeLightAndDark(stage, size, QStringLiteral("onboarding-done"));
     EXPECT_NE(light.pixel(5, 5), dark.pixel(5, 5)) << "the backdrop follows the scheme";
 }
@@ -432,6 +439,30 @@ TEST_F(OnboardingViewTest, SwapKeepsItsFadeUnderReduceMotion)
     EVENTUALLY_TRUE(!root.isSwapping(), 5000);
     EXPECT_TRUE(root.showsLibrary());
     EXPECT_FALSE(root.content()->isHidden()) << "the library shows once the fade ends";
+}
+
+// With real motion: steps changed faster than their slides end, while pages
+// animate their own changes, still settle on one page in place.
+TEST_F(OnboardingViewTest, QuickMovesWhileSlidingSettleOnOnePage)
+{
+    design::setTimeScale(1);
+    screens::OnboardingStage stage(backend);
+    stage.resize(760, 560);
+    stage.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&stage));
+    OnboardingState &state = stage.card()->state();
+    state.advance(1);
+    backend.addWatchedFolder(QStringLiteral("/shots"));
+    state.advance(1);
+    state.advance(-1);
+    state.advance(1);
+    state.advance(1);
+    backend.setRecent({renamedScreenshot(3, QDateTime::currentDateTime().addSecs(1))});
+    ASSERT_EQ(state.step(), Step::tryIt);
+    EXPECT_TRUE(state.latestTry());
+    QTRY_COMPARE_WITH_TIMEOUT(stage.card()->findChildren<screens::OnboardingPage *>().size(), 1, 5000);
+    QTRY_COMPARE_WITH_TIMEOUT(stage.card()->currentPage()->pos(), QPoint(0, 0), 5000);
+    QTRY_VERIFY_WITH_TIMEOUT(!stage.card()->currentPage()->graphicsEffect(), 5000);
 }
 
 TEST_F(OnboardingViewTest, DonePageFiresTheCardsConfettiUnlessMotionIsReduced)
