@@ -6,6 +6,7 @@
 //                [--reduce-motion] [--reduce-transparency] [--increase-contrast] [--no-compositor]
 //   widget-shots --all DIR      every view, light and dark, as DIR/<view>-<light|dark>.png
 
+#include "DesignSystem/Motion.h"
 #include "DesignSystem/WidgetShot.h"
 #include "ViewCatalog.h"
 
@@ -28,7 +29,11 @@ QTextStream &err()
 bool shoot(const widgetshots::View &view, const QString &state, QSize size,
            const design::ShotOptions &options, const QString &path)
 {
+    // Shown offscreen, as on screen, with every animation at its end at once.
+    const design::ScopedTimeScale still(0);
     std::unique_ptr<QWidget> widget = view.make(state);
+    widget->setAttribute(Qt::WA_DontShowOnScreen);
+    widget->show();
     if (view.ready) {
         // Images arrive from worker threads; wait for them, but not forever.
         const QDeadlineTimer deadline(10000);
