@@ -460,9 +460,9 @@ TEST_F(OnboardingViewTest, QuickMovesWhileSlidingSettleOnOnePage)
     backend.setRecent({renamedScreenshot(3, QDateTime::currentDateTime().addSecs(1))});
     ASSERT_EQ(state.step(), Step::tryIt);
     EXPECT_TRUE(state.latestTry());
-    QTRY_COMPARE_WITH_TIMEOUT(stage.card()->findChildren<screens::OnboardingPage *>().size(), 1, 5000);
-    QTRY_COMPARE_WITH_TIMEOUT(stage.card()->currentPage()->pos(), QPoint(0, 0), 5000);
-    QTRY_VERIFY_WITH_TIMEOUT(!stage.card()->currentPage()->graphicsEffect(), 5000);
+    EVENTUALLY_EQ(stage.card()->findChildren<screens::OnboardingPage *>().size(), 1, 5000);
+    EVENTUALLY_EQ(stage.card()->currentPage()->pos(), QPoint(0, 0), 5000);
+    EVENTUALLY_TRUE(!stage.card()->currentPage()->graphicsEffect(), 5000);
 }
 
 TEST_F(OnboardingViewTest, DonePageFiresTheCardsConfettiUnlessMotionIsReduced)
