@@ -95,6 +95,7 @@ SearchPanelView::SearchPanelView(SearchPanelActions &actions, appcore::SearchMod
     connect(m_heightAnimation, &design::Animator::valueChanged, this, [this](double value) {
         m_shownHeight = int(value + 0.5);
         m_card->setMask(QRegion(0, 0, cardWidth, m_shownHeight));
+        shapeHostWindow();
         update();
     });
     connect(m_heightAnimation, &design::Animator::finished, this, [this] { m_card->clearMask(); });
@@ -276,7 +277,19 @@ void SearchPanelView::settleHeight(bool animate)
     // At least the card and its shadow; a taller host gives it more room
     // below, never above: the card stays at the top.
     setMinimumHeight(topMargin + target + bottomMargin);
+    shapeHostWindow();
     update();
+}
+
+void SearchPanelView::shapeHostWindow()
+{
+    // Where nothing composites translucent windows, the host panel would show
+    // an opaque block around the card: it takes the card's outline instead.
+    QWidget *host = window();
+    if (host == this || host->testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    const QRectF card(QRectF(cardRect()).translated(mapTo(host, QPoint(0, 0))));
+    design::shapeTranslucentWindow(host, design::roundedRect(card, design::Radius::panel));
 }
 
 void SearchPanelView::openSelected()
@@ -333,6 +346,7 @@ bool SearchPanelView::eventFilter(QObject *watched, QEvent *event)
 void SearchPanelView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    shapeHostWindow();
     m_field->setFocus(Qt::ActiveWindowFocusReason);
 }
 

@@ -82,6 +82,7 @@ private:
     void openSelected();
     void revealSelected();
     void applyLook();
+    void shapeHostWindow();
 
     std::unique_ptr<SearchPanelActions> m_ownedActions;
     SearchPanelActions &m_actions;
