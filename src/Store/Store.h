@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -96,10 +97,10 @@ public:
                                          const QDateTime &now, int limit) const;
     LibraryCounts libraryCounts(const QTimeZone &zone, const QDateTime &now) const;
     // Visible screenshots created before `cutoff`, oldest first (equal times
-    // by id), at most `limit`. With `after`, the page that follows that
-    // screenshot in this order, so a caller can walk the whole library.
-    QList<Screenshot> screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
-                                               const std::optional<Screenshot> &after = std::nullopt) const;
+    // by id), read by one query and handed to `visit` until it returns false.
+    // The read stays open meanwhile, so `visit` should be quick.
+    void visitScreenshotsCreatedBefore(const QDateTime &cutoff,
+                                       const std::function<bool(const Screenshot &)> &visit) const;
     // One page of the named and fallback-named screenshots, newest createdAt
     // first (ties by higher id), starting after `after` (the last row of the
     // previous page; none for the first page). Rows change status without

@@ -8,8 +8,8 @@
 namespace store {
 
 // Dates are compared as the text they are stored as, which sorts in time order.
-// "+createdAt" drops the column's NUMERIC affinity, so SQLite does not try to
-// read the date text as a number on every row (the result is the same).
+// The lists and counts are served by the createdAt, category, folder and
+// flagged indexes of the schema; the queries keep createdAt bare so they can.
 
 namespace {
 
@@ -32,7 +32,7 @@ QList<Screenshot> Store::libraryScreenshots(const LibraryFilter &filter, const Q
         case LibraryFilter::Kind::all:
             break;
         case LibraryFilter::Kind::today:
-            narrowing = " AND +createdAt >= ?";
+            narrowing = " AND createdAt >= ?";
             break;
         case LibraryFilter::Kind::flagged:
             narrowing = " AND sensitiveKinds != ''";
@@ -81,18 +81,18 @@ LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) 
     const QDateTime dayStart = startOfToday(zone, now);
     return m_writer->read([&](db::Connection &c) {
         LibraryCounts counts;
-        {
-            // all, today and flagged in one pass over the table.
-            db::Statement totals(c, "SELECT count(*), coalesce(sum(+createdAt >= ?), 0),"
-                                    " coalesce(sum(sensitiveKinds != ''), 0)"
-                                    " FROM screenshot WHERE status NOT IN (?, ?)");
-            totals.bindAll(dayStart, missing, skipped);
-            if (totals.step()) {
-                counts.all = static_cast<int>(totals.int64(0));
-                counts.today = static_cast<int>(totals.int64(1));
-                counts.flagged = static_cast<int>(totals.int64(2));
-            }
-        }
+        // Each count reads an index of its own rather than the table.
+        auto count = [&](const char *narrowing, const std::optional<QDateTime> &since) {
+            db::Statement query(c, std::string("SELECT count(*) FROM screenshot WHERE status NOT IN (?, ?)") +
+                                       narrowing);
+            query.bindAll(missing, skipped);
+            if (since)
+                query.bind(3, *since);
+            return query.step() ? static_cast<int>(query.int64(0)) : 0;
+        };
+        counts.all = count("", std::nullopt);
+        counts.today = count(" AND createdAt >= ?", dayStart);
+        counts.flagged = count(" AND sensitiveKinds != ''", std::nullopt);
         db::Statement categories(c, "SELECT category, count(*) AS n FROM screenshot\n"
                                     "WHERE category IS NOT NULL AND status NOT IN (?, ?)\n"
                                     "GROUP BY category");
@@ -103,19 +103,16 @@ LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) 
     });
 }
 
-QList<Screenshot> Store::screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
-                                                  const std::optional<Screenshot> &after) const
+void Store::visitScreenshotsCreatedBefore(const QDateTime &cutoff,
+                                          const std::function<bool(const Screenshot &)> &visit) const
 {
-    // The stored date texts sort as the instants they name.
-    return m_writer->read([&](db::Connection &c) {
-        db::Statement query(c, "SELECT * FROM screenshot WHERE status NOT IN (?, ?) AND createdAt < ?\n"
-                               "  AND (? IS NULL OR createdAt > ? OR (createdAt = ? AND id > ?))\n"
-                               "ORDER BY createdAt, id LIMIT ?");
-        const std::optional<QDateTime> afterTime =
-            after ? std::optional<QDateTime>(after->createdAt) : std::nullopt;
-        const std::optional<qint64> afterId = after ? after->id : std::nullopt;
-        query.bindAll(missing, skipped, cutoff, afterTime, afterTime, afterTime, afterId.value_or(0), limit);
-        return rows::fetchAll<Screenshot>(query);
+    // The index on createdAt holds the rows in this order (the id breaking
+    // ties), so nothing is sorted and the walk stops where the caller does.
+    m_writer->read([&](db::Connection &c) {
+        db::Statement query(c, "SELECT * FROM screenshot WHERE createdAt < ? AND status NOT IN (?, ?)\n"
+                               "ORDER BY createdAt, id");
+        query.bindAll(cutoff, missing, skipped);
+        rows::forEach<Screenshot>(query, visit);
     });
 }
 

@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -139,30 +140,51 @@ TEST_F(Library, ScreenshotsCreatedBeforeWalkTheWholeLibraryOldestFirst)
     add(u"failed"_s, cutoff.addDays(-35), ScreenshotStatus::failed);
     const QStringList all{u"oldest"_s, u"tie-first"_s, u"tie-second"_s, u"failed"_s, u"newest-old"_s};
 
-    auto keys = [](const QList<Screenshot> &page) {
-        QStringList k;
-        for (const Screenshot &s : page)
-            k.append(s.path.mid(3));
-        return k;
-    };
-    EXPECT_EQ(keys(store->screenshotsCreatedBefore(cutoff, 100)), all);
-    EXPECT_EQ(keys(store->screenshotsCreatedBefore(cutoff, 2)), all.mid(0, 2));
-
-    // Pages of every size, the tie split across pages too, add up to the whole list once.
-    for (int pageSize = 1; pageSize <= 6; ++pageSize) {
-        SCOPED_TRACE(pageSize);
+    // One walk, oldest first, stopping where the visitor says.
+    for (const int wanted : {1, 3, 5, 100}) {
+        SCOPED_TRACE(wanted);
         QStringList walked;
-        std::optional<Screenshot> after;
-        for (int pages = 0; pages < 10; ++pages) {
-            const QList<Screenshot> page = store->screenshotsCreatedBefore(cutoff, pageSize, after);
-            walked += keys(page);
-            if (page.size() < pageSize)
-                break;
-            after = page.last();
-        }
-        EXPECT_EQ(walked, all);
+        store->visitScreenshotsCreatedBefore(cutoff, [&](const Screenshot &s) {
+            walked.append(s.path.mid(3));
+            return walked.size() < wanted;
+        });
+        EXPECT_EQ(walked, all.mid(0, wanted));
     }
-    EXPECT_TRUE(Store::inMemoryStore()->screenshotsCreatedBefore(cutoff, 10).isEmpty());
+    int visits = 0;
+    Store::inMemoryStore()->visitScreenshotsCreatedBefore(cutoff,
+                                                          [&](const Screenshot &) { return ++visits > 0; });
+    EXPECT_EQ(visits, 0);
+}
+
+// The lists, counts and cleanup walk read indexes in order: none scans the
+// table or sorts it, which at a hundred thousand rows costs tenths of a second.
+// (An index read whole, as for the counts, is far smaller than the table.)
+TEST_F(Library, ListsCountsAndTheCleanupWalkUseIndexes)
+{
+    RawDb raw(library.file());
+    const QString visible = u"status NOT IN ('missing', 'skipped')"_s;
+    const QStringList queries{
+        u"SELECT * FROM screenshot WHERE %1 ORDER BY createdAt DESC LIMIT 5000"_s,
+        u"SELECT * FROM screenshot WHERE %1 AND createdAt >= '2026-06-01' ORDER BY createdAt DESC LIMIT 5000"_s,
+        u"SELECT * FROM screenshot WHERE %1 AND sensitiveKinds != '' ORDER BY createdAt DESC LIMIT 5000"_s,
+        u"SELECT * FROM screenshot WHERE %1 AND category = 'chat' ORDER BY createdAt DESC LIMIT 5000"_s,
+        u"SELECT * FROM screenshot WHERE %1 AND folderId = 1 ORDER BY createdAt DESC LIMIT 5000"_s,
+        u"SELECT count(*) FROM screenshot WHERE %1 AND createdAt >= '2026-06-01'"_s,
+        u"SELECT count(*) FROM screenshot WHERE %1 AND sensitiveKinds != ''"_s,
+        u"SELECT category, count(*) AS n FROM screenshot WHERE category IS NOT NULL AND %1 GROUP BY category"_s,
+        u"SELECT * FROM screenshot WHERE createdAt < '2026-06-01' AND %1 ORDER BY createdAt, id"_s,
+    };
+    for (const QString &query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        QStringList plan;
+        for (const QVariantList &row : raw.rows(u"EXPLAIN QUERY PLAN "_s + query.arg(visible)))
+            plan.append(row.last().toString());
+        const QString joined = plan.join(u"; "_s);
+        EXPECT_TRUE(joined.contains(u"USING"_s)) << joined.toStdString();
+        EXPECT_FALSE(joined.contains(u"TEMP B-TREE"_s)) << joined.toStdString();
+        EXPECT_FALSE(QRegularExpression(u"SCAN screenshot(?! USING)"_s).match(joined).hasMatch())
+            << joined.toStdString();
+    }
 }
 
 TEST_F(Library, FiltersCompareByCaseAndPayload)
