@@ -246,12 +246,8 @@ QList<store::Screenshot> LibraryModel::findCleanupCandidates(const store::Store 
     // Only a screenshot created before the cutoff can qualify, so one walk
     // from the oldest, however large the library, stops once the list is full.
     const QDateTime cutoff = now.addSecs(-qint64(cleanupDays) * kSecondsPerDay);
-    QList<store::Screenshot> candidates;
-    store.visitScreenshotsCreatedBefore(cutoff, [&](const store::Screenshot &s) {
-        if (isCleanupCandidate(s, cutoff))
-            candidates.append(s);
-        return candidates.size() < listLimit;
-    });
+    QList<store::Screenshot> candidates = store.screenshotsCreatedBefore(
+        cutoff, listLimit, [&](const store::Screenshot &s) { return isCleanupCandidate(s, cutoff); });
     std::reverse(candidates.begin(), candidates.end()); // newest first, as the other lists
     return candidates;
 }

@@ -276,16 +276,6 @@ QList<Record> fetchAll(db::Statement &statement)
 }
 
 template <typename Record>
-void forEach(db::Statement &statement, const std::function<bool(const Record &)> &visit)
-{
-    if (!statement.step())
-        return;
-    const ColumnMap<Record> map = mapColumns<Record>(statement);
-    while (visit(readRow<Record>(statement, map)) && statement.step()) {
-    }
-}
-
-template <typename Record>
 std::optional<Record> fetchOne(db::Statement &statement)
 {
     if (!statement.step())
@@ -323,7 +313,6 @@ void updateAllColumns(db::Connection &connection, const Record &record)
 
 #define PLIM_STORE_RECORD(Record)                                                                            \
     template QList<Record> fetchAll<Record>(db::Statement &);                                                \
-    template void forEach<Record>(db::Statement &, const std::function<bool(const Record &)> &);        \
     template std::optional<Record> fetchOne<Record>(db::Statement &);                                        \
     template void insert<Record>(db::Connection &, Record &);                                                \
     template void updateAllColumns<Record>(db::Connection &, const Record &);

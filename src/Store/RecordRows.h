@@ -5,7 +5,6 @@
 
 #include <QList>
 
-#include <functional>
 #include <optional>
 
 // Reading rows into records and writing records into their tables. Columns are
@@ -16,10 +15,6 @@ namespace store::rows {
 // Every row the statement yields; a row that cannot be read fails the whole fetch.
 template <typename Record>
 QList<Record> fetchAll(db::Statement &statement);
-// Hands the rows to `visit` one by one until it returns false; the rows after
-// that are never read.
-template <typename Record>
-void forEach(db::Statement &statement, const std::function<bool(const Record &)> &visit);
 // The first row the statement yields, or none.
 template <typename Record>
 std::optional<Record> fetchOne(db::Statement &statement);

@@ -2,6 +2,7 @@
 #include "Store/Store.h"
 
 #include "Store/Database.h"
+#include "Store/DateText.h"
 #include "Store/DayStart.h"
 #include "Store/RecordRows.h"
 
@@ -81,7 +82,9 @@ LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) 
     const QDateTime dayStart = startOfToday(zone, now);
     return m_writer->read([&](db::Connection &c) {
         LibraryCounts counts;
-        // Each count reads an index of its own rather than the table.
+        // Each count reads an index rather than the table. The categories'
+        // counts read the category index whole, so the total is theirs plus
+        // the uncategorised, which that index finds at once.
         auto count = [&](const char *narrowing, const std::optional<QDateTime> &since) {
             db::Statement query(c, std::string("SELECT count(*) FROM screenshot WHERE status NOT IN (?, ?)") +
                                        narrowing);
@@ -90,29 +93,57 @@ LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) 
                 query.bind(3, *since);
             return query.step() ? static_cast<int>(query.int64(0)) : 0;
         };
-        counts.all = count("", std::nullopt);
-        counts.today = count(" AND createdAt >= ?", dayStart);
-        counts.flagged = count(" AND sensitiveKinds != ''", std::nullopt);
         db::Statement categories(c, "SELECT category, count(*) AS n FROM screenshot\n"
                                     "WHERE category IS NOT NULL AND status NOT IN (?, ?)\n"
                                     "GROUP BY category");
         categories.bindAll(missing, skipped);
-        while (categories.step())
-            counts.categories.insert(categories.text(0), static_cast<int>(categories.int64(1)));
+        counts.all = count(" AND category IS NULL", std::nullopt);
+        while (categories.step()) {
+            const int n = static_cast<int>(categories.int64(1));
+            counts.categories.insert(categories.text(0), n);
+            counts.all += n;
+        }
+        counts.today = count(" AND createdAt >= ?", dayStart);
+        counts.flagged = count(" AND sensitiveKinds != ''", std::nullopt);
         return counts;
     });
 }
 
-void Store::visitScreenshotsCreatedBefore(const QDateTime &cutoff,
-                                          const std::function<bool(const Screenshot &)> &visit) const
+QList<Screenshot> Store::screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
+                                                  const std::function<bool(const Screenshot &)> &take) const
 {
-    // The index on createdAt holds the rows in this order (the id breaking
-    // ties), so nothing is sorted and the walk stops where the caller does.
-    m_writer->read([&](db::Connection &c) {
-        db::Statement query(c, "SELECT * FROM screenshot WHERE createdAt < ? AND status NOT IN (?, ?)\n"
-                               "ORDER BY createdAt, id");
-        query.bindAll(cutoff, missing, skipped);
-        rows::forEach<Screenshot>(query, visit);
+    return m_writer->read([&](db::Connection &c) {
+        // The createdAt index holds the rows in this order (the id breaking
+        // ties), so nothing is sorted and the walk stops at the limit. It reads
+        // only what `take` looks at; the few rows taken are then read whole.
+        db::Statement walk(c, "SELECT id, path, createdAt FROM screenshot\n"
+                              "WHERE createdAt < ? AND status NOT IN (?, ?) ORDER BY createdAt, id");
+        walk.bindAll(cutoff, missing, skipped);
+        QList<qint64> taken;
+        Screenshot probe;
+        while (taken.size() < limit && walk.step()) {
+            const std::string_view created = walk.utf8(2);
+            const std::optional<QDateTime> createdAt =
+                datetext::parse(created.data(), static_cast<int>(created.size()));
+            if (!createdAt)
+                throw StoreError::decoding(
+                    QStringLiteral("Could not read Screenshot.createdAt: \"%1\" is not a date")
+                        .arg(QString::fromUtf8(created.data(), qsizetype(created.size()))));
+            probe.id = walk.int64(0);
+            probe.path = walk.text(1);
+            probe.createdAt = *createdAt;
+            if (take(probe))
+                taken.append(*probe.id);
+        }
+        QList<Screenshot> whole;
+        whole.reserve(taken.size());
+        for (const qint64 id : taken) {
+            db::Statement row(c, "SELECT * FROM screenshot WHERE id = ?"); // from the connection's cache
+            row.bindAll(id);
+            if (std::optional<Screenshot> s = rows::fetchOne<Screenshot>(row))
+                whole.append(std::move(*s));
+        }
+        return whole;
     });
 }
 

@@ -140,20 +140,28 @@ TEST_F(Library, ScreenshotsCreatedBeforeWalkTheWholeLibraryOldestFirst)
     add(u"failed"_s, cutoff.addDays(-35), ScreenshotStatus::failed);
     const QStringList all{u"oldest"_s, u"tie-first"_s, u"tie-second"_s, u"failed"_s, u"newest-old"_s};
 
-    // One walk, oldest first, stopping where the visitor says.
-    for (const int wanted : {1, 3, 5, 100}) {
-        SCOPED_TRACE(wanted);
-        QStringList walked;
-        store->visitScreenshotsCreatedBefore(cutoff, [&](const Screenshot &s) {
-            walked.append(s.path.mid(3));
-            return walked.size() < wanted;
-        });
-        EXPECT_EQ(walked, all.mid(0, wanted));
-    }
-    int visits = 0;
-    Store::inMemoryStore()->visitScreenshotsCreatedBefore(cutoff,
-                                                          [&](const Screenshot &) { return ++visits > 0; });
-    EXPECT_EQ(visits, 0);
+    auto keys = [](const QList<Screenshot> &list) {
+        QStringList k;
+        for (const Screenshot &s : list)
+            k.append(s.path.mid(3));
+        return k;
+    };
+    const auto everything = [](const Screenshot &) { return true; };
+    EXPECT_EQ(keys(store->screenshotsCreatedBefore(cutoff, 100, everything)), all);
+    EXPECT_EQ(keys(store->screenshotsCreatedBefore(cutoff, 2, everything)), all.mid(0, 2));
+
+    // The walk stops once `limit` are taken, whatever it passed over; what it
+    // takes comes back whole.
+    QStringList seen;
+    const QList<Screenshot> taken = store->screenshotsCreatedBefore(cutoff, 2, [&](const Screenshot &s) {
+        seen.append(s.path.mid(3));
+        return s.path.contains(u"tie"_s) || s.path.contains(u"newest"_s);
+    });
+    EXPECT_EQ(seen, all.mid(0, 3));
+    EXPECT_EQ(keys(taken), all.mid(1, 2));
+    ASSERT_EQ(taken.size(), 2);
+    EXPECT_EQ(taken.first(), *store->screenshotById(*taken.first().id));
+    EXPECT_TRUE(Store::inMemoryStore()->screenshotsCreatedBefore(cutoff, 10, everything).isEmpty());
 }
 
 // The lists, counts and cleanup walk read indexes in order: none scans the
@@ -169,6 +177,7 @@ TEST_F(Library, ListsCountsAndTheCleanupWalkUseIndexes)
         u"SELECT * FROM screenshot WHERE %1 AND sensitiveKinds != '' ORDER BY createdAt DESC LIMIT 5000"_s,
         u"SELECT * FROM screenshot WHERE %1 AND category = 'chat' ORDER BY createdAt DESC LIMIT 5000"_s,
         u"SELECT * FROM screenshot WHERE %1 AND folderId = 1 ORDER BY createdAt DESC LIMIT 5000"_s,
+        u"SELECT count(*) FROM screenshot WHERE %1 AND category IS NULL"_s,
         u"SELECT count(*) FROM screenshot WHERE %1 AND createdAt >= '2026-06-01'"_s,
         u"SELECT count(*) FROM screenshot WHERE %1 AND sensitiveKinds != ''"_s,
         u"SELECT category, count(*) AS n FROM screenshot WHERE category IS NOT NULL AND %1 GROUP BY category"_s,
