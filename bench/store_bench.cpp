@@ -261,9 +261,12 @@ int main(int argc, char **argv)
     const QString broad = std::max_element(prefixWeight.begin(), prefixWeight.end(), [](auto &a, auto &b) {
                               return a.second < b.second;
                           })->first;
-    const QString rare = wordWithFrequency(3, 10);
+    // Frequencies grow with the library: the same kinds of word at any size.
+    const int scale = std::max(1, count / 100'000);
+    const QString rare = wordWithFrequency(3 * scale, 10 * scale);
     const QString common = corpus.vocabulary[0];
-    const QString twoWords = wordWithFrequency(3000, 6000) + u' ' + wordWithFrequency(500, 1500);
+    const QString twoWords =
+        wordWithFrequency(3000 * scale, 6000 * scale) + u' ' + wordWithFrequency(500 * scale, 1500 * scale);
     std::printf(
         "queries: rare \"%s\" (%d texts), common \"%s\" (%d), broad prefix \"%s\", two words \"%s\"\n",
         qPrintable(rare), df[rare], qPrintable(common), df[common], qPrintable(broad), qPrintable(twoWords));
@@ -297,7 +300,12 @@ int main(int argc, char **argv)
         int found = 0;
         const Figures ours =
             time(s.runs, [&] { found = int(store->searchScreenshots(s.query, searchLimit).size()); });
-        const QString expression = *store::Store::matchExpression(s.query);
+        const std::optional<QString> match = store::Store::matchExpression(s.query);
+        if (!match) {
+            std::printf("%-34s no word of this kind in the library\n", s.label);
+            continue;
+        }
+        const QString expression = *match;
         const Figures bare = time(s.runs, [&] {
             rawQuery(raw, searchSql, [&](sqlite3_stmt *st) {
                 bindText(st, 1, expression);
