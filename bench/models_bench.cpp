@@ -1,13 +1,14 @@
 // Figures for the library and search models over a large library.
 //
-//   models_bench [SCREENSHOTS]    default 100000
+//   models_bench [SCREENSHOTS | --million]    default 100000
 //
 // Builds a library file of SCREENSHOTS rows (with their index entries) in a
 // temporary folder, then times LibraryModel::reload for each section, the day
 // grouping of 5000 screenshots, the cleanup list, and a search typed as eight
 // keystrokes, each keystroke searched at once (the worst case of the delay).
-// Targets: each reload and the grouping under 30 ms; the eight searches under
-// 50 ms together.
+// Every name holds the typed word, so each keystroke ranks the whole library.
+// Targets at 100,000: each reload and the grouping under 30 ms, the cleanup
+// reload under 100 ms; a keystroke's median under 30 ms, the worst under 100 ms.
 
 #include "AppCore/LibraryModel.h"
 #include "AppCore/SearchModel.h"
@@ -88,7 +89,8 @@ bool fill(const QString &file, int count)
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 ? QString::fromLocal8Bit(argv[1]).toInt() : 100000;
+    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const int count = first == u"--million"_s ? 1000000 : argc > 1 ? first.toInt() : 100000;
     QTemporaryDir dir;
     const QString file = dir.filePath(u"Plimrook.sqlite"_s);
     store::Store::openStore(file); // creates and migrates the schema
@@ -126,15 +128,24 @@ int main(int argc, char **argv)
 
     const QString typed = u"invoice "_s;
     for (const qint64 limit : {6, 8, 500}) {
+        std::vector<std::vector<double>> perKeystroke(std::size_t(typed.size()));
         const double typingMs = medianMs(runs, [&] {
             appcore::SearchModel search(store, limit);
             for (qsizetype n = 1; n <= typed.size(); ++n) {
+                QElapsedTimer keystroke;
+                keystroke.start();
                 search.setQuery(typed.left(n));
                 search.runSearch();
+                perKeystroke[std::size_t(n - 1)].push_back(double(keystroke.nsecsElapsed()) / 1e6);
             }
         });
-        std::printf("8 keystrokes searched, limit %-4lld  %8.2f ms\n", static_cast<long long>(limit),
-                    typingMs);
+        std::vector<double> medians;
+        for (const std::vector<double> &times : perKeystroke)
+            medians.push_back(median(times));
+        const double worst = *std::max_element(medians.begin(), medians.end());
+        std::printf(
+            "8 keystrokes searched, limit %-4lld  %8.2f ms  (keystroke median %.2f ms, worst %.2f ms)\n",
+            static_cast<long long>(limit), typingMs, median(medians), worst);
     }
     return 0;
 }

@@ -277,7 +277,9 @@ void AppState::reloadLibrary()
 void AppState::refreshRecent()
 {
     setRecent(loadRecent());
-    reloadLibrary();
+    // While the cleanup selection goes, the library is reloaded once at the end.
+    if (!m_trashingCleanup)
+        reloadLibrary();
 }
 
 QFuture<std::pair<qint64, qint64>> AppState::restoreAllOriginalNamesAction()
@@ -432,27 +434,33 @@ MenuBarState AppState::menuBarState() const
     return MenuBarState::watching;
 }
 
-void AppState::updateCleanupReminder(const QDateTime &now)
+QFuture<void> AppState::updateCleanupReminder(const QDateTime &now)
 {
+    const quint64 generation = ++m_reminderGeneration;
     const std::optional<QDateTime> seen = m_settings->cleanupReminderSeen();
-    if (seen && seen->msecsTo(now) < kReminderQuietMilliseconds) {
+    if (!m_store || (seen && seen->msecsTo(now) < kReminderQuietMilliseconds)) {
         setCleanupReminderCount(0);
-        return;
+        return QtFuture::makeReadyFuture();
     }
     // The same candidates the cleanup list shows, so the announced number is
-    // the number the user then finds there.
-    int count = 0;
-    if (m_store) {
-        try {
-            count = static_cast<int>(LibraryModel::findCleanupCandidates(*m_store, now).size());
-        } catch (const std::exception &) {
-        }
-    }
-    setCleanupReminderCount(count >= kReminderMinimum ? count : 0);
+    // the number the user then finds there. The walk checks files, so it runs
+    // off the main thread and never holds up the start.
+    return QtConcurrent::run([store = m_store, now] {
+               try {
+                   return static_cast<int>(LibraryModel::findCleanupCandidates(*store, now).size());
+               } catch (const std::exception &) {
+                   return 0;
+               }
+           })
+        .then(this, [this, generation](int count) {
+            if (generation == m_reminderGeneration)
+                setCleanupReminderCount(count >= kReminderMinimum ? count : 0);
+        });
 }
 
 void AppState::dismissCleanupReminder()
 {
+    ++m_reminderGeneration;
     m_settings->setCleanupReminderSeen(m_options.now());
     setCleanupReminderCount(0);
 }

@@ -156,7 +156,9 @@ public:
 
     // --- Menu bar, cleanup reminder ---
     MenuBarState menuBarState() const;
-    void updateCleanupReminder(const QDateTime &now);
+    // Counts the candidates off the main thread; the count is set when the
+    // returned future finishes (a dismissal meanwhile wins).
+    QFuture<void> updateCleanupReminder(const QDateTime &now);
     void dismissCleanupReminder();
     void reviewCleanup();
 
@@ -282,6 +284,7 @@ private:
     std::optional<QString> m_pendingUpdateVersion;
     std::unique_ptr<BatchRenameModel> m_batch;
     int m_cleanupReminderCount = 0;
+    quint64 m_reminderGeneration = 0; // a count started before a dismissal is dropped
     int m_searchPanelOpens = 0;
     std::shared_ptr<store::Store> m_store;
     std::unique_ptr<pipeline::Pipeline> m_pipeline;

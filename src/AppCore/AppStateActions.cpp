@@ -76,8 +76,10 @@ void AppState::trashNextCandidate(const QList<qint64> &ids, qsizetype index)
 {
     if (index == ids.size()) {
         m_trashingCleanup = false;
-        m_library->reloadCleanup();
         refreshRecent();
+        // The reload rebuilt the cleanup list only if that section is shown.
+        if (m_library->section().kind() != LibrarySection::Kind::cleanup)
+            m_library->reloadCleanup();
         return;
     }
     // The list may be old: a file opened since it was shown is no longer a

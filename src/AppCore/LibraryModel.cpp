@@ -37,6 +37,14 @@ std::optional<store::LibraryFilter> filterOf(const LibrarySection &section)
     return std::nullopt;
 }
 
+// Its file is still there and was last used (or, never used, created) before the cutoff.
+bool isCleanupCandidate(const store::Screenshot &s, const QDateTime &cutoff)
+{
+    if (!QFileInfo::exists(s.path))
+        return false;
+    return pipeline::FileOps::lastUsedDate(s.url()).value_or(s.createdAt) < cutoff;
+}
+
 } // namespace
 
 QList<ScreenshotDayGroup> dayGroups(const QList<store::Screenshot> &screenshots, const QDateTime &now,
@@ -227,32 +235,19 @@ QList<store::Screenshot> LibraryModel::cleanupCandidatesOlderThan(const QList<st
 {
     const QDateTime cutoff = now.addSecs(-qint64(days) * kSecondsPerDay);
     QList<store::Screenshot> candidates;
-    for (const store::Screenshot &s : screenshots) {
-        if (!QFileInfo::exists(s.path))
-            continue;
-        const QDateTime reference = pipeline::FileOps::lastUsedDate(s.url()).value_or(s.createdAt);
-        if (reference < cutoff)
+    for (const store::Screenshot &s : screenshots)
+        if (isCleanupCandidate(s, cutoff))
             candidates.append(s);
-    }
     return candidates;
 }
 
 QList<store::Screenshot> LibraryModel::findCleanupCandidates(const store::Store &store, const QDateTime &now)
 {
-    // Only a screenshot created before the cutoff can qualify, so the walk
-    // starts at the oldest and pages through the whole library, however large,
-    // until the list is full.
+    // Only a screenshot created before the cutoff can qualify, so one walk
+    // from the oldest, however large the library, stops once the list is full.
     const QDateTime cutoff = now.addSecs(-qint64(cleanupDays) * kSecondsPerDay);
-    QList<store::Screenshot> candidates;
-    std::optional<store::Screenshot> after;
-    for (;;) {
-        const QList<store::Screenshot> page = store.screenshotsCreatedBefore(cutoff, listLimit, after);
-        candidates += cleanupCandidatesOlderThan(page, cleanupDays, now);
-        if (candidates.size() >= listLimit || page.size() < listLimit)
-            break;
-        after = page.last();
-    }
-    candidates.resize(std::min<qsizetype>(candidates.size(), listLimit));
+    QList<store::Screenshot> candidates = store.screenshotsCreatedBefore(
+        cutoff, listLimit, [&](const store::Screenshot &s) { return isCleanupCandidate(s, cutoff); });
     std::reverse(candidates.begin(), candidates.end()); // newest first, as the other lists
     return candidates;
 }

@@ -62,6 +62,19 @@ const std::vector<std::string_view> v2{
     R"(ALTER TABLE "screenshot" ADD COLUMN "originalDirectory" TEXT)",
 };
 
+// Indexes for the library's lists, counts and cleanup walk, which otherwise
+// scan and sort the whole table. Each list filter seeks its own index and
+// reads it newest first, stopping at the limit; status sits in the indexes a
+// count reads whole, so hidden rows are counted out without reading the rows.
+// The createdAt index alone is ordered by (createdAt, id), the cleanup walk's order.
+const std::vector<std::string_view> v3{
+    R"(CREATE INDEX "screenshot_on_createdAt" ON "screenshot"("createdAt"))",
+    R"(CREATE INDEX "screenshot_on_category_createdAt" ON "screenshot"("category", "createdAt", "status"))",
+    R"(CREATE INDEX "screenshot_on_folderId_createdAt" ON "screenshot"("folderId", "createdAt", "status"))",
+    R"(CREATE INDEX "screenshot_flagged_on_createdAt" ON "screenshot"("createdAt", "status")
+        WHERE "sensitiveKinds" != '')",
+};
+
 } // namespace
 
 const std::vector<db::Migration> &migrations()
@@ -69,6 +82,7 @@ const std::vector<db::Migration> &migrations()
     static const std::vector<db::Migration> all{
         {QStringLiteral("v1"), v1},
         {QStringLiteral("v2"), v2},
+        {QStringLiteral("v3"), v3},
     };
     return all;
 }

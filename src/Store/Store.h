@@ -9,6 +9,7 @@
 #include <QString>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -96,10 +97,11 @@ public:
                                          const QDateTime &now, int limit) const;
     LibraryCounts libraryCounts(const QTimeZone &zone, const QDateTime &now) const;
     // Visible screenshots created before `cutoff`, oldest first (equal times
-    // by id), at most `limit`. With `after`, the page that follows that
-    // screenshot in this order, so a caller can walk the whole library.
+    // by id), of which `take` picks up to `limit` in one walk. `take` sees only
+    // each one's id, path and createdAt and runs while the read is open, so it
+    // should be quick; the picked come back whole, in walk order.
     QList<Screenshot> screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
-                                               const std::optional<Screenshot> &after = std::nullopt) const;
+                                               const std::function<bool(const Screenshot &)> &take) const;
     // One page of the named and fallback-named screenshots, newest createdAt
     // first (ties by higher id), starting after `after` (the last row of the
     // previous page; none for the first page). Rows change status without

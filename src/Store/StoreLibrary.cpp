@@ -2,14 +2,15 @@
 #include "Store/Store.h"
 
 #include "Store/Database.h"
+#include "Store/DateText.h"
 #include "Store/DayStart.h"
 #include "Store/RecordRows.h"
 
 namespace store {
 
 // Dates are compared as the text they are stored as, which sorts in time order.
-// "+createdAt" drops the column's NUMERIC affinity, so SQLite does not try to
-// read the date text as a number on every row (the result is the same).
+// The lists and counts are served by the createdAt, category, folder and
+// flagged indexes of the schema; the queries keep createdAt bare so they can.
 
 namespace {
 
@@ -32,7 +33,7 @@ QList<Screenshot> Store::libraryScreenshots(const LibraryFilter &filter, const Q
         case LibraryFilter::Kind::all:
             break;
         case LibraryFilter::Kind::today:
-            narrowing = " AND +createdAt >= ?";
+            narrowing = " AND createdAt >= ?";
             break;
         case LibraryFilter::Kind::flagged:
             narrowing = " AND sensitiveKinds != ''";
@@ -81,41 +82,68 @@ LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) 
     const QDateTime dayStart = startOfToday(zone, now);
     return m_writer->read([&](db::Connection &c) {
         LibraryCounts counts;
-        {
-            // all, today and flagged in one pass over the table.
-            db::Statement totals(c, "SELECT count(*), coalesce(sum(+createdAt >= ?), 0),"
-                                    " coalesce(sum(sensitiveKinds != ''), 0)"
-                                    " FROM screenshot WHERE status NOT IN (?, ?)");
-            totals.bindAll(dayStart, missing, skipped);
-            if (totals.step()) {
-                counts.all = static_cast<int>(totals.int64(0));
-                counts.today = static_cast<int>(totals.int64(1));
-                counts.flagged = static_cast<int>(totals.int64(2));
-            }
-        }
+        // Each count reads an index rather than the table. The categories'
+        // counts read the category index whole, so the total is theirs plus
+        // the uncategorised, which that index finds at once.
+        auto count = [&](const char *narrowing, const std::optional<QDateTime> &since) {
+            db::Statement query(c, std::string("SELECT count(*) FROM screenshot WHERE status NOT IN (?, ?)") +
+                                       narrowing);
+            query.bindAll(missing, skipped);
+            if (since)
+                query.bind(3, *since);
+            return query.step() ? static_cast<int>(query.int64(0)) : 0;
+        };
         db::Statement categories(c, "SELECT category, count(*) AS n FROM screenshot\n"
                                     "WHERE category IS NOT NULL AND status NOT IN (?, ?)\n"
                                     "GROUP BY category");
         categories.bindAll(missing, skipped);
-        while (categories.step())
-            counts.categories.insert(categories.text(0), static_cast<int>(categories.int64(1)));
+        counts.all = count(" AND category IS NULL", std::nullopt);
+        while (categories.step()) {
+            const int n = static_cast<int>(categories.int64(1));
+            counts.categories.insert(categories.text(0), n);
+            counts.all += n;
+        }
+        counts.today = count(" AND createdAt >= ?", dayStart);
+        counts.flagged = count(" AND sensitiveKinds != ''", std::nullopt);
         return counts;
     });
 }
 
 QList<Screenshot> Store::screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
-                                                  const std::optional<Screenshot> &after) const
+                                                  const std::function<bool(const Screenshot &)> &take) const
 {
-    // The stored date texts sort as the instants they name.
     return m_writer->read([&](db::Connection &c) {
-        db::Statement query(c, "SELECT * FROM screenshot WHERE status NOT IN (?, ?) AND createdAt < ?\n"
-                               "  AND (? IS NULL OR createdAt > ? OR (createdAt = ? AND id > ?))\n"
-                               "ORDER BY createdAt, id LIMIT ?");
-        const std::optional<QDateTime> afterTime =
-            after ? std::optional<QDateTime>(after->createdAt) : std::nullopt;
-        const std::optional<qint64> afterId = after ? after->id : std::nullopt;
-        query.bindAll(missing, skipped, cutoff, afterTime, afterTime, afterTime, afterId.value_or(0), limit);
-        return rows::fetchAll<Screenshot>(query);
+        // The createdAt index holds the rows in this order (the id breaking
+        // ties), so nothing is sorted and the walk stops at the limit. It reads
+        // only what `take` looks at; the few rows taken are then read whole.
+        db::Statement walk(c, "SELECT id, path, createdAt FROM screenshot\n"
+                              "WHERE createdAt < ? AND status NOT IN (?, ?) ORDER BY createdAt, id");
+        walk.bindAll(cutoff, missing, skipped);
+        QList<qint64> taken;
+        Screenshot probe;
+        while (taken.size() < limit && walk.step()) {
+            const std::string_view created = walk.utf8(2);
+            const std::optional<QDateTime> createdAt =
+                datetext::parse(created.data(), static_cast<int>(created.size()));
+            if (!createdAt)
+                throw StoreError::decoding(
+                    QStringLiteral("Could not read Screenshot.createdAt: \"%1\" is not a date")
+                        .arg(QString::fromUtf8(created.data(), qsizetype(created.size()))));
+            probe.id = walk.int64(0);
+            probe.path = walk.text(1);
+            probe.createdAt = *createdAt;
+            if (take(probe))
+                taken.append(*probe.id);
+        }
+        QList<Screenshot> whole;
+        whole.reserve(taken.size());
+        for (const qint64 id : taken) {
+            db::Statement row(c, "SELECT * FROM screenshot WHERE id = ?"); // from the connection's cache
+            row.bindAll(id);
+            if (std::optional<Screenshot> s = rows::fetchOne<Screenshot>(row))
+                whole.append(std::move(*s));
+        }
+        return whole;
     });
 }
 

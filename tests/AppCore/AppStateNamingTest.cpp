@@ -498,7 +498,7 @@ TEST_F(AppStateNamingTest, aFailedTrashInTheCleanupSelectionShowsItsErrorAndTheR
     };
     auto state = makeState(stateOptions);
     ASSERT_TRUE(startAndWait(*state));
-    state->library()->reloadCleanup();
+    state->library()->setSection(appcore::LibrarySection::cleanup()); // its list follows every change
     ASSERT_EQ(state->library()->cleanupSelection().size(), 3);
     QSignalSpy candidateChanges(state->library(), &appcore::LibraryModel::cleanupCandidatesChanged);
 

@@ -7,6 +7,7 @@
 #include "Platform/OcrEngine.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QThreadPool>
 
 #include <atomic>
@@ -315,11 +316,16 @@ TEST_F(AppStateTest, theCleanupReminderCountsFiveOrMoreUnopenedScreenshots)
         addOld(*state->store(), c.screenshots - made);
         settings->setCleanupReminderSeen(c.seenSecondsAgo ? std::optional(now.addSecs(-*c.seenSecondsAgo))
                                                           : std::nullopt);
-        state->updateCleanupReminder(now);
+        const QFuture<void> counted = state->updateCleanupReminder(now);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return counted.isFinished(); }, 10000));
         EXPECT_EQ(state->cleanupReminderCount(), c.count);
     }
 
+    // A dismissal while a count is under way wins over the count.
+    settings->setCleanupReminderSeen(std::nullopt);
+    const QFuture<void> late = state->updateCleanupReminder(now);
     state->dismissCleanupReminder();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return late.isFinished(); }, 10000));
     EXPECT_EQ(state->cleanupReminderCount(), 0);
     ASSERT_TRUE(settings->cleanupReminderSeen().has_value());
     EXPECT_LE(std::abs(settings->cleanupReminderSeen()->secsTo(QDateTime::currentDateTime())), 5);

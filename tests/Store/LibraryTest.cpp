@@ -1,5 +1,6 @@
 #include "StoreTestSupport.h"
 
+#include <QRegularExpression>
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
@@ -139,30 +140,60 @@ TEST_F(Library, ScreenshotsCreatedBeforeWalkTheWholeLibraryOldestFirst)
     add(u"failed"_s, cutoff.addDays(-35), ScreenshotStatus::failed);
     const QStringList all{u"oldest"_s, u"tie-first"_s, u"tie-second"_s, u"failed"_s, u"newest-old"_s};
 
-    auto keys = [](const QList<Screenshot> &page) {
+    auto keys = [](const QList<Screenshot> &list) {
         QStringList k;
-        for (const Screenshot &s : page)
+        for (const Screenshot &s : list)
             k.append(s.path.mid(3));
         return k;
     };
-    EXPECT_EQ(keys(store->screenshotsCreatedBefore(cutoff, 100)), all);
-    EXPECT_EQ(keys(store->screenshotsCreatedBefore(cutoff, 2)), all.mid(0, 2));
+    const auto everything = [](const Screenshot &) { return true; };
+    EXPECT_EQ(keys(store->screenshotsCreatedBefore(cutoff, 100, everything)), all);
+    EXPECT_EQ(keys(store->screenshotsCreatedBefore(cutoff, 2, everything)), all.mid(0, 2));
 
-    // Pages of every size, the tie split across pages too, add up to the whole list once.
-    for (int pageSize = 1; pageSize <= 6; ++pageSize) {
-        SCOPED_TRACE(pageSize);
-        QStringList walked;
-        std::optional<Screenshot> after;
-        for (int pages = 0; pages < 10; ++pages) {
-            const QList<Screenshot> page = store->screenshotsCreatedBefore(cutoff, pageSize, after);
-            walked += keys(page);
-            if (page.size() < pageSize)
-                break;
-            after = page.last();
-        }
-        EXPECT_EQ(walked, all);
+    // The walk stops once `limit` are taken, whatever it passed over; what it
+    // takes comes back whole.
+    QStringList seen;
+    const QList<Screenshot> taken = store->screenshotsCreatedBefore(cutoff, 2, [&](const Screenshot &s) {
+        seen.append(s.path.mid(3));
+        return s.path.contains(u"tie"_s) || s.path.contains(u"newest"_s);
+    });
+    EXPECT_EQ(seen, all.mid(0, 3));
+    EXPECT_EQ(keys(taken), all.mid(1, 2));
+    ASSERT_EQ(taken.size(), 2);
+    EXPECT_EQ(taken.first(), *store->screenshotById(*taken.first().id));
+    EXPECT_TRUE(Store::inMemoryStore()->screenshotsCreatedBefore(cutoff, 10, everything).isEmpty());
+}
+
+// The lists, counts and cleanup walk read indexes in order: none scans the
+// table or sorts it, which at a hundred thousand rows costs tenths of a second.
+// (An index read whole, as for the counts, is far smaller than the table.)
+TEST_F(Library, ListsCountsAndTheCleanupWalkUseIndexes)
+{
+    RawDb raw(library.file());
+    const QString visible = u"status NOT IN ('missing', 'skipped')"_s;
+    const QStringList queries{
+        u"SELECT * FROM screenshot WHERE %1 ORDER BY createdAt DESC LIMIT 5000"_s,
+        u"SELECT * FROM screenshot WHERE %1 AND createdAt >= '2026-06-01' ORDER BY createdAt DESC LIMIT 5000"_s,
+        u"SELECT * FROM screenshot WHERE %1 AND sensitiveKinds != '' ORDER BY createdAt DESC LIMIT 5000"_s,
+        u"SELECT * FROM screenshot WHERE %1 AND category = 'chat' ORDER BY createdAt DESC LIMIT 5000"_s,
+        u"SELECT * FROM screenshot WHERE %1 AND folderId = 1 ORDER BY createdAt DESC LIMIT 5000"_s,
+        u"SELECT count(*) FROM screenshot WHERE %1 AND category IS NULL"_s,
+        u"SELECT count(*) FROM screenshot WHERE %1 AND createdAt >= '2026-06-01'"_s,
+        u"SELECT count(*) FROM screenshot WHERE %1 AND sensitiveKinds != ''"_s,
+        u"SELECT category, count(*) AS n FROM screenshot WHERE category IS NOT NULL AND %1 GROUP BY category"_s,
+        u"SELECT * FROM screenshot WHERE createdAt < '2026-06-01' AND %1 ORDER BY createdAt, id"_s,
+    };
+    for (const QString &query : queries) {
+        SCOPED_TRACE(query.toStdString());
+        QStringList plan;
+        for (const QVariantList &row : raw.rows(u"EXPLAIN QUERY PLAN "_s + query.arg(visible)))
+            plan.append(row.last().toString());
+        const QString joined = plan.join(u"; "_s);
+        EXPECT_TRUE(joined.contains(u"USING"_s)) << joined.toStdString();
+        EXPECT_FALSE(joined.contains(u"TEMP B-TREE"_s)) << joined.toStdString();
+        EXPECT_FALSE(QRegularExpression(u"SCAN screenshot(?! USING)"_s).match(joined).hasMatch())
+            << joined.toStdString();
     }
-    EXPECT_TRUE(Store::inMemoryStore()->screenshotsCreatedBefore(cutoff, 10).isEmpty());
 }
 
 TEST_F(Library, FiltersCompareByCaseAndPayload)

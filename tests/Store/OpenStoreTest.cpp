@@ -49,14 +49,15 @@ QStringList appliedMigrations(RawDb &db)
     return ids;
 }
 
-// A library left by a program that knew only the first migration, holding one
-// screenshot and its rename.
-void makeV1Library(const QString &path)
+// A library left by a program that knew only the first `known` migrations,
+// holding one screenshot and its rename.
+void makeOldLibrary(const QString &path, int known = 1)
 {
     QDir().mkpath(QFileInfo(path).absolutePath());
     {
         auto database = store::db::Database::openPool(path);
-        store::db::migrate(*database, {store::schema::migrations().front()});
+        const auto &all = store::schema::migrations();
+        store::db::migrate(*database, {all.begin(), all.begin() + known});
     }
     RawDb raw(path);
     raw.exec(QStringLiteral("INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, "
@@ -79,12 +80,15 @@ TEST(OpenStore, FreshDataFolderIsCreatedPrivateAndFullyMigrated)
     EXPECT_EQ(modeOf(library.file()), 0600u);
 
     RawDb raw(library.file());
-    EXPECT_EQ(schemaObjects(raw),
-              (QStringList{u"index job_on_state"_s, u"index rename_log_on_screenshotId"_s,
-                           u"index screenshot_on_contentHash"_s, u"index screenshot_on_processedAt"_s,
-                           u"table applied_migration"_s, u"table job"_s, u"table rename_log"_s,
-                           u"table screenshot"_s, u"table screenshot_fts"_s, u"table watched_folder"_s}));
-    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s}));
+    EXPECT_EQ(
+        schemaObjects(raw),
+        (QStringList{u"index job_on_state"_s, u"index rename_log_on_screenshotId"_s,
+                     u"index screenshot_flagged_on_createdAt"_s, u"index screenshot_on_category_createdAt"_s,
+                     u"index screenshot_on_contentHash"_s, u"index screenshot_on_createdAt"_s,
+                     u"index screenshot_on_folderId_createdAt"_s, u"index screenshot_on_processedAt"_s,
+                     u"table applied_migration"_s, u"table job"_s, u"table rename_log"_s,
+                     u"table screenshot"_s, u"table screenshot_fts"_s, u"table watched_folder"_s}));
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s}));
     EXPECT_EQ(raw.scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
     EXPECT_TRUE(backupsIn(library.folder()).isEmpty());
 }
@@ -92,7 +96,7 @@ TEST(OpenStore, FreshDataFolderIsCreatedPrivateAndFullyMigrated)
 TEST(OpenStore, LibraryAtFirstMigrationIsBackedUpThenMigrated)
 {
     TempLibrary library;
-    makeV1Library(library.file());
+    makeOldLibrary(library.file());
 
     auto store = library.open();
     const QStringList backups = backupsIn(library.folder());
@@ -118,7 +122,7 @@ TEST(OpenStore, LibraryAtFirstMigrationIsBackedUpThenMigrated)
     }
 
     RawDb raw(library.file());
-    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s}));
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s}));
     EXPECT_TRUE(raw.scalar(u"SELECT originalDirectory FROM screenshot WHERE id = 7"_s).isNull());
     EXPECT_TRUE(raw.scalar(u"SELECT batchId FROM rename_log WHERE screenshotId = 7"_s).isNull());
     const auto old = store->screenshotById(7);
@@ -132,10 +136,51 @@ TEST(OpenStore, LibraryAtFirstMigrationIsBackedUpThenMigrated)
     EXPECT_EQ(backupsIn(library.folder()).size(), 1);
 }
 
+// The list indexes come with their own migration: a library from the program
+// before them is backed up as it was, then indexed, and its rows keep serving.
+TEST(OpenStore, LibraryAtSecondMigrationIsBackedUpThenIndexed)
+{
+    TempLibrary library;
+    makeOldLibrary(library.file(), 2);
+    const auto indexesOf = [](RawDb &db) {
+        return db
+            .scalar(u"SELECT count(*) FROM sqlite_master WHERE type = 'index' AND name IN "
+                    "('screenshot_on_createdAt', 'screenshot_on_category_createdAt', "
+                    "'screenshot_on_folderId_createdAt', 'screenshot_flagged_on_createdAt')"_s)
+            .toLongLong();
+    };
+
+    auto store = library.open();
+    ASSERT_EQ(backupsIn(library.folder()).size(), 1);
+    {
+        RawDb backup(library.folder() + u'/' + backupsIn(library.folder()).first());
+        EXPECT_EQ(appliedMigrations(backup), (QStringList{u"v1"_s, u"v2"_s}));
+        EXPECT_EQ(indexesOf(backup), 0);
+    }
+    RawDb raw(library.file());
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s}));
+    EXPECT_EQ(indexesOf(raw), 4);
+    EXPECT_EQ(raw.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
+    const QList<store::Screenshot> listed = store->libraryScreenshots(
+        store::LibraryFilter::all(), QTimeZone::utc(), QDateTime::currentDateTimeUtc(), 10);
+    ASSERT_EQ(listed.size(), 1);
+    EXPECT_EQ(listed.first().currentName, u"Receipt.png"_s);
+
+    // A program that knows only the first two migrations still opens it as it is.
+    store.reset();
+    {
+        auto database = store::db::Database::openPool(library.file());
+        const auto &all = store::schema::migrations();
+        EXPECT_FALSE(database->read([&](store::db::Connection &c) {
+            return store::db::hasPendingMigrations(c, {all.begin(), all.begin() + 2});
+        }));
+    }
+}
+
 TEST(OpenStore, AnExistingBackupIsNeverOverwritten)
 {
     TempLibrary library;
-    makeV1Library(library.file());
+    makeOldLibrary(library.file());
     // Occupy the backup names of the next few seconds with a copy that matters.
     const QByteArray earlier("an earlier backup");
     const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -179,7 +224,7 @@ TEST(OpenStore, ZeroLengthFileIsBackedUpThenMigrated)
     EXPECT_EQ(backup.scalar(u"SELECT count(*) FROM sqlite_master"_s).toLongLong(), 0);
     EXPECT_EQ(store->screenshotCount(), 0);
     RawDb raw(library.file());
-    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s}));
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s}));
 }
 
 TEST(OpenStore, FileThatIsNotSQLiteFailsUntouchedWithoutBackup)
@@ -261,7 +306,7 @@ TEST(OpenStore, AFirstOpenThatFailsLeavesNoLibraryFileBehind)
     ASSERT_TRUE(store);
     EXPECT_TRUE(backupsIn(library.folder()).isEmpty());
     RawDb raw(library.file());
-    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s}));
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s}));
 }
 
 // Each migration is its own transaction: a failing one leaves no trace, the
