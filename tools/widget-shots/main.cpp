@@ -6,6 +6,7 @@
 //                [--reduce-motion] [--reduce-transparency] [--increase-contrast] [--no-compositor]
 //   widget-shots --all DIR      every view, light and dark, as DIR/<view>-<light|dark>.png
 
+#include "DesignSystem/PlimStyle.h"
 #include "DesignSystem/WidgetShot.h"
 #include "ViewCatalog.h"
 
@@ -63,6 +64,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("widget-shots"));
+    design::installPlimStyle(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws a view of the design system to PNG."));
