@@ -29,9 +29,16 @@ constexpr double kMenuRadius = Radius::control;
 constexpr int kControlHeight = int(Spacing::xl + 2 * kRing);
 const char *const kMenuShaped = "plimMenuShaped";
 
-ResolvedAppearance lookOf(const QWidget *widget)
+// The widget's accessibility answers, with the scheme its palette is in: a
+// view may be given the other scheme's palette (a forced subtree, a shot)
+// and its controls must match the text drawn on them.
+ResolvedAppearance lookOf(const QStyleOption *option, const QWidget *widget)
 {
-    return ResolvedAppearance::of(widget);
+    ResolvedAppearance look = ResolvedAppearance::of(widget);
+    if (option)
+        look.scheme = option->palette.color(QPalette::Window).lightness() < 128 ? ColorScheme::dark
+                                                                                : ColorScheme::light;
+    return look;
 }
 
 // The outline a control gets: the glass border when an accessibility answer
@@ -218,14 +225,14 @@ void PlimStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
     case PE_PanelButtonCommand: {
         const auto *button = qstyleoption_cast<const QStyleOptionButton *>(option);
         const bool prominent = button && (button->features & QStyleOptionButton::DefaultButton);
-        paintControl(*painter, *option, lookOf(widget), prominent);
+        paintControl(*painter, *option, lookOf(option, widget), prominent);
         return;
     }
     case PE_PanelButtonTool: {
         // An auto-raised tool button shows its panel only while hovered, pressed or checked.
         if (!(option->state & (State_Raised | State_Sunken | State_On)))
             return;
-        paintControl(*painter, *option, lookOf(widget), false);
+        paintControl(*painter, *option, lookOf(option, widget), false);
         return;
     }
     case PE_FrameButtonTool:
@@ -236,7 +243,7 @@ void PlimStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
         if (!frame || frame->lineWidth <= 0)
             break;
-        const ResolvedAppearance look = lookOf(widget);
+        const ResolvedAppearance look = lookOf(option, widget);
         const QPainterPath shape = roundedRect(innerBounds(option->rect), kFieldRadius);
         painter->save();
         if (!(option->state & State_Enabled))
@@ -257,17 +264,17 @@ void PlimStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         if (qobject_cast<const QAbstractButton *>(widget))
             return;
         strokePath(*painter, roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), Spacing::xs),
-                   lookOf(widget).color(PlimColor::accent), 1);
+                   lookOf(option, widget).color(PlimColor::accent), 1);
         return;
     }
     case PE_IndicatorCheckBox:
-        paintIndicator(*painter, *option, lookOf(widget), false);
+        paintIndicator(*painter, *option, lookOf(option, widget), false);
         return;
     case PE_IndicatorRadioButton:
-        paintIndicator(*painter, *option, lookOf(widget), true);
+        paintIndicator(*painter, *option, lookOf(option, widget), true);
         return;
     case PE_PanelMenu: {
-        const ResolvedAppearance look = lookOf(widget);
+        const ResolvedAppearance look = lookOf(option, widget);
         const QColor fill = look.color(SystemColor::controlBackground);
         const bool shaped =
             widget && widget->isWindow() && widget->testAttribute(Qt::WA_TranslucentBackground);
@@ -283,7 +290,7 @@ void PlimStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         return;
     }
     case PE_FrameMenu: {
-        const ResolvedAppearance look = lookOf(widget);
+        const ResolvedAppearance look = lookOf(option, widget);
         const bool shaped =
             widget && widget->isWindow() && widget->testAttribute(Qt::WA_TranslucentBackground);
         const QRectF bounds = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
@@ -292,7 +299,7 @@ void PlimStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         return;
     }
     case PE_PanelTipLabel: {
-        const ResolvedAppearance look = lookOf(widget);
+        const ResolvedAppearance look = lookOf(option, widget);
         painter->fillRect(option->rect, look.color(SystemColor::controlBackground));
         strokePath(*painter, roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 0),
                    outlineOf(look), 1);
@@ -334,7 +341,7 @@ void PlimStyle::drawControl(ControlElement element, const QStyleOption *option, 
         const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
         if (!item)
             break;
-        const ResolvedAppearance look = lookOf(widget);
+        const ResolvedAppearance look = lookOf(option, widget);
         if (item->menuItemType == QStyleOptionMenuItem::Separator) {
             const double y = QRectF(item->rect).center().y();
             painter->save();
@@ -360,13 +367,13 @@ void PlimStyle::drawControl(ControlElement element, const QStyleOption *option, 
     case CE_MenuEmptyArea:
         return;
     case CE_MenuBarEmptyArea:
-        painter->fillRect(option->rect, lookOf(widget).color(SystemColor::windowBackground));
+        painter->fillRect(option->rect, lookOf(option, widget).color(SystemColor::windowBackground));
         return;
     case CE_MenuBarItem: {
         const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
         if (!item)
             break;
-        const ResolvedAppearance look = lookOf(widget);
+        const ResolvedAppearance look = lookOf(option, widget);
         painter->fillRect(item->rect, look.color(SystemColor::windowBackground));
         const bool active =
             (item->state & State_Selected) && (item->state & (State_Sunken | State_MouseOver));
@@ -392,7 +399,7 @@ void PlimStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         const auto *bar = qstyleoption_cast<const QStyleOptionSlider *>(option);
         if (!bar)
             break;
-        const ResolvedAppearance look = lookOf(widget);
+        const ResolvedAppearance look = lookOf(option, widget);
         const QRect slider = proxy()->subControlRect(control, option, SC_ScrollBarSlider, widget);
         if (bar->minimum == bar->maximum || slider.isEmpty())
             return;
@@ -414,7 +421,7 @@ void PlimStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
         if (!combo || combo->editable)
             break;
-        const ResolvedAppearance look = lookOf(widget);
+        const ResolvedAppearance look = lookOf(option, widget);
         QStyleOption panel = *option;
         panel.state &= ~State_On; // open is not "checked"
         paintControl(*painter, panel, look, false);
@@ -465,6 +472,9 @@ QRect PlimStyle::subControlRect(ComplexControl control, const QStyleOptionComple
             }
         }
     }
+    if (control == CC_ComboBox && subControl == SC_ComboBoxEditField)
+        return QProxyStyle::subControlRect(control, option, subControl, widget)
+            .adjusted(int(Spacing::sm), 0, 0, 0);
     return QProxyStyle::subControlRect(control, option, subControl, widget);
 }
 
@@ -487,6 +497,8 @@ QSize PlimStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
     switch (type) {
     case CT_PushButton:
     case CT_ComboBox:
+        // The rounded ends take room from the label.
+        size.rwidth() += int(Spacing::lg);
         size.setHeight(std::max(size.height(), kControlHeight));
         break;
     case CT_LineEdit: {

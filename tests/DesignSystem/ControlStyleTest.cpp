@@ -233,6 +233,15 @@ TEST(ControlStyle, FieldsAndCombosTakeTheSchemeAndContrastBorders)
             << "the chevron";
     }
 
+    // A view handed the dark palette inside a light application draws its
+    // fields dark, to match the light text on them.
+    field.setPalette(plimPalette(ColorScheme::dark));
+    const QImage handed = testsupport::shootWidget(field, size, {.dark = false});
+    EXPECT_LT(distance(handed.pixelColor(size.width() - 12, size.height() / 2),
+                       SystemColor::controlBackground.dark),
+              6);
+    field.setPalette(QPalette());
+
     // Increase contrast strengthens the field's outline.
     const auto edgeContrast = [&](bool increase) {
         const QImage shot = testsupport::shootWidget(field, size, {.increaseContrast = increase});
