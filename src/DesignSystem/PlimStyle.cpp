@@ -68,6 +68,13 @@ void fillPath(QPainter &painter, const QPainterPath &path, const QColor &color)
     painter.restore();
 }
 
+// Buttons and check marks are ringed only for a focus reached from the
+// keyboard; a click leaves no ring behind.
+bool keyboardFocus(const QStyleOption &option)
+{
+    return (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
+}
+
 QRectF ringBounds(const QRect &rect)
 {
     return QRectF(rect).adjusted(kRing / 2, kRing / 2, -kRing / 2, -kRing / 2);
@@ -98,7 +105,7 @@ void paintControl(QPainter &painter, const QStyleOption &option, const ResolvedA
     else if ((option.state & QStyle::State_MouseOver) && (option.state & QStyle::State_Enabled))
         fillPath(painter, shape, withOpacity(look.color(SystemColor::primaryOpaque), 0.05));
     painter.restore();
-    if (option.state & QStyle::State_HasFocus)
+    if (keyboardFocus(option))
         strokePath(painter, roundedRect(ringBounds(option.rect), Radius::control + kRing / 2),
                    look.color(PlimColor::accent), kRing);
 }
@@ -158,7 +165,7 @@ void paintIndicator(QPainter &painter, const QStyleOption &option, const Resolve
                    look.increaseContrast() ? outlineOf(look) : look.color(SystemColor::tertiary), 1);
     }
     painter.restore();
-    if (option.state & QStyle::State_HasFocus)
+    if (keyboardFocus(option))
         strokePath(painter,
                    radio ? capsule(QRectF(option.rect)) : roundedRect(QRectF(option.rect), Spacing::xs + 1),
                    look.color(PlimColor::accent), kRing);

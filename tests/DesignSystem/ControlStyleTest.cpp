@@ -166,16 +166,23 @@ TEST(ControlStyle, FocusedControlsShowTheAccentRing)
     layout->addWidget(field);
     window.show();
     window.activateWindow();
-    for (QWidget *control : {static_cast<QWidget *>(button), static_cast<QWidget *>(field)}) {
-        const QImage before = testsupport::shootWidget(*control);
-        control->setFocus();
-        EVENTUALLY_TRUE(control->hasFocus());
-        const QImage after = testsupport::shootWidget(*control);
-        const QPoint edge(control->width() / 2, 1);
-        const QColor accent = PlimColor::accent.light;
-        EXPECT_LT(distance(after.pixelColor(edge), accent), distance(before.pixelColor(edge), accent) - 60)
-            << control->metaObject()->className();
-    }
+    const QColor accent = PlimColor::accent.light;
+    const auto ringed = [&](QWidget &control, const QImage &unfocused) {
+        const QPoint edge(control.width() / 2, 1);
+        return distance(testsupport::shootWidget(control).pixelColor(edge), accent) <
+               distance(unfocused.pixelColor(edge), accent) - 60;
+    };
+    // A field shows its focus however it came; a clicked button does not.
+    const QImage fieldBefore = testsupport::shootWidget(*field);
+    field->setFocus();
+    EVENTUALLY_TRUE(field->hasFocus());
+    EXPECT_TRUE(ringed(*field, fieldBefore));
+    const QImage buttonBefore = testsupport::shootWidget(*button);
+    button->setFocus(Qt::MouseFocusReason);
+    EVENTUALLY_TRUE(button->hasFocus());
+    EXPECT_FALSE(ringed(*button, buttonBefore));
+    window.setAttribute(Qt::WA_KeyboardFocusChange); // as a Tab press sets it
+    EXPECT_TRUE(ringed(*button, buttonBefore));
 }
 
 TEST(ControlStyle, ScrollBarsAreSlimWithoutArrowsOrGroove)
