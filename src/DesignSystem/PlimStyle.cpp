@@ -75,6 +75,16 @@ bool keyboardFocus(const QStyleOption &option)
     return (option.state & QStyle::State_HasFocus) && (option.state & QStyle::State_KeyboardFocusChange);
 }
 
+// A progress bar without text is a slim track through its middle.
+QRectF progressTrack(const QRect &rect, const QStyleOptionProgressBar *bar)
+{
+    const QRectF bounds(rect);
+    if (bar && bar->textVisible)
+        return bounds.adjusted(1, 1, -1, -1);
+    const double height = std::min(bounds.height(), Spacing::sm);
+    return QRectF(bounds.left(), bounds.center().y() - height / 2, bounds.width(), height);
+}
+
 QRectF ringBounds(const QRect &rect)
 {
     return QRectF(rect).adjusted(kRing / 2, kRing / 2, -kRing / 2, -kRing / 2);
@@ -373,6 +383,34 @@ void PlimStyle::drawControl(ControlElement element, const QStyleOption *option, 
     }
     case CE_MenuEmptyArea:
         return;
+    case CE_ProgressBarGroove: {
+        const auto *bar = qstyleoption_cast<const QStyleOptionProgressBar *>(option);
+        fillPath(*painter, capsule(progressTrack(option->rect, bar)),
+                 lookOf(option, widget).color(SystemColor::quaternary));
+        return;
+    }
+    case CE_ProgressBarContents: {
+        const auto *bar = qstyleoption_cast<const QStyleOptionProgressBar *>(option);
+        if (!bar)
+            break;
+        const QRectF track = progressTrack(option->rect, bar);
+        const ResolvedAppearance look = lookOf(option, widget);
+        const qint64 range = qint64(bar->maximum) - bar->minimum;
+        if (range <= 0) {
+            // Busy without a known end: a still third of the track, as nothing may animate here.
+            fillPath(*painter, capsule(QRectF(track.topLeft(), QSizeF(track.width() / 3, track.height()))),
+                     look.color(PlimColor::accent));
+            return;
+        }
+        const double fraction =
+            std::clamp(double(qint64(bar->progress) - bar->minimum) / double(range), 0.0, 1.0);
+        if (fraction <= 0)
+            return;
+        const double length = std::max(track.height(), track.width() * fraction);
+        fillPath(*painter, capsule(QRectF(track.topLeft(), QSizeF(length, track.height()))),
+                 look.color(PlimColor::accent));
+        return;
+    }
     case CE_MenuBarEmptyArea:
         painter->fillRect(option->rect, lookOf(option, widget).color(SystemColor::windowBackground));
         return;
@@ -424,6 +462,27 @@ void PlimStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
             strokePath(*painter, shape, outlineOf(look), 1);
         return;
     }
+    case CC_ToolButton: {
+        // A button that only opens a menu shows the combo box's chevron, in
+        // place of Fusion's small arrow in its corner.
+        const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+        if (!button || !(button->features & QStyleOptionToolButton::HasMenu) ||
+            (button->features & QStyleOptionToolButton::MenuButtonPopup))
+            break;
+        const ResolvedAppearance look = lookOf(option, widget);
+        if (button->state & (State_Raised | State_Sunken | State_On))
+            paintControl(*painter, *button, look, false);
+        QStyleOptionToolButton label = *button;
+        label.features &= ~QStyleOptionToolButton::HasMenu;
+        label.state &= ~(State_Raised | State_Sunken | State_On | State_MouseOver | State_HasFocus);
+        label.state |= State_AutoRaise;
+        label.rect.adjust(0, 0, -int(Spacing::md), 0);
+        QProxyStyle::drawComplexControl(control, &label, painter, widget);
+        const QRectF chevron(button->rect.right() - Spacing::lg - Spacing::xs, button->rect.top(),
+                             Spacing::lg, button->rect.height());
+        paintChevronDown(*painter, chevron, look.color(SystemColor::secondary));
+        return;
+    }
     case CC_ComboBox: {
         const auto *combo = qstyleoption_cast<const QStyleOptionComboBox *>(option);
         if (!combo || combo->editable)
@@ -433,7 +492,8 @@ void PlimStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         panel.state &= ~State_On; // open is not "checked"
         paintControl(*painter, panel, look, false);
         const QRect arrow = proxy()->subControlRect(control, option, SC_ComboBoxArrow, widget);
-        paintChevronDown(*painter, QRectF(arrow), look.color(SystemColor::secondary));
+        paintChevronDown(*painter, QRectF(arrow).translated(-Spacing::xs, 0),
+                         look.color(SystemColor::secondary));
         return;
     }
     default:
@@ -507,6 +567,16 @@ QSize PlimStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
         // The rounded ends take room from the label.
         size.rwidth() += int(Spacing::lg);
         size.setHeight(std::max(size.height(), kControlHeight));
+        break;
+    case CT_ToolButton:
+        // A tool button with a frame stands among push buttons; a flat one keeps its size.
+        if (option && !(option->state & State_AutoRaise)) {
+            const auto *button = qstyleoption_cast<const QStyleOptionToolButton *>(option);
+            const bool menuOnly = button && (button->features & QStyleOptionToolButton::HasMenu) &&
+                                  !(button->features & QStyleOptionToolButton::MenuButtonPopup);
+            size.rwidth() += int(Spacing::lg + (menuOnly ? Spacing::md : 0));
+            size.setHeight(std::max(size.height(), kControlHeight));
+        }
         break;
     case CT_LineEdit: {
         const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);

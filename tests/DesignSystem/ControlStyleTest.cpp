@@ -12,10 +12,12 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
 
@@ -296,6 +298,28 @@ TEST(ControlStyle, CheckMarksAreAccentFilled)
     }
 }
 
+TEST(ControlStyle, ProgressBarsFillTheirShareWithTheAccent)
+{
+    QProgressBar bar;
+    bar.setTextVisible(false);
+    bar.setRange(0, 4);
+    bar.setValue(1);
+    const QSize size(200, 24);
+    for (const bool dark : {false, true}) {
+        const QColor accent = PlimColor::accent.resolve(schemeOf(dark));
+        const QImage shot = testsupport::shootWidget(bar, size, {.dark = dark});
+        const int middle = size.height() / 2;
+        EXPECT_LT(distance(shot.pixelColor(30, middle), accent), 12) << dark;
+        EXPECT_GT(distance(shot.pixelColor(size.width() / 2, middle), accent), 60) << dark;
+        EXPECT_GT(distance(shot.pixelColor(size.width() / 2, middle), shot.pixelColor(size.width() / 2, 1)),
+                  3)
+            << "the rest of the track shows";
+    }
+    bar.setValue(0);
+    const QImage empty = testsupport::shootWidget(bar, size, {.dark = true});
+    EXPECT_GT(distance(empty.pixelColor(4, size.height() / 2), PlimColor::accent.dark), 60) << "nothing done";
+}
+
 // Every styled control in one picture, for people to look at.
 TEST(ControlStyle, WritesTheControlsPicture)
 {
@@ -335,8 +359,18 @@ TEST(ControlStyle, WritesTheControlsPicture)
     vertical->setPageStep(40);
     vertical->setValue(40);
     grid->addWidget(vertical, 0, 3, 6, 1);
+    auto *progress = new QProgressBar;
+    progress->setTextVisible(false);
+    progress->setRange(0, 4);
+    progress->setValue(3);
+    grid->addWidget(progress, 5, 2);
+    auto *select = new QToolButton;
+    select->setText(QStringLiteral("Select"));
+    select->setPopupMode(QToolButton::InstantPopup);
+    select->setMenu(new QMenu(select));
+    grid->addWidget(select, 2, 2);
     auto *menuPicture = new QLabel;
-    grid->addWidget(menuPicture, 5, 0, 1, 3);
+    grid->addWidget(menuPicture, 5, 0, 1, 2);
 
     QMenu menu;
     fillContextMenu(menu);
