@@ -12,12 +12,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QToolButton>
+#include <QToolTip>
 
 #include <gtest/gtest.h>
 
@@ -126,6 +128,18 @@ TEST(ControlStyle, ApplicationPaletteFollowsTheScheme)
                   PlimColor::accent.resolve(schemeOf(dark)));
         QLabel label(QStringLiteral("plain"));
         EXPECT_EQ(label.palette().color(QPalette::WindowText), PlimColor::ink.resolve(schemeOf(dark)));
+        EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipText), PlimColor::ink.resolve(schemeOf(dark)));
+
+        // A tool tip's panel is the scheme's control colour.
+        QImage tip(40, 20, QImage::Format_ARGB32_Premultiplied);
+        tip.fill(Qt::transparent);
+        QPainter painter(&tip);
+        QStyleOption option;
+        option.rect = tip.rect();
+        option.palette = QToolTip::palette();
+        QApplication::style()->drawPrimitive(QStyle::PE_PanelTipLabel, &option, &painter);
+        painter.end();
+        EXPECT_EQ(tip.pixelColor(20, 10), SystemColor::controlBackground.resolve(schemeOf(dark)));
     }
 }
 
