@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
 #if defined(PLIM_TEST_WIDGETS)
+#include "DesignSystem/PlimStyle.h"
+
 #include <QApplication>
 using TestApplication = QApplication;
 #elif defined(PLIM_TEST_GUI)
@@ -22,5 +24,9 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
 #endif
     TestApplication app(argc, argv);
+#ifdef PLIM_TEST_WIDGETS
+    // Pictures and pixel probes see the controls as the program draws them.
+    design::installPlimStyle(app);
+#endif
     return RUN_ALL_TESTS();
 }

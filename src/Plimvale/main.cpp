@@ -1,6 +1,7 @@
 #include "AppCore/AppState.h"
 #include "AppCore/PlimSettings.h"
 #include "AppCore/WhenDone.h"
+#include "DesignSystem/PlimStyle.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Plimvale/AppDelegate.h"
@@ -43,6 +44,7 @@ int main(int argc, char **argv)
     QApplication::setApplicationName(QStringLiteral("Plimvale"));
     QApplication::setApplicationVersion(QStringLiteral(PLIMVALE_VERSION));
     QApplication::setQuitOnLastWindowClosed(false);
+    design::installPlimStyle(application);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Gives every new screenshot a descriptive file name."));

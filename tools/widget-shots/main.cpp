@@ -7,6 +7,7 @@
 //   widget-shots --all DIR      every view, light and dark, as DIR/<view>-<light|dark>.png
 
 #include "DesignSystem/Motion.h"
+#include "DesignSystem/PlimStyle.h"
 #include "DesignSystem/WidgetShot.h"
 #include "ViewCatalog.h"
 
@@ -68,6 +69,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("widget-shots"));
+    design::installPlimStyle(app);
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Draws a view of the design system to PNG."));
