@@ -56,6 +56,14 @@ AppearanceSource::AppearanceSource()
     }
 }
 
+void AppearanceSource::watchDesktopForTesting(QDBusConnection bus)
+{
+    delete m_desktop;
+    m_desktop = new platform::DesktopAppearance(bus, this);
+    connect(m_desktop, &platform::DesktopAppearance::changed, this, &AppearanceSource::applyChange);
+    applyChange();
+}
+
 SystemAppearance AppearanceSource::system() const
 {
     if (m_forced)

@@ -4,6 +4,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/ResolvedAppearance.h"
 
+#include <QDBusConnection>
 #include <QObject>
 
 #include <memory>
@@ -58,6 +59,8 @@ public:
     // with std::nullopt. For tests and widget-shots.
     void setSystemForTesting(std::optional<SystemAppearance> system);
     void setCompositingForTesting(std::optional<bool> compositing);
+    // Listen to the desktop's settings on another bus (a test's private one).
+    void watchDesktopForTesting(QDBusConnection bus);
 
     // Asks the display server again whether a compositor runs. Called when a
     // translucent window is shown.

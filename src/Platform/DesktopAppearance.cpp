@@ -26,9 +26,13 @@ QVariant unwrap(QVariant value)
 
 } // namespace
 
-DesktopAppearance::DesktopAppearance(QObject *parent) : QObject(parent)
+DesktopAppearance::DesktopAppearance(QObject *parent)
+    : DesktopAppearance(QDBusConnection::sessionBus(), parent)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
+}
+
+DesktopAppearance::DesktopAppearance(QDBusConnection bus, QObject *parent) : QObject(parent), m_bus(bus)
+{
     if (!bus.isConnected())
         return;
     // The whole message: QtDBus matches typed slots by their metatypes, which
@@ -66,7 +70,7 @@ void DesktopAppearance::read(const QString &group, const QString &key)
 {
     QDBusMessage call = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Read"));
     call << group << key;
-    auto *watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(call, 2000), this);
+    auto *watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call, 2000), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, watcher, group, key] {
         watcher->deleteLater();
         const QDBusPendingReply<QDBusVariant> reply = *watcher;

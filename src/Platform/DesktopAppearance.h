@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDBusConnection>
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
@@ -29,6 +30,8 @@ public:
     // that alters the settings, and every later change the desktop announces.
     // Without a session bus or portal nothing ever changes.
     explicit DesktopAppearance(QObject *parent = nullptr);
+    // The same over a given bus connection (tests use a private bus).
+    explicit DesktopAppearance(QDBusConnection bus, QObject *parent = nullptr);
 
     DesktopSettings settings() const { return m_settings; }
 
@@ -48,6 +51,7 @@ private:
     void read(const QString &group, const QString &key);
     void update(const QString &group, const QString &key, const QVariant &value);
 
+    QDBusConnection m_bus;
     DesktopSettings m_settings;
 };
 

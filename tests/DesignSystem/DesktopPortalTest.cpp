@@ -86,8 +86,6 @@ TEST(DesktopPortal, SchemeContrastAndAnimationsFromTheBusAndLaterChangesRepaint)
 {
     const SessionBus bus;
     ASSERT_FALSE(bus.address().isEmpty()) << "dbus-daemon did not start";
-    // Before anything in this process opens the session bus.
-    qputenv("DBUS_SESSION_BUS_ADDRESS", bus.address());
     QDBusConnection portalConnection =
         QDBusConnection::connectToBus(QString::fromUtf8(bus.address()), QStringLiteral("portal"));
     ASSERT_TRUE(portalConnection.isConnected());
@@ -96,13 +94,17 @@ TEST(DesktopPortal, SchemeContrastAndAnimationsFromTheBusAndLaterChangesRepaint)
     portal.values[QStringLiteral("org.freedesktop.appearance/contrast")] = 1u;
     portal.values[QStringLiteral("org.gnome.desktop.interface/enable-animations")] = false;
 
-    platform::DesktopAppearance desktop;
+    const auto appBus = [&](const QString &name) {
+        return QDBusConnection::connectToBus(QString::fromUtf8(bus.address()), name);
+    };
+    platform::DesktopAppearance desktop(appBus(QStringLiteral("desktop")));
     QSignalSpy changed(&desktop, &platform::DesktopAppearance::changed);
     const platform::DesktopSettings expected{platform::DesktopSettings::Scheme::dark, true, true};
     ASSERT_TRUE(eventually([&] { return desktop.settings() == expected; }, 5000));
 
     // The application's appearance follows, and open widgets hear of a change.
     auto &source = design::AppearanceSource::instance();
+    source.watchDesktopForTesting(appBus(QStringLiteral("source")));
     QWidget window;
     // The three answers arrive one by one.
     ASSERT_TRUE(eventually(
