@@ -23,7 +23,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The height of a card `width` wide in `font`: the same for every card.
-    static int cardHeight(int width, const QFont &font);
+    static int cardHeight(int width);
     // The rectangle of a card's thumbnail, inside the card's rectangle.
     static QRect thumbnailRect(const QRect &card);
     // The card's time line: the short time, then " · basic name" for a

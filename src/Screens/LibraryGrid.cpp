@@ -37,8 +37,7 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, c
     m_view->setThumbnailGeometry(&LibraryCardDelegate::thumbnailRect, 10);
     m_view->setItemDelegate(m_delegate);
     m_view->setModel(m_model);
-    m_view->setCardHeight(
-        [this](int width) { return LibraryCardDelegate::cardHeight(width, m_view->font()); });
+    m_view->setCardHeight(&LibraryCardDelegate::cardHeight);
     m_view->setKeyHandler([this](QKeyEvent *event) { return handleKey(event); });
     m_view->setAccessibleName(texts::searchTitle.toString());
 
@@ -77,7 +76,7 @@ void LibraryGrid::refresh()
 {
     m_model->setGroups(m_actions->library()->dayGroups());
     syncSelection();
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     QPalette dividerPalette = m_divider->palette();
     dividerPalette.setColor(QPalette::Window, p.hairline);
     m_divider->setPalette(dividerPalette);

@@ -1,8 +1,10 @@
 #include "Screens/LibraryGridView.h"
 
+#include "DesignSystem/AtmosphereBackground.h"
+#include "DesignSystem/Palette.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Indexer/ThumbnailCache.h"
 #include "Screens/LibraryGridModel.h"
-#include "Screens/LibraryPalette.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
@@ -247,8 +249,27 @@ QImage LibraryGridView::preparedThumbnail(int row) const
 void LibraryGridView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const LibraryPalette palette = LibraryPalette::resolve(this->palette());
-    painter.fillRect(event->rect(), palette.windowBackground);
+    // The backdrop stays put while the cards scroll over it; painted once per
+    // size and appearance.
+    const design::ResolvedAppearance look = design::ResolvedAppearance::of(this);
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QString backdropKey = QStringLiteral("%1x%2@%3 %4%5")
+                                    .arg(viewport()->width())
+                                    .arg(viewport()->height())
+                                    .arg(dpr)
+                                    .arg(look.isDark())
+                                    .arg(look.reduceTransparency());
+    if (backdropKey != m_backdropKey) {
+        m_backdrop = QImage(viewport()->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_backdrop.setDevicePixelRatio(dpr);
+        m_backdrop.fill(look.color(design::SystemColor::windowBackground));
+        QPainter backdrop(&m_backdrop);
+        design::AtmosphereBackground::paint(backdrop, QRectF(viewport()->rect()),
+                                            design::AtmosphereBackground::Intensity::subtle, look);
+        m_backdropKey = backdropKey;
+    }
+    painter.drawImage(event->rect(), m_backdrop,
+                      QRectF(QPointF(event->rect().topLeft()) * dpr, QSizeF(event->rect().size()) * dpr));
     if (!m_model || !m_delegate)
         return;
     painter.setRenderHint(QPainter::Antialiasing);

@@ -150,6 +150,9 @@ private:
     // Cancels the continuations of requests when the view goes away.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 
+    QImage m_backdrop;
+    QString m_backdropKey;
+
     QPoint m_pressPos;
     int m_pressRow = -1;
 };

@@ -71,8 +71,7 @@ void ThumbnailLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_opacity);
-    paintThumbnail(&painter, rect().adjusted(0, 0, -1, -1), m_radius, m_image,
-                   LibraryPalette::resolve(palette()));
+    paintThumbnail(&painter, rect().adjusted(0, 0, -1, -1), m_radius, m_image, LibraryPalette::resolve(this));
 }
 
 } // namespace screens

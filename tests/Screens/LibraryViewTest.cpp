@@ -1,5 +1,7 @@
 #include "Screens/LibraryFixture.h"
 
+#include "DesignSystem/Fonts.h"
+
 #include "Screens/LibraryCardDelegate.h"
 #include "Screens/LibraryEmptyState.h"
 #include "Screens/LibraryGridModel.h"
@@ -293,8 +295,8 @@ TEST_F(LibraryViewFake, CardTextsAndBadges)
         EXPECT_EQ(screens::LibraryCardDelegate::categoryBadge(s), badge);
     }
     // Every card keeps room for two lines of name.
-    const QFont font;
-    EXPECT_GT(screens::LibraryCardDelegate::cardHeight(200, font),
+    const QFont font = design::font(design::TextStyle::headline);
+    EXPECT_GT(screens::LibraryCardDelegate::cardHeight(200),
               static_cast<int>(184 / 1.6) + 2 * QFontMetrics(font).lineSpacing());
 }
 
