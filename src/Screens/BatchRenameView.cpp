@@ -1,6 +1,7 @@
 #include "Screens/BatchRenameView.h"
 
 #include "DesignSystem/AtmosphereBackground.h"
+#include "DesignSystem/MascotView.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/BatchDropCard.h"
 #include "Screens/BatchRowWidget.h"
@@ -79,9 +80,12 @@ void BatchRenameView::build()
     // Drop zone.
     QVBoxLayout *drop = nullptr;
     QWidget *dropPage = centredPage(m_stack, &drop);
+    drop->addWidget(new design::MascotView(design::MascotPose::pliming, 112, true, dropPage), 0,
+                    Qt::AlignHCenter);
     drop->addWidget(centredLabel(texts::batchDropTitle.toString(), LibraryPalette::title(true), dropPage));
     QLabel *intro = centredLabel(texts::batchDropIntro.toString(), font(), dropPage);
-    intro->setMaximumWidth(440);
+    intro->setFixedWidth(440);
+    intro->setMinimumHeight(intro->heightForWidth(440));
     intro->setForegroundRole(QPalette::PlaceholderText);
     drop->addWidget(intro, 0, Qt::AlignHCenter);
     m_dropCard = new BatchDropCard(dropPage);
@@ -175,6 +179,8 @@ void BatchRenameView::build()
     // Finished.
     QVBoxLayout *done = nullptr;
     m_finished = centredPage(m_stack, &done);
+    done->addWidget(new design::MascotView(design::MascotPose::happy, 128, true, m_finished), 0,
+                    Qt::AlignHCenter);
     m_finishedTitle = centredLabel({}, LibraryPalette::title(true), m_finished);
     m_finishedFailure = centredLabel({}, font(), m_finished);
     m_finishedFailure->setForegroundRole(QPalette::PlaceholderText);
@@ -201,6 +207,8 @@ void BatchRenameView::build()
     // Undone.
     QVBoxLayout *undone = nullptr;
     m_undone = centredPage(m_stack, &undone);
+    undone->addWidget(new design::MascotView(design::MascotPose::idle, 110, true, m_undone), 0,
+                      Qt::AlignHCenter);
     m_undoneTitle = centredLabel({}, LibraryPalette::title(true), m_undone);
     undone->addWidget(m_undoneTitle);
     auto *back = new QPushButton(texts::batchBack.toString(), m_undone);
