@@ -106,7 +106,6 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     footer->addLayout(texts);
     footer->addStretch(1);
     footer->addWidget(m_keepAll);
-    m_trash->setIcon(symbolIcon(QStringLiteral("trash")));
     footer->addWidget(m_trash);
     m_footer->setFixedHeight(60);
     connect(m_keepAll, &QPushButton::clicked, this, &CleanupView::keepAll);
@@ -203,6 +202,7 @@ void CleanupView::applyPalette()
     pal.setColor(QPalette::WindowText, p.secondary);
     m_hint->setPalette(pal);
     m_recoverable->setPalette(pal);
+    m_trash->setIcon(QIcon(symbolPixmap(QStringLiteral("trash"), 32, p.red)));
 }
 
 } // namespace screens

@@ -20,6 +20,7 @@ LibraryPalette LibraryPalette::resolve(const QWidget *widget)
     p.hairline = look.color(design::PlimColor::hairline);
     p.placeholder = look.color(design::SystemColor::quaternary);
     p.orange = look.color(design::PlimColor::orange);
+    p.red = look.color(design::PlimColor::red);
     p.shadow = design::rgb(60, 50, 140);
     p.windowBackground = look.color(design::SystemColor::windowBackground);
     return p;

@@ -21,6 +21,7 @@ struct LibraryPalette {
     QColor hairline;
     QColor placeholder;
     QColor orange;
+    QColor red;
     QColor shadow;
     QColor windowBackground;
 
