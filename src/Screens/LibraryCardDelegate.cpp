@@ -1,5 +1,6 @@
 #include "Screens/LibraryCardDelegate.h"
 
+#include "DesignSystem/Badges.h"
 #include "DesignSystem/Fonts.h"
 #include "Screens/LibraryGridModel.h"
 #include "Screens/LibraryGridView.h"
@@ -63,7 +64,7 @@ QString LibraryCardDelegate::categoryBadge(const store::Screenshot &shot)
 {
     if (!shot.category || shot.category->isEmpty() || *shot.category == texts::categoryBadgeOther)
         return {};
-    return capitalizedWords(*shot.category);
+    return design::CategoryBadge::capitalized(*shot.category);
 }
 
 QSize LibraryCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const

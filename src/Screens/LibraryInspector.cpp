@@ -1,6 +1,7 @@
 #include "Screens/LibraryInspector.h"
 
 #include "AppCore/LibraryModel.h"
+#include "DesignSystem/Badges.h"
 #include "DesignSystem/Fonts.h"
 #include "Screens/IconButton.h"
 #include "Screens/LibraryActions.h"
@@ -239,7 +240,7 @@ void LibraryInspector::rebuildDetails()
                     (shot.processedAt ? relativeTimeText(*shot.processedAt, m_now) : QString()) +
                         namerSuffix(shot.namerKind)});
     if (shot.category)
-        m_facts.append({texts::factCategory.toString(), capitalizedWords(*shot.category)});
+        m_facts.append({texts::factCategory.toString(), design::CategoryBadge::capitalized(*shot.category)});
     if (shot.app)
         m_facts.append({texts::factApp.toString(), *shot.app});
     m_facts.append({texts::factFolder.toString(), folderText(shot.path)});

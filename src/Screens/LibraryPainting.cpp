@@ -42,28 +42,6 @@ void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const 
     painter->setBrush(Qt::NoBrush);
 }
 
-void paintThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &image,
-                    const LibraryPalette &palette)
-{
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect), radius, radius);
-    painter->fillPath(path, palette.placeholder);
-    if (!image.isNull()) {
-        painter->save();
-        painter->setClipPath(path);
-        const QSizeF scaled = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(rect.center().x() + 0.5 - scaled.width() / 2,
-                            rect.center().y() + 0.5 - scaled.height() / 2, scaled.width(), scaled.height());
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(target, image);
-        painter->restore();
-    }
-    QColor outline = palette.ink;
-    outline.setAlphaF(0.10f);
-    painter->setPen(QPen(outline, 0.5));
-    painter->drawPath(path);
-}
-
 void paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &prepared,
                             const LibraryPalette &palette)
 {
@@ -138,21 +116,6 @@ void paintWrappedText(QPainter *painter, const QRect &rect, const QString &text,
         y += fm.lineSpacing();
     }
     layout.endLayout();
-}
-
-QString capitalizedWords(const QString &text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (QChar &c : out) {
-        if (c.isSpace()) {
-            start = true;
-        } else if (start) {
-            c = c.toUpper();
-            start = false;
-        }
-    }
-    return out;
 }
 
 } // namespace screens

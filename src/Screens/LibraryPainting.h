@@ -20,11 +20,8 @@ void paintGlassRect(QPainter *painter, const QRectF &rect, qreal radius, const Q
 // A soft shadow under a rounded rectangle, offset 6 points down.
 void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const QColor &color, qreal opacity,
                      int blur);
-// The thumbnail filling a rounded rectangle (cropped to it), or the
-// placeholder fill while `image` is null; with a faint outline.
-void paintThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &image,
-                    const LibraryPalette &palette);
-// The same with a thumbnail already scaled and rounded to the rectangle.
+// A thumbnail already scaled and rounded to the rectangle, or the
+// placeholder fill while it is null; with a faint outline.
 void paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &prepared,
                             const LibraryPalette &palette);
 // The card badges, 20 points high, anchored at `corner` on their left
@@ -33,7 +30,5 @@ void paintCategoryBadge(QPainter *painter, const QPoint &topLeft, const QString 
 void paintSensitiveBadge(QPainter *painter, const QPoint &topRight, const QWidget *widget);
 // Plain text wrapped into at most `lines` lines, the last one elided.
 void paintWrappedText(QPainter *painter, const QRect &rect, const QString &text, int lines);
-// Each word with an upper-case first letter and the rest lower case.
-QString capitalizedWords(const QString &text);
 
 } // namespace screens
