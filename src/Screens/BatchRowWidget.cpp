@@ -1,3 +1,4 @@
+#include "DesignSystem/Fonts.h"
 #include "Screens/BatchRowWidget.h"
 
 #include "Screens/LibraryPalette.h"
@@ -7,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,8 +31,7 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     m_current->setTextFormat(Qt::PlainText);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(LibraryPalette::caption().pointSizeF());
+    const QFont mono = design::font(design::TextStyle::caption, std::nullopt, design::FontDesign::monospaced);
     m_current->setFont(mono);
     m_current->setMinimumWidth(1);
     m_current->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

@@ -24,6 +24,8 @@ constexpr int textInset = 4;
 constexpr int cardRadius = 16;
 constexpr int thumbnailRadius = 10;
 constexpr double aspect = 1.6;
+// Room around a card for its shadow.
+constexpr int chromeMargin = 24;
 } // namespace
 
 int LibraryCardDelegate::cardHeight(int width)
@@ -127,14 +129,37 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     const store::Screenshot &shot = model->screenshot(index.row());
     const bool selected = option.state & QStyle::State_Selected;
     const LibraryPalette p = LibraryPalette::resolve(option.widget);
-    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-
-    paintSoftShadow(painter, card, cardRadius, p.shadow, selected ? 0.22 : 0.10, selected ? 16 : 10);
-    QPainterPath shape;
-    shape.addRoundedRect(card, cardRadius, cardRadius);
-    painter->fillPath(shape, p.raised);
-    painter->setPen(selected ? QPen(p.accent, 2) : QPen(p.hairline, 1));
-    painter->drawPath(shape);
+    // Shadow, fill and outline are the same for every card of a size: made
+    // once and copied, since their soft edges are the dearest part to paint.
+    const qreal dpr = painter->device()->devicePixelRatioF();
+    const QString chromeKey = QStringLiteral("%1x%2 %3 %4 %5")
+                                  .arg(option.rect.width())
+                                  .arg(option.rect.height())
+                                  .arg(selected)
+                                  .arg(p.dark)
+                                  .arg(dpr);
+    auto chrome = m_chrome.constFind(chromeKey);
+    if (chrome == m_chrome.cend()) {
+        if (m_chrome.size() > 16)
+            m_chrome.clear();
+        const QSize size = option.rect.size() + QSize(2 * chromeMargin, 2 * chromeMargin);
+        QPixmap pixmap(size * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter paint(&pixmap);
+        paint.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(chromeMargin, chromeMargin, option.rect.width(), option.rect.height())
+                                .adjusted(0.5, 0.5, -0.5, -0.5);
+        paintSoftShadow(&paint, card, cardRadius, p.shadow, selected ? 0.22 : 0.10, selected ? 16 : 10);
+        QPainterPath shape;
+        shape.addRoundedRect(card, cardRadius, cardRadius);
+        paint.fillPath(shape, p.raised);
+        paint.setPen(selected ? QPen(p.accent, 2) : QPen(p.hairline, 1));
+        paint.drawPath(shape);
+        paint.end();
+        chrome = m_chrome.insert(chromeKey, pixmap);
+    }
+    painter->drawPixmap(option.rect.topLeft() - QPoint(chromeMargin, chromeMargin), *chrome);
 
     const QRect thumb = thumbnailRect(option.rect);
     QImage image;

@@ -3,6 +3,8 @@
 #include "Store/Records.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 namespace screens {
@@ -37,6 +39,9 @@ public:
 private:
     void paintHeader(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintCard(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    // Painted card backgrounds by size, selection and appearance.
+    mutable QHash<QString, QPixmap> m_chrome;
 };
 
 } // namespace screens

@@ -260,7 +260,7 @@ void LibraryGridView::paintEvent(QPaintEvent *event)
                                     .arg(look.isDark())
                                     .arg(look.reduceTransparency());
     if (backdropKey != m_backdropKey) {
-        m_backdrop = QImage(viewport()->size() * dpr, QImage::Format_ARGB32_Premultiplied);
+        m_backdrop = QImage(viewport()->size() * dpr, QImage::Format_RGB32);
         m_backdrop.setDevicePixelRatio(dpr);
         m_backdrop.fill(look.color(design::SystemColor::windowBackground));
         QPainter backdrop(&m_backdrop);

@@ -17,7 +17,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -126,8 +125,7 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     connect(m_name, &QLineEdit::returnPressed, this, &LibraryInspector::commitRename);
 
     m_original = plainLabel({}, m_details);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(LibraryPalette::caption().pointSizeF());
+    const QFont mono = design::font(design::TextStyle::caption, std::nullopt, design::FontDesign::monospaced);
     m_original->setFont(mono);
     m_original->setWordWrap(true);
     m_original->setTextInteractionFlags(Qt::TextSelectableByMouse);
