@@ -13,6 +13,7 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -226,6 +227,18 @@ void BatchRenameView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyPalette();
+}
+
+void BatchRenameView::keyPressEvent(QKeyEvent *event)
+{
+    // Return is the preview's default action (a name field passes it on).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && page() == Page::preview) {
+        if (m_rename->isEnabled())
+            m_rename->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
 }
 
 void BatchRenameView::paintEvent(QPaintEvent *)

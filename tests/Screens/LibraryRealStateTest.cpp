@@ -6,6 +6,7 @@
 #include "Screens/AppStateLibraryActions.h"
 #include "Screens/BatchDropCard.h"
 #include "Screens/BatchRenameView.h"
+#include "Screens/BatchRowWidget.h"
 #include "Screens/LibraryGrid.h"
 #include "Screens/LibraryGridModel.h"
 #include "Screens/LibraryGridView.h"
@@ -166,7 +167,8 @@ TEST_F(LibraryRealState, BatchPreviewsRenamesAndUndoesDroppedScreenshots)
                                                : u"library-batch-named-light.png"_qs);
     }
 
-    batch->renameButton()->click();
+    // Return in a name field presses Rename.
+    QTest::keyClick(batch->rowWidgets().at(0)->nameField(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->batch()->phase().kind == Case::finished; }, 30000));
     EXPECT_EQ(batch->page(), screens::BatchRenameView::Page::finished);
     EXPECT_EQ(batch->finishedTitle(), u"Renamed 2 screenshots"_qs);
