@@ -33,6 +33,7 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, c
     m_inspector->setFixedWidth(inspectorWidth);
     layout->addWidget(m_inspector);
 
+    m_model->setNow(now);
     m_view->setThumbnailCache(thumbnails);
     m_view->setThumbnailGeometry(&LibraryCardDelegate::thumbnailRect, 10);
     m_view->setItemDelegate(m_delegate);
