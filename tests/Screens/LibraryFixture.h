@@ -3,6 +3,7 @@
 // A library window over a recording stand-in and a real library file with a
 // few screenshots across three days, their files painted as images.
 
+#include "DesignSystem/Motion.h"
 #include "Indexer/ThumbnailCache.h"
 #include "Screens/LibraryFakes.h"
 #include "Screens/LibraryGrid.h"
@@ -97,6 +98,8 @@ protected:
     }
     int thumbnailsShown() const { return view->grid()->gridView()->thumbnailsShown(); }
 
+    // Animations end at once, so a toggled inspector is in place when asked.
+    design::ScopedTimeScale instant{0};
     appcoretest::LibraryFiles files;
     RecordingLibraryActions actions{files.store};
     QTemporaryDir cacheDir;

@@ -105,6 +105,16 @@ TEST_F(LibraryViewFake, ToolbarWritesThumbnailSizeAndInspector)
     EXPECT_FALSE(library->showInspector());
     EXPECT_EQ(v.inspectorButton()->toolTip(), u"Show inspector"_qs);
     EXPECT_FALSE(v.grid()->inspector()->isVisible());
+
+    // With motion on, it slides: part of the way out first, then gone.
+    const design::ScopedTimeScale moving(1);
+    v.inspectorButton()->click();
+    ASSERT_TRUE(v.grid()->inspector()->isVisible());
+    EXPECT_LT(v.grid()->inspector()->width(), screens::LibraryGrid::inspectorWidth);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return v.grid()->inspector()->width() == screens::LibraryGrid::inspectorWidth; }, 2000));
+    v.inspectorButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v.grid()->inspector()->isVisible(); }, 2000));
 }
 
 TEST_F(LibraryViewFake, ArrowKeysMoveByCardAndRowWithoutWrapping)
