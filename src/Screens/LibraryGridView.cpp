@@ -190,6 +190,19 @@ QString LibraryGridView::keyOf(int row) const
     return m_model->screenshot(row).contentHash;
 }
 
+bool LibraryGridView::onScreenThumbnailsReady() const
+{
+    const QRect area = viewport()->rect();
+    for (int row = 0; row < m_rects.size(); ++row) {
+        if (m_rects.at(row).isNull() || m_model->entry(row).kind != LibraryGridModel::Kind::card ||
+            !visualRect(row).intersects(area))
+            continue;
+        if (!m_prepared.contains(preparedId(row)) && !m_failed.contains(keyOf(row)))
+            return false;
+    }
+    return true;
+}
+
 QImage LibraryGridView::thumbnailFor(int row) const
 {
     return preparedThumbnail(row);

@@ -88,8 +88,10 @@ public:
     QImage thumbnailFor(int row) const;
     // Cards whose thumbnails are waiting for a request slot, nearest first.
     QList<int> queuedRows() const;
-    // Thumbnails painted so far (for measurements).
+    // Thumbnails prepared and kept (for measurements).
     int thumbnailsShown() const { return static_cast<int>(m_prepared.size()); }
+    // Whether every card on screen shows its thumbnail (or its file has none).
+    bool onScreenThumbnailsReady() const;
 
     // The drag payload of a card: the file's URL as text/uri-list, or nothing
     // when the file is gone.

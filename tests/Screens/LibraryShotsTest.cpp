@@ -35,7 +35,7 @@ protected:
         testsupport::writeArtifact(image, name + (GetParam() ? u"-dark.png"_qs : u"-light.png"_qs));
     }
     // Lets the thumbnails on screen arrive before the picture is taken.
-    void settle(int thumbnails) { EXPECT_TRUE(waitForThumbnails(thumbnails)); }
+    void settle() { EXPECT_TRUE(waitForThumbnails(view->grid()->gridView())); }
 
     std::optional<testsupport::ShotAppearance> appearance;
 };
@@ -46,21 +46,21 @@ TEST_P(LibraryShots, GridSearchAndInspector)
     makeView();
     auto *library = actions.library();
     library->setShowInspector(false);
-    settle(6);
+    settle();
     shoot(u"library-all"_qs);
 
     library->setShowInspector(true);
     library->setSelection(library->visibleItems().at(0).id);
-    settle(6);
+    settle();
     shoot(u"library-inspector"_qs);
 
     library->setSection(LibrarySection::today());
     library->setLargeThumbnails(false);
-    settle(3);
+    settle();
     shoot(u"library-today"_qs);
 
     search(u"kitchen"_qs);
-    settle(1);
+    settle();
     shoot(u"library-search"_qs);
     search(u"nothing-like-this"_qs);
     shoot(u"library-search-empty"_qs);
@@ -83,8 +83,7 @@ TEST_P(LibraryShots, Cleanup)
     actions.library()->setSection(LibrarySection::cleanup());
     actions.library()->toggleKeep(actions.library()->cleanupCandidates().at(1));
     QApplication::processEvents();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return view->cleanupView()->gridView()->thumbnailsShown() >= 5; }, 10000));
+    EXPECT_TRUE(waitForThumbnails(view->cleanupView()->gridView()));
     shoot(u"library-cleanup"_qs);
 }
 
