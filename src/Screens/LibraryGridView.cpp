@@ -405,7 +405,7 @@ void LibraryGridView::pump()
         m_cache->thumbnail(shot.url(), key, thumbnailPixels)
             .then(QtFuture::Launch::Async,
                   [size, radius](const QImage &image) { return prepareThumbnail(image, size, radius); })
-            .then(this, [self, alive, key, id](const QImage &prepared) {
+            .then(this, [self, alive, key, id, row](const QImage &prepared) {
                 if (alive.expired() || !self)
                     return;
                 self->m_inFlight.remove(id);
@@ -413,7 +413,14 @@ void LibraryGridView::pump()
                     self->m_failed.insert(key);
                 else
                     self->m_prepared.insert(id, prepared);
-                self->viewport()->update();
+                // Only the card that got its picture is painted again, unless
+                // the grid changed meanwhile.
+                if (row < self->m_rects.size() && self->m_model &&
+                    self->m_model->entry(row).kind == LibraryGridModel::Kind::card &&
+                    self->preparedId(row) == id)
+                    self->viewport()->update(self->visualRect(row));
+                else
+                    self->viewport()->update();
                 Q_EMIT self->thumbnailArrived();
                 self->pump();
                 if (self->m_queue.isEmpty() && self->m_inFlight.isEmpty())
