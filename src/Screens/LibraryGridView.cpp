@@ -173,18 +173,6 @@ int LibraryGridView::rowAt(const QPoint &p) const
     return -1;
 }
 
-void LibraryGridView::scrollToRow(int row)
-{
-    if (row < 0 || row >= m_rects.size())
-        return;
-    const QRect r = m_rects.at(row);
-    QScrollBar *bar = verticalScrollBar();
-    if (r.top() - headerHeight < bar->value())
-        bar->setValue(r.top() - headerHeight - padding);
-    else if (r.bottom() > bar->value() + viewport()->height())
-        bar->setValue(r.bottom() - viewport()->height() + padding);
-}
-
 QString LibraryGridView::keyOf(int row) const
 {
     return m_model->screenshot(row).contentHash;
@@ -421,7 +409,6 @@ void LibraryGridView::pump()
                     self->viewport()->update(self->visualRect(row));
                 else
                     self->viewport()->update();
-                Q_EMIT self->thumbnailArrived();
                 self->pump();
                 if (self->m_queue.isEmpty() && self->m_inFlight.isEmpty())
                     self->scheduleThumbnails();

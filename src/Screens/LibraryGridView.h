@@ -75,7 +75,6 @@ public:
     int rowAt(const QPoint &viewportPoint) const;
     // The rectangle of a row in the viewport's coordinates.
     QRect visualRect(int row) const;
-    void scrollToRow(int row);
     // Where a card's thumbnail sits inside the card, and its corner radius.
     void setThumbnailGeometry(std::function<QRect(const QRect &card)> rect, qreal radius)
     {
@@ -102,7 +101,6 @@ Q_SIGNALS:
     void doubleClicked(int row);
     void contextMenuRequested(int row, const QPoint &globalPos);
     void widthMeasured(double width);
-    void thumbnailArrived();
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -11,6 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMutex>
+#include <QScrollBar>
+#include <QSemaphore>
 #include <QToolButton>
 
 using appcore::LibrarySection;
@@ -308,6 +311,69 @@ TEST_F(LibraryViewFake, CardTextsAndBadges)
     const QFont font = design::font(design::TextStyle::headline);
     EXPECT_GT(screens::LibraryCardDelegate::cardHeight(200),
               static_cast<int>(184 / 1.6) + 2 * QFontMetrics(font).lineSpacing());
+}
+
+} // namespace
+} // namespace librarytest
+
+namespace librarytest {
+namespace {
+
+// A cache whose renders wait until released, so requests stay in flight and
+// the grid's queue can be seen.
+class LibraryThumbnailQueue : public LibraryFixture {
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        cache = std::make_unique<indexer::ThumbnailCache>(
+            cacheDir.path() + u"/held"_qs, 400, [this](const QUrl &url, int size) {
+                {
+                    QMutexLocker lock(&mutex);
+                    rendered.append(url);
+                }
+                gate.acquire();
+                QImage image(size, size / 2, QImage::Format_RGB32);
+                image.fill(Qt::gray);
+                return image;
+            });
+    }
+    void TearDown() override
+    {
+        gate.release(100000);
+        view.reset();
+        cache.reset();
+    }
+    QSemaphore gate;
+    QMutex mutex;
+    QList<QUrl> rendered;
+};
+
+TEST_F(LibraryThumbnailQueue, AsksNearestTheViewportFirstAndDropsWhatScrolledAway)
+{
+    for (int i = 0; i < 90; ++i)
+        add(Shot(u"shot %1"_qs.arg(i, 2, 10, QLatin1Char('0')), testNow().addSecs(-60 * i)), false);
+    screens::LibraryView &v = makeView(QSize(1100, 600));
+    screens::LibraryGridView *grid = v.grid()->gridView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->queuedRows().isEmpty(); }, 5000));
+    const auto distance = [&](int row) {
+        return std::abs(grid->visualRect(row).center().y() - grid->viewport()->height() / 2);
+    };
+    const QList<int> first = grid->queuedRows();
+    for (qsizetype i = 1; i < first.size(); ++i)
+        EXPECT_LE(distance(first.at(i - 1)), distance(first.at(i)));
+    for (int row : first)
+        EXPECT_LT(grid->visualRect(row).top(), 2 * grid->viewport()->height())
+            << "only the screen and one ahead";
+
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !grid->queuedRows().isEmpty() && !first.contains(grid->queuedRows().first()); }, 5000));
+    for (int row : grid->queuedRows())
+        EXPECT_GT(grid->visualRect(row).bottom(), -2 * grid->viewport()->height())
+            << "rows scrolled away are dropped";
+    QMutexLocker lock(&mutex);
+    EXPECT_LE(rendered.size(), screens::LibraryGridView::requestsInFlight) << "the rest waits its turn";
 }
 
 } // namespace
