@@ -24,3 +24,5 @@ target_compile_definitions(library_window_helper PRIVATE PLIM_TEST_ARTIFACTS_DIR
 list(APPEND SCREENS_TEST_SOURCES ${CMAKE_CURRENT_LIST_DIR}/LibraryXTest.cpp)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/LibraryXTest.cpp PROPERTIES
   COMPILE_DEFINITIONS "PLIM_LIBRARY_WINDOW_HELPER=\"$<TARGET_FILE:library_window_helper>\"")
+# The suite runs the helper, so building the suite builds it too.
+cmake_language(DEFER CALL add_dependencies test_Screens library_window_helper)
