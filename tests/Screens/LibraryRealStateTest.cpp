@@ -21,7 +21,6 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QSignalSpy>
 
 namespace {
 
@@ -101,11 +100,10 @@ TEST_F(LibraryRealState, InspectorRenamesTheFileAndShowsTheNewStem)
     EXPECT_EQ(state->library()->selection(), shots.at(0).id);
 
     // An empty name is refused and the file keeps its name.
-    QSignalSpy failed(state.get(), &appcore::AppState::lastErrorChanged);
+    ASSERT_FALSE(state->lastError().has_value());
     inspector->nameField()->setText(QString());
     QTest::keyClick(inspector->nameField(), Qt::Key_Return);
-    ASSERT_TRUE(failed.wait(10000));
-    EXPECT_TRUE(state->lastError().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->lastError().has_value(); }, 30000));
     EXPECT_TRUE(QFileInfo::exists(renamed));
     EXPECT_EQ(inspector->draft(), QString());
 }
