@@ -47,10 +47,8 @@ AppearanceSource::AppearanceSource()
 {
     m_desktop = new platform::DesktopAppearance(this);
     m_compositing = platform::Compositing::isActive();
-    connect(m_desktop, &platform::DesktopAppearance::changed, this, [this] {
-        const State before = state();
-        applyChange(before);
-    });
+    m_applied = state();
+    connect(m_desktop, &platform::DesktopAppearance::changed, this, &AppearanceSource::applyChange);
     if (qApp) {
         qApp->installEventFilter(this);
         if (qobject_cast<QApplication *>(qApp))
@@ -92,30 +90,26 @@ AppearanceSource::State AppearanceSource::state() const
 
 void AppearanceSource::setMode(appcore::AppearanceMode mode)
 {
-    const State before = state();
     m_mode = mode;
-    applyChange(before);
+    applyChange();
 }
 
 void AppearanceSource::setSystemForTesting(std::optional<SystemAppearance> system)
 {
-    const State before = state();
     m_forced = system;
-    applyChange(before);
+    applyChange();
 }
 
 void AppearanceSource::setCompositingForTesting(std::optional<bool> compositing)
 {
-    const State before = state();
     m_forcedCompositing = compositing;
-    applyChange(before);
+    applyChange();
 }
 
 void AppearanceSource::refreshCompositing()
 {
-    const State before = state();
     m_compositing = platform::Compositing::isActive();
-    applyChange(before);
+    applyChange();
 }
 
 bool AppearanceSource::eventFilter(QObject *watched, QEvent *event)
@@ -128,11 +122,13 @@ bool AppearanceSource::eventFilter(QObject *watched, QEvent *event)
     return QObject::eventFilter(watched, event);
 }
 
-void AppearanceSource::applyChange(const State &before)
+void AppearanceSource::applyChange()
 {
+    const State before = m_applied;
     const State after = state();
     if (after == before)
         return;
+    m_applied = after;
     if (after.scheme != before.scheme && qobject_cast<QApplication *>(qApp))
         QApplication::setPalette(qtPalette(after.scheme));
     if (qobject_cast<QApplication *>(qApp)) {

@@ -78,13 +78,15 @@ private:
         bool operator==(const State &) const = default;
     };
     State state() const;
-    void applyChange(const State &before);
+    // Repaints and notifies when the answers differ from the last ones applied.
+    void applyChange();
 
     appcore::AppearanceMode m_mode = appcore::AppearanceMode::system;
     platform::DesktopAppearance *m_desktop = nullptr;
     std::optional<SystemAppearance> m_forced;
     std::optional<bool> m_forcedCompositing;
     bool m_compositing = false;
+    State m_applied{};
 };
 
 } // namespace design

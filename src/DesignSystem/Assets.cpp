@@ -3,12 +3,14 @@
 #include <QCache>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QPainter>
 #include <QPixmap>
 #include <QRectF>
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <memory>
 
 namespace design {
 namespace {
@@ -74,9 +76,26 @@ bool hasImage(const QString &name)
     return !imagePath(name).isEmpty();
 }
 
+// Parsed once per file: the mascot repaints every frame while it floats.
+static QHash<QString, std::shared_ptr<QSvgRenderer>> &renderers()
+{
+    static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
+    return cache;
+}
+
+static std::shared_ptr<QSvgRenderer> rendererFor(const QString &path)
+{
+    auto &cache = renderers();
+    auto found = cache.find(path);
+    if (found == cache.end())
+        found = cache.insert(path, std::make_shared<QSvgRenderer>(path));
+    return found.value();
+}
+
 void setImageFolderForTesting(const QString &folder)
 {
     imageFolderOverride() = folder;
+    renderers().clear();
 }
 
 QImage renderImage(const QString &name, QSizeF size, qreal devicePixelRatio)
@@ -97,14 +116,14 @@ void paintImage(QPainter &painter, const QRectF &rect, const QString &name, Qt::
     const QString path = imagePath(name);
     if (path.isEmpty())
         return;
-    QSvgRenderer renderer(path);
-    if (!renderer.isValid())
+    const std::shared_ptr<QSvgRenderer> renderer = rendererFor(path);
+    if (!renderer->isValid())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setClipRect(rect, Qt::IntersectClip);
-    renderer.render(&painter, fitted(renderer.defaultSize(), rect, mode));
+    renderer->render(&painter, fitted(renderer->defaultSize(), rect, mode));
     painter.restore();
 }
 

@@ -1,7 +1,11 @@
 #include "DesignSystem/Glass.h"
 
+#include "DesignSystem/AppearanceSource.h"
+
 #include <QLinearGradient>
 #include <QPainter>
+#include <QRegion>
+#include <QWidget>
 
 #include <algorithm>
 
@@ -48,6 +52,16 @@ QPainterPath roundedRect(const QRectF &rect, double radius)
 QPainterPath capsule(const QRectF &rect)
 {
     return roundedRect(rect, std::min(rect.width(), rect.height()) / 2);
+}
+
+void shapeTranslucentWindow(QWidget *window, const QPainterPath &shape)
+{
+    if (!window)
+        return;
+    if (AppearanceSource::instance().compositing())
+        window->clearMask();
+    else
+        window->setMask(QRegion(shape.toFillPolygon().toPolygon()));
 }
 
 QColor solidGlassFill(GlassMaterial material, ColorScheme scheme, std::optional<QColor> tint)

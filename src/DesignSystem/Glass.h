@@ -9,6 +9,7 @@
 #include <optional>
 
 class QPainter;
+class QWidget;
 
 // Glass surfaces: one paint function for widgets and item delegates. It
 // draws the surface behind content in the given shape and honours the
@@ -45,6 +46,12 @@ void paintGlass(QPainter &painter, const QPainterPath &shape, GlassMaterial mate
 // The colour content on the glass takes: PlimColor::ink, except on
 // `prominent` (content keeps its own) and on translucent `clear` glass.
 std::optional<QColor> glassForeground(GlassMaterial material, const ResolvedAppearance &appearance);
+
+// Without a compositor a translucent window's transparent corners show black:
+// this gives the window the outline of its glass then (a window mask), and
+// clears the mask while a compositor runs. Call it from resizeEvent and on
+// the appearance-change event, with the shape the window paints.
+void shapeTranslucentWindow(QWidget *window, const QPainterPath &shape);
 
 // The flat fill the material gets when transparency is reduced.
 QColor solidGlassFill(GlassMaterial material, ColorScheme scheme, std::optional<QColor> tint = std::nullopt);

@@ -114,13 +114,21 @@ void MascotView::paintEvent(QPaintEvent *)
 {
     if (!m_hasPicture)
         return;
+    // Rendered once per size and pixel ratio; each frame only moves the picture.
+    const qreal ratio = devicePixelRatioF();
+    if (m_picture.isNull() || m_picture.devicePixelRatio() != ratio) {
+        const QImage image = renderImage(mascotAssetName(m_pose), QSizeF(m_size, m_size), ratio);
+        m_picture = QPixmap::fromImage(image);
+        m_picture.setDevicePixelRatio(ratio);
+    }
     QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     painter.setOpacity(opacity());
     const QRectF square(0, 0, m_size, m_size);
     painter.translate(square.center() + QPointF(0, offset()));
     painter.scale(scale(), scale());
     painter.translate(-square.center());
-    paintImage(painter, square, mascotAssetName(m_pose));
+    painter.drawPixmap(square.topLeft(), m_picture);
 }
 
 } // namespace design

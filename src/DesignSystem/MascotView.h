@@ -4,6 +4,7 @@
 #include "DesignSystem/Mascot.h"
 
 #include <QElapsedTimer>
+#include <QPixmap>
 #include <QTimer>
 #include <QWidget>
 
@@ -52,6 +53,7 @@ private:
     QTimer m_floatTimer;
     QElapsedTimer m_floatClock;
     double m_floatScale = 1;
+    QPixmap m_picture;
 };
 
 } // namespace design

@@ -31,8 +31,10 @@ DesktopAppearance::DesktopAppearance(QObject *parent) : QObject(parent)
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return;
+    // The whole message: QtDBus matches typed slots by their metatypes, which
+    // fails for the variant argument until its type is registered.
     bus.connect(kService, kPath, kInterface, QStringLiteral("SettingChanged"), this,
-                SLOT(onSettingChanged(QString, QString, QDBusVariant)));
+                SLOT(onSettingChanged(QDBusMessage)));
     read(kAppearance, QStringLiteral("color-scheme"));
     read(kAppearance, QStringLiteral("contrast"));
     read(kGnomeInterface, QStringLiteral("enable-animations"));
@@ -73,9 +75,11 @@ void DesktopAppearance::read(const QString &group, const QString &key)
     });
 }
 
-void DesktopAppearance::onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
+void DesktopAppearance::onSettingChanged(const QDBusMessage &message)
 {
-    update(group, key, QVariant::fromValue(value));
+    const QList<QVariant> arguments = message.arguments();
+    if (arguments.size() == 3)
+        update(arguments[0].toString(), arguments[1].toString(), arguments[2]);
 }
 
 void DesktopAppearance::update(const QString &group, const QString &key, const QVariant &value)

@@ -1,10 +1,9 @@
 #pragma once
 
+#include <QDBusMessage>
 #include <QObject>
 #include <QString>
 #include <QVariant>
-
-class QDBusVariant;
 
 // The desktop's appearance and accessibility settings, read from the XDG
 // settings portal over the session bus: colour scheme and contrast of
@@ -43,7 +42,7 @@ Q_SIGNALS:
     void changed();
 
 private Q_SLOTS:
-    void onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value);
+    void onSettingChanged(const QDBusMessage &message);
 
 private:
     void read(const QString &group, const QString &key);

@@ -1,5 +1,7 @@
 #include "Screens/ElidedLabel.h"
 
+#include "DesignSystem/ResolvedAppearance.h"
+
 #include <QPainter>
 
 namespace screens {
@@ -37,7 +39,7 @@ void ElidedLabel::setStrikeOut(bool on)
     update();
 }
 
-void ElidedLabel::setColor(const QColor &color)
+void ElidedLabel::setColor(const design::DynamicColor &color)
 {
     m_color = color;
     update();
@@ -56,7 +58,7 @@ QSize ElidedLabel::minimumSizeHint() const
 void ElidedLabel::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setPen(m_color.isValid() ? m_color : palette().color(QPalette::WindowText));
+    painter.setPen(design::ResolvedAppearance::of(this).color(m_color));
     QFont lineFont = font();
     lineFont.setStrikeOut(m_strikeOut);
     painter.setFont(lineFont);

@@ -1,6 +1,7 @@
 #pragma once
 
-#include <QColor>
+#include "DesignSystem/Palette.h"
+
 #include <QString>
 #include <QWidget>
 
@@ -20,8 +21,8 @@ public:
     QString shownText() const;
     void setStrikeOut(bool on);
     bool strikeOut() const { return m_strikeOut; }
-    // An invalid colour follows the palette's text colour.
-    void setColor(const QColor &color);
+    // Resolved for the widget's scheme at paint time.
+    void setColor(const design::DynamicColor &color);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -33,7 +34,7 @@ private:
     QString m_text;
     Qt::TextElideMode m_mode;
     bool m_strikeOut = false;
-    QColor m_color;
+    design::DynamicColor m_color = design::PlimColor::ink;
 };
 
 } // namespace screens

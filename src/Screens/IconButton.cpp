@@ -1,14 +1,16 @@
 #include "Screens/IconButton.h"
 
-#include "Screens/ScreenLook.h"
+#include "DesignSystem/Assets.h"
+#include "DesignSystem/Glass.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace screens {
 
 namespace {
 constexpr int minimumEdge = 28;
-constexpr int symbolFrame = 20;
+// Drawn inside a 20-pixel frame, like text at the body size.
 constexpr int symbolSize = 16;
 } // namespace
 
@@ -36,6 +38,12 @@ QSize IconButton::minimumSizeHint() const
     return {minimumEdge, minimumEdge};
 }
 
+void IconButton::setBorderless(bool on)
+{
+    m_borderless = on;
+    update();
+}
+
 void IconButton::enterEvent(QEnterEvent *event)
 {
     m_hovered = true;
@@ -52,32 +60,31 @@ void IconButton::leaveEvent(QEvent *event)
 
 void IconButton::paintEvent(QPaintEvent *)
 {
-    const bool dark = look::isDark(this);
+    const auto look = design::ResolvedAppearance::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const int edge = qMin(width(), height());
-    const QRectF circle(QPointF((width() - edge) / 2.0 + 0.5, (height() - edge) / 2.0 + 0.5),
-                        QSizeF(edge - 1, edge - 1));
-    QColor fill = look::controlFill(dark);
-    if (isDown())
-        fill = fill.darker(dark ? 80 : 110);
-    else if (m_hovered)
-        fill = fill.lighter(dark ? 125 : 103);
-    painter.setPen(QPen(look::hairline(dark), 1));
-    painter.setBrush(fill);
-    painter.drawEllipse(circle);
+    const qreal edge = qMin(width(), height()) - 1;
+    const QRectF circle(QPointF((width() - edge) / 2.0, (height() - edge) / 2.0), QSizeF(edge, edge));
+    QPainterPath shape;
+    shape.addEllipse(circle);
+    if (!m_borderless)
+        design::paintGlass(painter, shape, design::GlassMaterial::control, look);
+    if (isDown() || m_hovered)
+        painter.fillPath(shape, design::withOpacity(look.color(design::SystemColor::primaryOpaque),
+                                                    isDown() ? 0.12 : 0.05));
     // Only a focus reached from the keyboard is ringed.
     if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setPen(QPen(look::accent(dark), 1.5));
+        painter.setPen(QPen(look.color(design::PlimColor::accent), 1.5));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
     }
-    const QPixmap symbol = look::symbolPixmap(m_symbol, symbolSize, look::ink(dark), devicePixelRatioF());
-    const QRect frame(QPoint((width() - symbolFrame) / 2, (height() - symbolFrame) / 2),
-                      QSize(symbolFrame, symbolFrame));
-    const QRect target(frame.center() - QPoint(symbolSize / 2 - 1, symbolSize / 2 - 1),
-                       QSize(symbolSize, symbolSize));
-    painter.drawPixmap(target, symbol);
+    const QColor ink = m_borderless ? look.color(design::SystemColor::secondary)
+                                    : design::glassForeground(design::GlassMaterial::control, look)
+                                          .value_or(look.color(design::PlimColor::ink));
+    design::paintSymbol(
+        painter,
+        QRectF(circle.center() - QPointF(symbolSize / 2.0, symbolSize / 2.0), QSizeF(symbolSize, symbolSize)),
+        m_symbol, ink);
 }
 
 } // namespace screens

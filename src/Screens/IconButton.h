@@ -18,6 +18,9 @@ public:
 
     QString symbol() const { return m_symbol; }
     QString label() const { return m_label; }
+    // Only the symbol, no glass: for small secondary actions beside a button.
+    void setBorderless(bool on);
+    bool isBorderless() const { return m_borderless; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -32,6 +35,7 @@ private:
     QString m_label;
     std::function<void()> m_action;
     bool m_hovered = false;
+    bool m_borderless = false;
 };
 
 } // namespace screens

@@ -1,15 +1,17 @@
 #include "Screens/ScreenshotRow.h"
 
+#include "DesignSystem/Fonts.h"
+#include "DesignSystem/Palette.h"
+#include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/ThumbnailView.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/ElidedLabel.h"
 #include "Screens/IconButton.h"
-#include "Screens/RowThumbnail.h"
-#include "Screens/ScreenLook.h"
 #include "Screens/ScreenshotLabels.h"
 #include "Screens/SharedTexts.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLocale>
 #include <QPainter>
 #include <QPainterPath>
@@ -18,11 +20,10 @@
 namespace screens {
 
 namespace {
-constexpr int rowSpacing = 12;
+constexpr int rowSpacing = int(design::Spacing::md);
 constexpr int rowPadding = 6;
 constexpr int nameSpacing = 2;
-constexpr int actionSpacing = 4;
-constexpr qreal thumbnailRadius = 10;
+constexpr int actionSpacing = int(design::Spacing::xs);
 constexpr qreal highlightRadius = 14;
 } // namespace
 
@@ -42,7 +43,9 @@ ScreenshotRow::ScreenshotRow(const store::Screenshot &shot, int thumbnailSize, b
     m_layout->setContentsMargins(rowPadding, rowPadding, rowPadding, rowPadding);
 
     // Thumbnails are asked for at three times the point size, for sharp HiDPI.
-    m_thumbnail = new RowThumbnail(shot.url(), shot.contentHash, thumbnailSize * 3, thumbnailRadius, this);
+    m_thumbnailPixelSize = thumbnailSize * 3;
+    m_thumbnail = new design::ThumbnailView(shot.url(), shot.contentHash, m_thumbnailPixelSize,
+                                            design::Radius::thumbnail, this);
     m_thumbnail->setFixedSize(thumbnailSize, thumbnailSize);
     m_layout->addWidget(m_thumbnail, 0, Qt::AlignVCenter);
 
@@ -50,19 +53,21 @@ ScreenshotRow::ScreenshotRow(const store::Screenshot &shot, int thumbnailSize, b
     names->setSpacing(nameSpacing);
     names->setContentsMargins(0, 0, 0, 0);
     m_oldName = new ElidedLabel(shot.originalName, Qt::ElideMiddle, this);
-    m_oldName->setFont(look::captionMonospaced());
+    m_oldName->setFont(
+        design::font(design::TextStyle::caption2, std::nullopt, design::FontDesign::monospaced));
+    m_oldName->setColor(design::SystemColor::secondary);
     m_oldName->setStrikeOut(shot.originalName != shot.currentName);
-    m_newName = new ElidedLabel(nameStem(shot.currentName), Qt::ElideRight, this);
-    m_newName->setFont(look::headline());
+    m_newName = new ElidedLabel(nameStem(shot.currentName), Qt::ElideMiddle, this);
+    m_newName->setFont(design::font(design::TextStyle::headline));
+    m_newName->setColor(design::PlimColor::ink);
     names->addStretch(1);
     names->addWidget(m_oldName);
     names->addWidget(m_newName);
     names->addStretch(1);
     m_layout->addLayout(names, 1);
-    m_layout->addSpacing(4);
+    m_layout->addSpacing(int(design::Spacing::xs));
 
     buildTrailing();
-    applyColors();
     setAccessibleName(screenshotAccessibilityLabel(shot, now));
     setAttribute(Qt::WA_Hover);
 }
@@ -126,32 +131,14 @@ void ScreenshotRow::buildTrailing()
     } else {
         const QString text = m_trailing.kind == Trailing::Kind::age ? ageText(m_shot.processedAt, m_now)
                                                                     : dayAndMonth(m_shot.createdAt);
-        m_trailingLabel = new QLabel(text, this);
-        m_trailingLabel->setTextFormat(Qt::PlainText);
-        m_trailingLabel->setFont(look::caption());
+        m_trailingLabel = new ElidedLabel(text, Qt::ElideNone, this);
+        m_trailingLabel->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+        m_trailingLabel->setFont(design::font(design::TextStyle::caption));
+        m_trailingLabel->setColor(design::SystemColor::secondary);
+        m_trailingLabel->setMinimumWidth(m_trailingLabel->sizeHint().width());
         m_trailingWidget = m_trailingLabel;
     }
     m_layout->addWidget(m_trailingWidget, 0, Qt::AlignVCenter);
-    applyColors();
-}
-
-void ScreenshotRow::applyColors()
-{
-    const bool dark = look::isDark(this);
-    m_oldName->setColor(look::secondary(dark));
-    m_newName->setColor(look::ink(dark));
-    if (m_trailingLabel) {
-        QPalette palette = m_trailingLabel->palette();
-        palette.setColor(QPalette::WindowText, look::secondary(dark));
-        m_trailingLabel->setPalette(palette);
-    }
-}
-
-void ScreenshotRow::changeEvent(QEvent *event)
-{
-    if (event->type() == QEvent::PaletteChange)
-        applyColors();
-    QWidget::changeEvent(event);
 }
 
 void ScreenshotRow::paintEvent(QPaintEvent *)
@@ -162,7 +149,9 @@ void ScreenshotRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), highlightRadius, highlightRadius);
-    painter.fillPath(shape, look::rowHighlight(look::isDark(this)));
+    painter.fillPath(
+        shape, design::withOpacity(
+                   design::ResolvedAppearance::of(this).color(design::SystemColor::primaryOpaque), 0.07));
 }
 
 } // namespace screens

@@ -8,14 +8,16 @@
 
 #include <functional>
 
-class QLabel;
 class QHBoxLayout;
+
+namespace design {
+class ThumbnailView;
+}
 
 namespace screens {
 
 class ElidedLabel;
 class IconButton;
-class RowThumbnail;
 
 // One screenshot as a row: thumbnail, old name (struck through when it
 // changed), new name without extension, and a trailing part. The row adds no
@@ -50,7 +52,9 @@ public:
 
     ElidedLabel *oldNameLabel() const { return m_oldName; }
     ElidedLabel *newNameLabel() const { return m_newName; }
-    RowThumbnail *thumbnail() const { return m_thumbnail; }
+    design::ThumbnailView *thumbnail() const { return m_thumbnail; }
+    // The pixel size asked of the thumbnail cache: three times the point size.
+    int thumbnailPixelSize() const { return m_thumbnailPixelSize; }
     // The age or date text; empty while the actions show.
     QString trailingText() const;
     // The three action buttons while the actions show, else none.
@@ -62,22 +66,21 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void changeEvent(QEvent *event) override;
 
 private:
     void buildTrailing();
-    void applyColors();
 
     store::Screenshot m_shot;
     QDateTime m_now;
     bool m_highlighted;
     Trailing m_trailing;
     QHBoxLayout *m_layout = nullptr;
-    RowThumbnail *m_thumbnail = nullptr;
+    design::ThumbnailView *m_thumbnail = nullptr;
+    int m_thumbnailPixelSize = 0;
     ElidedLabel *m_oldName = nullptr;
     ElidedLabel *m_newName = nullptr;
     QWidget *m_trailingWidget = nullptr;
-    QLabel *m_trailingLabel = nullptr;
+    ElidedLabel *m_trailingLabel = nullptr;
 };
 
 } // namespace screens

@@ -8,6 +8,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -35,7 +37,7 @@ TEST(Confetti, FiresOnlyOnChangesAndLeavesAfterItsLifetime)
     EXPECT_TRUE(confetti.isAnimating());
     ASSERT_TRUE(removed.wait(5000));
     EXPECT_GE(clock.elapsed(), 1550); // 1.6 s, give or take the timer's slack
-    QTRY_COMPARE_WITH_TIMEOUT(confetti.liveBursts(), 0, 5000);
+    ASSERT_TRUE(eventually([&] { return confetti.liveBursts() == 0; }, 5000));
     EXPECT_FALSE(confetti.isAnimating());
 }
 
@@ -134,7 +136,7 @@ TEST(Confetti, Picture)
     };
     confetti.setTrigger(1);
     QImage shot;
-    QTRY_VERIFY_WITH_TIMEOUT(spread(shot = shoot()) > 60, 3000);
+    ASSERT_TRUE(eventually([&] { return spread(shot = shoot()) > 60; }, 3000));
     testsupport::writeArtifact(shot, QStringLiteral("confetti.png"));
 }
 
@@ -190,7 +192,7 @@ TEST(Scramble, RevealsWhenActiveAndAlwaysSaysTheFinalText)
     EXPECT_TRUE(text.isRevealing());
     EXPECT_NE(text.shownText(), text.text());
     EXPECT_EQ(text.accessibleName(), text.text());
-    QTRY_VERIFY_WITH_TIMEOUT(!text.isRevealing(), 3000);
+    ASSERT_TRUE(eventually([&] { return !text.isRevealing(); }, 3000));
     EXPECT_EQ(text.shownText(), text.text());
 
     // Under reduce motion the plain text shows throughout.

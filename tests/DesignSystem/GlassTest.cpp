@@ -164,3 +164,51 @@ TEST(Glass, TranslucentWindowWithoutACompositorIsOpaque)
     EXPECT_FALSE(ResolvedAppearance::of(&window).translucencyAvailable);
     AppearanceSource::instance().setCompositingForTesting(std::nullopt);
 }
+
+TEST(Glass, WindowTakesTheShapeOfItsGlassOnlyWithoutACompositor)
+{
+    GlassWindow window;
+    window.resize(200, 120);
+    const QPainterPath shape = roundedRect(QRectF(window.rect()), Radius::popover);
+    AppearanceSource::instance().setCompositingForTesting(false);
+    shapeTranslucentWindow(&window, shape);
+    EXPECT_FALSE(window.mask().contains(QPoint(1, 1))); // the corner is not drawn at all
+    EXPECT_TRUE(window.mask().contains(QPoint(100, 60)));
+    AppearanceSource::instance().setCompositingForTesting(true);
+    shapeTranslucentWindow(&window, shape);
+    EXPECT_TRUE(window.mask().isEmpty());
+    AppearanceSource::instance().setCompositingForTesting(std::nullopt);
+}
+
+TEST(Glass, PicturesOfEveryMaterialInEveryCombination)
+{
+    // A strip of the five materials over a striped ground, so translucency shows.
+    class Strip : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter painter(this);
+            for (int x = 0; x < width(); x += 20)
+                painter.fillRect(QRect(x, 0, 10, height()), QColor(110, 140, 200));
+            const ResolvedAppearance appearance = ResolvedAppearance::of(this);
+            int index = 0;
+            for (const GlassMaterial material : kMaterials) {
+                const QRectF box(12 + index++ * 92, 12, 80, 56);
+                paintGlass(painter, roundedRect(box, Radius::control), material, appearance);
+                painter.setPen(glassForeground(material, appearance).value_or(Qt::white));
+                painter.drawText(box, Qt::AlignCenter, QStringLiteral("Aa"));
+            }
+        }
+    } strip;
+    for (const bool reduce : {false, true}) {
+        for (const bool contrast : {false, true}) {
+            const auto [light, dark] =
+                testsupport::writeLightAndDark(strip, {472, 80}, QStringLiteral("glass-materials"),
+                                               {.reduceTransparency = reduce, .increaseContrast = contrast});
+            // The control card (third) over a stripe: solid hides the stripe, glass lets it through.
+            const QColor overStripe = light.pixelColor(12 + 2 * 92 + 28, 22);
+            const QColor overGap = light.pixelColor(12 + 2 * 92 + 38, 22);
+            EXPECT_EQ(overStripe == overGap, reduce) << reduce << contrast;
+        }
+    }
+}

@@ -13,6 +13,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 using namespace design;
@@ -109,8 +111,8 @@ TEST(Mascot, JoyfulPosesPopInThenEveryPoseFloats)
     EXPECT_EQ(happy.opacity(), 0);
     happy.setAttribute(Qt::WA_DontShowOnScreen);
     happy.show();
-    QTRY_VERIFY_WITH_TIMEOUT(happy.scale() > 1.0, 3000); // the spring overshoots…
-    QTRY_COMPARE_WITH_TIMEOUT(happy.scale(), 1.0, 5000); // …and settles
+    ASSERT_TRUE(eventually([&] { return happy.scale() > 1.0; }, 3000));  // the spring overshoots…
+    ASSERT_TRUE(eventually([&] { return happy.scale() == 1.0; }, 5000)); // …and settles
     EXPECT_EQ(happy.opacity(), 1);
 
     MascotView idle(MascotPose::idle, 84, true);
@@ -120,9 +122,9 @@ TEST(Mascot, JoyfulPosesPopInThenEveryPoseFloats)
     EXPECT_EQ(idle.opacity(), 1);
     EXPECT_TRUE(idle.isFloating());
     // Rises to 0.035 x 84 = 2.94 and comes back down.
-    QTRY_VERIFY_WITH_TIMEOUT(idle.offset() < -2.9, 5000);
+    ASSERT_TRUE(eventually([&] { return idle.offset() < -2.9; }, 5000));
     EXPECT_GE(idle.offset(), -2.94 - 1e-9);
-    QTRY_VERIFY_WITH_TIMEOUT(idle.offset() > -0.1, 5000);
+    ASSERT_TRUE(eventually([&] { return idle.offset() > -0.1; }, 5000));
     idle.hide();
     EXPECT_FALSE(idle.isFloating()); // no timer while unseen
 }

@@ -11,6 +11,8 @@
 
 #include <QSignalSpy>
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 using namespace design;
@@ -160,6 +162,6 @@ TEST(Motion, TransitionDrawsOverSnapshotsThenGoes)
         ASSERT_EQ(target, button);
         QTest::mouseClick(target, Qt::LeftButton);
         EXPECT_EQ(pressed.count(), 1);
-        QTRY_VERIFY_WITH_TIMEOUT(overlay.isNull(), 3000);
+        ASSERT_TRUE(eventually([&] { return overlay.isNull(); }, 3000));
     }
 }

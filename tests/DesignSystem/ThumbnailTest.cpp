@@ -15,6 +15,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include "Eventually.h"
+
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -70,7 +72,7 @@ protected:
     void settle(const QUrl &url, const QString &key, int size)
     {
         QFuture<QImage> answer = m_cache->thumbnail(url, key, size);
-        QTRY_VERIFY_WITH_TIMEOUT(answer.isFinished(), 10000);
+        ASSERT_TRUE(eventually([&] { return answer.isFinished(); }, 10000));
         QCoreApplication::processEvents();
     }
 
@@ -202,10 +204,10 @@ TEST_F(Thumbnails, AReusedRowNeverShowsTheFileItShowedBefore)
                      qOverload<>(&QWidget::update));
     const auto centre = [&] { return list.viewport()->grab().toImage().pixel(30, 30); };
 
-    QTRY_VERIFY_WITH_TIMEOUT(isRed(centre()), 10000);
+    ASSERT_TRUE(eventually([&] { return isRed(centre()); }, 10000));
     // The same row now shows the blue file: never red again, blue once loaded.
     item->setData(QUrl::fromLocalFile(bluePath), Qt::UserRole);
     item->setData(QStringLiteral("blue"), kKeyRole);
     EXPECT_FALSE(isRed(centre()));
-    QTRY_VERIFY_WITH_TIMEOUT(isBlue(centre()), 10000);
+    ASSERT_TRUE(eventually([&] { return isBlue(centre()); }, 10000));
 }

@@ -4,9 +4,13 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QStandardPaths>
+#include <QThread>
+
+#include <xcb/xcb.h>
 
 // A private Xvfb for one test: it picks a free display number itself
-// (-displayfd) and is stopped when the object goes.
+// (-displayfd), is ready to take connections when the constructor returns,
+// and is stopped when the object goes.
 class XServer {
 public:
     XServer()
@@ -24,8 +28,20 @@ public:
             m_process.waitForReadyRead(200);
             out += m_process.readAllStandardOutput();
         }
-        if (out.contains('\n'))
-            m_display = ':' + out.trimmed();
+        if (!out.contains('\n'))
+            return;
+        const QByteArray display = ':' + out.trimmed();
+        // Wait until the server takes connections.
+        while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+            xcb_connection_t *probe = xcb_connect(display.constData(), nullptr);
+            const bool ready = !xcb_connection_has_error(probe);
+            xcb_disconnect(probe);
+            if (ready) {
+                m_display = display;
+                return;
+            }
+            QThread::msleep(20);
+        }
     }
     ~XServer()
     {

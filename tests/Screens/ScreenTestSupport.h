@@ -1,15 +1,16 @@
 #pragma once
 
 // What the screen tests share: screenshot records, an isolated thumbnail
-// cache folder, widgets drawn in a light or dark appearance into PNGs.
+// cache folder, pictures of widgets in both schemes.
 
+#include "DesignSystem/Palette.h"
 #include "Store/Records.h"
 #include "Support/Artifacts.h"
+#include "Support/WidgetShots.h"
 
 #include <QApplication>
 #include <QDateTime>
 #include <QImage>
-#include <QPalette>
 #include <QTemporaryDir>
 #include <QWidget>
 
@@ -46,34 +47,16 @@ inline store::Screenshot renamedShot(qint64 id, const QString &originalName, con
     return shot;
 }
 
-inline QPalette appearancePalette(bool dark)
+// Writes test-artifacts/<name>-light.png and -dark.png (with `options`'
+// other answers), each on the scheme's window background.
+inline void shootLightAndDark(QWidget &widget, QSize size, const QString &name, ShotOptions options = {})
 {
-    QPalette palette;
-    const QColor window = dark ? QColor(0x14, 0x15, 0x26) : QColor(0xF4, 0xF3, 0xFA);
-    const QColor text = dark ? QColor(0xE9, 0xE8, 0xF6) : QColor(0x24, 0x26, 0x5A);
-    palette.setColor(QPalette::Window, window);
-    palette.setColor(QPalette::Base, dark ? QColor(0x22, 0x25, 0x3F) : Qt::white);
-    palette.setColor(QPalette::WindowText, text);
-    palette.setColor(QPalette::Text, text);
-    palette.setColor(QPalette::ButtonText, text);
-    palette.setColor(QPalette::Button, dark ? QColor(0x2A, 0x2D, 0x4A) : QColor(0xEE, 0xED, 0xF8));
-    return palette;
-}
-
-// Draws the widget at its current size in the appearance and writes it to
-// test-artifacts/<name>-light.png or -dark.png.
-inline QImage shoot(QWidget &widget, bool dark, const QString &name)
-{
-    widget.setPalette(appearancePalette(dark));
-    widget.setAutoFillBackground(true);
-    widget.ensurePolished();
-    QApplication::processEvents();
-    QImage image(widget.size() * 2, QImage::Format_ARGB32_Premultiplied);
-    image.setDevicePixelRatio(2);
-    image.fill(Qt::transparent);
-    widget.render(&image);
-    writeArtifact(image, name + (dark ? QStringLiteral("-dark.png") : QStringLiteral("-light.png")));
-    return image;
+    for (bool dark : {false, true}) {
+        options.dark = dark;
+        options.background = design::SystemColor::windowBackground.resolve(dark ? design::ColorScheme::dark
+                                                                                : design::ColorScheme::light);
+        writeWidgetShot(widget, size, options, name);
+    }
 }
 
 } // namespace testsupport

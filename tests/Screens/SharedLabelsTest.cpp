@@ -1,6 +1,7 @@
 #include "Screens/ScreenshotLabels.h"
 
 #include "Screens/ScreenTestSupport.h"
+#include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 

@@ -1,10 +1,13 @@
+#include "DesignSystem/ThumbnailView.h"
 #include "Screens/ElidedLabel.h"
+#include "Screens/FileDrag.h"
 #include "Screens/IconButton.h"
-#include "Screens/RowThumbnail.h"
 #include "Screens/ScreenshotRow.h"
 
 #include "Screens/ScreenTestSupport.h"
+#include "Support/QtPrinters.h"
 
+#include <QMimeData>
 #include <QPainter>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -51,7 +54,7 @@ TEST_F(SharedRow, ShowsNamesStrikingTheOldOneOnlyWhenItChanged)
     EXPECT_EQ(renamed.trailingText(), QStringLiteral("5 min"));
     EXPECT_EQ(renamed.accessibleName(),
               QStringLiteral("Invoice v1.2, renamed 5 minutes ago, was Screenshot 1"));
-    EXPECT_EQ(renamed.thumbnail()->maxPixelSize(), 132);
+    EXPECT_EQ(renamed.thumbnailPixelSize(), 132);
 
     ScreenshotRow unchanged(testsupport::renamedShot(2, QStringLiteral("Notes"), QStringLiteral("Notes")), 30,
                             false, ScreenshotRow::Trailing::date(), now);
@@ -59,7 +62,7 @@ TEST_F(SharedRow, ShowsNamesStrikingTheOldOneOnlyWhenItChanged)
     EXPECT_EQ(unchanged.newNameLabel()->text(), QStringLiteral("Notes"));
     EXPECT_EQ(unchanged.trailingText(), ScreenshotRow::dayAndMonth(unchanged.shot().createdAt));
     EXPECT_TRUE(unchanged.trailingText().contains(QStringLiteral("5")));
-    EXPECT_EQ(unchanged.thumbnail()->maxPixelSize(), 90);
+    EXPECT_EQ(unchanged.thumbnailPixelSize(), 90);
 }
 
 TEST_F(SharedRow, ActionButtonsRunTheirOwnActionOnce)
@@ -104,11 +107,25 @@ TEST_F(SharedRow, LongNamesStayOnOneLineElidedInTheMiddleAndAtTheEnd)
     EXPECT_TRUE(old.startsWith(QStringLiteral("Scre"))) << old.toStdString();
     EXPECT_TRUE(old.endsWith(QStringLiteral(".png"))) << old.toStdString();
     EXPECT_TRUE(old.contains(QChar(0x2026)));
+    // The new name keeps its start and its end (often a date or version).
     const QString shown = row.newNameLabel()->shownText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Quarterly"))) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("draft"))) << shown.toStdString();
+    EXPECT_TRUE(shown.contains(QChar(0x2026)));
     EXPECT_LE(row.newNameLabel()->fontMetrics().horizontalAdvance(shown), row.newNameLabel()->width());
     EXPECT_LE(row.height(), 60);
+}
+
+TEST_F(SharedRow, DraggingCarriesTheFileOnlyWhenItCanBeRead)
+{
+    const QString present = paintedCapture(QStringLiteral("present.png"), Qt::gray);
+    std::unique_ptr<QMimeData> data(screens::screenshotMimeData(present));
+    EXPECT_EQ(data->urls(), QList<QUrl>{QUrl::fromLocalFile(present)});
+
+    for (const QString &path : {m_dir.filePath(QStringLiteral("gone.png")), m_dir.path(), QString()}) {
+        std::unique_ptr<QMimeData> empty(screens::screenshotMimeData(path));
+        EXPECT_TRUE(empty->formats().isEmpty()) << path.toStdString();
+    }
 }
 
 TEST_F(SharedRow, PicturesOfEachTrailingKind)
@@ -126,21 +143,19 @@ TEST_F(SharedRow, PicturesOfEachTrailingKind)
     store::Screenshot c =
         testsupport::renamedShot(13, QStringLiteral("notes.png"), QStringLiteral("notes.png"), 90000);
 
-    for (bool dark : {false, true}) {
-        QWidget page;
-        auto *layout = new QVBoxLayout(&page);
-        layout->setContentsMargins(14, 14, 14, 14);
-        layout->setSpacing(2);
-        auto *first = new ScreenshotRow(a, 44, false, ScreenshotRow::Trailing::age(), now, &page);
-        layout->addWidget(first);
-        layout->addWidget(
-            new ScreenshotRow(b, 44, true, ScreenshotRow::Trailing::actions({}, {}, {}), now, &page));
-        layout->addWidget(new ScreenshotRow(c, 44, false, ScreenshotRow::Trailing::date(), now, &page));
-        page.resize(360, 200);
-        page.show();
-        QTRY_VERIFY(first->thumbnail()->hasImage());
-        testsupport::shoot(page, dark, QStringLiteral("shared-rows"));
-    }
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    layout->setContentsMargins(14, 14, 14, 14);
+    layout->setSpacing(2);
+    auto *first = new ScreenshotRow(a, 44, false, ScreenshotRow::Trailing::age(), now, &page);
+    layout->addWidget(first);
+    layout->addWidget(
+        new ScreenshotRow(b, 44, true, ScreenshotRow::Trailing::actions({}, {}, {}), now, &page));
+    layout->addWidget(new ScreenshotRow(c, 44, false, ScreenshotRow::Trailing::date(), now, &page));
+    page.resize(360, 200);
+    page.show();
+    QTRY_VERIFY(first->thumbnail()->hasImage());
+    testsupport::shootLightAndDark(page, {360, 200}, QStringLiteral("shared-rows"));
 }
 
 } // namespace

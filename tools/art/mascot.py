@@ -26,9 +26,11 @@ def body():
             f'<path d="{BODY}" fill="url(#body)" stroke="{OUT}" stroke-width="{LW}" stroke-linejoin="round"/>\n')
 
 def limb(d):
-    # An arm: outline stroke, then the body colour inside it.
-    return (f'<path d="{d}" fill="none" stroke="{OUT}" stroke-width="15" stroke-linecap="round"/>\n'
-            f'<path d="{d}" fill="none" stroke="#F4F2FF" stroke-width="7" stroke-linecap="round"/>\n')
+    # An arm: outline stroke, then the body colour inside it, ending in a round mitten.
+    x, y = d.split()[-2:]
+    return (f'<path d="{d}" fill="none" stroke="{OUT}" stroke-width="16" stroke-linecap="round"/>\n'
+            f'<path d="{d}" fill="none" stroke="#F4F2FF" stroke-width="8" stroke-linecap="round"/>\n'
+            f'<circle cx="{x}" cy="{y}" r="8.5" fill="#F4F2FF" stroke="{OUT}" stroke-width="4"/>\n')
 
 def cheeks():
     return (f'<ellipse cx="72" cy="128" rx="8" ry="5" fill="{CHEEK}" fill-opacity="0.75"/>\n'
@@ -71,23 +73,24 @@ def heart(cx, cy, s, color=HEART):
 poses = {}
 
 # Waving: one arm up with two motion ticks beside the hand.
-poses['Idle'] = (body() + limb("M48 128 Q36 136 34 146") + limb("M156 118 Q172 104 174 86")
-                 + f'<path d="M184 78 l8 -6 M186 92 l9 0" stroke="{ACCENT}" stroke-width="4" stroke-linecap="round"/>\n'
+# Arms that reach out from behind are drawn before the body, so it hides their roots.
+poses['Idle'] = (limb("M54 128 Q36 136 34 146") + limb("M152 124 Q182 114 180 78") + body()
+                 + f'<path d="M188 66 l7 -6 M191 80 l8 0" stroke="{ACCENT}" stroke-width="4" stroke-linecap="round"/>\n'
                  + cheeks() + open_eyes() + smile())
 
 # Writing a name: a label card below, a pencil in hand, eyes on the work.
-poses['Naming'] = (body()
+poses['Naming'] = (limb("M52 128 Q40 140 50 150") + body()
                    + f'<rect x="58" y="150" width="84" height="30" rx="8" fill="#FFFFFF" stroke="{OUT}" stroke-width="4"/>\n'
                    + f'<path d="M70 165 h30" stroke="{ACCENT}" stroke-width="5" stroke-linecap="round"/>\n'
                    + f'<path d="M150 128 L124 164" stroke="{OUT}" stroke-width="14" stroke-linecap="round"/>\n'
                    + f'<path d="M150 128 L124 164" stroke="{STRAW}" stroke-width="7" stroke-linecap="round"/>\n'
                    + f'<path d="M122 161 L117 173 L128 166 Z" fill="{OUT}"/>\n'
-                   + limb("M158 122 Q156 134 148 138") + limb("M46 128 Q40 140 50 150")
+                   + limb("M158 122 Q156 134 148 138")
                    + cheeks() + open_eyes(dx=2, dy=4)
                    + f'<path d="M96 132 Q103 137 110 132" fill="none" stroke="{EYE}" stroke-width="4" stroke-linecap="round"/>\n')
 
 # Celebrating: both arms up, happy eyes, open smile, sparkles.
-poses['Happy'] = (body() + limb("M46 116 Q30 100 30 82") + limb("M156 116 Q172 100 172 82")
+poses['Happy'] = (limb("M54 118 Q26 104 26 78") + limb("M148 118 Q176 104 176 78") + body()
                   + sparkle(26, 62, 10) + sparkle(176, 60, 12, ACCENT) + sparkle(100, 40, 8, CHEEK)
                   + sparkle(150, 36, 6) + cheeks() + arc_eyes(True) + smile(True))
 
@@ -100,7 +103,7 @@ poses['Sleeping'] = (body() + cheeks() + arc_eyes(False)
                      + zed(148, 52, 14) + zed(168, 30, 10) + zed(184, 14, 7))
 
 # Looking through a magnifying glass held up to one eye.
-poses['Searching'] = (body() + limb("M46 128 Q36 138 36 148") + cheeks()
+poses['Searching'] = (limb("M52 128 Q36 138 36 148") + body() + cheeks()
                       + f'<ellipse cx="86" cy="114" rx="5.5" ry="7.5" fill="{EYE}"/><circle cx="88" cy="111" r="2" fill="#FFFFFF"/>\n'
                       + f'<path d="M141 136 L166 164" stroke="{OUT}" stroke-width="12" stroke-linecap="round"/>\n'
                       + f'<circle cx="124" cy="114" r="22" fill="{DROP}" fill-opacity="0.22" stroke="{OUT}" stroke-width="6"/>\n'
@@ -120,7 +123,7 @@ poses['Pliming'] = (body()
                     + cheeks() + open_eyes(dx=-3, dy=3) + smile())
 
 # Worried: raised brows, a wobbly mouth, a drop of sweat.
-poses['Oops'] = (body() + limb("M48 124 Q34 126 32 114") + limb("M154 124 Q168 126 170 114")
+poses['Oops'] = (limb("M54 124 Q34 126 32 114") + limb("M148 124 Q168 126 170 114") + body()
                  + f'<path d="M76 100 L92 96 M112 96 L128 100" stroke="{EYE}" stroke-width="4" stroke-linecap="round"/>\n'
                  + cheeks() + open_eyes(dy=2)
                  + f'<path d="M90 134 Q95 128 100 134 Q105 140 110 134 Q113 130 116 133" fill="none" stroke="{EYE}" stroke-width="4" stroke-linecap="round"/>\n'

@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QString>
+
+namespace screens {
+
+// A titled button drawn as a capsule: the plain glass style, the prominent
+// (accent-filled) style, or the light-on-dark style of the naming capsule.
+class GlassButton : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    enum class Style { glass, prominent, onDark };
+    enum class Size { small, regular };
+
+    GlassButton(const QString &title, Style style, Size size = Size::regular, QWidget *parent = nullptr);
+
+    // A symbol drawn before the title.
+    void setSymbol(const QString &symbol);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    int symbolSpace() const;
+
+    Style m_style;
+    Size m_size;
+    QString m_symbol;
+};
+
+} // namespace screens
