@@ -4,13 +4,13 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Indexer/ThumbnailCache.h"
+#include "Screens/FileDrag.h"
 #include "Screens/LibraryGridModel.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -445,11 +445,7 @@ void LibraryGridView::mouseMoveEvent(QMouseEvent *event)
 
 QMimeData *LibraryGridView::dragData(const store::Screenshot &shot)
 {
-    auto *data = new QMimeData;
-    const QFileInfo info(shot.path);
-    if (!shot.path.isEmpty() && info.isFile())
-        data->setUrls({QUrl::fromLocalFile(info.absoluteFilePath())});
-    return data;
+    return screenshotMimeData(shot.path);
 }
 
 void LibraryGridView::mouseDoubleClickEvent(QMouseEvent *event)
