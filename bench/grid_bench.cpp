@@ -140,16 +140,6 @@ int cardsOnScreen(screens::LibraryGridView *grid)
     return cards;
 }
 
-bool allShown(screens::LibraryGridView *grid)
-{
-    const QRect area = grid->viewport()->rect();
-    for (int row = 0; row < grid->model()->rowCount(); ++row)
-        if (grid->model()->entry(row).kind == screens::LibraryGridModel::Kind::card &&
-            grid->visualRect(row).intersects(area) && grid->thumbnailFor(row).isNull())
-            return false;
-    return true;
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -190,7 +180,7 @@ int main(int argc, char **argv)
     screens::LibraryGridView *grid = view.grid()->gridView();
     QElapsedTimer deadline;
     deadline.start();
-    while (!allShown(grid) && deadline.elapsed() < 10000)
+    while (!grid->onScreenThumbnailsReady() && deadline.elapsed() < 10000)
         QApplication::processEvents(QEventLoop::WaitForMoreEvents, 5);
     grid->viewport()->repaint();
     const double firstMs = double(first.nsecsElapsed()) / 1e6;

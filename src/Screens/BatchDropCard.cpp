@@ -28,7 +28,7 @@ BatchDropCard::BatchDropCard(QWidget *parent)
     m_icon->setAlignment(Qt::AlignCenter);
     m_prompt->setAlignment(Qt::AlignCenter);
     m_prompt->setTextFormat(Qt::PlainText);
-    m_prompt->setFont(LibraryPalette::headline(font()));
+    m_prompt->setFont(LibraryPalette::headline());
     layout->addWidget(m_icon);
     layout->addWidget(m_prompt);
     layout->addWidget(m_choose, 0, Qt::AlignCenter);
@@ -45,7 +45,7 @@ QString BatchDropCard::prompt() const
 void BatchDropCard::setTargeted(bool targeted)
 {
     m_targeted = targeted;
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     m_prompt->setText((targeted ? texts::batchDropTargeted : texts::batchDropHere).toString());
     m_icon->setPixmap(symbolPixmap(targeted ? QStringLiteral("arrow.down.circle.fill")
                                             : QStringLiteral("folder.badge.plus"),
@@ -60,7 +60,7 @@ void BatchDropCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     QPainterPath path;
     const qreal width = m_targeted ? 2 : 1.2;
     path.addRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 16, 16);

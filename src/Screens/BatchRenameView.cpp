@@ -1,5 +1,8 @@
 #include "Screens/BatchRenameView.h"
 
+#include "DesignSystem/AtmosphereBackground.h"
+#include "DesignSystem/MascotView.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/BatchDropCard.h"
 #include "Screens/BatchRowWidget.h"
 #include "Screens/LibraryActions.h"
@@ -10,9 +13,11 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
+#include <QPainter>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -76,17 +81,19 @@ void BatchRenameView::build()
     // Drop zone.
     QVBoxLayout *drop = nullptr;
     QWidget *dropPage = centredPage(m_stack, &drop);
-    drop->addWidget(
-        centredLabel(texts::batchDropTitle.toString(), LibraryPalette::title(font(), 17), dropPage));
+    drop->addWidget(new design::MascotView(design::MascotPose::pliming, 112, true, dropPage), 0,
+                    Qt::AlignHCenter);
+    drop->addWidget(centredLabel(texts::batchDropTitle.toString(), LibraryPalette::title(true), dropPage));
     QLabel *intro = centredLabel(texts::batchDropIntro.toString(), font(), dropPage);
-    intro->setMaximumWidth(440);
+    intro->setFixedWidth(440);
+    intro->setMinimumHeight(intro->heightForWidth(440));
     intro->setForegroundRole(QPalette::PlaceholderText);
     drop->addWidget(intro, 0, Qt::AlignHCenter);
     m_dropCard = new BatchDropCard(dropPage);
     m_dropCard->setMinimumWidth(360);
     drop->addWidget(m_dropCard, 0, Qt::AlignHCenter);
     m_includeAll = new QCheckBox(texts::batchIncludeAll.toString(), dropPage);
-    m_includeAll->setFont(LibraryPalette::caption(font()));
+    m_includeAll->setFont(LibraryPalette::caption());
     m_includeAll->setChecked(m_batch->includeAllImages());
     drop->addWidget(m_includeAll, 0, Qt::AlignHCenter);
     drop->addStretch(1);
@@ -108,10 +115,10 @@ void BatchRenameView::build()
     titles->setSpacing(2);
     m_title = new QLabel(m_preview);
     m_title->setTextFormat(Qt::PlainText);
-    m_title->setFont(LibraryPalette::headline(font()));
+    m_title->setFont(LibraryPalette::headline());
     m_status = new QLabel(m_preview);
     m_status->setTextFormat(Qt::PlainText);
-    m_status->setFont(LibraryPalette::caption(font()));
+    m_status->setFont(LibraryPalette::caption());
     m_status->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(m_title);
     titles->addWidget(m_status);
@@ -155,8 +162,7 @@ void BatchRenameView::build()
     auto *footer = new QHBoxLayout(footerBox);
     footer->setContentsMargins(16, 16, 16, 16);
     footer->setSpacing(12);
-    QLabel *reassure =
-        centredLabel(texts::batchReassurance.toString(), LibraryPalette::caption(font()), footerBox);
+    QLabel *reassure = centredLabel(texts::batchReassurance.toString(), LibraryPalette::caption(), footerBox);
     reassure->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     reassure->setWordWrap(false);
     reassure->setForegroundRole(QPalette::PlaceholderText);
@@ -174,7 +180,9 @@ void BatchRenameView::build()
     // Finished.
     QVBoxLayout *done = nullptr;
     m_finished = centredPage(m_stack, &done);
-    m_finishedTitle = centredLabel({}, LibraryPalette::title(font(), 18), m_finished);
+    done->addWidget(new design::MascotView(design::MascotPose::happy, 128, true, m_finished), 0,
+                    Qt::AlignHCenter);
+    m_finishedTitle = centredLabel({}, LibraryPalette::title(true), m_finished);
     m_finishedFailure = centredLabel({}, font(), m_finished);
     m_finishedFailure->setForegroundRole(QPalette::PlaceholderText);
     done->addWidget(m_finishedTitle);
@@ -200,7 +208,9 @@ void BatchRenameView::build()
     // Undone.
     QVBoxLayout *undone = nullptr;
     m_undone = centredPage(m_stack, &undone);
-    m_undoneTitle = centredLabel({}, LibraryPalette::title(font(), 17), m_undone);
+    undone->addWidget(new design::MascotView(design::MascotPose::idle, 110, true, m_undone), 0,
+                      Qt::AlignHCenter);
+    m_undoneTitle = centredLabel({}, LibraryPalette::title(true), m_undone);
     undone->addWidget(m_undoneTitle);
     auto *back = new QPushButton(texts::batchBack.toString(), m_undone);
     back->setDefault(true);
@@ -219,9 +229,29 @@ void BatchRenameView::changeEvent(QEvent *event)
         applyPalette();
 }
 
+void BatchRenameView::keyPressEvent(QKeyEvent *event)
+{
+    // Return is the preview's default action (a name field passes it on).
+    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+    if (enter && page() == Page::preview) {
+        if (m_rename->isEnabled())
+            m_rename->click();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
+void BatchRenameView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    design::AtmosphereBackground::paint(painter, QRectF(rect()),
+                                        design::AtmosphereBackground::Intensity::subtle,
+                                        design::ResolvedAppearance::of(this));
+}
+
 void BatchRenameView::applyPalette()
 {
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, p.ink);
     pal.setColor(QPalette::PlaceholderText, p.secondary);

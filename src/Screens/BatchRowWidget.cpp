@@ -1,3 +1,4 @@
+#include "DesignSystem/Fonts.h"
 #include "Screens/BatchRowWidget.h"
 
 #include "Screens/LibraryPalette.h"
@@ -7,7 +8,6 @@
 
 #include <QCheckBox>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -31,13 +31,12 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     auto *names = new QVBoxLayout;
     names->setSpacing(2);
     m_current->setTextFormat(Qt::PlainText);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(LibraryPalette::caption(font()).pointSizeF());
+    const QFont mono = design::font(design::TextStyle::caption, std::nullopt, design::FontDesign::monospaced);
     m_current->setFont(mono);
     m_current->setMinimumWidth(1);
     m_current->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_name->setPlaceholderText(texts::batchNewName.toString());
-    m_name->setFont(LibraryPalette::headline(font()));
+    m_name->setFont(LibraryPalette::headline());
     m_naming->setTextFormat(Qt::PlainText);
     m_naming->setText(texts::batchNaming.toString());
     names->addWidget(m_current);
@@ -61,7 +60,7 @@ bool BatchRowWidget::isNaming() const
 
 void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool locked)
 {
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     const bool hasProposal = row.proposal.has_value();
     m_include->setChecked(row.include);
     m_include->setEnabled(hasProposal && !row.renamed && !locked);

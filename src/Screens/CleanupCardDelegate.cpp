@@ -21,11 +21,11 @@ CleanupCardDelegate::CleanupCardDelegate(const appcore::LibraryModel *library, Q
 {
 }
 
-int CleanupCardDelegate::cardHeight(int width, const QFont &font)
+int CleanupCardDelegate::cardHeight(int width)
 {
     return static_cast<int>(std::lround(width / 1.6)) + 6 +
-           2 * QFontMetrics(LibraryPalette::headline(font)).lineSpacing() + 6 +
-           QFontMetrics(LibraryPalette::caption(font)).height();
+           2 * QFontMetrics(LibraryPalette::headline()).lineSpacing() + 6 +
+           QFontMetrics(LibraryPalette::caption()).height();
 }
 
 QRect CleanupCardDelegate::thumbnailRect(const QRect &card)
@@ -41,7 +41,7 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return;
     const store::Screenshot &shot = model->screenshot(index.row());
     const bool kept = shot.id && m_library->cleanupKeep().contains(*shot.id);
-    const LibraryPalette p = LibraryPalette::resolve(option.palette);
+    const LibraryPalette p = LibraryPalette::resolve(option.widget);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setOpacity(kept ? 0.55 : 1.0);
@@ -78,13 +78,13 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->drawPath(tick);
     }
 
-    const QFont nameFont = LibraryPalette::headline(option.font);
+    const QFont nameFont = LibraryPalette::headline();
     painter->setFont(nameFont);
     painter->setPen(p.ink);
     const QRect nameRect(option.rect.left(), thumb.bottom() + 1 + 6, option.rect.width(),
                          2 * QFontMetrics(nameFont).lineSpacing());
     paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
-    const QFont captionFont = LibraryPalette::caption(option.font);
+    const QFont captionFont = LibraryPalette::caption();
     painter->setFont(captionFont);
     painter->setPen(p.secondary);
     const QRect taken(nameRect.left(), nameRect.bottom() + 1 + 6, nameRect.width(),

@@ -19,7 +19,7 @@ public:
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
-    static int cardHeight(int width, const QFont &font);
+    static int cardHeight(int width);
     static QRect thumbnailRect(const QRect &card);
 
 private:

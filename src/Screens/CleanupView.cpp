@@ -35,7 +35,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const LibraryPalette p = LibraryPalette::resolve(palette());
+        const LibraryPalette p = LibraryPalette::resolve(this);
         paintSoftShadow(&painter, QRectF(rect()).adjusted(6, 2, -6, -10), height() / 2.0, p.shadow, 0.12, 10);
         QPainterPath path;
         path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
@@ -69,7 +69,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     head->setContentsMargins(16, 16, 16, 12);
     head->setSpacing(4);
     m_header->setTextFormat(Qt::PlainText);
-    m_header->setFont(LibraryPalette::title(font(), font().pointSizeF() * 1.35));
+    m_header->setFont(LibraryPalette::title(true));
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setText(texts::cleanupHint.toString());
     m_hint->setWordWrap(true);
@@ -86,8 +86,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_view->setThumbnailCache(thumbnails);
     m_view->setThumbnailGeometry(&CleanupCardDelegate::thumbnailRect, 10);
     m_view->setItemDelegate(new CleanupCardDelegate(actions->library(), this));
-    m_view->setCardHeight(
-        [this](int width) { return CleanupCardDelegate::cardHeight(width, m_view->font()); });
+    m_view->setCardHeight(&CleanupCardDelegate::cardHeight);
     m_view->setModel(m_model);
     connect(m_view, &LibraryGridView::clicked, this,
             [this](int row) { m_actions->library()->toggleKeep(m_model->screenshot(row)); });
@@ -98,16 +97,15 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     m_summary->setTextFormat(Qt::PlainText);
-    m_summary->setFont(LibraryPalette::headline(font()));
+    m_summary->setFont(LibraryPalette::headline());
     m_recoverable->setTextFormat(Qt::PlainText);
     m_recoverable->setText(texts::cleanupRecoverable.toString());
-    m_recoverable->setFont(LibraryPalette::caption(font()));
+    m_recoverable->setFont(LibraryPalette::caption());
     texts->addWidget(m_summary);
     texts->addWidget(m_recoverable);
     footer->addLayout(texts);
     footer->addStretch(1);
     footer->addWidget(m_keepAll);
-    m_trash->setIcon(symbolIcon(QStringLiteral("trash")));
     footer->addWidget(m_trash);
     m_footer->setFixedHeight(60);
     connect(m_keepAll, &QPushButton::clicked, this, &CleanupView::keepAll);
@@ -196,7 +194,7 @@ void CleanupView::changeEvent(QEvent *event)
 
 void CleanupView::applyPalette()
 {
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, p.ink);
     m_header->setPalette(pal);
@@ -204,6 +202,7 @@ void CleanupView::applyPalette()
     pal.setColor(QPalette::WindowText, p.secondary);
     m_hint->setPalette(pal);
     m_recoverable->setPalette(pal);
+    m_trash->setIcon(QIcon(symbolPixmap(QStringLiteral("trash"), 32, p.red)));
 }
 
 } // namespace screens

@@ -1,5 +1,7 @@
 #include "Screens/LibraryCardDelegate.h"
 
+#include "DesignSystem/Badges.h"
+#include "DesignSystem/Fonts.h"
 #include "Screens/LibraryGridModel.h"
 #include "Screens/LibraryGridView.h"
 #include "Screens/LibraryPainting.h"
@@ -22,13 +24,15 @@ constexpr int textInset = 4;
 constexpr int cardRadius = 16;
 constexpr int thumbnailRadius = 10;
 constexpr double aspect = 1.6;
+// Room around a card for its shadow.
+constexpr int chromeMargin = 24;
 } // namespace
 
-int LibraryCardDelegate::cardHeight(int width, const QFont &font)
+int LibraryCardDelegate::cardHeight(int width)
 {
     const int thumbHeight = static_cast<int>(std::lround((width - 2 * cardPadding) / aspect));
-    const QFontMetrics name(LibraryPalette::headline(font));
-    const QFontMetrics caption(LibraryPalette::caption(font));
+    const QFontMetrics name(LibraryPalette::headline());
+    const QFontMetrics caption(LibraryPalette::caption());
     return cardPadding + thumbHeight + stackSpacing + 2 * name.lineSpacing() + stackSpacing +
            caption.height() + 2 + cardPadding;
 }
@@ -62,14 +66,14 @@ QString LibraryCardDelegate::categoryBadge(const store::Screenshot &shot)
 {
     if (!shot.category || shot.category->isEmpty() || *shot.category == texts::categoryBadgeOther)
         return {};
-    return capitalizedWords(*shot.category);
+    return design::CategoryBadge::capitalized(*shot.category);
 }
 
 QSize LibraryCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
 {
     if (index.data(LibraryGridModel::KindRole).toInt() == static_cast<int>(LibraryGridModel::Kind::header))
         return {option.rect.width(), LibraryGridView::headerHeight};
-    return {option.rect.width(), cardHeight(option.rect.width(), option.font)};
+    return {option.rect.width(), cardHeight(option.rect.width())};
 }
 
 void LibraryCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -88,9 +92,9 @@ void LibraryCardDelegate::paintHeader(QPainter *painter, const QStyleOptionViewI
 {
     const auto *model = static_cast<const LibraryGridModel *>(index.model());
     const auto &group = model->groupOf(index.row());
-    const LibraryPalette p = LibraryPalette::resolve(option.palette);
-    const QFont titleFont = LibraryPalette::headline(LibraryPalette::caption(option.font));
-    const QFont captionFont = LibraryPalette::caption(option.font);
+    const LibraryPalette p = LibraryPalette::resolve(option.widget);
+    const QFont titleFont = design::font(design::TextStyle::caption, QFont::DemiBold);
+    const QFont captionFont = LibraryPalette::caption();
     const QString date = headerDate(group.title, group.id);
     const QString count = QString::number(group.items.size());
 
@@ -101,7 +105,7 @@ void LibraryCardDelegate::paintHeader(QPainter *painter, const QStyleOptionViewI
         width += spacing + cm.horizontalAdvance(date);
     const QRect capsule(option.rect.left(), option.rect.top() + 4, std::min(width, option.rect.width()),
                         height);
-    paintGlassCapsule(painter, capsule, p);
+    paintGlassCapsule(painter, capsule, option.widget);
 
     int x = capsule.left() + hpad;
     const auto draw = [&](const QString &text, const QFont &font, const QColor &color) {
@@ -124,15 +128,38 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     const auto *model = static_cast<const LibraryGridModel *>(index.model());
     const store::Screenshot &shot = model->screenshot(index.row());
     const bool selected = option.state & QStyle::State_Selected;
-    const LibraryPalette p = LibraryPalette::resolve(option.palette);
-    const QRectF card = QRectF(option.rect).adjusted(0.5, 0.5, -0.5, -0.5);
-
-    paintSoftShadow(painter, card, cardRadius, p.shadow, selected ? 0.22 : 0.10, selected ? 16 : 10);
-    QPainterPath shape;
-    shape.addRoundedRect(card, cardRadius, cardRadius);
-    painter->fillPath(shape, p.raised);
-    painter->setPen(selected ? QPen(p.accent, 2) : QPen(p.hairline, 1));
-    painter->drawPath(shape);
+    const LibraryPalette p = LibraryPalette::resolve(option.widget);
+    // Shadow, fill and outline are the same for every card of a size: made
+    // once and copied, since their soft edges are the dearest part to paint.
+    const qreal dpr = painter->device()->devicePixelRatioF();
+    const QString chromeKey = QStringLiteral("%1x%2 %3 %4 %5")
+                                  .arg(option.rect.width())
+                                  .arg(option.rect.height())
+                                  .arg(selected)
+                                  .arg(p.dark)
+                                  .arg(dpr);
+    auto chrome = m_chrome.constFind(chromeKey);
+    if (chrome == m_chrome.cend()) {
+        if (m_chrome.size() > 16)
+            m_chrome.clear();
+        const QSize size = option.rect.size() + QSize(2 * chromeMargin, 2 * chromeMargin);
+        QPixmap pixmap(size * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter paint(&pixmap);
+        paint.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(chromeMargin, chromeMargin, option.rect.width(), option.rect.height())
+                                .adjusted(0.5, 0.5, -0.5, -0.5);
+        paintSoftShadow(&paint, card, cardRadius, p.shadow, selected ? 0.22 : 0.10, selected ? 16 : 10);
+        QPainterPath shape;
+        shape.addRoundedRect(card, cardRadius, cardRadius);
+        paint.fillPath(shape, p.raised);
+        paint.setPen(selected ? QPen(p.accent, 2) : QPen(p.hairline, 1));
+        paint.drawPath(shape);
+        paint.end();
+        chrome = m_chrome.insert(chromeKey, pixmap);
+    }
+    painter->drawPixmap(option.rect.topLeft() - QPoint(chromeMargin, chromeMargin), *chrome);
 
     const QRect thumb = thumbnailRect(option.rect);
     QImage image;
@@ -142,12 +169,11 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
 
     const QString badge = categoryBadge(shot);
     if (!badge.isEmpty())
-        paintBadge(painter, thumb.topLeft() + QPoint(6, 6), badge, option.font, p, Qt::AlignLeft);
+        paintCategoryBadge(painter, thumb.topLeft() + QPoint(6, 6), badge, option.widget);
     if (!shot.sensitiveKinds.isEmpty())
-        paintBadge(painter, thumb.topRight() + QPoint(-6, 6), texts::sensitiveBadge.toString(), option.font,
-                   p, Qt::AlignRight);
+        paintSensitiveBadge(painter, thumb.topRight() + QPoint(-6, 6), option.widget);
 
-    const QFont nameFont = LibraryPalette::headline(option.font);
+    const QFont nameFont = LibraryPalette::headline();
     const QFontMetrics nm(nameFont);
     const QRect nameRect(option.rect.left() + cardPadding + textInset, thumb.bottom() + 1 + stackSpacing,
                          option.rect.width() - 2 * (cardPadding + textInset), 2 * nm.lineSpacing());
@@ -155,7 +181,7 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     painter->setPen(p.ink);
     paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
 
-    const QFont captionFont = LibraryPalette::caption(option.font);
+    const QFont captionFont = LibraryPalette::caption();
     painter->setFont(captionFont);
     painter->setPen(p.secondary);
     const QRect timeRect(nameRect.left(), nameRect.bottom() + 1 + stackSpacing, nameRect.width(),

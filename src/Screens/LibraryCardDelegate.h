@@ -3,6 +3,8 @@
 #include "Store/Records.h"
 
 #include <QDate>
+#include <QHash>
+#include <QPixmap>
 #include <QStyledItemDelegate>
 
 namespace screens {
@@ -23,7 +25,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
     // The height of a card `width` wide in `font`: the same for every card.
-    static int cardHeight(int width, const QFont &font);
+    static int cardHeight(int width);
     // The rectangle of a card's thumbnail, inside the card's rectangle.
     static QRect thumbnailRect(const QRect &card);
     // The card's time line: the short time, then " · basic name" for a
@@ -37,6 +39,9 @@ public:
 private:
     void paintHeader(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
     void paintCard(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const;
+
+    // Painted card backgrounds by size, selection and appearance.
+    mutable QHash<QString, QPixmap> m_chrome;
 };
 
 } // namespace screens

@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
-class QLabel;
+namespace design {
+class EmptyStateView;
+}
 
 namespace screens {
 
-// A centred empty state: a symbol above a title and a message, all plain text.
+// The design's empty state (picture, title, message), whose content can be
+// changed in place.
 class LibraryEmptyState : public QWidget {
     Q_OBJECT
 
@@ -14,20 +17,15 @@ public:
     explicit LibraryEmptyState(QWidget *parent = nullptr);
 
     void setContent(const QString &symbol, const QString &title, const QString &message);
-    QString title() const;
-    QString message() const;
+    QString title() const { return m_title; }
+    QString message() const { return m_message; }
     const QString &symbol() const { return m_symbol; }
 
-protected:
-    void changeEvent(QEvent *event) override;
-
 private:
-    void applyPalette();
-
     QString m_symbol;
-    QLabel *m_icon;
-    QLabel *m_title;
-    QLabel *m_message;
+    QString m_title;
+    QString m_message;
+    design::EmptyStateView *m_view = nullptr;
 };
 
 } // namespace screens

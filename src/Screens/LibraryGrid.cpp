@@ -1,6 +1,8 @@
 #include "Screens/LibraryGrid.h"
 
 #include "AppCore/LibraryModel.h"
+#include "DesignSystem/Animator.h"
+#include "DesignSystem/Motion.h"
 #include "Screens/LibraryActions.h"
 #include "Screens/LibraryCardDelegate.h"
 #include "Screens/LibraryGridModel.h"
@@ -14,6 +16,8 @@
 #include <QKeyEvent>
 #include <QMenu>
 
+#include <cmath>
+
 namespace screens {
 
 LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, const QDateTime &now,
@@ -21,7 +25,8 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, c
     : QWidget(parent), m_actions(actions), m_viewState(viewState), m_model(new LibraryGridModel(this)),
       m_delegate(new LibraryCardDelegate(this)), m_view(new LibraryGridView(this)),
       m_divider(new QWidget(this)),
-      m_inspector(new LibraryInspector(actions, viewState, now, thumbnails, this))
+      m_inspector(new LibraryInspector(actions, viewState, now, thumbnails, this)),
+      m_slide(new design::Animator(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -32,13 +37,14 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, c
     layout->addWidget(m_divider);
     m_inspector->setFixedWidth(inspectorWidth);
     layout->addWidget(m_inspector);
+    connect(m_slide, &design::Animator::valueChanged, this, &LibraryGrid::placeInspector);
 
+    m_model->setNow(now);
     m_view->setThumbnailCache(thumbnails);
     m_view->setThumbnailGeometry(&LibraryCardDelegate::thumbnailRect, 10);
     m_view->setItemDelegate(m_delegate);
     m_view->setModel(m_model);
-    m_view->setCardHeight(
-        [this](int width) { return LibraryCardDelegate::cardHeight(width, m_view->font()); });
+    m_view->setCardHeight(&LibraryCardDelegate::cardHeight);
     m_view->setKeyHandler([this](QKeyEvent *event) { return handleKey(event); });
     m_view->setAccessibleName(texts::searchTitle.toString());
 
@@ -69,7 +75,7 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, c
     connect(library, &appcore::LibraryModel::largeThumbnailsChanged, this, &LibraryGrid::applyThumbnailSize);
     connect(library, &appcore::LibraryModel::showInspectorChanged, this, &LibraryGrid::applyInspector);
     applyThumbnailSize();
-    applyInspector();
+    placeInspector(m_actions->library()->showInspector() ? 1 : 0);
     refresh();
 }
 
@@ -77,7 +83,7 @@ void LibraryGrid::refresh()
 {
     m_model->setGroups(m_actions->library()->dayGroups());
     syncSelection();
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     QPalette dividerPalette = m_divider->palette();
     dividerPalette.setColor(QPalette::Window, p.hairline);
     m_divider->setPalette(dividerPalette);
@@ -100,9 +106,21 @@ void LibraryGrid::applyThumbnailSize()
 
 void LibraryGrid::applyInspector()
 {
-    const bool show = m_actions->library()->showInspector();
-    m_divider->setVisible(show);
-    m_inspector->setVisible(show);
+    // The same ease-out under reduce motion: the grid narrows as it slides in.
+    const double target = m_actions->library()->showInspector() ? 1 : 0;
+    m_slide->start(design::Animation::curve(design::Animation::Kind::easeOut, 0.2), m_slide->value(), target);
+    placeInspector(m_slide->value());
+}
+
+void LibraryGrid::placeInspector(double shown)
+{
+    // Shown from the first moment it slides in, so it can take the focus.
+    const bool visible = shown > 0 || m_slide->target() == 1;
+    m_divider->setVisible(visible);
+    m_inspector->setVisible(visible);
+    m_inspector->setFixedWidth(static_cast<int>(std::lround(inspectorWidth * shown)));
+    if (!m_slide->isRunning())
+        m_slide->stop(shown);
 }
 
 int LibraryGrid::columnCount() const

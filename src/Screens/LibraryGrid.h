@@ -7,6 +7,10 @@
 class QKeyEvent;
 class QMenu;
 
+namespace design {
+class Animator;
+}
+
 namespace indexer {
 class ThumbnailCache;
 }
@@ -51,6 +55,7 @@ private:
     void syncSelection();
     void applyThumbnailSize();
     void applyInspector();
+    void placeInspector(double shown);
 
     LibraryActions *m_actions;
     LibraryViewState *m_viewState;
@@ -59,6 +64,8 @@ private:
     LibraryGridView *m_view;
     QWidget *m_divider;
     LibraryInspector *m_inspector;
+    // Slides the inspector in and out: 0 hidden, 1 fully shown.
+    design::Animator *m_slide;
 };
 
 } // namespace screens

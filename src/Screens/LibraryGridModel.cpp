@@ -48,9 +48,10 @@ QVariant LibraryGridModel::data(const QModelIndex &index, int role) const
     case CountRole:
         return static_cast<int>(m_groups.at(e.group).items.size());
     case Qt::DisplayRole:
+        return e.kind == Kind::header ? m_groups.at(e.group).title : nameStem(screenshot(index.row()).currentName);
     case Qt::AccessibleTextRole:
         return e.kind == Kind::header ? m_groups.at(e.group).title
-                                      : nameStem(screenshot(index.row()).currentName);
+                                      : screenshotAccessibilityLabel(screenshot(index.row()), m_now);
     default:
         return {};
     }

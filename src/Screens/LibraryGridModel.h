@@ -28,6 +28,8 @@ public:
     using QAbstractListModel::QAbstractListModel;
 
     void setGroups(QList<appcore::ScreenshotDayGroup> groups);
+    // The reference time of the cards' spoken descriptions.
+    void setNow(const QDateTime &now) { m_now = now; }
     const QList<appcore::ScreenshotDayGroup> &groups() const { return m_groups; }
 
     int rowCount(const QModelIndex &parent = {}) const override;
@@ -45,6 +47,7 @@ public:
 
 private:
     QList<appcore::ScreenshotDayGroup> m_groups;
+    QDateTime m_now = QDateTime::currentDateTime();
     QList<Entry> m_entries;
     QList<qint64> m_flatIds;
     QHash<qint64, int> m_rowOfId;

@@ -1,14 +1,16 @@
 #include "Screens/LibraryGridView.h"
 
+#include "DesignSystem/AtmosphereBackground.h"
+#include "DesignSystem/Palette.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Indexer/ThumbnailCache.h"
+#include "Screens/FileDrag.h"
 #include "Screens/LibraryGridModel.h"
-#include "Screens/LibraryPalette.h"
 
 #include <QAbstractItemDelegate>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
-#include <QFileInfo>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
@@ -171,21 +173,22 @@ int LibraryGridView::rowAt(const QPoint &p) const
     return -1;
 }
 
-void LibraryGridView::scrollToRow(int row)
-{
-    if (row < 0 || row >= m_rects.size())
-        return;
-    const QRect r = m_rects.at(row);
-    QScrollBar *bar = verticalScrollBar();
-    if (r.top() - headerHeight < bar->value())
-        bar->setValue(r.top() - headerHeight - padding);
-    else if (r.bottom() > bar->value() + viewport()->height())
-        bar->setValue(r.bottom() - viewport()->height() + padding);
-}
-
 QString LibraryGridView::keyOf(int row) const
 {
     return m_model->screenshot(row).contentHash;
+}
+
+bool LibraryGridView::onScreenThumbnailsReady() const
+{
+    const QRect area = viewport()->rect();
+    for (int row = 0; row < m_rects.size(); ++row) {
+        if (m_rects.at(row).isNull() || m_model->entry(row).kind != LibraryGridModel::Kind::card ||
+            !visualRect(row).intersects(area))
+            continue;
+        if (!m_prepared.contains(preparedId(row)) && !m_failed.contains(keyOf(row)))
+            return false;
+    }
+    return true;
 }
 
 QImage LibraryGridView::thumbnailFor(int row) const
@@ -247,8 +250,27 @@ QImage LibraryGridView::preparedThumbnail(int row) const
 void LibraryGridView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
-    const LibraryPalette palette = LibraryPalette::resolve(this->palette());
-    painter.fillRect(event->rect(), palette.windowBackground);
+    // The backdrop stays put while the cards scroll over it; painted once per
+    // size and appearance.
+    const design::ResolvedAppearance look = design::ResolvedAppearance::of(this);
+    const qreal dpr = viewport()->devicePixelRatioF();
+    const QString backdropKey = QStringLiteral("%1x%2@%3 %4%5")
+                                    .arg(viewport()->width())
+                                    .arg(viewport()->height())
+                                    .arg(dpr)
+                                    .arg(look.isDark())
+                                    .arg(look.reduceTransparency());
+    if (backdropKey != m_backdropKey) {
+        m_backdrop = QImage(viewport()->size() * dpr, QImage::Format_RGB32);
+        m_backdrop.setDevicePixelRatio(dpr);
+        m_backdrop.fill(look.color(design::SystemColor::windowBackground));
+        QPainter backdrop(&m_backdrop);
+        design::AtmosphereBackground::paint(backdrop, QRectF(viewport()->rect()),
+                                            design::AtmosphereBackground::Intensity::subtle, look);
+        m_backdropKey = backdropKey;
+    }
+    painter.drawImage(event->rect(), m_backdrop,
+                      QRectF(QPointF(event->rect().topLeft()) * dpr, QSizeF(event->rect().size()) * dpr));
     if (!m_model || !m_delegate)
         return;
     painter.setRenderHint(QPainter::Antialiasing);
@@ -371,7 +393,7 @@ void LibraryGridView::pump()
         m_cache->thumbnail(shot.url(), key, thumbnailPixels)
             .then(QtFuture::Launch::Async,
                   [size, radius](const QImage &image) { return prepareThumbnail(image, size, radius); })
-            .then(this, [self, alive, key, id](const QImage &prepared) {
+            .then(this, [self, alive, key, id, row](const QImage &prepared) {
                 if (alive.expired() || !self)
                     return;
                 self->m_inFlight.remove(id);
@@ -379,8 +401,14 @@ void LibraryGridView::pump()
                     self->m_failed.insert(key);
                 else
                     self->m_prepared.insert(id, prepared);
-                self->viewport()->update();
-                Q_EMIT self->thumbnailArrived();
+                // Only the card that got its picture is painted again, unless
+                // the grid changed meanwhile.
+                if (row < self->m_rects.size() && self->m_model &&
+                    self->m_model->entry(row).kind == LibraryGridModel::Kind::card &&
+                    self->preparedId(row) == id)
+                    self->viewport()->update(self->visualRect(row));
+                else
+                    self->viewport()->update();
                 self->pump();
                 if (self->m_queue.isEmpty() && self->m_inFlight.isEmpty())
                     self->scheduleThumbnails();
@@ -417,11 +445,7 @@ void LibraryGridView::mouseMoveEvent(QMouseEvent *event)
 
 QMimeData *LibraryGridView::dragData(const store::Screenshot &shot)
 {
-    auto *data = new QMimeData;
-    const QFileInfo info(shot.path);
-    if (!shot.path.isEmpty() && info.isFile())
-        data->setUrls({QUrl::fromLocalFile(info.absoluteFilePath())});
-    return data;
+    return screenshotMimeData(shot.path);
 }
 
 void LibraryGridView::mouseDoubleClickEvent(QMouseEvent *event)

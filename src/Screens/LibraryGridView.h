@@ -75,7 +75,6 @@ public:
     int rowAt(const QPoint &viewportPoint) const;
     // The rectangle of a row in the viewport's coordinates.
     QRect visualRect(int row) const;
-    void scrollToRow(int row);
     // Where a card's thumbnail sits inside the card, and its corner radius.
     void setThumbnailGeometry(std::function<QRect(const QRect &card)> rect, qreal radius)
     {
@@ -88,8 +87,10 @@ public:
     QImage thumbnailFor(int row) const;
     // Cards whose thumbnails are waiting for a request slot, nearest first.
     QList<int> queuedRows() const;
-    // Thumbnails painted so far (for measurements).
+    // Thumbnails prepared and kept (for measurements).
     int thumbnailsShown() const { return static_cast<int>(m_prepared.size()); }
+    // Whether every card on screen shows its thumbnail (or its file has none).
+    bool onScreenThumbnailsReady() const;
 
     // The drag payload of a card: the file's URL as text/uri-list, or nothing
     // when the file is gone.
@@ -100,7 +101,6 @@ Q_SIGNALS:
     void doubleClicked(int row);
     void contextMenuRequested(int row, const QPoint &globalPos);
     void widthMeasured(double width);
-    void thumbnailArrived();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -149,6 +149,9 @@ private:
     QTimer m_thumbnailTimer;
     // Cancels the continuations of requests when the view goes away.
     std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
+
+    QImage m_backdrop;
+    QString m_backdropKey;
 
     QPoint m_pressPos;
     int m_pressRow = -1;

@@ -1,6 +1,8 @@
 #include "Screens/LibraryInspector.h"
 
 #include "AppCore/LibraryModel.h"
+#include "DesignSystem/Badges.h"
+#include "DesignSystem/Fonts.h"
 #include "Screens/IconButton.h"
 #include "Screens/LibraryActions.h"
 #include "Screens/LibraryEmptyState.h"
@@ -15,7 +17,6 @@
 #include <QDir>
 #include <QEvent>
 #include <QFileInfo>
-#include <QFontDatabase>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -41,8 +42,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintGlassRect(&painter, rect(), std::min<qreal>(m_radius, height() / 2.0),
-                       LibraryPalette::resolve(palette()));
+        paintGlassRect(&painter, rect(), std::min<qreal>(m_radius, height() / 2.0), this);
     }
 
 private:
@@ -59,7 +59,7 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 QLabel *sectionHeader(QStringView text, QWidget *parent)
 {
     QLabel *label = plainLabel(text.toString(), parent);
-    label->setFont(LibraryPalette::headline(LibraryPalette::caption(parent->font())));
+    label->setFont(design::font(design::TextStyle::caption, QFont::DemiBold));
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
 }
@@ -114,7 +114,7 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     m_name->setFrame(false);
     m_name->setPlaceholderText(texts::namePlaceholder.toString());
     m_name->setAccessibleName(texts::nameAccessible.toString());
-    m_name->setFont(LibraryPalette::headline(font()));
+    m_name->setFont(LibraryPalette::headline());
     m_name->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_name->setStyleSheet(QStringLiteral("background: transparent;"));
     m_extension = plainLabel({}, nameBox);
@@ -125,8 +125,7 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     connect(m_name, &QLineEdit::returnPressed, this, &LibraryInspector::commitRename);
 
     m_original = plainLabel({}, m_details);
-    QFont mono = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    mono.setPointSizeF(LibraryPalette::caption(font()).pointSizeF());
+    const QFont mono = design::font(design::TextStyle::caption, std::nullopt, design::FontDesign::monospaced);
     m_original->setFont(mono);
     m_original->setWordWrap(true);
     m_original->setTextInteractionFlags(Qt::TextSelectableByMouse);
@@ -139,7 +138,7 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
 
     m_sensitive = plainLabel(texts::sensitiveNote.toString(), m_details);
     m_sensitive->setWordWrap(true);
-    m_sensitive->setFont(LibraryPalette::caption(font()));
+    m_sensitive->setFont(LibraryPalette::caption());
     layout->addWidget(m_sensitive);
 
     auto *textGlass = new GlassBox(12, m_details);
@@ -147,7 +146,7 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     textLayout->setContentsMargins(10, 10, 10, 10);
     m_text = plainLabel({}, textGlass);
     m_text->setWordWrap(true);
-    m_text->setFont(LibraryPalette::caption(font()));
+    m_text->setFont(LibraryPalette::caption());
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setForegroundRole(QPalette::PlaceholderText);
@@ -239,7 +238,7 @@ void LibraryInspector::rebuildDetails()
                     (shot.processedAt ? relativeTimeText(*shot.processedAt, m_now) : QString()) +
                         namerSuffix(shot.namerKind)});
     if (shot.category)
-        m_facts.append({texts::factCategory.toString(), capitalizedWords(*shot.category)});
+        m_facts.append({texts::factCategory.toString(), design::CategoryBadge::capitalized(*shot.category)});
     if (shot.app)
         m_facts.append({texts::factApp.toString(), *shot.app});
     m_facts.append({texts::factFolder.toString(), folderText(shot.path)});
@@ -257,7 +256,7 @@ void LibraryInspector::rebuildDetails()
     grid->setHorizontalSpacing(8);
     grid->setVerticalSpacing(4);
     grid->setColumnStretch(1, 1);
-    const QFont caption = LibraryPalette::caption(font());
+    const QFont caption = LibraryPalette::caption();
     for (int i = 0; i < m_facts.size(); ++i) {
         QLabel *label = plainLabel(m_facts.at(i).first, m_factsBox);
         label->setFont(caption);
@@ -356,7 +355,7 @@ void LibraryInspector::changeEvent(QEvent *event)
 
 void LibraryInspector::applyPalette()
 {
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     QPalette inner = m_details->palette();
     inner.setColor(QPalette::WindowText, p.ink);
     inner.setColor(QPalette::Text, p.ink);
@@ -373,7 +372,7 @@ void LibraryInspector::applyPalette()
 void LibraryInspector::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     painter.fillRect(rect(), p.windowBackground);
     painter.fillRect(rect(), p.surface);
 }

@@ -1,5 +1,11 @@
 #include "Screens/LibraryPainting.h"
 
+#include "DesignSystem/Fonts.h"
+#include "DesignSystem/Glass.h"
+#include "DesignSystem/Palette.h"
+#include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Texts.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPainterPath>
@@ -7,19 +13,16 @@
 
 namespace screens {
 
-void paintGlassCapsule(QPainter *painter, const QRectF &rect, const LibraryPalette &palette)
+void paintGlassCapsule(QPainter *painter, const QRectF &rect, const QWidget *widget)
 {
-    paintGlassRect(painter, rect, rect.height() / 2, palette);
+    design::paintGlass(*painter, design::capsule(rect), design::GlassMaterial::control,
+                       design::ResolvedAppearance::of(widget));
 }
 
-void paintGlassRect(QPainter *painter, const QRectF &rect, qreal radius, const LibraryPalette &palette)
+void paintGlassRect(QPainter *painter, const QRectF &rect, qreal radius, const QWidget *widget)
 {
-    QPainterPath path;
-    path.addRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-    painter->fillPath(path, palette.dark ? palette.raised : palette.raised);
-    painter->fillPath(path, palette.control);
-    painter->setPen(QPen(palette.hairline, 1));
-    painter->drawPath(path);
+    design::paintGlass(*painter, design::roundedRect(rect, radius), design::GlassMaterial::control,
+                       design::ResolvedAppearance::of(widget));
 }
 
 void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const QColor &color, qreal opacity,
@@ -39,28 +42,6 @@ void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const 
     painter->setBrush(Qt::NoBrush);
 }
 
-void paintThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &image,
-                    const LibraryPalette &palette)
-{
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect), radius, radius);
-    painter->fillPath(path, palette.placeholder);
-    if (!image.isNull()) {
-        painter->save();
-        painter->setClipPath(path);
-        const QSizeF scaled = QSizeF(image.size()).scaled(rect.size(), Qt::KeepAspectRatioByExpanding);
-        const QRectF target(rect.center().x() + 0.5 - scaled.width() / 2,
-                            rect.center().y() + 0.5 - scaled.height() / 2, scaled.width(), scaled.height());
-        painter->setRenderHint(QPainter::SmoothPixmapTransform);
-        painter->drawImage(target, image);
-        painter->restore();
-    }
-    QColor outline = palette.ink;
-    outline.setAlphaF(0.10f);
-    painter->setPen(QPen(outline, 0.5));
-    painter->drawPath(path);
-}
-
 void paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &prepared,
                             const LibraryPalette &palette)
 {
@@ -76,21 +57,39 @@ void paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius, 
     painter->drawPath(path);
 }
 
-void paintBadge(QPainter *painter, const QPoint &corner, const QString &text, const QFont &base,
-                const LibraryPalette &palette, Qt::Alignment side)
+namespace {
+
+constexpr int badgeHeight = 20;
+constexpr int badgePadding = 7;
+
+QRect badgeRect(const QPoint &corner, int textWidth, bool right)
 {
-    QFont font = LibraryPalette::caption(base);
-    font.setWeight(QFont::DemiBold);
-    const QFontMetrics fm(font);
-    const int width = fm.horizontalAdvance(text) + 16;
-    const QRect rect(side == Qt::AlignRight ? corner.x() - width : corner.x(), corner.y(), width, 20);
-    QPainterPath path;
-    path.addRoundedRect(QRectF(rect), 10, 10);
-    QColor fill = side == Qt::AlignRight ? palette.orange : palette.accent;
-    fill.setAlphaF(0.92f);
-    painter->fillPath(path, fill);
+    const int width = textWidth + 2 * badgePadding;
+    return QRect(right ? corner.x() - width : corner.x(), corner.y(), width, badgeHeight);
+}
+
+} // namespace
+
+void paintCategoryBadge(QPainter *painter, const QPoint &topLeft, const QString &text, const QWidget *widget)
+{
+    const QFont font = design::font(design::TextStyle::caption2, QFont::DemiBold);
+    const QRect rect = badgeRect(topLeft, QFontMetrics(font).horizontalAdvance(text), false);
+    const design::ResolvedAppearance look = design::ResolvedAppearance::of(widget);
+    design::paintGlass(*painter, design::capsule(rect), design::GlassMaterial::clear, look);
     painter->setFont(font);
-    painter->setPen(Qt::white);
+    painter->setPen(design::glassForeground(design::GlassMaterial::clear, look).value_or(Qt::white));
+    painter->drawText(rect, Qt::AlignCenter, text);
+}
+
+void paintSensitiveBadge(QPainter *painter, const QPoint &topRight, const QWidget *widget)
+{
+    const QFont font = design::font(design::TextStyle::caption2, QFont::DemiBold);
+    const QString text = design::texts::sensitive();
+    const QRect rect = badgeRect(topRight, QFontMetrics(font).horizontalAdvance(text), true);
+    const design::ResolvedAppearance look = design::ResolvedAppearance::of(widget);
+    painter->fillPath(design::capsule(rect), look.color(design::PlimColor::orange));
+    painter->setFont(font);
+    painter->setPen(design::PlimColor::onOrange);
     painter->drawText(rect, Qt::AlignCenter, text);
 }
 
@@ -117,21 +116,6 @@ void paintWrappedText(QPainter *painter, const QRect &rect, const QString &text,
         y += fm.lineSpacing();
     }
     layout.endLayout();
-}
-
-QString capitalizedWords(const QString &text)
-{
-    QString out = text.toLower();
-    bool start = true;
-    for (QChar &c : out) {
-        if (c.isSpace()) {
-            start = true;
-        } else if (start) {
-            c = c.toUpper();
-            start = false;
-        }
-    }
-    return out;
 }
 
 } // namespace screens

@@ -1,61 +1,46 @@
 #include "Screens/LibraryPalette.h"
 
+#include "DesignSystem/Fonts.h"
+#include "DesignSystem/Palette.h"
+#include "DesignSystem/ResolvedAppearance.h"
+
 namespace screens {
 
-LibraryPalette LibraryPalette::resolve(const QPalette &palette)
+LibraryPalette LibraryPalette::resolve(const QWidget *widget)
 {
+    const design::ResolvedAppearance look = design::ResolvedAppearance::of(widget);
     LibraryPalette p;
-    p.dark = palette.color(QPalette::Window).lightness() < 128;
-    const auto alpha = [](QColor c, qreal a) {
-        c.setAlphaF(static_cast<float>(a));
-        return c;
-    };
-    if (p.dark) {
-        p.accent = QColor(0x9C, 0x90, 0xFF);
-        p.ink = QColor(0xE9, 0xE8, 0xF6);
-        p.raised = alpha(QColor(0x22, 0x25, 0x3F), 0.90);
-        p.surface = alpha(QColor(0x1A, 0x1C, 0x33), 0.72);
-        p.hairline = alpha(Qt::white, 0.09);
-        p.control = alpha(Qt::white, 0.10);
-        p.placeholder = alpha(Qt::white, 0.08);
-        p.windowBackground = QColor(0x14, 0x15, 0x26);
-    } else {
-        p.accent = QColor(0x5B, 0x4B, 0xEB);
-        p.ink = QColor(0x24, 0x26, 0x5A);
-        p.raised = alpha(Qt::white, 0.92);
-        p.surface = alpha(Qt::white, 0.78);
-        p.hairline = alpha(QColor(0x24, 0x26, 0x5A), 0.10);
-        p.control = alpha(QColor(0x24, 0x26, 0x5A), 0.06);
-        p.placeholder = alpha(QColor(0x24, 0x26, 0x5A), 0.08);
-        p.windowBackground = QColor(0xF3, 0xF2, 0xFA);
-    }
-    p.secondary = alpha(p.ink, 0.62);
-    p.tertiary = alpha(p.ink, 0.42);
-    p.orange = p.dark ? QColor(0xFF, 0x9F, 0x0A) : QColor(0xFF, 0x95, 0x00);
-    p.shadow = QColor(60, 50, 140);
+    p.dark = look.isDark();
+    p.accent = look.color(design::PlimColor::accent);
+    p.ink = look.color(design::PlimColor::ink);
+    p.secondary = look.color(design::SystemColor::secondary);
+    p.tertiary = look.color(design::SystemColor::tertiary);
+    p.raised = look.color(design::PlimColor::raised);
+    p.surface = look.color(design::PlimColor::surface);
+    p.hairline = look.color(design::PlimColor::hairline);
+    p.placeholder = look.color(design::SystemColor::quaternary);
+    p.orange = look.color(design::PlimColor::orange);
+    p.red = look.color(design::PlimColor::red);
+    p.shadow = design::rgb(60, 50, 140);
+    p.windowBackground = look.color(design::SystemColor::windowBackground);
     return p;
 }
 
-QFont LibraryPalette::headline(const QFont &base)
+QFont LibraryPalette::headline()
 {
-    QFont f = base;
-    f.setWeight(QFont::DemiBold);
-    return f;
+    return design::font(design::TextStyle::headline);
 }
-
-QFont LibraryPalette::caption(const QFont &base)
+QFont LibraryPalette::caption()
 {
-    QFont f = base;
-    f.setPointSizeF(base.pointSizeF() > 0 ? base.pointSizeF() * 0.86 : 8);
-    return f;
+    return design::font(design::TextStyle::caption);
 }
-
-QFont LibraryPalette::title(const QFont &base, qreal points)
+QFont LibraryPalette::callout()
 {
-    QFont f = base;
-    f.setPointSizeF(points);
-    f.setWeight(QFont::DemiBold);
-    return f;
+    return design::font(design::TextStyle::callout);
+}
+QFont LibraryPalette::title(bool large)
+{
+    return design::font(large ? design::TextStyle::title2 : design::TextStyle::title3, QFont::DemiBold);
 }
 
 } // namespace screens

@@ -2,12 +2,14 @@
 
 #include <QColor>
 #include <QFont>
-#include <QPalette>
+
+class QWidget;
 
 namespace screens {
 
-// The colours and fonts the library window paints with, resolved for the
-// widget's light or dark palette.
+// The design system's colours the library window paints with, resolved for
+// the appearance of one widget, under the names of their roles here. Resolve
+// at paint time; never keep one across paints.
 struct LibraryPalette {
     bool dark = false;
     QColor accent;
@@ -17,16 +19,17 @@ struct LibraryPalette {
     QColor raised;
     QColor surface;
     QColor hairline;
-    QColor control;
     QColor placeholder;
     QColor orange;
+    QColor red;
     QColor shadow;
     QColor windowBackground;
 
-    static LibraryPalette resolve(const QPalette &palette);
-    static QFont headline(const QFont &base);
-    static QFont caption(const QFont &base);
-    static QFont title(const QFont &base, qreal points);
+    static LibraryPalette resolve(const QWidget *widget);
+    static QFont headline();
+    static QFont caption();
+    static QFont callout();
+    static QFont title(bool large = false);
 };
 
 } // namespace screens

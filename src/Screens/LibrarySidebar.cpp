@@ -1,6 +1,7 @@
 #include "Screens/LibrarySidebar.h"
 
 #include "AppCore/LibraryModel.h"
+#include "DesignSystem/Fonts.h"
 #include "Screens/LibraryActions.h"
 #include "Screens/LibraryPalette.h"
 #include "Screens/LibrarySymbols.h"
@@ -39,12 +40,12 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const auto &row = m_sidebar->rows().at(index.data(RowIndexRole).toInt());
-        const LibraryPalette p = LibraryPalette::resolve(option.palette);
+        const LibraryPalette p = LibraryPalette::resolve(option.widget);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect r = option.rect.adjusted(8, 1, -8, -1);
         if (!row.section) {
-            painter->setFont(LibraryPalette::headline(LibraryPalette::caption(option.font)));
+            painter->setFont(design::font(design::TextStyle::caption, QFont::DemiBold));
             painter->setPen(p.tertiary);
             painter->drawText(r.adjusted(4, 6, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, row.title);
             painter->restore();
@@ -98,7 +99,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const LibraryPalette p = LibraryPalette::resolve(palette());
+        const LibraryPalette p = LibraryPalette::resolve(this);
         if (isChecked()) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 8, 8);

@@ -1,5 +1,7 @@
 #include "Screens/LibrarySymbols.h"
 
+#include "DesignSystem/Assets.h"
+
 #include <QHash>
 #include <QPainter>
 
@@ -53,6 +55,10 @@ QPixmap symbolPixmap(const QString &symbol, int size, const QColor &color)
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (design::hasSymbol(symbol)) {
+        design::paintSymbol(painter, QRectF(pixmap.rect()), symbol, color);
+        return pixmap;
+    }
     const QIcon icon = symbolIcon(symbol);
     if (icon.isNull()) {
         painter.setBrush(color);

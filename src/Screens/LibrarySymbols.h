@@ -12,8 +12,8 @@ namespace screens {
 QString desktopIconName(const QString &symbol);
 // The symbol as an icon from the desktop's theme.
 QIcon symbolIcon(const QString &symbol);
-// The symbol drawn `size` pixels square in one colour; a filled circle when
-// the theme has no such icon.
+// The symbol drawn `size` pixels square in one colour: from the design's
+// symbol set, else the desktop theme's stand-in; a filled circle without either.
 QPixmap symbolPixmap(const QString &symbol, int size, const QColor &color);
 
 } // namespace screens

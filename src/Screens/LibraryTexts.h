@@ -38,7 +38,6 @@ inline constexpr QStringView dayToday = u"Today";
 inline constexpr QStringView dayYesterday = u"Yesterday";
 inline constexpr QStringView dayDatePattern = u"dddd, d MMMM";
 inline constexpr QStringView categoryBadgeOther = u"other";
-inline constexpr QStringView sensitiveBadge = u"Sensitive";
 
 // Inspector.
 inline constexpr QStringView noSelectionTitle = u"No selection";

@@ -95,10 +95,10 @@ void LibraryView::build()
     titles->setSpacing(0);
     m_titleLabel = new QLabel(bar);
     m_titleLabel->setTextFormat(Qt::PlainText);
-    m_titleLabel->setFont(LibraryPalette::title(font(), font().pointSizeF() * 1.25));
+    m_titleLabel->setFont(LibraryPalette::title());
     m_subtitleLabel = new QLabel(bar);
     m_subtitleLabel->setTextFormat(Qt::PlainText);
-    m_subtitleLabel->setFont(LibraryPalette::caption(font()));
+    m_subtitleLabel->setFont(LibraryPalette::caption());
     titles->addWidget(m_titleLabel);
     titles->addWidget(m_subtitleLabel);
     barLayout->addLayout(titles);
@@ -255,7 +255,7 @@ void LibraryView::changeEvent(QEvent *event)
         QWidget::changeEvent(event);
     if (event && event->type() != QEvent::PaletteChange)
         return;
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     QPalette labels = palette();
     labels.setColor(QPalette::WindowText, p.ink);
     m_titleLabel->setPalette(labels);
@@ -279,7 +279,7 @@ void LibraryView::changeEvent(QEvent *event)
 void LibraryView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     painter.fillRect(rect(), p.windowBackground);
     // The sidebar's column is a shade apart from the detail.
     painter.fillRect(QRect(0, 0, LibrarySidebar::width, height()), p.surface);

@@ -68,7 +68,7 @@ void QuickLookWindow::dismiss()
 void QuickLookWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const LibraryPalette p = LibraryPalette::resolve(palette());
+    const LibraryPalette p = LibraryPalette::resolve(this);
     painter.fillRect(rect(), p.windowBackground);
     if (m_image.isNull()) {
         painter.setPen(p.secondary);

@@ -1,10 +1,9 @@
 #include "Screens/ThumbnailLabel.h"
 
-#include "Indexer/ThumbnailCache.h"
-#include "Screens/LibraryPainting.h"
+#include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/ThumbnailPainting.h"
 
 #include <QPainter>
-#include <QPointer>
 
 #include <cmath>
 
@@ -12,40 +11,25 @@ namespace screens {
 
 ThumbnailLabel::ThumbnailLabel(indexer::ThumbnailCache *cache, int pixelSize, qreal radius, qreal aspect,
                                QWidget *parent)
-    : QWidget(parent), m_cache(cache), m_pixelSize(pixelSize), m_radius(radius), m_aspect(aspect)
+    : QWidget(parent), m_loader(new design::ThumbnailLoader(this, cache)), m_pixelSize(pixelSize),
+      m_radius(radius), m_aspect(aspect)
 {
     QSizePolicy policy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     policy.setHeightForWidth(true);
     setSizePolicy(policy);
-}
-
-ThumbnailLabel::~ThumbnailLabel()
-{
-    ++*m_generation;
+    connect(m_loader, &design::ThumbnailLoader::thumbnailReady, this, [this](const QString &key) {
+        if (key == m_key)
+            update();
+    });
 }
 
 void ThumbnailLabel::setSource(const QUrl &file, const QString &key)
 {
-    if (key == m_key && !m_image.isNull())
+    if (file == m_file && key == m_key)
         return;
+    m_file = file;
     m_key = key;
-    m_image = {};
-    const int generation = ++*m_generation;
     update();
-    if (!m_cache)
-        return;
-    m_image = m_cache->cachedThumbnail(key, m_pixelSize);
-    if (!m_image.isNull())
-        return;
-    std::weak_ptr<int> current = m_generation;
-    QPointer<ThumbnailLabel> self(this);
-    m_cache->thumbnail(file, key, m_pixelSize).then(this, [self, current, generation](const QImage &image) {
-        const auto live = current.lock();
-        if (!self || !live || *live != generation)
-            return;
-        self->m_image = image;
-        self->update();
-    });
 }
 
 void ThumbnailLabel::setOpacity(qreal opacity)
@@ -54,6 +38,11 @@ void ThumbnailLabel::setOpacity(qreal opacity)
         return;
     m_opacity = opacity;
     update();
+}
+
+QImage ThumbnailLabel::image() const
+{
+    return m_key.isEmpty() ? QImage() : m_loader->thumbnail(m_file, m_key, m_pixelSize);
 }
 
 int ThumbnailLabel::heightForWidth(int width) const
@@ -71,8 +60,8 @@ void ThumbnailLabel::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setOpacity(m_opacity);
-    paintThumbnail(&painter, rect().adjusted(0, 0, -1, -1), m_radius, m_image,
-                   LibraryPalette::resolve(palette()));
+    design::paintThumbnail(painter, QRectF(rect()), image(), m_radius,
+                           design::ResolvedAppearance::of(this).scheme);
 }
 
 } // namespace screens

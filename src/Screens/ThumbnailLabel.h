@@ -1,31 +1,31 @@
 #pragma once
 
-#include <QImage>
 #include <QUrl>
 #include <QWidget>
 
-#include <memory>
-
+namespace design {
+class ThumbnailLoader;
+}
 namespace indexer {
 class ThumbnailCache;
 }
 
 namespace screens {
 
-// One thumbnail in a rounded rectangle at a fixed aspect ratio, asked of the
-// cache off the main thread; the placeholder fill shows until it arrives and
-// stays when the file is missing.
+// One thumbnail at a fixed aspect ratio whose file can change and which can
+// be dimmed: the design's thumbnail painting over its loader, so the image is
+// decoded off the main thread and the placeholder shows until it arrives.
 class ThumbnailLabel : public QWidget {
     Q_OBJECT
 
 public:
     ThumbnailLabel(indexer::ThumbnailCache *cache, int pixelSize, qreal radius, qreal aspect,
                    QWidget *parent = nullptr);
-    ~ThumbnailLabel() override;
 
     void setSource(const QUrl &file, const QString &key);
-    const QImage &image() const { return m_image; }
     void setOpacity(qreal opacity);
+    // The thumbnail when it has arrived, else a null image.
+    QImage image() const;
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override;
@@ -35,14 +35,13 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    indexer::ThumbnailCache *m_cache;
+    design::ThumbnailLoader *m_loader;
     int m_pixelSize;
     qreal m_radius;
     qreal m_aspect;
     qreal m_opacity = 1.0;
+    QUrl m_file;
     QString m_key;
-    QImage m_image;
-    std::shared_ptr<int> m_generation = std::make_shared<int>(0);
 };
 
 } // namespace screens

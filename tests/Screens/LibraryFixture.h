@@ -3,6 +3,7 @@
 // A library window over a recording stand-in and a real library file with a
 // few screenshots across three days, their files painted as images.
 
+#include "DesignSystem/Motion.h"
 #include "Indexer/ThumbnailCache.h"
 #include "Screens/LibraryFakes.h"
 #include "Screens/LibraryGrid.h"
@@ -51,6 +52,8 @@ protected:
         store::Screenshot s = files.add(shot);
         // Thumbnail keys are content hashes: letters and digits only.
         s.contentHash = QStringLiteral("%1").arg(*s.id, 16, 16, QLatin1Char('0'));
+        s.processedAt = s.createdAt.addSecs(3);
+        s.namerKind = QStringLiteral("imageAndText");
         files.store->updateScreenshot(s);
         if (withImage) {
             EXPECT_TRUE(paintImageFile(s.path, static_cast<int>(*s.id)));
@@ -91,12 +94,14 @@ protected:
     }
 
     // Waits until every card on screen has its thumbnail.
-    bool waitForThumbnails(int atLeast)
+    bool waitForThumbnails(screens::LibraryGridView *grid)
     {
-        return QTest::qWaitFor([&] { return view->grid() && thumbnailsShown() >= atLeast; }, 10000);
+        QApplication::processEvents();
+        return QTest::qWaitFor([&] { return grid->onScreenThumbnailsReady(); }, 10000);
     }
-    int thumbnailsShown() const { return view->grid()->gridView()->thumbnailsShown(); }
 
+    // Animations end at once, so a toggled inspector is in place when asked.
+    design::ScopedTimeScale instant{0};
     appcoretest::LibraryFiles files;
     RecordingLibraryActions actions{files.store};
     QTemporaryDir cacheDir;

@@ -98,6 +98,7 @@ TEST_F(LibraryInspectorFake, FactsTagsNoteAndCommandsFollowTheRecord)
     store::Screenshot bare =
         add(Shot(u"Bare"_qs, testNow().addSecs(-60)).withStatus(store::ScreenshotStatus::pending));
     bare.processedAt.reset();
+    bare.namerKind.reset();
     files.store->updateScreenshot(bare);
 
     screens::LibraryView &v = makeView();

@@ -1,19 +1,26 @@
 #include "AppCore/AppStateTestSupport.h"
 
+#include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
 #include "Indexer/ThumbnailCache.h"
 #include "Screens/AppStateLibraryActions.h"
+#include "Screens/BatchDropCard.h"
+#include "Screens/BatchRenameView.h"
+#include "Screens/BatchRowWidget.h"
 #include "Screens/LibraryGrid.h"
 #include "Screens/LibraryGridModel.h"
 #include "Screens/LibraryGridView.h"
 #include "Screens/LibraryInspector.h"
 #include "Screens/LibraryView.h"
 #include "Screens/ScreenTestSupport.h"
+#include "Support/WidgetShots.h"
 
+#include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMenu>
-#include <QSignalSpy>
+#include <QMimeData>
+#include <QPushButton>
 
 namespace {
 
@@ -93,11 +100,10 @@ TEST_F(LibraryRealState, InspectorRenamesTheFileAndShowsTheNewStem)
     EXPECT_EQ(state->library()->selection(), shots.at(0).id);
 
     // An empty name is refused and the file keeps its name.
-    QSignalSpy failed(state.get(), &appcore::AppState::lastErrorChanged);
+    ASSERT_FALSE(state->lastError().has_value());
     inspector->nameField()->setText(QString());
     QTest::keyClick(inspector->nameField(), Qt::Key_Return);
-    ASSERT_TRUE(failed.wait(10000));
-    EXPECT_TRUE(state->lastError().has_value());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->lastError().has_value(); }, 30000));
     EXPECT_TRUE(QFileInfo::exists(renamed));
     EXPECT_EQ(inspector->draft(), QString());
 }
@@ -124,6 +130,57 @@ TEST_F(LibraryRealState, MenuAndDoubleClickReachTheDesktop)
                        gridView->visualRect(grid->gridModel()->rowOfId(*second.id)).center());
     EXPECT_EQ(desktop->calls, QStringList{u"open "_qs + second.path});
     EXPECT_EQ(settings->searchHits(), hits + 1);
+}
+
+TEST_F(LibraryRealState, BatchPreviewsRenamesAndUndoesDroppedScreenshots)
+{
+    QDir(folder()).mkpath(u"pile"_qs);
+    QList<QUrl> dropped;
+    for (int i = 2; i < 4; ++i) {
+        const QString file = path(u"pile/"_qs + testsupport::screenshotName(i));
+        ASSERT_TRUE(testsupport::renderScreenshot(i).save(file));
+        dropped.append(QUrl::fromLocalFile(file));
+    }
+    state->library()->setSection(appcore::LibrarySection::batch());
+    screens::BatchRenameView *batch = view->batchView();
+    QMimeData data;
+    data.setUrls(dropped);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(batch->dropCard(), &enter);
+    QDropEvent drop(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(batch->dropCard(), &drop);
+    ASSERT_TRUE(drop.isAccepted());
+    EXPECT_EQ(batch->page(), screens::BatchRenameView::Page::preview);
+    using Case = appcore::BatchRenameModel::Phase::Case;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->batch()->phase().kind == Case::ready; }, 60000));
+    EXPECT_EQ(batch->statusText(), u"2 screenshots \u00b7 2 selected"_qs);
+    EXPECT_EQ(batch->renameButton()->text(), u"Rename 2"_qs);
+    for (bool dark : {false, true}) {
+        const testsupport::ShotAppearance appearance(testsupport::ShotOptions{.dark = dark});
+        QApplication::processEvents();
+        QImage image(view->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        view->render(&image);
+        testsupport::writeArtifact(image, dark ? u"library-batch-named-dark.png"_qs
+                                               : u"library-batch-named-light.png"_qs);
+    }
+
+    // Return in a name field presses Rename.
+    QTest::keyClick(batch->rowWidgets().at(0)->nameField(), Qt::Key_Return);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->batch()->phase().kind == Case::finished; }, 30000));
+    EXPECT_EQ(batch->page(), screens::BatchRenameView::Page::finished);
+    EXPECT_EQ(batch->finishedTitle(), u"Renamed 2 screenshots"_qs);
+    EXPECT_TRUE(batch->finishedFailure().isEmpty());
+    for (const QUrl &url : dropped)
+        EXPECT_FALSE(QFileInfo::exists(url.toLocalFile()));
+
+    batch->button(u"Undo All")->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->batch()->phase().kind == Case::undone; }, 30000));
+    EXPECT_EQ(batch->undoneTitle(), u"Restored 2 original names"_qs);
+    for (const QUrl &url : dropped)
+        EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
+    batch->button(u"Back to Batch Rename")->click();
+    EXPECT_EQ(batch->page(), screens::BatchRenameView::Page::dropZone);
 }
 
 } // namespace

@@ -148,6 +148,8 @@ TEST_F(LibraryBatchFake, DropsTakeLocalImagesOnly)
     EXPECT_FALSE(b.rowWidgets().at(0)->includeBox()->isEnabled());
     EXPECT_FALSE(b.renameButton()->isEnabled());
     EXPECT_EQ(b.renameButton()->text(), u"Rename"_qs);
+    QTest::keyClick(&b, Qt::Key_Return); // nothing to rename yet
+    EXPECT_EQ(actions.batch()->phase(), appcore::BatchRenameModel::Phase::previewing());
 
     b.button(u"Start Over")->click();
     EXPECT_EQ(b.page(), screens::BatchRenameView::Page::dropZone);

@@ -1,4 +1,5 @@
 #include "Screens/LibraryFixture.h"
+#include "Support/WidgetShots.h"
 
 #include "Screens/BatchDropCard.h"
 #include "Screens/BatchRenameView.h"
@@ -14,17 +15,29 @@ namespace {
 // Pictures of every library screen in light and dark, for people to look at.
 class LibraryShots : public LibraryFixture, public ::testing::WithParamInterface<bool> {
 protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        appearance.emplace(testsupport::ShotOptions{.dark = GetParam()});
+    }
+    void TearDown() override
+    {
+        view.reset();
+        appearance.reset();
+    }
     void shoot(const QString &name)
     {
         QApplication::processEvents();
-        testsupport::shoot(*view, GetParam(), name);
+        QImage image(view->size() * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        view->render(&image);
+        testsupport::writeArtifact(image, name + (GetParam() ? u"-dark.png"_qs : u"-light.png"_qs));
     }
     // Lets the thumbnails on screen arrive before the picture is taken.
-    void settle(int thumbnails)
-    {
-        view->setPalette(testsupport::appearancePalette(GetParam()));
-        EXPECT_TRUE(waitForThumbnails(thumbnails));
-    }
+    void settle() { EXPECT_TRUE(waitForThumbnails(view->grid()->gridView())); }
+
+    std::optional<testsupport::ShotAppearance> appearance;
 };
 
 TEST_P(LibraryShots, GridSearchAndInspector)
@@ -33,21 +46,21 @@ TEST_P(LibraryShots, GridSearchAndInspector)
     makeView();
     auto *library = actions.library();
     library->setShowInspector(false);
-    settle(6);
+    settle();
     shoot(u"library-all"_qs);
 
     library->setShowInspector(true);
     library->setSelection(library->visibleItems().at(0).id);
-    settle(6);
+    settle();
     shoot(u"library-inspector"_qs);
 
     library->setSection(LibrarySection::today());
     library->setLargeThumbnails(false);
-    settle(3);
+    settle();
     shoot(u"library-today"_qs);
 
     search(u"kitchen"_qs);
-    settle(1);
+    settle();
     shoot(u"library-search"_qs);
     search(u"nothing-like-this"_qs);
     shoot(u"library-search-empty"_qs);
@@ -56,7 +69,6 @@ TEST_P(LibraryShots, GridSearchAndInspector)
 TEST_P(LibraryShots, EmptyLibrary)
 {
     makeView();
-    view->setPalette(testsupport::appearancePalette(GetParam()));
     shoot(u"library-empty"_qs);
 }
 
@@ -70,10 +82,8 @@ TEST_P(LibraryShots, Cleanup)
     makeView();
     actions.library()->setSection(LibrarySection::cleanup());
     actions.library()->toggleKeep(actions.library()->cleanupCandidates().at(1));
-    view->setPalette(testsupport::appearancePalette(GetParam()));
     QApplication::processEvents();
-    EXPECT_TRUE(
-        QTest::qWaitFor([&] { return view->cleanupView()->gridView()->thumbnailsShown() >= 5; }, 10000));
+    EXPECT_TRUE(waitForThumbnails(view->cleanupView()->gridView()));
     shoot(u"library-cleanup"_qs);
 }
 
@@ -81,7 +91,6 @@ TEST_P(LibraryShots, BatchDropZoneAndPreview)
 {
     makeView();
     actions.library()->setSection(LibrarySection::batch());
-    view->setPalette(testsupport::appearancePalette(GetParam()));
     shoot(u"library-batch-drop"_qs);
 
     QList<QUrl> images;

@@ -1,5 +1,7 @@
 #include "Screens/LibraryFixture.h"
 
+#include "DesignSystem/Fonts.h"
+
 #include "Screens/LibraryCardDelegate.h"
 #include "Screens/LibraryEmptyState.h"
 #include "Screens/LibraryGridModel.h"
@@ -9,6 +11,9 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMimeData>
+#include <QMutex>
+#include <QScrollBar>
+#include <QSemaphore>
 #include <QToolButton>
 
 using appcore::LibrarySection;
@@ -103,6 +108,16 @@ TEST_F(LibraryViewFake, ToolbarWritesThumbnailSizeAndInspector)
     EXPECT_FALSE(library->showInspector());
     EXPECT_EQ(v.inspectorButton()->toolTip(), u"Show inspector"_qs);
     EXPECT_FALSE(v.grid()->inspector()->isVisible());
+
+    // With motion on, it slides: part of the way out first, then gone.
+    const design::ScopedTimeScale moving(1);
+    v.inspectorButton()->click();
+    ASSERT_TRUE(v.grid()->inspector()->isVisible());
+    EXPECT_LT(v.grid()->inspector()->width(), screens::LibraryGrid::inspectorWidth);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return v.grid()->inspector()->width() == screens::LibraryGrid::inspectorWidth; }, 2000));
+    v.inspectorButton()->click();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !v.grid()->inspector()->isVisible(); }, 2000));
 }
 
 TEST_F(LibraryViewFake, ArrowKeysMoveByCardAndRowWithoutWrapping)
@@ -293,9 +308,72 @@ TEST_F(LibraryViewFake, CardTextsAndBadges)
         EXPECT_EQ(screens::LibraryCardDelegate::categoryBadge(s), badge);
     }
     // Every card keeps room for two lines of name.
-    const QFont font;
-    EXPECT_GT(screens::LibraryCardDelegate::cardHeight(200, font),
+    const QFont font = design::font(design::TextStyle::headline);
+    EXPECT_GT(screens::LibraryCardDelegate::cardHeight(200),
               static_cast<int>(184 / 1.6) + 2 * QFontMetrics(font).lineSpacing());
+}
+
+} // namespace
+} // namespace librarytest
+
+namespace librarytest {
+namespace {
+
+// A cache whose renders wait until released, so requests stay in flight and
+// the grid's queue can be seen.
+class LibraryThumbnailQueue : public LibraryFixture {
+protected:
+    void SetUp() override
+    {
+        LibraryFixture::SetUp();
+        cache = std::make_unique<indexer::ThumbnailCache>(
+            cacheDir.path() + u"/held"_qs, 400, [this](const QUrl &url, int size) {
+                {
+                    QMutexLocker lock(&mutex);
+                    rendered.append(url);
+                }
+                gate.acquire();
+                QImage image(size, size / 2, QImage::Format_RGB32);
+                image.fill(Qt::gray);
+                return image;
+            });
+    }
+    void TearDown() override
+    {
+        gate.release(100000);
+        view.reset();
+        cache.reset();
+    }
+    QSemaphore gate;
+    QMutex mutex;
+    QList<QUrl> rendered;
+};
+
+TEST_F(LibraryThumbnailQueue, AsksNearestTheViewportFirstAndDropsWhatScrolledAway)
+{
+    for (int i = 0; i < 90; ++i)
+        add(Shot(u"shot %1"_qs.arg(i, 2, 10, QLatin1Char('0')), testNow().addSecs(-60 * i)), false);
+    screens::LibraryView &v = makeView(QSize(1100, 600));
+    screens::LibraryGridView *grid = v.grid()->gridView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !grid->queuedRows().isEmpty(); }, 5000));
+    const auto distance = [&](int row) {
+        return std::abs(grid->visualRect(row).center().y() - grid->viewport()->height() / 2);
+    };
+    const QList<int> first = grid->queuedRows();
+    for (qsizetype i = 1; i < first.size(); ++i)
+        EXPECT_LE(distance(first.at(i - 1)), distance(first.at(i)));
+    for (int row : first)
+        EXPECT_LT(grid->visualRect(row).top(), 2 * grid->viewport()->height())
+            << "only the screen and one ahead";
+
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !grid->queuedRows().isEmpty() && !first.contains(grid->queuedRows().first()); }, 5000));
+    for (int row : grid->queuedRows())
+        EXPECT_GT(grid->visualRect(row).bottom(), -2 * grid->viewport()->height())
+            << "rows scrolled away are dropped";
+    QMutexLocker lock(&mutex);
+    EXPECT_LE(rendered.size(), screens::LibraryGridView::requestsInFlight) << "the rest waits its turn";
 }
 
 } // namespace
