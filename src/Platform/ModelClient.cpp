@@ -14,7 +14,16 @@ namespace {
 using std::chrono::milliseconds;
 
 // A larger answer is not one the API gives for our requests.
-constexpr qsizetype kMaxResponseBytes = 32 * 1024 * 1024;
+// The answer is one short JSON object: a bigger body is refused before it
+// costs time and memory to read.
+constexpr qsizetype kMaxBodyBytes = 1024 * 1024;
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+
+ModelError tooLarge()
+{
+    return ModelError(ModelError::Kind::badAnswer,
+                      QStringLiteral("The local model server's answer is too large"));
+}
 
 QString seconds(milliseconds timeout)
 {
@@ -55,6 +64,8 @@ std::optional<HttpResponse> parseResponse(const QByteArray &data, bool closed)
             if (!ok || length < 0)
                 throw ModelError(ModelError::Kind::badAnswer,
                                  QStringLiteral("The local model server sent a bad Content-Length"));
+            if (length > kMaxBodyBytes)
+                throw tooLarge();
             contentLength = length;
         } else if (name == "transfer-encoding" && value.toLower().contains("chunked")) {
             chunked = true;
@@ -77,6 +88,8 @@ std::optional<HttpResponse> parseResponse(const QByteArray &data, bool closed)
                                  QStringLiteral("The local model server sent a bad chunk"));
             if (size == 0)
                 return HttpResponse{status, body};
+            if (body.size() + size > kMaxBodyBytes)
+                throw tooLarge();
             if (rest.size() < lineEnd + 2 + size + 2)
                 return std::nullopt;
             body += rest.mid(lineEnd + 2, size);
@@ -88,6 +101,8 @@ std::optional<HttpResponse> parseResponse(const QByteArray &data, bool closed)
             return std::nullopt;
         return HttpResponse{status, rest.left(*contentLength)};
     }
+    if (rest.size() > kMaxBodyBytes)
+        throw tooLarge();
     if (!closed)
         return std::nullopt;
     return HttpResponse{status, rest};
@@ -101,8 +116,7 @@ HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, c
     const QDeadlineTimer deadline(timeout);
     auto timedOut = [&] {
         return ModelError(ModelError::Kind::timedOut,
-                          QStringLiteral("The local model server did not answer within ") +
-                              seconds(timeout));
+                          QStringLiteral("The local model server did not answer within ") + seconds(timeout));
     };
 
     QTcpSocket socket;
@@ -113,17 +127,15 @@ HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, c
         if (socket.error() == QAbstractSocket::SocketTimeoutError)
             throw timedOut();
         throw ModelError(ModelError::Kind::unreachable,
-                         QStringLiteral("The local model server is not running at ") +
-                             endpoint.hostHeader + QStringLiteral(" (") + socket.errorString() +
-                             QStringLiteral(")"));
+                         QStringLiteral("The local model server is not running at ") + endpoint.hostHeader +
+                             QStringLiteral(" (") + socket.errorString() + QStringLiteral(")"));
     }
 
-    QByteArray request = method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: " +
-                         endpoint.hostHeader.toUtf8() +
+    QByteArray request = method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: " + endpoint.hostHeader.toUtf8() +
                          "\r\nAccept: application/json\r\nConnection: close\r\n";
     if (!body.isNull())
-        request += "Content-Type: application/json\r\nContent-Length: " +
-                   QByteArray::number(body.size()) + "\r\n";
+        request +=
+            "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     request += "\r\n" + body;
     socket.write(request);
     while (socket.bytesToWrite() > 0) {
@@ -140,9 +152,8 @@ HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, c
     QByteArray received;
     for (;;) {
         received += socket.readAll();
-        if (received.size() > kMaxResponseBytes)
-            throw ModelError(ModelError::Kind::badAnswer,
-                             QStringLiteral("The local model server's answer is too large"));
+        if (received.size() > kMaxBodyBytes + kMaxHeaderBytes)
+            throw tooLarge();
         const bool closed = socket.state() != QAbstractSocket::ConnectedState;
         if (auto response = parseResponse(received, closed))
             return *response;
@@ -166,9 +177,8 @@ QJsonObject parseObject(const QByteArray &body, const QString &what)
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw ModelError(ModelError::Kind::badAnswer,
-                         QStringLiteral("The local model server's answer to ") + what +
-                             QStringLiteral(" is not a JSON object"));
+        throw ModelError(ModelError::Kind::badAnswer, QStringLiteral("The local model server's answer to ") +
+                                                          what + QStringLiteral(" is not a JSON object"));
     return document.object();
 }
 
@@ -198,8 +208,7 @@ ModelConfig ModelConfig::fromEnvironment()
     ModelConfig config;
     const QString host = qEnvironmentVariable("PLIMVALE_MODEL_HOST").trimmed();
     if (!host.isEmpty())
-        config.host = QUrl(host.contains(QStringLiteral("://")) ? host
-                                                                : QStringLiteral("http://") + host);
+        config.host = QUrl(host.contains(QStringLiteral("://")) ? host : QStringLiteral("http://") + host);
     const QString model = qEnvironmentVariable("PLIMVALE_MODEL").trimmed();
     if (!model.isEmpty())
         config.model = model;
@@ -210,8 +219,8 @@ ModelEndpoint loopbackEndpoint(const QUrl &host)
 {
     auto refuse = [&](const QString &why) {
         return ModelError(ModelError::Kind::refusedHost,
-                          QStringLiteral("Refused the model server address \"") +
-                              host.toString() + QStringLiteral("\": ") + why);
+                          QStringLiteral("Refused the model server address \"") + host.toString() +
+                              QStringLiteral("\": ") + why);
     };
     if (!host.isValid() || host.scheme() != QStringLiteral("http"))
         throw refuse(QStringLiteral("only plain http:// addresses on this computer are used"));
@@ -235,8 +244,8 @@ ModelEndpoint loopbackEndpoint(const QUrl &host)
 
 ModelClient::ModelClient(ModelConfig config) : m_config(std::move(config)) {}
 
-QJsonObject ModelClient::call(const QByteArray &method, const QString &path,
-                              const QByteArray &body, milliseconds timeout) const
+QJsonObject ModelClient::call(const QByteArray &method, const QString &path, const QByteArray &body,
+                              milliseconds timeout) const
 {
     const ModelEndpoint endpoint = loopbackEndpoint(m_config.host);
     const HttpResponse response = exchange(endpoint, method, path, body, timeout);
@@ -309,10 +318,9 @@ QString ModelClient::chat(QJsonObject request, const QByteArray &format) const
     QByteArray body = compact(request);
     body.chop(1); // the closing brace; the schema goes in as written
     body += ",\"format\":" + format + '}';
-    const QJsonObject answer =
-        call("POST", QStringLiteral("/api/chat"), body, m_config.requestTimeout);
-    const QJsonValue content = answer.value(QStringLiteral("message")).toObject().value(
-        QStringLiteral("content"));
+    const QJsonObject answer = call("POST", QStringLiteral("/api/chat"), body, m_config.requestTimeout);
+    const QJsonValue content =
+        answer.value(QStringLiteral("message")).toObject().value(QStringLiteral("content"));
     if (!content.isString())
         throw ModelError(ModelError::Kind::badAnswer,
                          QStringLiteral("The local model server's answer has no message"));
