@@ -83,7 +83,12 @@ DirectoryEvents::Batch DirectoryEvents::wait(std::optional<std::chrono::millisec
             }
             if (event->len == 0)
                 continue; // about the folder itself
-            batch.events.append({QFile::decodeName(event->name), (event->mask & IN_ISDIR) != 0});
+            const QByteArray raw(event->name);
+            const QString name = QFile::decodeName(raw);
+            if (QFile::encodeName(name) != raw)
+                batch.undecodableNames.append(raw);
+            else
+                batch.events.append({name, (event->mask & IN_ISDIR) != 0});
         }
     }
     return batch;

@@ -10,6 +10,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
@@ -354,6 +355,26 @@ void renameOntoItself(const QString &source, const QString &destination)
             fail("move", source, back);
         fail("move", source, second);
     }
+}
+
+QStringList childNames(const QString &folder, QList<QByteArray> *undecodable)
+{
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const QByteArray raw(entry->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) == raw)
+            names.append(name);
+        else if (undecodable)
+            undecodable->append(raw);
+    }
+    ::closedir(dir);
+    return names;
 }
 
 } // namespace platform::files

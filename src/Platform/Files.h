@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -31,6 +32,11 @@ struct FileStatus {
 std::optional<FileStatus> status(const QString &path);
 // Whether anything (even a dangling symbolic link) is at path.
 bool exists(const QString &path);
+
+// The names of the folder's direct children ("." and ".." aside); a name that
+// is not valid UTF-8 goes to `undecodable` raw instead, since no path can be
+// made of it. Empty when the folder cannot be read.
+QStringList childNames(const QString &folder, QList<QByteArray> *undecodable = nullptr);
 
 // Reads the file from start to end in chunks of chunkSize bytes, handing each
 // to consume. Opened without updating its access time where the kernel allows

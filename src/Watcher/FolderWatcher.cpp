@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -91,6 +92,17 @@ void FolderWatcher::run()
         if (isWatchedName(name))
             pending.insert(name, Clock::now() + m_debounce);
     };
+    QSet<QByteArray> reportedNames;
+    const auto reportUndecodable = [&](const QList<QByteArray> &names) {
+        for (const QByteArray &raw : names) {
+            if (reportedNames.contains(raw))
+                continue;
+            reportedNames.insert(raw);
+            qCWarning(platform::log::pipeline(), "skipped %s in %s: its name is not valid UTF-8",
+                      qUtf8Printable(platform::log::privateValue(QString::fromUtf8(raw))),
+                      qUtf8Printable(platform::log::privateValue(m_resolvedFolderPath)));
+        }
+    };
 
     while (!m_stopRequested) {
         std::optional<std::chrono::milliseconds> timeout;
@@ -105,10 +117,12 @@ void FolderWatcher::run()
 
         if (batch.overflowed) {
             qCWarning(platform::log::pipeline()) << "watcher lost file events; looking at the folder again";
-            const QStringList names = QDir(m_resolvedFolderPath).entryList(QDir::Files | QDir::Hidden);
-            for (const QString &name : names)
+            QList<QByteArray> undecodable;
+            for (const QString &name : platform::files::childNames(m_resolvedFolderPath, &undecodable))
                 schedule(name);
+            reportUndecodable(undecodable);
         }
+        reportUndecodable(batch.undecodableNames);
         for (const platform::DirectoryEvents::Event &event : batch.events)
             if (!event.isDirectory)
                 schedule(event.name);
