@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -173,8 +174,20 @@ QUrl FileOps::monthFolder(const QUrl &destination, const QDateTime &date)
     const int year = local.isValid() ? local.year() : 1970;
     const int month = local.isValid() ? local.month() : 1;
     const QString name = QString::asprintf("%04d-%02d", year, month);
-    const QString path = QDir(destination.path()).filePath(name);
-    platform::files::makePath(path);
+    // The destination itself is never made: where a disk's mount point went
+    // away, a new folder of that path would hide screenshots under the mount
+    // point once the disk is back.
+    const QString folder = destination.path();
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        throw platform::FileSystemError::unavailableFolder(folder, errno);
+    if (!S_ISDIR(st.st_mode))
+        throw platform::FileSystemError::unavailableFolder(folder, ENOTDIR);
+    const QString path = QDir(folder).filePath(name);
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST)
+        throw platform::FileSystemError(QStringLiteral("create the folder"), path, errno);
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw platform::FileSystemError(QStringLiteral("create the folder"), path, EEXIST);
     return QUrl::fromLocalFile(path);
 }
 

@@ -70,7 +70,8 @@ public:
     // a failure leaves only the untouched source. Throws FileSystemError.
     static void moveFile(const QUrl &source, const QUrl &destination);
     // destination/"yyyy-MM" of the date in the local time zone, created when
-    // missing. Throws FileSystemError.
+    // missing; the destination itself must exist (FileSystemError::
+    // unavailableFolder otherwise). Throws FileSystemError.
     static QUrl monthFolder(const QUrl &destination, const QDateTime &date);
     // When the file was last opened: the last-used attribute of a file that came
     // from a Mac, else its access time when that is later than its modification time.

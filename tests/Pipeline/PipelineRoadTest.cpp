@@ -7,6 +7,7 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/Files.h"
 #include "Support/QtPrinters.h"
+#include "Support/TmpfsMount.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -407,6 +408,35 @@ TEST_F(RoadTest, FilingMovesIntoTheDestinationsMonthFolder)
     EXPECT_EQ(m_store->screenshotById(*event.screenshot.id)->originalDirectory, m_watched);
 }
 
+// A disk that is unmounted, its mount point removed: filing fails and leaves
+// the file as it was, and no folder takes the disk's place.
+TEST_F(RoadTest, FilingIntoADestinationThatWentAwayFailsAndCreatesNothing)
+{
+    const QString disk = QDir(m_root).filePath(QStringLiteral("Disk"));
+    testsupport::TmpfsMount mount(disk);
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.error().toStdString();
+    const QString destination = QDir(disk).filePath(QStringLiteral("Screens"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    const QUrl destinationUrl = QUrl::fromLocalFile(destination);
+
+    const QString first = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage(1));
+    const PipelineEvent filed = handle(first, std::nullopt, destinationUrl);
+    ASSERT_EQ(filed.kind, PipelineEvent::Kind::renamed) << filed.message.toStdString();
+    EXPECT_TRUE(filed.screenshot.path.startsWith(destination + u'/'));
+
+    ASSERT_TRUE(mount.unmount());
+    ASSERT_TRUE(QDir().rmdir(disk));
+    const QString second = drop(QStringLiteral("Screenshot 2026-03-14 at 09.42.00.png"), plainImage(2));
+    const PipelineEvent event = handle(second, std::nullopt, destinationUrl);
+
+    EXPECT_EQ(event.kind, PipelineEvent::Kind::failed);
+    EXPECT_EQ(event.message, QStringLiteral("The destination folder ") + destination +
+                                 QStringLiteral(" is not available (No such file or directory)"));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_FALSE(QFileInfo::exists(disk));
+}
+
 // Filing onto another file system copies the file; undone, it comes back as
 // the same screenshot, so its next report is a known file and not a new one
 // to name and file again.
@@ -465,14 +495,7 @@ TEST_F(RoadTest, CardNumberStaysOutOfNameAndIndex)
 // Where the road fails decides what is left behind.
 TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
 {
-    enum class Left {
-        nothing,
-        pendingRowOnly,
-        pendingRowQueuedJob,
-        failedRowAndJob,
-        renamedUnrecorded,
-        recordedJobRunning
-    };
+    enum class Left { nothing, pendingRowQueuedJob, failedRowAndJob, renamedUnrecorded, recordedJobRunning };
     struct Case {
         std::string point;
         Left left;
@@ -496,6 +519,7 @@ TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
         SCOPED_TRACE(c.point);
         open(QString::fromStdString(c.point));
         const QString destination = QDir(m_root).filePath(QStringLiteral("Filed"));
+        ASSERT_TRUE(QDir().mkpath(destination));
         const QString path = drop(shot, plainImage());
         const QUrl url = QUrl::fromLocalFile(path);
         failAt(c.point);
