@@ -136,6 +136,23 @@ QFuture<QList<QUrl>> Pipeline::recoverInterruptedJobs()
             } catch (const std::exception &) {
             }
         }
+        // A run that ended between a row and its job (before they were
+        // written together) left a pending row nothing would finish.
+        QList<store::Screenshot> orphans;
+        try {
+            orphans = m_store->pendingScreenshotsWithoutJob();
+        } catch (const std::exception &) {
+        }
+        for (const store::Screenshot &row : std::as_const(orphans)) {
+            if (!QFileInfo::exists(row.path) || !neverRenamed(*m_store, row))
+                continue;
+            try {
+                m_store->deleteScreenshot(*row.id);
+            } catch (const std::exception &) {
+                continue;
+            }
+            retry.append(QUrl::fromLocalFile(row.path));
+        }
         return retry;
     });
 }

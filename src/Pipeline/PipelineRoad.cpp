@@ -11,6 +11,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <tuple>
+
 namespace pipeline {
 
 namespace {
@@ -18,9 +20,15 @@ namespace {
 // Two creation dates this close (in milliseconds) are the same file's.
 constexpr qint64 kSameCreationMs = 2;
 
-bool sameCreationDate(const QDateTime &a, const QDateTime &b) { return qAbs(a.msecsTo(b)) < kSameCreationMs; }
+bool sameCreationDate(const QDateTime &a, const QDateTime &b)
+{
+    return qAbs(a.msecsTo(b)) < kSameCreationMs;
+}
 
-QString errorText(const std::exception &error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
 
 } // namespace
 
@@ -29,7 +37,9 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
 {
     const QString path = url.toLocalFile();
     const auto skipped = [&path](SkipReason reason) { return PipelineEvent::skipped(path, reason); };
-    const auto failed = [&path](const std::exception &error) { return PipelineEvent::failed(path, errorText(error)); };
+    const auto failed = [&path](const std::exception &error) {
+        return PipelineEvent::failed(path, errorText(error));
+    };
 
     if (!QFileInfo::exists(path))
         return skipped(SkipReason::gone);
@@ -92,16 +102,14 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
         row.createdAt = watcher::FreshAttributes::creationDate(url).value_or(now());
         row.status = store::ScreenshotStatus::pending;
         faultPoint("insertRow");
-        row = m_store->insertScreenshot(row);
-
-        faultPoint("enqueueJob");
-        job = m_store->enqueueJob(row.id, path, store::JobKind::autoRename);
+        std::tie(row, job) = m_store->insertScreenshotWithJob(row, store::JobKind::autoRename);
         faultPoint("startJob");
         job.state = store::JobState::running;
         job.attempts += 1;
         m_store->updateJob(job);
     } catch (const std::exception &error) {
-        // What was written stays: a pending row is skipped as known next time.
+        // What was written stays: a pending row with its job is settled by
+        // the next start's recovery.
         return failed(error);
     }
     clock.mark(QStringLiteral("hash+row"));
@@ -163,7 +171,8 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     store::Screenshot renamed = row;
     renamed.path = target.toLocalFile();
     renamed.currentName = target.fileName();
-    renamed.status = naming.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
+    renamed.status =
+        naming.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
     renamed.processedAt = renamedAt;
     renamed.category = output.category;
     renamed.app = output.app;
@@ -188,7 +197,8 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     } catch (const std::exception &error) {
         // The file has its new name; the running job lets the next start's
         // recovery reconcile the library with it.
-        return PipelineEvent::failed(path, QStringLiteral("Renamed, but not recorded yet: ") + errorText(error));
+        return PipelineEvent::failed(path,
+                                     QStringLiteral("Renamed, but not recorded yet: ") + errorText(error));
     }
     clock.mark(QStringLiteral("db"));
     return PipelineEvent::renamed(renamed);

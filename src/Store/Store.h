@@ -11,6 +11,7 @@
 
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace store {
 
@@ -55,6 +56,11 @@ public:
 
     // `screenshot` must have no id; returns it with its new id.
     Screenshot insertScreenshot(Screenshot screenshot);
+    // All or nothing: inserts the screenshot (no id) and a queued job for it on
+    // its path, so no run can end with a pending row that no job will finish.
+    std::pair<Screenshot, Job> insertScreenshotWithJob(Screenshot screenshot, JobKind kind);
+    // Pending screenshots no job refers to, by id.
+    QList<Screenshot> pendingScreenshotsWithoutJob() const;
     // Writes every field into the row with the record's id (recordNotFound if none).
     void updateScreenshot(const Screenshot &screenshot);
     // Every row on `path` becomes missing and gives the path up ("missing:<id>:<path>").

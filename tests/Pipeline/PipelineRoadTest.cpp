@@ -504,7 +504,6 @@ TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
     const QList<Case> cases = {
         {"hash", Left::nothing},
         {"insertRow", Left::nothing},
-        {"enqueueJob", Left::pendingRowOnly},
         {"startJob", Left::pendingRowQueuedJob},
         {"monthFolder", Left::failedRowAndJob},
         {"writeOriginalName", Left::failedRowAndJob},
@@ -546,18 +545,13 @@ TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
             EXPECT_EQ(m_store->screenshotCount(), 0);
             EXPECT_TRUE(jobs.isEmpty());
             break;
-        case Left::pendingRowOnly:
         case Left::pendingRowQueuedJob:
             ASSERT_TRUE(row);
             EXPECT_EQ(row->status, ScreenshotStatus::pending);
             EXPECT_EQ(row->path, path);
-            if (c.left == Left::pendingRowOnly) {
-                EXPECT_TRUE(jobs.isEmpty());
-            } else {
-                ASSERT_EQ(jobs.size(), 1);
-                EXPECT_EQ(jobs[0].state, store::JobState::queued);
-                EXPECT_EQ(jobs[0].attempts, 0);
-            }
+            ASSERT_EQ(jobs.size(), 1);
+            EXPECT_EQ(jobs[0].state, store::JobState::queued);
+            EXPECT_EQ(jobs[0].attempts, 0);
             break;
         case Left::failedRowAndJob:
             ASSERT_TRUE(row);
