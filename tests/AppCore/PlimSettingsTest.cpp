@@ -173,12 +173,20 @@ TEST_F(PlimSettingsTest, FlagsAndTheCounterReadStoredValuesAsBooleansAndIntegers
         {R"("0")", false, 0},      {R"("x5")", false, 0}, {"null", false, 0},     {"[1]", false, 0},
         {R"({"a": 1})", false, 0},
     };
+    int n = 0;
     for (const Case &c : cases) {
         SCOPED_TRACE(c.stored);
         const QByteArray v(c.stored);
-        writeStore(R"({"general.onboardingDone": )" + v + R"(, "privacy.excludeFlaggedText": )" + v +
-                   R"(, "stats.searchHits": )" + v + "}");
-        const auto s = open();
+        // A file of its own per case: the settings store caches a file it has
+        // read and may not notice a rewrite of the same size within a second.
+        const QString file = m_dir.filePath(QStringLiteral("case-%1/Plimvale.json").arg(n++));
+        ASSERT_TRUE(QDir().mkpath(QFileInfo(file).path()));
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write(R"({"general.onboardingDone": )" + v + R"(, "privacy.excludeFlaggedText": )" + v +
+                  R"(, "stats.searchHits": )" + v + "}");
+        out.close();
+        const auto s = std::make_unique<PlimSettings>(file, configHome());
         EXPECT_EQ(s->onboardingDone(), c.flag);
         EXPECT_EQ(s->excludeFlaggedText(), c.flag);
         EXPECT_EQ(s->searchHits(), c.count);
