@@ -3,7 +3,9 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileSystemError.h"
 #include "Platform/Files.h"
+#include "Platform/RegularFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -60,6 +62,11 @@ FileOpsError FileOpsError::xattr(const QString &path, qint32 errorNumber)
         u"Could not write the original name onto %1 (errno %2)"_s.arg(path, QString::number(errorNumber)));
 }
 
+FileOpsError FileOpsError::notTheFile(const QString &path)
+{
+    return FileOpsError(Kind::notTheFile, path, 0, u"The file is no longer at "_s + path);
+}
+
 FileOpsError::FileOpsError(Kind kind, const QString &subject, qint32 errorNumber, const QString &description)
     : std::runtime_error(description.toStdString()), m_kind(kind), m_subject(subject),
       m_errorNumber(errorNumber)
@@ -79,6 +86,16 @@ std::optional<QString> FileOps::readOriginalName(const QUrl &file)
     return QString::fromUtf8(*bytes);
 }
 
+bool FileOps::writeOriginalName(const QString &name, const platform::RegularFile &file)
+{
+    const int error = file.writeAttribute(originalNameAttribute(), name.toUtf8());
+    if (error == ENOTSUP)
+        return false;
+    if (error != 0)
+        throw FileOpsError::xattr(file.path(), error);
+    return true;
+}
+
 bool FileOps::writeOriginalName(const QString &name, const QUrl &file)
 {
     if (readOriginalName(file))
@@ -90,6 +107,11 @@ bool FileOps::writeOriginalName(const QString &name, const QUrl &file)
     if (error != 0)
         throw FileOpsError::xattr(file.path(), error);
     return true;
+}
+
+QString FileOps::contentHash(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 QString FileOps::contentHash(const QUrl &file)

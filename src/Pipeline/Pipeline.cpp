@@ -8,6 +8,7 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/ImageFile.h"
 #include "Platform/Log.h"
+#include "Platform/RegularFile.h"
 
 #include <QFileInfo>
 
@@ -193,14 +194,28 @@ bool Pipeline::carriesOriginalName(const store::Store *store, const QUrl &file)
 
 QUrl Pipeline::moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
                               const QString &extension, const QUrl &targetFolder,
-                              const std::function<void(const QUrl &target)> &beforeMove)
+                              const std::function<void(const QUrl &target)> &beforeMove,
+                              const platform::RegularFile *takenUp)
 {
+    // Taken up once: a name swapped for a link, a FIFO or a device is neither
+    // followed nor waited on, and the attribute lands on this file alone.
+    const QString path = current.toLocalFile();
+    std::optional<platform::RegularFile> own;
+    if (!takenUp) {
+        own = platform::RegularFile::open(path);
+        if (!own)
+            throw FileOpsError::notTheFile(path);
+        takenUp = &*own;
+    }
+    const platform::RegularFile *file = takenUp;
+    if (!file->stillAt(path))
+        throw FileOpsError::notTheFile(path);
     const bool hadOriginalName = FileOps::readOriginalName(current).has_value();
     bool wroteOriginalName = false;
     try {
         faultPoint("writeOriginalName");
         if (!hadOriginalName) {
-            wroteOriginalName = FileOps::writeOriginalName(originalName, current);
+            wroteOriginalName = FileOps::writeOriginalName(originalName, *file);
             if (!wroteOriginalName)
                 noteFolderWithoutAttributes(current);
         }
@@ -209,12 +224,14 @@ QUrl Pipeline::moveToFreeName(const QUrl &current, const QString &originalName, 
         if (beforeMove)
             beforeMove(target);
         faultPoint("move");
-        if (target.toLocalFile() != current.toLocalFile())
+        if (!file->stillAt(path))
+            throw FileOpsError::notTheFile(path);
+        if (target.toLocalFile() != path)
             FileOps::moveFile(current, target);
         return target;
     } catch (...) {
         if (wroteOriginalName)
-            platform::xattr::remove(current.toLocalFile(), FileOps::originalNameAttribute());
+            file->removeAttribute(FileOps::originalNameAttribute());
         throw;
     }
 }

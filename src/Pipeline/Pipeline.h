@@ -23,6 +23,10 @@
 #include <string_view>
 #include <thread>
 
+namespace platform {
+class RegularFile;
+}
+
 namespace pipeline {
 
 // Everything a test may replace; the defaults are the real thing.
@@ -138,6 +142,7 @@ private:
     PipelineEvent process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                           const std::optional<QUrl> &destination, StageClock &clock);
     bool adoptMovedFile(const QUrl &url);
+    bool adoptMovedFile(const QUrl &url, const QString &contentHash);
 
     struct NamingResult {
         namer::NamingOutput output;
@@ -163,10 +168,13 @@ private:
     // wrote the attribute and a later step fails, the attribute is removed again,
     // so a file that was never renamed is never marked as renamed. Where the
     // file system keeps no user attributes the move goes on without one.
+    // The file is the one `takenUp` holds open, else it is taken up here; a
+    // name that no longer holds it throws FileOpsError::notTheFile.
     void noteFolderWithoutAttributes(const QUrl &file);
     QUrl moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
                         const QString &extension, const QUrl &targetFolder,
-                        const std::function<void(const QUrl &target)> &beforeMove = {});
+                        const std::function<void(const QUrl &target)> &beforeMove = {},
+                        const platform::RegularFile *takenUp = nullptr);
 
     // Batches (worker thread, inside the gate).
     std::optional<BatchProposal> proposeNow(const QUrl &url);

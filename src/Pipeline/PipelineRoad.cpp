@@ -4,6 +4,7 @@
 #include "Namer/SensitiveScanner.h"
 #include "Namer/TextRecognizer.h"
 #include "Pipeline/FileOps.h"
+#include "Platform/RegularFile.h"
 #include "Watcher/FileSettler.h"
 #include "Watcher/FreshAttributes.h"
 #include "Watcher/ScreenshotQualifier.h"
@@ -41,7 +42,9 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
         return PipelineEvent::failed(path, errorText(error));
     };
 
-    if (!QFileInfo::exists(path))
+    // Not followed, not waited on: a link, a FIFO or a device in the file's
+    // place is as good as gone.
+    if (!platform::RegularFile::open(path))
         return skipped(SkipReason::gone);
 
     try {
@@ -83,15 +86,23 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     }
     clock.mark(QStringLiteral("settle"));
 
+    // From here on every read and the attribute go through this one
+    // descriptor, never more than the size it had once settled.
+    const std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
+    if (!file)
+        return skipped(SkipReason::gone);
+    const QUrl content = QUrl::fromLocalFile(file->throughPath());
+
     store::Screenshot row;
     store::Job job;
     try {
-        if (adoptMovedFile(url))
+        faultPoint("hash");
+        const QString hash = FileOps::contentHash(file->readAll());
+        if (adoptMovedFile(url, hash))
             return skipped(SkipReason::movedOutside);
 
-        faultPoint("hash");
-        row.contentHash = FileOps::contentHash(url);
-        if (const std::optional<QSize> size = pixelSize(url)) {
+        row.contentHash = hash;
+        if (const std::optional<QSize> size = pixelSize(content)) {
             row.width = size->width();
             row.height = size->height();
         }
@@ -116,7 +127,7 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
 
     namer::RecognizedTextResult recognized;
     try {
-        recognized = namer::TextRecognizer::recognize(url);
+        recognized = namer::TextRecognizer::recognize(content);
     } catch (const std::exception &) {
         // An unreadable image is named without text.
     }
@@ -124,7 +135,7 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
 
     const QString fullText = recognized.fullText();
     const QList<namer::SensitiveFinding> findings = namer::SensitiveScanner::scan(fullText);
-    const NamingResult naming = nameWithFallback({url, recognized, false});
+    const NamingResult naming = nameWithFallback({content, recognized, false});
     const namer::NamingOutput &output = naming.output;
     clock.mark(QStringLiteral("name:") + namer::toString(output.kind));
 
@@ -133,25 +144,9 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     const QFileInfo arrived(path);
     const QString sourceFolder = arrived.absolutePath();
 
-    QUrl target;
-    try {
-        QUrl targetFolder = QUrl::fromLocalFile(sourceFolder);
-        if (destination) {
-            faultPoint("monthFolder");
-            targetFolder = FileOps::monthFolder(*destination, row.createdAt);
-        }
-        target = moveToFreeName(url, row.originalName, stem, arrived.suffix(), targetFolder,
-                                [this, &job](const QUrl &planned) {
-                                    faultPoint("savePlannedPath");
-                                    store::Job withPlan = job;
-                                    withPlan.plannedPath = planned.toLocalFile();
-                                    m_store->updateJob(withPlan);
-                                    job = withPlan;
-                                });
-    } catch (const std::exception &error) {
-        const QString text = errorText(error);
-        // The file kept its name and place; the failed row makes a later
-        // event for it a known file, so it is not retried on its own.
+    // The file kept its name and place; the failed row makes a later event
+    // for it a known file, so it is not retried on its own.
+    const auto failRoad = [this, &path](store::Screenshot &row, store::Job &job, const QString &text) {
         row.status = store::ScreenshotStatus::failed;
         try {
             m_store->updateScreenshot(row);
@@ -164,6 +159,42 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
         } catch (const std::exception &) {
         }
         return PipelineEvent::failed(path, text);
+    };
+    QUrl target;
+    try {
+        QUrl targetFolder = QUrl::fromLocalFile(sourceFolder);
+        if (destination) {
+            faultPoint("monthFolder");
+            targetFolder = FileOps::monthFolder(*destination, row.createdAt);
+        }
+        target = moveToFreeName(
+            url, row.originalName, stem, arrived.suffix(), targetFolder,
+            [this, &job](const QUrl &planned) {
+                faultPoint("savePlannedPath");
+                store::Job withPlan = job;
+                withPlan.plannedPath = planned.toLocalFile();
+                m_store->updateJob(withPlan);
+                job = withPlan;
+            },
+            &*file);
+    } catch (const FileOpsError &error) {
+        if (error.kind() != FileOpsError::Kind::notTheFile)
+            return failRoad(row, job, errorText(error));
+        // Whatever holds the name now is not the screenshot that arrived.
+        try {
+            m_store->deleteScreenshot(*row.id);
+        } catch (const std::exception &) {
+        }
+        job.screenshotId = std::nullopt;
+        job.state = store::JobState::failed;
+        job.error = errorText(error);
+        try {
+            m_store->updateJob(job);
+        } catch (const std::exception &) {
+        }
+        return skipped(SkipReason::gone);
+    } catch (const std::exception &error) {
+        return failRoad(row, job, errorText(error));
     }
     clock.mark(QStringLiteral("move"));
 
@@ -206,7 +237,11 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
 
 bool Pipeline::adoptMovedFile(const QUrl &url)
 {
-    const QString hash = FileOps::contentHash(url);
+    return adoptMovedFile(url, FileOps::contentHash(url));
+}
+
+bool Pipeline::adoptMovedFile(const QUrl &url, const QString &hash)
+{
     std::optional<store::Screenshot> row = m_store->screenshotWithContentHash(hash);
     if (!row || QFileInfo::exists(row->path))
         return false;

@@ -18,6 +18,7 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using pipeline::FileOps;
@@ -406,6 +407,54 @@ TEST_F(RoadTest, FilingMovesIntoTheDestinationsMonthFolder)
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(event.screenshot.originalDirectory, m_watched);
     EXPECT_EQ(m_store->screenshotById(*event.screenshot.id)->originalDirectory, m_watched);
+}
+
+// A queued screenshot whose name is swapped for a link (to a file outside
+// the folder, a FIFO, /dev/zero), before the road takes it up or just before
+// the move, is skipped as gone: nothing outside is marked, renamed or
+// recorded, and the road neither blocks nor spins.
+TEST_F(RoadTest, ANameSwappedForALinkIsSkippedAsGone)
+{
+    for (const char *swapAt : {"queued", "freeName"}) {
+        for (const char *kind : {"file", "fifo", "device"}) {
+            SCOPED_TRACE(std::string(swapAt) + " " + kind);
+            open(QString::fromLatin1(swapAt) + u'-' + QString::fromLatin1(kind));
+            const QString outside = QDir(m_root).filePath(QStringLiteral("outside.png"));
+            ASSERT_TRUE(plainImage(9).save(outside, "PNG"));
+            const QString fifo = QDir(m_root).filePath(QStringLiteral("pipe"));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            const QString target = kind == std::string("file")   ? outside
+                                   : kind == std::string("fifo") ? fifo
+                                                                 : QStringLiteral("/dev/zero");
+            const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage(1));
+            const auto swap = [path, target] {
+                QFile::remove(path);
+                QFile::link(target, path);
+            };
+            if (swapAt == std::string("queued")) {
+                swap();
+            } else {
+                std::lock_guard lock(m_controls->mutex);
+                m_controls->atPoint = [swap, point = std::string(swapAt)](std::string_view at) {
+                    if (at == point)
+                        swap();
+                };
+            }
+
+            QFuture<PipelineEvent> future =
+                m_pipeline->handle(QUrl::fromLocalFile(path), std::nullopt, std::nullopt);
+            const QDeadlineTimer deadline(30000);
+            while (!future.isFinished() && !deadline.hasExpired())
+                QThread::msleep(10);
+            ASSERT_TRUE(future.isFinished()) << "the road is stuck on what the link names";
+
+            EXPECT_EQ(future.result(), PipelineEvent::skipped(path, SkipReason::gone));
+            EXPECT_EQ(QFileInfo(path).symLinkTarget(), QFileInfo(target).absoluteFilePath());
+            EXPECT_FALSE(FileOps::readOriginalName(QUrl::fromLocalFile(outside)));
+            EXPECT_EQ(QDir(m_watched).entryList(QDir::Files | QDir::System).size(), 1);
+            EXPECT_EQ(m_store->screenshotCount(), 0);
+        }
+    }
 }
 
 // A disk that is unmounted, its mount point removed: filing fails and leaves
