@@ -203,6 +203,15 @@ QFuture<void> AppState::start()
         std::make_unique<pipeline::Pipeline>(opened, m_settings->pipelineSettings(), std::move(namerProvider),
                                              std::move(trasher), m_options.pipelineOptions);
 
+    // A request that timed out makes the model not ready until a probe finds
+    // it answering again; meanwhile the pipeline names files by heuristics.
+    connect(m_pipeline.get(), &pipeline::Pipeline::modelTimedOut, this, [this] {
+        namer::ModelStatus stalled = m_modelStatus->get();
+        stalled.available = false;
+        stalled.unavailableReason = QStringLiteral("The local model did not answer in time");
+        m_modelStatus->set(stalled);
+    });
+
     // Views that hold the store-less model rebind on libraryChanged; it stays
     // valid until that signal was delivered.
     std::unique_ptr<LibraryModel> previous =
@@ -400,6 +409,8 @@ void AppState::probeModel()
 void AppState::applyModelStatus(const namer::ModelStatus &status)
 {
     m_modelStatus->set(status);
+    if (status.available && m_pipeline)
+        m_pipeline->modelReady();
     // The banner follows the model until it is first available; the namer's
     // snapshot keeps following it for the whole run.
     if (!m_bannerSettled) {

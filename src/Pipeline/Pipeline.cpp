@@ -8,6 +8,7 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/ImageFile.h"
 #include "Platform/Log.h"
+#include "Platform/ModelClient.h"
 #include "Platform/RegularFile.h"
 
 #include <QFileInfo>
@@ -28,6 +29,10 @@ Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings setting
 
 Pipeline::~Pipeline()
 {
+    // The file at hand ends within a moment: a model request in flight is
+    // cancelled (the file is named by the heuristic namer) and settling stops.
+    m_quitting = true;
+    platform::ModelClient::cancelInFlight();
     std::deque<std::function<void()>> waiting;
     {
         std::lock_guard lock(m_queueMutex);
@@ -120,19 +125,33 @@ PipelineEvent Pipeline::processTimed(const QUrl &url, const std::optional<store:
     return event;
 }
 
-Pipeline::NamingResult Pipeline::nameWithFallback(const namer::NamingInput &input) const
+Pipeline::NamingResult Pipeline::nameWithFallback(const namer::NamingInput &input)
 {
     // Namer errors are dropped: each failure only moves on to the next namer.
     std::shared_ptr<const namer::ScreenshotNamer> provided = m_namerProvider ? m_namerProvider() : nullptr;
     namer::NamerKind providedKind = namer::NamerKind::heuristic;
+    // Neither a stalled model nor one whose request was cancelled for quitting
+    // is asked again.
+    const auto modelAllowed = [this] { return !m_modelStalled && !m_quitting; };
+    if (provided && provided->kind() != namer::NamerKind::heuristic && !modelAllowed())
+        provided.reset();
+    bool timedOut = false;
     if (provided) {
         providedKind = provided->kind();
         try {
             return {provided->name(input), providedKind == namer::NamerKind::heuristic};
+        } catch (const platform::ModelError &error) {
+            // A stalled server would cost a second timeout on the text-only
+            // request, and another for every file after it.
+            if (error.kind() == platform::ModelError::Kind::timedOut) {
+                timedOut = true;
+                m_modelStalled = true;
+                Q_EMIT modelTimedOut();
+            }
         } catch (...) {
         }
     }
-    if (provided && providedKind == namer::NamerKind::imageAndText) {
+    if (provided && providedKind == namer::NamerKind::imageAndText && !timedOut && modelAllowed()) {
         try {
             return {namer::TextOnlyNamer().name(input), false};
         } catch (...) {

@@ -15,6 +15,7 @@
 #include <QSize>
 #include <QUrl>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -125,11 +126,22 @@ public:
     // Reverts every renamed screenshot in the library. Never fails.
     QFuture<RevertCounts> restoreAllOriginalNames();
 
+    // After a model request timed out, files are named by the heuristic namer
+    // until this is called (by the owner, when a probe finds the model ready).
+    void modelReady() { m_modelStalled = false; }
+    bool modelStalled() const { return m_modelStalled; }
+
 Q_SIGNALS:
     // Emitted from the worker thread after an event was queued.
     void eventsAvailable();
+    // Emitted from the worker thread when a model request timed out.
+    void modelTimedOut();
 
 private:
+    std::atomic<bool> m_modelStalled{false};
+    // Set first when the pipeline goes away, so the operation at hand ends soon.
+    std::atomic<bool> m_quitting{false};
+
     template <class T> QFuture<T> runGated(std::function<T()> work);
     void workerLoop();
     void publish(const PipelineEvent &event);
@@ -148,7 +160,7 @@ private:
         namer::NamingOutput output;
         bool usedFallback = false;
     };
-    NamingResult nameWithFallback(const namer::NamingInput &input) const;
+    NamingResult nameWithFallback(const namer::NamingInput &input);
     // The new stem from a namer's output; a stem that comes out empty becomes
     // "Screenshot" and the date.
     static QString composeStem(const namer::NamingOutput &output,

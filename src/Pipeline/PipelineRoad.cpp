@@ -80,8 +80,13 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
 
     {
         const PipelineSettings current = settings();
+        // Quitting ends a wait for a file that never settles within a poll.
+        watcher::SettleTiming timing = m_options.settleTiming;
+        timing.now = [this, clock = timing.now] {
+            return m_quitting ? clock() + std::chrono::hours(24) : clock();
+        };
         if (!watcher::FileSettler::waitUntilSettled(url, current.settleFor, m_options.settlePollInterval,
-                                                    current.settleTimeout, m_options.settleTiming))
+                                                    current.settleTimeout, timing))
             return skipped(SkipReason::neverSettled);
     }
     clock.mark(QStringLiteral("settle"));

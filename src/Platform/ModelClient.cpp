@@ -7,6 +7,9 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <atomic>
+
 namespace platform {
 
 namespace {
@@ -108,12 +111,25 @@ std::optional<HttpResponse> parseResponse(const QByteArray &data, bool closed)
     return HttpResponse{status, rest};
 }
 
+// Bumped by cancelInFlight(): a call that began under an older value stops.
+std::atomic<quint64> g_cancelEpoch{0};
+
+// How long one wait on the socket lasts at most, so a cancellation is seen soon.
+constexpr int kWaitSliceMs = 50;
+
 // One request on a fresh connection, in the calling thread, without an event
 // loop. The deadline bounds the whole exchange.
 HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, const QString &path,
                       const QByteArray &body, milliseconds timeout)
 {
     const QDeadlineTimer deadline(timeout);
+    const quint64 epoch = g_cancelEpoch.load();
+    const auto checkCancelled = [epoch] {
+        if (g_cancelEpoch.load() != epoch)
+            throw ModelError(ModelError::Kind::closed,
+                             QStringLiteral("The request to the local model server was cancelled"));
+    };
+    const auto slice = [&deadline] { return int(std::min<qint64>(deadline.remainingTime(), kWaitSliceMs)); };
     auto timedOut = [&] {
         return ModelError(ModelError::Kind::timedOut,
                           QStringLiteral("The local model server did not answer within ") + seconds(timeout));
@@ -139,11 +155,12 @@ HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, c
     request += "\r\n" + body;
     socket.write(request);
     while (socket.bytesToWrite() > 0) {
+        checkCancelled();
         if (deadline.hasExpired())
             throw timedOut();
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) {
+        if (!socket.waitForBytesWritten(slice())) {
             if (socket.error() == QAbstractSocket::SocketTimeoutError)
-                throw timedOut();
+                continue;
             throw ModelError(ModelError::Kind::closed,
                              QStringLiteral("The local model server closed the connection"));
         }
@@ -151,6 +168,7 @@ HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, c
 
     QByteArray received;
     for (;;) {
+        checkCancelled();
         received += socket.readAll();
         if (received.size() > kMaxBodyBytes + kMaxHeaderBytes)
             throw tooLarge();
@@ -164,13 +182,22 @@ HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, c
         }
         if (deadline.hasExpired())
             throw timedOut();
-        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) {
+        if (!socket.waitForReadyRead(slice())) {
             if (socket.error() == QAbstractSocket::SocketTimeoutError && deadline.hasExpired())
                 throw timedOut();
             // Closed by the peer: take what is buffered and decide above.
         }
     }
 }
+
+} // namespace
+
+void ModelClient::cancelInFlight()
+{
+    g_cancelEpoch.fetch_add(1);
+}
+
+namespace {
 
 QJsonObject parseObject(const QByteArray &body, const QString &what)
 {

@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -711,6 +712,47 @@ TEST_F(RoadTest, NamingFallsBackAndTheGateMovesOn)
         for (const QString &line : lines)
             EXPECT_TRUE(line.contains(QStringLiteral(" name:") + c.namerKind + u'=')) << line.toStdString();
     }
+}
+
+// One timed-out request sends its file straight to the heuristic namer (no
+// text-only second try), and the files after it too, until the owner says
+// the model is ready again.
+TEST_F(RoadTest, AModelThatTimesOutIsNotAskedAgainUntilItIsReady)
+{
+    FakeModelServer server;
+    const ModelHostForFallback fallbackHost(server);
+    std::atomic<bool> stalling = true;
+    server.setChatContent(QString::fromUtf8(FakeModelServer::answerJson(
+        QStringLiteral("Harbor schedule"), QStringLiteral("document"), {}, QString(), false)));
+    server.setHandler([&](const FakeModelServer::Request &request) {
+        if (stalling && request.path == QStringLiteral("/api/chat"))
+            return FakeModelServer::Reply::of(FakeModelServer::Reply::Mode::stall);
+        return server.ollama(request);
+    });
+    setNamer(std::make_shared<namer::ImageAndTextNamer>(1024, modelAt(server, 300ms)));
+    QSignalSpy timedOut(m_pipeline.get(), &pipeline::Pipeline::modelTimedOut);
+    const auto chats = [&] {
+        int count = 0;
+        for (const FakeModelServer::Request &request : server.requests())
+            count += request.path == QStringLiteral("/api/chat") ? 1 : 0;
+        return count;
+    };
+
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        const PipelineEvent event = handle(drop(QStringLiteral("Screenshot %1.png").arg(i), plainImage(i)));
+        ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+        EXPECT_EQ(event.screenshot.namerKind, QStringLiteral("heuristic"));
+        EXPECT_EQ(chats(), 1);
+    }
+    EXPECT_EQ(timedOut.size(), 1);
+    EXPECT_TRUE(m_pipeline->modelStalled());
+
+    stalling = false;
+    m_pipeline->modelReady();
+    const PipelineEvent event = handle(drop(QStringLiteral("Screenshot 3.png"), plainImage(3)));
+    ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+    EXPECT_EQ(event.screenshot.namerKind, QStringLiteral("imageAndText"));
 }
 
 // One line per handled file: the event word and every stage's time.
