@@ -12,6 +12,8 @@
 #include "Platform/Trash.h"
 #include "Watcher/FolderWatcher.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPromise>
 #include <QTimeZone>
 #include <QtConcurrent/QtConcurrentRun>
@@ -128,7 +130,8 @@ void AppState::setIsNaming(bool value)
 
 void AppState::setLastError(const std::optional<QString> &value)
 {
-    if (m_lastError == value)
+    // The damaged library's message stays for the rest of the run.
+    if (m_lastError == value || m_libraryFailed)
         return;
     m_lastError = value;
     Q_EMIT lastErrorChanged();
@@ -181,6 +184,7 @@ QFuture<void> AppState::start()
     try {
         const QString path =
             m_options.libraryPath.isEmpty() ? platform::paths::libraryFile() : m_options.libraryPath;
+        m_libraryPath = path;
         opened = store::Store::openStore(path);
     } catch (const std::exception &error) {
         setLastError(texts::libraryOpenFailed.toString() + QString::fromUtf8(error.what()));
@@ -229,9 +233,25 @@ QFuture<void> AppState::start()
 
     // The namer of the first file follows the model status, so naming waits
     // for the first probe (bounded by the probe's short timeout).
-    whenDone(m_firstProbe, this, [this, promise](QFuture<void>) {
-        m_pipeline->recoverInterruptedJobs().then(
-            this, [this, promise](const QList<QUrl> &urls) { handleRecovered(urls, 0, promise); });
+    // The integrity check runs first in the pipeline's turn, off this thread:
+    // a damaged library is neither recovered nor written.
+    QFuture<bool> checked = m_pipeline->checkLibrary();
+    whenDone(m_firstProbe, this, [this, promise, checked](QFuture<void>) {
+        whenDone(checked, this, [this, promise](QFuture<bool> done) {
+            bool sound = false;
+            try {
+                sound = done.result();
+            } catch (const std::exception &error) {
+                qCCritical(platform::log::app(), "library check failed: %s", error.what());
+            }
+            if (!sound || m_store->damaged()) {
+                enterLibraryFailed();
+                promise->finish();
+                return;
+            }
+            m_pipeline->recoverInterruptedJobs().then(
+                this, [this, promise](const QList<QUrl> &urls) { handleRecovered(urls, 0, promise); });
+        });
     });
     return m_startFuture;
 }
@@ -326,6 +346,28 @@ void AppState::onEventsAvailable()
     const QList<pipeline::PipelineEvent> events = m_pipeline->takeEvents();
     for (const pipeline::PipelineEvent &event : events)
         handleEvent(event);
+    if (m_store && m_store->damaged())
+        enterLibraryFailed();
+}
+
+void AppState::enterLibraryFailed()
+{
+    if (m_libraryFailed)
+        return;
+    const QFileInfo library(m_libraryPath);
+    QStringList backups = library.absoluteDir().entryList(
+        {library.completeBaseName() + QStringLiteral("-backup-*.sqlite")}, QDir::Files, QDir::Name);
+    QString text = texts::libraryDamaged.toString().arg(m_libraryPath);
+    // The stamp in the name sorts by time: the last is the newest.
+    text += backups.isEmpty()
+                ? texts::libraryNoBackup.toString()
+                : texts::libraryBackupBeside.toString().arg(library.absoluteDir().filePath(backups.last()));
+    qCCritical(platform::log::app(), "library damaged: %s", qUtf8Printable(m_libraryPath));
+    // No watcher feeds the pipeline any more; the pipeline refuses what is left.
+    m_watcherTasks.clear();
+    m_watchers.clear();
+    setLastError(text);
+    m_libraryFailed = true;
 }
 
 void AppState::handleEvent(const pipeline::PipelineEvent &event)

@@ -231,6 +231,9 @@ private:
     void removeUnavailable(qint64 id);
     void setIsNaming(bool value);
     void setLastError(const std::optional<QString> &value);
+    // A damaged library: says so, naming the file and the backup beside it,
+    // and stops feeding the pipeline. Once per run.
+    void enterLibraryFailed();
     void setModelBanner(ModelBanner value);
     void setCleanupReminderCount(int value);
 
@@ -291,6 +294,8 @@ private:
     std::map<qint64, std::unique_ptr<FolderConsumer>> m_watcherTasks;
     QHash<qint64, QUrl> m_scopedURLs;
     bool m_started = false;
+    bool m_libraryFailed = false;
+    QString m_libraryPath;
     bool m_trashingCleanup = false;
     QFuture<void> m_startFuture;
 

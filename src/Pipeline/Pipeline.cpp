@@ -13,6 +13,8 @@
 
 #include <QFileInfo>
 
+#include <sqlite3.h>
+
 namespace pipeline {
 
 namespace {
@@ -123,6 +125,19 @@ PipelineEvent Pipeline::processTimed(const QUrl &url, const std::optional<store:
     qCInfo(platform::log::pipeline(), "%s %s", qUtf8Printable(event.logWord()),
            qUtf8Printable(clock.summary()));
     return event;
+}
+
+QFuture<bool> Pipeline::checkLibrary()
+{
+    return runGated<bool>([this] { return m_store->quickCheck(); });
+}
+
+void Pipeline::throwIfLibraryDamaged() const
+{
+    // Undo and the other operations move a file before they record it: on a
+    // library that can no longer record, nothing may move.
+    if (m_store->damaged())
+        throw store::StoreError::database(SQLITE_CORRUPT, QStringLiteral("The library is damaged"));
 }
 
 Pipeline::NamingResult Pipeline::nameWithFallback(const namer::NamingInput &input)

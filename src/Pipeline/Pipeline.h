@@ -126,6 +126,11 @@ public:
     // Reverts every renamed screenshot in the library. Never fails.
     QFuture<RevertCounts> restoreAllOriginalNames();
 
+    // The library's integrity check, in turn (it reads the whole file). False
+    // for a damaged library; every operation after it then fails at once,
+    // before it touches a file.
+    QFuture<bool> checkLibrary();
+
     // After a model request timed out, files are named by the heuristic namer
     // until this is called (by the owner, when a probe finds the model ready).
     void modelReady() { m_modelStalled = false; }
@@ -146,6 +151,7 @@ private:
     void workerLoop();
     void publish(const PipelineEvent &event);
     void faultPoint(std::string_view point) const;
+    void throwIfLibraryDamaged() const;
     QDateTime now() const { return m_options.now(); }
 
     // The road of a new file (worker thread, inside the gate).
@@ -230,8 +236,9 @@ template <class T> QFuture<T> Pipeline::runGated(std::function<T()> work)
         promise.reset();
         return future;
     }
-    m_queue.push_back([promise, work = std::move(work)] {
+    m_queue.push_back([this, promise, work = std::move(work)] {
         try {
+            throwIfLibraryDamaged();
             if constexpr (std::is_void_v<T>) {
                 work();
             } else {

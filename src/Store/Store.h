@@ -35,6 +35,13 @@ public:
     static std::shared_ptr<Store> inMemoryStore();
 
     ~Store();
+
+    // SQLite's quick_check over the whole file (slow on a large library: call
+    // it off the main thread). A damaged file makes the store damaged().
+    bool quickCheck();
+    // Whether the file was found damaged, by quickCheck() or by SQLite's
+    // answer to any call; every write is refused from then on.
+    bool damaged() const;
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 
