@@ -30,13 +30,14 @@ constexpr int wordsPerText = 60;
 // two-letter prefixes are very broad, as in real text.
 std::vector<QString> makeVocabulary(std::mt19937_64 &random, int size)
 {
-    const char *common[] = {"the",  "and",  "to",   "of",   "a",    "in",   "is",   "for",  "you", "on",
-                            "that", "with", "this", "it",   "total", "from", "your", "at",  "by",  "file",
-                            "new",  "are",  "not",  "or",   "be",   "all",  "more", "view", "edit", "page"};
-    const char *syllables[] = {"ka", "re", "con", "ti", "ma", "sto", "lin", "ber", "pe", "qua", "dor", "mi",
-                               "na", "ve", "shi", "tor", "le", "ra", "co", "de", "in", "pro", "sa", "ul",
-                               "fo", "ge", "hu", "ja", "ki", "lo", "mu", "ne", "op", "pi", "ru", "se",
-                               "ta", "un", "vi", "wa", "xe", "yo", "zu", "bra", "cle", "fri", "gro", "pla"};
+    const char *common[] = {"the",  "and",  "to",   "of", "a",     "in",   "is",   "for",  "you",  "on",
+                            "that", "with", "this", "it", "total", "from", "your", "at",   "by",   "file",
+                            "new",  "are",  "not",  "or", "be",    "all",  "more", "view", "edit", "page"};
+    const char *syllables[] = {"ka",  "re",  "con", "ti",  "ma",  "sto", "lin", "ber", "pe", "qua",
+                               "dor", "mi",  "na",  "ve",  "shi", "tor", "le",  "ra",  "co", "de",
+                               "in",  "pro", "sa",  "ul",  "fo",  "ge",  "hu",  "ja",  "ki", "lo",
+                               "mu",  "ne",  "op",  "pi",  "ru",  "se",  "ta",  "un",  "vi", "wa",
+                               "xe",  "yo",  "zu",  "bra", "cle", "fri", "gro", "pla"};
     std::vector<QString> words;
     std::set<QString> seen;
     for (const char *w : common) {
@@ -97,7 +98,8 @@ Figures time(int runs, const std::function<void()> &body)
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
     std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2], ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(ms.size() * 0.95)) - 1)]};
+    return {ms[ms.size() / 2],
+            ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(ms.size() * 0.95)) - 1)]};
 }
 
 void check(int rc, sqlite3 *db)
@@ -140,19 +142,21 @@ void buildLibrary(const QString &file, int count, Corpus &corpus, std::mt19937_6
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
     sqlite3_stmt *shot = nullptr, *log = nullptr, *fts = nullptr;
-    check(sqlite3_prepare_v2(db,
-                             "INSERT INTO screenshot (id, path, originalName, currentName, createdAt, processedAt, "
-                             "width, height, category, app, tags, sensitiveKinds, namerKind, status, contentHash) "
-                             "VALUES (?1, ?2, ?3, ?4, ?5, ?5, 2880, 1800, ?6, 'Safari', ?7, ?8, 'textOnly', ?9, ?10)",
-                             -1, &shot, nullptr),
+    check(sqlite3_prepare_v2(
+              db,
+              "INSERT INTO screenshot (id, path, originalName, currentName, createdAt, processedAt, "
+              "width, height, category, app, tags, sensitiveKinds, namerKind, status, contentHash) "
+              "VALUES (?1, ?2, ?3, ?4, ?5, ?5, 2880, 1800, ?6, 'Safari', ?7, ?8, 'textOnly', ?9, ?10)",
+              -1, &shot, nullptr),
           db);
     check(sqlite3_prepare_v2(db,
                              "INSERT INTO rename_log (screenshotId, fromName, toName, at, source) "
                              "VALUES (?1, ?2, ?3, ?4, 'auto')",
                              -1, &log, nullptr),
           db);
-    check(sqlite3_prepare_v2(db, "INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?, ?, ?, ?)",
-                             -1, &fts, nullptr),
+    check(sqlite3_prepare_v2(
+              db, "INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?, ?, ?, ?)", -1,
+              &fts, nullptr),
           db);
     const char *categories[] = {"receipt", "code", "chat", "chart", "error", "design", "document", "other"};
     std::uniform_int_distribution<int> percent(0, 99);
@@ -164,14 +168,19 @@ void buildLibrary(const QString &file, int count, Corpus &corpus, std::mt19937_6
         const QString tags = corpus.words(random, 4);
         const QString text = corpus.words(random, wordsPerText, &documentFrequency);
         const int p = percent(random);
-        const QString status = p < 90 ? u"named"_s : p < 95 ? u"fallbackNamed"_s : p < 98 ? u"missing"_s : u"skipped"_s;
+        const QString status = p < 90   ? u"named"_s
+                               : p < 95 ? u"fallbackNamed"_s
+                               : p < 98 ? u"missing"_s
+                                        : u"skipped"_s;
         // About one in a hundred were taken today.
-        const QDateTime created = percent(random) == 0 ? now.addSecs(-percent(random) * 60)
-                                                       : now.addSecs(-86400 - age(random));
+        const QDateTime created =
+            percent(random) == 0 ? now.addSecs(-percent(random) * 60) : now.addSecs(-86400 - age(random));
         const QString createdText = created.toUTC().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
         sqlite3_reset(shot);
         sqlite3_bind_int64(shot, 1, id);
-        bindText(shot, 2, (status == u"missing"_s ? u"missing:%1:"_s.arg(id) : QString()) + u"/home/a/Pictures/"_s + name);
+        bindText(shot, 2,
+                 (status == u"missing"_s ? u"missing:%1:"_s.arg(id) : QString()) + u"/home/a/Pictures/"_s +
+                     name);
         bindText(shot, 3, original);
         bindText(shot, 4, name);
         bindText(shot, 5, createdText);
@@ -205,8 +214,8 @@ void buildLibrary(const QString &file, int count, Corpus &corpus, std::mt19937_6
 void row(const char *what, const Figures &ours, const Figures *raw, const char *target)
 {
     if (raw) {
-        std::printf("%-34s %9.2f %9.2f %9.2f %9.2f %7.2fx  %s\n", what, ours.median, ours.p95, raw->median, raw->p95,
-                    ours.median / raw->median, target);
+        std::printf("%-34s %9.2f %9.2f %9.2f %9.2f %7.2fx  %s\n", what, ours.median, ours.p95, raw->median,
+                    raw->p95, ours.median / raw->median, target);
     } else {
         std::printf("%-34s %9.2f %9.2f %9s %9s %8s  %s\n", what, ours.median, ours.p95, "", "", "", target);
     }
@@ -253,8 +262,9 @@ int main(int argc, char **argv)
     const QString rare = wordWithFrequency(3, 10);
     const QString common = corpus.vocabulary[0];
     const QString twoWords = wordWithFrequency(3000, 6000) + u' ' + wordWithFrequency(500, 1500);
-    std::printf("queries: rare \"%s\" (%d texts), common \"%s\" (%d), broad prefix \"%s\", two words \"%s\"\n",
-                qPrintable(rare), df[rare], qPrintable(common), df[common], qPrintable(broad), qPrintable(twoWords));
+    std::printf(
+        "queries: rare \"%s\" (%d texts), common \"%s\" (%d), broad prefix \"%s\", two words \"%s\"\n",
+        qPrintable(rare), df[rare], qPrintable(common), df[common], qPrintable(broad), qPrintable(twoWords));
 
     auto store = store::Store::openStore(file);
     sqlite3 *raw = nullptr;
@@ -267,8 +277,8 @@ int main(int argc, char **argv)
                             "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
                             "LIMIT ?";
 
-    std::printf("\n%-34s %9s %9s %9s %9s %8s  %s\n", "operation (ms)", "median", "p95", "raw med", "raw p95", "ratio",
-                "target");
+    std::printf("\n%-34s %9s %9s %9s %9s %8s  %s\n", "operation (ms)", "median", "p95", "raw med", "raw p95",
+                "ratio", "target");
     struct Search {
         const char *label;
         QString query;
@@ -283,7 +293,8 @@ int main(int argc, char **argv)
     };
     for (const Search &s : searches) {
         int found = 0;
-        const Figures ours = time(s.runs, [&] { found = int(store->searchScreenshots(s.query, searchLimit).size()); });
+        const Figures ours =
+            time(s.runs, [&] { found = int(store->searchScreenshots(s.query, searchLimit).size()); });
         const QString expression = *store::Store::matchExpression(s.query);
         const Figures bare = time(s.runs, [&] {
             rawQuery(raw, searchSql, [&](sqlite3_stmt *st) {
@@ -313,9 +324,10 @@ int main(int argc, char **argv)
     };
     for (const List &l : lists) {
         int listed = 0;
-        const Figures ours = time(20, [&] { listed = int(store->libraryScreenshots(l.filter, zone, now, 5000).size()); });
-        const QByteArray sql = QByteArray("SELECT * FROM screenshot WHERE status NOT IN (?, ?)") + l.narrowing
-                               + " ORDER BY createdAt DESC LIMIT ?";
+        const Figures ours =
+            time(20, [&] { listed = int(store->libraryScreenshots(l.filter, zone, now, 5000).size()); });
+        const QByteArray sql = QByteArray("SELECT * FROM screenshot WHERE status NOT IN (?, ?)") +
+                               l.narrowing + " ORDER BY createdAt DESC LIMIT ?";
         const Figures bare = time(20, [&] {
             rawQuery(raw, sql.constData(), [&](sqlite3_stmt *st) {
                 bindText(st, 1, u"missing"_s);
@@ -326,8 +338,8 @@ int main(int argc, char **argv)
                 sqlite3_bind_int(st, next, 5000);
             });
         });
-        row(QByteArray(l.label + QByteArray(" (") + QByteArray::number(listed) + ")").constData(), ours, &bare,
-            "< 20 ms");
+        row(QByteArray(l.label + QByteArray(" (") + QByteArray::number(listed) + ")").constData(), ours,
+            &bare, "< 20 ms");
     }
     const Figures rawCounts = time(20, [&] {
         rawQuery(raw,
@@ -355,22 +367,29 @@ int main(int argc, char **argv)
     std::vector<std::pair<QString, QString>> tagsAndTexts;
     for (int i = 0; i < 202; ++i)
         tagsAndTexts.emplace_back(corpus.words(random, 4), corpus.words(random, wordsPerText));
-    row("recordRename (new, 60 words)", time(200, [&] {
-            store::Screenshot s;
-            s.path = u"/home/a/Desktop/Screenshot %1.png"_s.arg(next);
-            s.originalName = u"Screenshot %1.png"_s.arg(next);
-            s.currentName = u"Invoice %1.png"_s.arg(next);
-            s.createdAt = now;
-            s.processedAt = now;
-            s.status = store::ScreenshotStatus::named;
-            s.contentHash = QString::number(next, 16);
-            const auto &[tags, text] = tagsAndTexts[std::size_t(next - count - 1)];
-            s.tags = tags;
-            store->recordRename(s, s.originalName, s.currentName, now, store::RenameSource::automatic, std::nullopt,
-                                text);
-            ++next;
-        }),
+    row("recordRename (new, 60 words)",
+        time(200,
+             [&] {
+                 store::Screenshot s;
+                 s.path = u"/home/a/Desktop/Screenshot %1.png"_s.arg(next);
+                 s.originalName = u"Screenshot %1.png"_s.arg(next);
+                 s.currentName = u"Invoice %1.png"_s.arg(next);
+                 s.createdAt = now;
+                 s.processedAt = now;
+                 s.status = store::ScreenshotStatus::named;
+                 s.contentHash = QString::number(next, 16);
+                 const auto &[tags, text] = tagsAndTexts[std::size_t(next - count - 1)];
+                 s.tags = tags;
+                 store->recordRename(s, s.originalName, s.currentName, now, store::RenameSource::automatic,
+                                     std::nullopt, text);
+                 ++next;
+             }),
         nullptr, "< 1 ms");
+
+    // The integrity check at every start, off the main thread.
+    bool sound = true;
+    const Figures checked = time(3, [&] { sound = store->quickCheck() && sound; });
+    row("quick_check at start", checked, nullptr, sound ? "off the main thread" : "FAILED");
 
     sqlite3_close(raw);
     return 0;
