@@ -52,6 +52,14 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
         [self]() -> pipeline::Pipeline * { return self ? self->pipeline() : nullptr; });
     m_modelRecheck.setInterval(m_options.modelRecheckInterval);
     connect(&m_modelRecheck, &QTimer::timeout, this, &AppState::probeModel);
+    m_folderRetry.setInterval(m_options.folderRetryInterval);
+    connect(&m_folderRetry, &QTimer::timeout, this, [this] {
+        if (m_unavailableFolderIDs.isEmpty() || m_libraryFailed) {
+            m_folderRetry.stop();
+            return;
+        }
+        refreshWatchers(true);
+    });
     // Naming a burst of screenshots leaves decoded images' memory with the
     // allocator; once naming is quiet it goes back to the system.
     m_idleTrim.setSingleShot(true);
@@ -106,6 +114,8 @@ void AppState::insertUnavailable(qint64 id)
 {
     m_unavailableFolderIDs.insert(id);
     Q_EMIT unavailableFolderIDsChanged();
+    if (!m_folderRetry.isActive())
+        m_folderRetry.start();
 }
 
 void AppState::removeUnavailable(qint64 id)

@@ -79,6 +79,8 @@ struct AppStateOptions {
     pipeline::Pipeline::Trasher trasher;
     pipeline::PipelineOptions pipelineOptions;
     int watcherDebounceMilliseconds = 500;
+    // How often a watched folder that went away or could not be opened is tried again.
+    std::chrono::milliseconds folderRetryInterval{10000};
     // Told of each new file dropped while renaming is paused (tests watch it).
     std::function<void(const QUrl &)> droppedWhilePaused;
 };
@@ -253,8 +255,13 @@ private:
 
     // Folders.
     std::optional<QUrl> resolveFolderURL(const store::WatchedFolder &folder);
-    void refreshWatchers();
-    void startWatching(const QUrl &url, const store::WatchedFolder &folder, qint64 id);
+    // Starts watching every listed folder not watched yet; with `listExisting`
+    // the files already in those folders go through the road once (at start
+    // and when a folder comes back).
+    void refreshWatchers(bool listExisting = false);
+    void folderLost(qint64 id, const QString &reason);
+    void startWatching(const QUrl &url, const store::WatchedFolder &folder, qint64 id,
+                       bool listExisting = false);
     void stopWatching(qint64 id);
     std::optional<QUrl> destinationURL(const std::optional<store::WatchedFolder> &folder);
     void takeNextFile(qint64 id);
@@ -305,6 +312,8 @@ private:
     // Read by the pipeline's thread through makeNamer.
     std::shared_ptr<ModelStatusSnapshot> m_modelStatus;
     QTimer m_modelRecheck;
+    // Runs only while some folder is unavailable.
+    QTimer m_folderRetry;
     // Runs once naming has been quiet for a while.
     QTimer m_idleTrim;
     bool m_bannerSettled = false;

@@ -27,6 +27,9 @@ public:
         // Names that are not valid UTF-8: no path can be made of them, so
         // they are left out of `events`, kept raw for the caller to report.
         QList<QByteArray> undecodableNames;
+        // The folder itself went away (deleted, moved, unmounted) and is no
+        // longer watched: why, in a few words.
+        std::optional<QString> folderLost;
     };
 
     // None with the system's error number when the folder cannot be watched

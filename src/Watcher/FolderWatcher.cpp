@@ -84,6 +84,20 @@ void FolderWatcher::stop()
     m_events.finish();
 }
 
+void FolderWatcher::relist()
+{
+    std::lock_guard lock(m_control);
+    m_relist = true;
+    if (m_source)
+        m_source->wake();
+}
+
+std::optional<QString> FolderWatcher::lost() const
+{
+    std::lock_guard lock(m_lostMutex);
+    return m_lost;
+}
+
 void FolderWatcher::run()
 {
     // Only this thread touches the pending deliveries, so they need no lock.
@@ -115,8 +129,18 @@ void FolderWatcher::run()
         if (m_stopRequested)
             break;
 
-        if (batch.overflowed) {
+        if (batch.folderLost) {
+            {
+                std::lock_guard lock(m_lostMutex);
+                m_lost = batch.folderLost;
+            }
+            m_events.finish();
+            return;
+        }
+        const bool relisting = m_relist.exchange(false);
+        if (batch.overflowed)
             qCWarning(platform::log::pipeline()) << "watcher lost file events; looking at the folder again";
+        if (batch.overflowed || relisting) {
             QList<QByteArray> undecodable;
             for (const QString &name : platform::files::childNames(m_resolvedFolderPath, &undecodable))
                 schedule(name);
