@@ -283,7 +283,9 @@ void AppState::handleRecovered(const QList<QUrl> &urls, qsizetype index,
 
 void AppState::finishStart(const std::shared_ptr<QPromise<void>> &promise)
 {
-    refreshWatchers();
+    // Screenshots that arrived while the program was down are still young
+    // enough to be named: each folder is looked at once.
+    refreshWatchers(true);
     setRecent(loadRecent());
     reloadLibrary();
     updateCleanupReminder(m_options.now());

@@ -402,6 +402,8 @@ TEST_F(PileTest, thePileIsTheFirstAvailableFoldersNeverRenamedScreenshots)
     EXPECT_EQ(before.result(), std::nullopt);
     EXPECT_EQ(state->restoreAllOriginalNamesAction().result(), (std::pair<qint64, qint64>(0, 0)));
 
+    // Paused, the start's look at the folders names none of these young files.
+    state->setIsPaused(true);
     ASSERT_TRUE(startAndWait(*state));
     auto scanned = state->scanPiles();
     ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.isFinished(); }, 5000));
@@ -621,6 +623,23 @@ TEST_F(AppStateNamingTest, aCancelledFolderPanelChangesNothing)
     EXPECT_EQ(state->folders(), QList<store::WatchedFolder>{folder});
     EXPECT_TRUE(state->isWatching(*folder.id));
     EXPECT_EQ(state->destinationName(folder), std::nullopt);
+}
+
+// Screenshots that arrived while the program was down are named at start.
+TEST_F(AppStateNamingTest, screenshotsThatArrivedWhileStoppedAreNamedAtStart)
+{
+    openLibrary()->upsertWatchedFolder(watched(), platform::bookmarks::create(QUrl::fromLocalFile(watched())),
+                                       false);
+    QStringList arrived;
+    for (int index = 1; index <= 3; ++index)
+        arrived.append(dropScreenshot(watched(), index));
+
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 3 && !state->isNaming(); }, kNamingTimeoutMs));
+    for (const QString &file : arrived)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
 }
 
 // A watched folder that is moved away or deleted becomes unavailable with a
