@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 // File facts and file moves over Linux system calls. Callable from any thread;
 // nothing here keeps state.
@@ -57,6 +58,12 @@ void makePath(const QString &path);
 // source removed; any failure leaves just the untouched source.
 // Throws FileSystemError.
 void moveNoReplace(const QString &source, const QString &destination);
+
+// A seam for tests that kill a process in the middle of a move across file
+// systems: called with "copying" once part of the data is copied, and with
+// "linked" once the copy is in place, before the source is removed. None by
+// default; set it before any move runs.
+void setMoveStepHook(std::function<void(std::string_view step)> hook);
 
 // Renames onto a path that names the source file itself (a change of letter
 // case on a case-insensitive folder), through a hidden temporary name and
