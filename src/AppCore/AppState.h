@@ -224,7 +224,6 @@ private:
         store::WatchedFolder folder;
         // Tells this consumer from a later one of the same folder.
         quint64 serial = 0;
-        bool busy = false;
     };
 
     void setRecent(const QList<store::Screenshot> &value);
@@ -302,6 +301,8 @@ private:
     QHash<qint64, QUrl> m_scopedURLs;
     bool m_started = false;
     bool m_libraryFailed = false;
+    // Files handed to the pipeline whose events have not come back yet.
+    int m_filesInFlight = 0;
     QString m_libraryPath;
     bool m_trashingCleanup = false;
     QFuture<void> m_startFuture;

@@ -114,9 +114,9 @@ void AppState::takeNextFile(qint64 id)
         folderLost(id, *reason);
         return;
     }
-    FolderConsumer &task = *taskEntry->second;
-    if (task.busy)
-        return;
+    // Every delivered file goes to the pipeline at once: it settles there on
+    // its own, so a file still being written never holds up the next one.
+    const FolderConsumer &task = *taskEntry->second;
     while (const std::optional<QUrl> url = watcherEntry->second->events().tryNext()) {
         if (m_isPaused) {
             // Dropped for good.
@@ -128,19 +128,13 @@ void AppState::takeNextFile(qint64 id)
         for (const store::WatchedFolder &listed : std::as_const(m_folders))
             if (listed.id == id)
                 record = listed;
+        ++m_filesInFlight;
         setIsNaming(true);
-        const std::optional<QUrl> destination = destinationURL(record);
-        task.busy = true;
-        m_pipeline->handle(*url, record, destination)
-            .then(this, [this, id, serial = task.serial](const pipeline::PipelineEvent &) {
-                setIsNaming(false);
-                const auto current = m_watcherTasks.find(id);
-                if (current == m_watcherTasks.end() || current->second->serial != serial)
-                    return; // the folder stopped being watched meanwhile
-                current->second->busy = false;
-                takeNextFile(id);
+        m_pipeline->handle(*url, record, destinationURL(record))
+            .then(this, [this](const pipeline::PipelineEvent &) {
+                if (--m_filesInFlight == 0)
+                    setIsNaming(false);
             });
-        return;
     }
 }
 

@@ -26,6 +26,7 @@ Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings setting
     : QObject(parent), m_store(std::move(store)), m_namerProvider(std::move(namerProvider)),
       m_trasher(std::move(trasher)), m_options(std::move(options)), m_settings(std::move(settings))
 {
+    m_settlers.setMaxThreadCount(64);
     m_worker = std::thread([this] { workerLoop(); });
 }
 
@@ -35,6 +36,8 @@ Pipeline::~Pipeline()
     // cancelled (the file is named by the heuristic namer) and settling stops.
     m_quitting = true;
     platform::ModelClient::cancelInFlight();
+    // Settling files end at once now and take their turn, to be dropped below.
+    m_settlers.waitForDone();
     std::deque<std::function<void()>> waiting;
     {
         std::lock_guard lock(m_queueMutex);
@@ -104,20 +107,63 @@ void Pipeline::faultPoint(std::string_view point) const
 QFuture<PipelineEvent> Pipeline::handle(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                                         const std::optional<QUrl> &destination)
 {
-    return runGated<PipelineEvent>([this, url, folder, destination] {
-        PipelineEvent event = processTimed(url, folder, destination);
-        publish(event);
-        return event;
-    });
+    auto promise = std::make_shared<QPromise<PipelineEvent>>();
+    QFuture<PipelineEvent> future = promise->future();
+    promise->start();
+    quint64 ticket = 0;
+    {
+        std::lock_guard lock(m_arrivalsMutex);
+        ticket = m_nextArrival++;
+        m_arrivals[ticket].takeTurn = [this, promise, url, folder, destination](const Settling &settling) {
+            enqueue<PipelineEvent>(promise, [this, url, folder, destination, settling] {
+                PipelineEvent event = processTimed(url, folder, destination, settling);
+                publish(event);
+                return event;
+            });
+        };
+    }
+    m_settlers.start([this, url, ticket] { arrivalSettled(ticket, settle(url, ticket)); });
+    return future;
+}
+
+void Pipeline::releaseArrivalsLocked()
+{
+    for (auto it = m_arrivals.begin(); it != m_arrivals.end();) {
+        if (it->second.settled) {
+            it->second.takeTurn(it->second.settling);
+            it = m_arrivals.erase(it);
+        } else if (it->second.slow) {
+            ++it;
+        } else {
+            break;
+        }
+    }
+}
+
+void Pipeline::arrivalSettled(quint64 ticket, const Settling &settling)
+{
+    std::lock_guard lock(m_arrivalsMutex);
+    Arrival &arrival = m_arrivals[ticket];
+    arrival.settled = true;
+    arrival.settling = settling;
+    releaseArrivalsLocked();
+}
+
+void Pipeline::arrivalSlow(quint64 ticket)
+{
+    std::lock_guard lock(m_arrivalsMutex);
+    if (const auto it = m_arrivals.find(ticket); it != m_arrivals.end())
+        it->second.slow = true;
+    releaseArrivalsLocked();
 }
 
 PipelineEvent Pipeline::processTimed(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                                     const std::optional<QUrl> &destination)
+                                     const std::optional<QUrl> &destination, const Settling &settling)
 {
     StageClock clock;
     PipelineEvent event;
     try {
-        event = process(url, folder, destination, clock);
+        event = process(url, folder, destination, settling, clock);
     } catch (const std::exception &error) {
         // process() reports every failure as an event; this only guards the gate.
         event = PipelineEvent::failed(url.toLocalFile(), QString::fromUtf8(error.what()));

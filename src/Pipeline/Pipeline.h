@@ -13,12 +13,14 @@
 #include <QPromise>
 #include <QSet>
 #include <QSize>
+#include <QThreadPool>
 #include <QUrl>
 
 #include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
@@ -143,11 +145,35 @@ Q_SIGNALS:
     void modelTimedOut();
 
 private:
+    // How settling before the queue went: whether the file settled, and how long it took.
+    struct Settling {
+        bool settled = false;
+        StageClock::Clock::duration took{};
+    };
     std::atomic<bool> m_modelStalled{false};
     // Set first when the pipeline goes away, so the operation at hand ends soon.
     std::atomic<bool> m_quitting{false};
+    // Each file settles on its own (m_settlers), then takes its turn in
+    // arrival order; a file still unsettled after one poll interval stops
+    // holding up the files that arrived after it.
+    QThreadPool m_settlers;
+    struct Arrival {
+        bool settled = false;
+        bool slow = false;
+        Settling settling;
+        std::function<void(const Settling &)> takeTurn;
+    };
+    std::mutex m_arrivalsMutex;
+    quint64 m_nextArrival = 0;
+    std::map<quint64, Arrival> m_arrivals;
+    // Under m_arrivalsMutex: hands every file that may go now to the queue.
+    void releaseArrivalsLocked();
+    void arrivalSettled(quint64 ticket, const Settling &settling);
+    void arrivalSlow(quint64 ticket);
 
     template <class T> QFuture<T> runGated(std::function<T()> work);
+    // Runs `work` in turn, its result going to `promise`.
+    template <class T> void enqueue(std::shared_ptr<QPromise<T>> promise, std::function<T()> work);
     void workerLoop();
     void publish(const PipelineEvent &event);
     void faultPoint(std::string_view point) const;
@@ -155,10 +181,12 @@ private:
     QDateTime now() const { return m_options.now(); }
 
     // The road of a new file (worker thread, inside the gate).
+    Settling settle(const QUrl &url, quint64 ticket);
     PipelineEvent processTimed(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                               const std::optional<QUrl> &destination);
+                               const std::optional<QUrl> &destination, const Settling &settling);
     PipelineEvent process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                          const std::optional<QUrl> &destination, StageClock &clock);
+                          const std::optional<QUrl> &destination, const Settling &settling,
+                          StageClock &clock);
     bool adoptMovedFile(const QUrl &url);
     bool adoptMovedFile(const QUrl &url, const QString &contentHash);
 
@@ -228,13 +256,19 @@ template <class T> QFuture<T> Pipeline::runGated(std::function<T()> work)
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
+    enqueue<T>(std::move(promise), std::move(work));
+    return future;
+}
+
+template <class T> void Pipeline::enqueue(std::shared_ptr<QPromise<T>> promise, std::function<T()> work)
+{
     std::unique_lock lock(m_queueMutex);
     if (m_stopping) {
         // Asked from a continuation while this pipeline goes away: the queue
         // is no longer run, so the future is cancelled at once, outside the lock.
         lock.unlock();
         promise.reset();
-        return future;
+        return;
     }
     m_queue.push_back([this, promise, work = std::move(work)] {
         try {
@@ -250,7 +284,6 @@ template <class T> QFuture<T> Pipeline::runGated(std::function<T()> work)
         promise->finish();
     });
     m_queueChanged.notify_one();
-    return future;
 }
 
 } // namespace pipeline

@@ -12,6 +12,7 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <thread>
 #include <tuple>
 
 namespace pipeline {
@@ -33,8 +34,38 @@ QString errorText(const std::exception &error)
 
 } // namespace
 
+Pipeline::Settling Pipeline::settle(const QUrl &url, quint64 ticket)
+{
+    const auto start = StageClock::Clock::now();
+    const PipelineSettings current = settings();
+    // Quitting ends a wait for a file that never settles within a poll.
+    watcher::SettleTiming timing = m_options.settleTiming;
+    timing.now = [this, clock = timing.now] {
+        return m_quitting ? clock() + std::chrono::hours(24) : clock();
+    };
+    // Still unsettled after a poll interval of real time: the files after it go ahead.
+    timing.sleepUntil = [this, ticket, start, slow = false,
+                         sleep = timing.sleepUntil](watcher::SettleClock::time_point until) mutable {
+        if (!slow && StageClock::Clock::now() - start >= m_options.settlePollInterval) {
+            slow = true;
+            arrivalSlow(ticket);
+        }
+        if (sleep)
+            sleep(until);
+        else
+            std::this_thread::sleep_until(until);
+    };
+    // A link, a FIFO or a device is not waited on: the road skips it as gone.
+    const bool settled =
+        platform::RegularFile::open(url.toLocalFile()) &&
+        watcher::FileSettler::waitUntilSettled(url, current.settleFor, m_options.settlePollInterval,
+                                               current.settleTimeout, timing);
+    return {settled, StageClock::Clock::now() - start};
+}
+
 PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                                const std::optional<QUrl> &destination, StageClock &clock)
+                                const std::optional<QUrl> &destination, const Settling &settling,
+                                StageClock &clock)
 {
     const QString path = url.toLocalFile();
     const auto skipped = [&path](SkipReason reason) { return PipelineEvent::skipped(path, reason); };
@@ -78,18 +109,10 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     }
     clock.mark(QStringLiteral("checks"));
 
-    {
-        const PipelineSettings current = settings();
-        // Quitting ends a wait for a file that never settles within a poll.
-        watcher::SettleTiming timing = m_options.settleTiming;
-        timing.now = [this, clock = timing.now] {
-            return m_quitting ? clock() + std::chrono::hours(24) : clock();
-        };
-        if (!watcher::FileSettler::waitUntilSettled(url, current.settleFor, m_options.settlePollInterval,
-                                                    current.settleTimeout, timing))
-            return skipped(SkipReason::neverSettled);
-    }
-    clock.mark(QStringLiteral("settle"));
+    // Settled (or not) before this file took its turn.
+    clock.add(QStringLiteral("settle"), settling.took);
+    if (!settling.settled)
+        return skipped(SkipReason::neverSettled);
 
     // From here on every read and the attribute go through this one
     // descriptor, never more than the size it had once settled.

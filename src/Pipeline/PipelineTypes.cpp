@@ -120,6 +120,12 @@ void StageClock::mark(const QString &stage)
     m_last = now;
 }
 
+void StageClock::add(const QString &stage, Clock::duration duration)
+{
+    m_stages.append({stage, duration});
+    m_start -= duration;
+}
+
 QString StageClock::summary() const
 {
     QStringList parts;

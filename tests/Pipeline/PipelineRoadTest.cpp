@@ -389,6 +389,40 @@ TEST_F(RoadTest, FilesArrivingTogetherAreHandledOneAfterAnotherInArrivalOrder)
               dated(QStringLiteral("Weekly planning notes"), b.screenshot.path) + QStringLiteral(" 2"));
 }
 
+// Empty files that never settle do not hold up a normal file that arrived
+// after them: it is renamed while they still wait, and they end as never settled.
+TEST_F(RoadTest, EmptyFilesAheadOfANormalOneDoNotHoldItUp)
+{
+    settings.settleFor = 100ms;
+    settings.settleTimeout = 8s;
+    pipeline::PipelineOptions realTime = options();
+    realTime.settleTiming = {};
+    realTime.settlePollInterval = 50ms;
+    m_pipeline = std::make_unique<pipeline::Pipeline>(
+        m_store, settings, [] { return std::make_shared<namer::HeuristicNamer>(); }, [](const QUrl &) {},
+        realTime);
+
+    QList<QFuture<PipelineEvent>> empties;
+    QStringList emptyPaths;
+    for (const QString &name :
+         {QStringLiteral("Screenshot empty 1.png"), QStringLiteral("Screenshot empty 2.png")}) {
+        emptyPaths.append(QDir(m_watched).filePath(name));
+        ASSERT_TRUE(testsupport::writeFile(emptyPaths.last(), QByteArray()));
+        empties.append(
+            m_pipeline->handle(QUrl::fromLocalFile(emptyPaths.last()), std::nullopt, std::nullopt));
+    }
+    const QString normal = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage());
+    QFuture<PipelineEvent> named =
+        m_pipeline->handle(QUrl::fromLocalFile(normal), std::nullopt, std::nullopt);
+
+    const PipelineEvent event = named.result();
+    EXPECT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+    for (const QFuture<PipelineEvent> &empty : empties)
+        EXPECT_FALSE(empty.isFinished());
+    for (qsizetype i = 0; i < empties.size(); ++i)
+        EXPECT_EQ(empties[i].result(), PipelineEvent::skipped(emptyPaths[i], SkipReason::neverSettled));
+}
+
 // A folder that files into a destination sends the renamed file to the
 // destination's month folder and remembers where it came from.
 TEST_F(RoadTest, FilingMovesIntoTheDestinationsMonthFolder)
