@@ -397,6 +397,11 @@ int main(int argc, char **argv)
              }),
         nullptr, "< 1 ms");
 
+    // The integrity check at every start, off the main thread.
+    bool sound = true;
+    const Figures checked = time(3, [&] { sound = store->quickCheck() && sound; });
+    row("quick_check at start", checked, nullptr, sound ? "off the main thread" : "FAILED");
+
     sqlite3_close(raw);
     return 0;
 }

@@ -12,6 +12,8 @@
 #include "Platform/Trash.h"
 #include "Watcher/FolderWatcher.h"
 
+#include <QDir>
+#include <QFileInfo>
 #include <QPromise>
 #include <QTimeZone>
 #include <QtConcurrent/QtConcurrentRun>
@@ -50,6 +52,14 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
         [self]() -> pipeline::Pipeline * { return self ? self->pipeline() : nullptr; });
     m_modelRecheck.setInterval(m_options.modelRecheckInterval);
     connect(&m_modelRecheck, &QTimer::timeout, this, &AppState::probeModel);
+    m_folderRetry.setInterval(m_options.folderRetryInterval);
+    connect(&m_folderRetry, &QTimer::timeout, this, [this] {
+        if (m_unavailableFolderIDs.isEmpty() || m_libraryFailed) {
+            m_folderRetry.stop();
+            return;
+        }
+        refreshWatchers(true);
+    });
     // Naming a burst of screenshots leaves decoded images' memory with the
     // allocator; once naming is quiet it goes back to the system.
     m_idleTrim.setSingleShot(true);
@@ -104,6 +114,8 @@ void AppState::insertUnavailable(qint64 id)
 {
     m_unavailableFolderIDs.insert(id);
     Q_EMIT unavailableFolderIDsChanged();
+    if (!m_folderRetry.isActive())
+        m_folderRetry.start();
 }
 
 void AppState::removeUnavailable(qint64 id)
@@ -128,7 +140,8 @@ void AppState::setIsNaming(bool value)
 
 void AppState::setLastError(const std::optional<QString> &value)
 {
-    if (m_lastError == value)
+    // The damaged library's message stays for the rest of the run.
+    if (m_lastError == value || m_libraryFailed)
         return;
     m_lastError = value;
     Q_EMIT lastErrorChanged();
@@ -181,6 +194,7 @@ QFuture<void> AppState::start()
     try {
         const QString path =
             m_options.libraryPath.isEmpty() ? platform::paths::libraryFile() : m_options.libraryPath;
+        m_libraryPath = path;
         opened = store::Store::openStore(path);
     } catch (const std::exception &error) {
         setLastError(texts::libraryOpenFailed.toString() + QString::fromUtf8(error.what()));
@@ -203,6 +217,15 @@ QFuture<void> AppState::start()
         std::make_unique<pipeline::Pipeline>(opened, m_settings->pipelineSettings(), std::move(namerProvider),
                                              std::move(trasher), m_options.pipelineOptions);
 
+    // A request that timed out makes the model not ready until a probe finds
+    // it answering again; meanwhile the pipeline names files by heuristics.
+    connect(m_pipeline.get(), &pipeline::Pipeline::modelTimedOut, this, [this] {
+        namer::ModelStatus stalled = m_modelStatus->get();
+        stalled.available = false;
+        stalled.unavailableReason = QStringLiteral("The local model did not answer in time");
+        m_modelStatus->set(stalled);
+    });
+
     // Views that hold the store-less model rebind on libraryChanged; it stays
     // valid until that signal was delivered.
     std::unique_ptr<LibraryModel> previous =
@@ -220,9 +243,25 @@ QFuture<void> AppState::start()
 
     // The namer of the first file follows the model status, so naming waits
     // for the first probe (bounded by the probe's short timeout).
-    whenDone(m_firstProbe, this, [this, promise](QFuture<void>) {
-        m_pipeline->recoverInterruptedJobs().then(
-            this, [this, promise](const QList<QUrl> &urls) { handleRecovered(urls, 0, promise); });
+    // The integrity check runs first in the pipeline's turn, off this thread:
+    // a damaged library is neither recovered nor written.
+    QFuture<bool> checked = m_pipeline->checkLibrary();
+    whenDone(m_firstProbe, this, [this, promise, checked](QFuture<void>) {
+        whenDone(checked, this, [this, promise](QFuture<bool> done) {
+            bool sound = false;
+            try {
+                sound = done.result();
+            } catch (const std::exception &error) {
+                qCCritical(platform::log::app(), "library check failed: %s", error.what());
+            }
+            if (!sound || m_store->damaged()) {
+                enterLibraryFailed();
+                promise->finish();
+                return;
+            }
+            m_pipeline->recoverInterruptedJobs().then(
+                this, [this, promise](const QList<QUrl> &urls) { handleRecovered(urls, 0, promise); });
+        });
     });
     return m_startFuture;
 }
@@ -244,7 +283,9 @@ void AppState::handleRecovered(const QList<QUrl> &urls, qsizetype index,
 
 void AppState::finishStart(const std::shared_ptr<QPromise<void>> &promise)
 {
-    refreshWatchers();
+    // Screenshots that arrived while the program was down are still young
+    // enough to be named: each folder is looked at once.
+    refreshWatchers(true);
     setRecent(loadRecent());
     reloadLibrary();
     updateCleanupReminder(m_options.now());
@@ -319,6 +360,28 @@ void AppState::onEventsAvailable()
     const QList<pipeline::PipelineEvent> events = m_pipeline->takeEvents();
     for (const pipeline::PipelineEvent &event : events)
         handleEvent(event);
+    if (m_store && m_store->damaged())
+        enterLibraryFailed();
+}
+
+void AppState::enterLibraryFailed()
+{
+    if (m_libraryFailed)
+        return;
+    const QFileInfo library(m_libraryPath);
+    QStringList backups = library.absoluteDir().entryList(
+        {library.completeBaseName() + QStringLiteral("-backup-*.sqlite")}, QDir::Files, QDir::Name);
+    QString text = texts::libraryDamaged.toString().arg(m_libraryPath);
+    // The stamp in the name sorts by time: the last is the newest.
+    text += backups.isEmpty()
+                ? texts::libraryNoBackup.toString()
+                : texts::libraryBackupBeside.toString().arg(library.absoluteDir().filePath(backups.last()));
+    qCCritical(platform::log::app(), "library damaged: %s", qUtf8Printable(m_libraryPath));
+    // No watcher feeds the pipeline any more; the pipeline refuses what is left.
+    m_watcherTasks.clear();
+    m_watchers.clear();
+    setLastError(text);
+    m_libraryFailed = true;
 }
 
 void AppState::handleEvent(const pipeline::PipelineEvent &event)
@@ -402,6 +465,8 @@ void AppState::probeModel()
 void AppState::applyModelStatus(const namer::ModelStatus &status)
 {
     m_modelStatus->set(status);
+    if (status.available && m_pipeline)
+        m_pipeline->modelReady();
     // The banner follows the model until it is first available; the namer's
     // snapshot keeps following it for the whole run.
     if (!m_bannerSettled) {

@@ -79,6 +79,8 @@ struct AppStateOptions {
     pipeline::Pipeline::Trasher trasher;
     pipeline::PipelineOptions pipelineOptions;
     int watcherDebounceMilliseconds = 500;
+    // How often a watched folder that went away or could not be opened is tried again.
+    std::chrono::milliseconds folderRetryInterval{10000};
     // Told of each new file dropped while renaming is paused (tests watch it).
     std::function<void(const QUrl &)> droppedWhilePaused;
 };
@@ -224,7 +226,6 @@ private:
         store::WatchedFolder folder;
         // Tells this consumer from a later one of the same folder.
         quint64 serial = 0;
-        bool busy = false;
     };
 
     void setRecent(const QList<store::Screenshot> &value);
@@ -233,6 +234,9 @@ private:
     void removeUnavailable(qint64 id);
     void setIsNaming(bool value);
     void setLastError(const std::optional<QString> &value);
+    // A damaged library: says so, naming the file and the backup beside it,
+    // and stops feeding the pipeline. Once per run.
+    void enterLibraryFailed();
     void setModelBanner(ModelBanner value);
     void setCleanupReminderCount(int value);
 
@@ -252,8 +256,13 @@ private:
 
     // Folders.
     std::optional<QUrl> resolveFolderURL(const store::WatchedFolder &folder);
-    void refreshWatchers();
-    void startWatching(const QUrl &url, const store::WatchedFolder &folder, qint64 id);
+    // Starts watching every listed folder not watched yet; with `listExisting`
+    // the files already in those folders go through the road once (at start
+    // and when a folder comes back).
+    void refreshWatchers(bool listExisting = false);
+    void folderLost(qint64 id, const QString &reason);
+    void startWatching(const QUrl &url, const store::WatchedFolder &folder, qint64 id,
+                       bool listExisting = false);
     void stopWatching(qint64 id);
     std::optional<QUrl> destinationURL(const std::optional<store::WatchedFolder> &folder);
     void takeNextFile(qint64 id);
@@ -294,6 +303,10 @@ private:
     std::map<qint64, std::unique_ptr<FolderConsumer>> m_watcherTasks;
     QHash<qint64, QUrl> m_scopedURLs;
     bool m_started = false;
+    bool m_libraryFailed = false;
+    // Files handed to the pipeline whose events have not come back yet.
+    int m_filesInFlight = 0;
+    QString m_libraryPath;
     bool m_trashingCleanup = false;
     QFuture<void> m_startFuture;
 
@@ -303,6 +316,8 @@ private:
     // Read by the pipeline's thread through makeNamer.
     std::shared_ptr<ModelStatusSnapshot> m_modelStatus;
     QTimer m_modelRecheck;
+    // Runs only while some folder is unavailable.
+    QTimer m_folderRetry;
     // Runs once naming has been quiet for a while.
     QTimer m_idleTrim;
     bool m_bannerSettled = false;

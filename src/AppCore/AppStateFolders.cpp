@@ -53,7 +53,7 @@ void AppState::reloadFolders()
     }
 }
 
-void AppState::refreshWatchers()
+void AppState::refreshWatchers(bool listExisting)
 {
     if (!m_store)
         return;
@@ -67,21 +67,29 @@ void AppState::refreshWatchers()
             insertUnavailable(*folder.id);
             continue;
         }
-        removeUnavailable(*folder.id);
-        startWatching(*url, folder, *folder.id);
+        if (m_unavailableFolderIDs.contains(*folder.id))
+            removeUnavailable(*folder.id);
+        startWatching(*url, folder, *folder.id, listExisting);
     }
 }
 
-void AppState::startWatching(const QUrl &url, const store::WatchedFolder &folder, qint64 id)
+void AppState::startWatching(const QUrl &url, const store::WatchedFolder &folder, qint64 id,
+                             bool listExisting)
 {
     auto folderWatcher = std::make_unique<watcher::FolderWatcher>(url, m_options.watcherDebounceMilliseconds);
     try {
         folderWatcher->start();
     } catch (const std::exception &) {
+        // Logged once, not at every retry.
+        if (!m_unavailableFolderIDs.contains(id))
+            qCCritical(platform::log::app(), "could not watch folder %lld (%s): it cannot be opened",
+                       static_cast<long long>(id),
+                       qUtf8Printable(platform::log::privateValue(url.toLocalFile())));
         insertUnavailable(id);
-        qCCritical(platform::log::app(), "could not watch folder %lld", static_cast<long long>(id));
         return;
     }
+    if (listExisting)
+        folderWatcher->relist();
     // Emitted on the watcher's thread; taken here on the main thread.
     connect(
         &folderWatcher->events(), &watcher::UrlStream::available, this, [this, id] { takeNextFile(id); },
@@ -102,9 +110,13 @@ void AppState::takeNextFile(qint64 id)
     const auto taskEntry = m_watcherTasks.find(id);
     if (watcherEntry == m_watchers.end() || taskEntry == m_watcherTasks.end() || !m_pipeline)
         return;
-    FolderConsumer &task = *taskEntry->second;
-    if (task.busy)
+    if (const std::optional<QString> reason = watcherEntry->second->lost()) {
+        folderLost(id, *reason);
         return;
+    }
+    // Every delivered file goes to the pipeline at once: it settles there on
+    // its own, so a file still being written never holds up the next one.
+    const FolderConsumer &task = *taskEntry->second;
     while (const std::optional<QUrl> url = watcherEntry->second->events().tryNext()) {
         if (m_isPaused) {
             // Dropped for good.
@@ -116,20 +128,25 @@ void AppState::takeNextFile(qint64 id)
         for (const store::WatchedFolder &listed : std::as_const(m_folders))
             if (listed.id == id)
                 record = listed;
+        ++m_filesInFlight;
         setIsNaming(true);
-        const std::optional<QUrl> destination = destinationURL(record);
-        task.busy = true;
-        m_pipeline->handle(*url, record, destination)
-            .then(this, [this, id, serial = task.serial](const pipeline::PipelineEvent &) {
-                setIsNaming(false);
-                const auto current = m_watcherTasks.find(id);
-                if (current == m_watcherTasks.end() || current->second->serial != serial)
-                    return; // the folder stopped being watched meanwhile
-                current->second->busy = false;
-                takeNextFile(id);
+        m_pipeline->handle(*url, record, destinationURL(record))
+            .then(this, [this](const pipeline::PipelineEvent &) {
+                if (--m_filesInFlight == 0)
+                    setIsNaming(false);
             });
-        return;
     }
+}
+
+void AppState::folderLost(qint64 id, const QString &reason)
+{
+    const auto entry = m_watchers.find(id);
+    const QString path = entry != m_watchers.end() ? entry->second->folder().toLocalFile() : QString();
+    qCWarning(platform::log::app(), "watched folder %lld (%s) is unavailable: %s; trying again every %lld s",
+              static_cast<long long>(id), qUtf8Printable(platform::log::privateValue(path)),
+              qUtf8Printable(reason), static_cast<long long>(m_options.folderRetryInterval.count() / 1000));
+    stopWatching(id);
+    insertUnavailable(id);
 }
 
 void AppState::stopWatching(qint64 id)

@@ -45,13 +45,19 @@ inline constexpr QStringView loginItemComment = u"Gives every new screenshot a d
 
 // Start-up, folders and filing.
 inline constexpr QStringView libraryOpenFailed = u"Couldn't open the Plimvale library: ";
+// %1 the library file; then one of the two backup sentences.
+inline constexpr QStringView libraryDamaged = u"The Plimvale library at %1 is damaged. Plimvale stopped "
+                                              u"renaming screenshots and writes nothing more to it.";
+inline constexpr QStringView libraryBackupBeside = u" A backup lies beside it: %1";
+inline constexpr QStringView libraryNoBackup = u" No backup lies beside it.";
 inline constexpr QStringView folderAccessFailed = u"Couldn't keep access to that folder: ";
 inline constexpr QStringView destinationAccessFailed = u"Couldn\u2019t keep access to that folder: ";
 inline constexpr QStringView watchFolderPrompt = u"Watch Folder";
 inline constexpr QStringView watchFolderMessage =
     u"Plimvale renames new screenshots in this folder. It doesn't touch any other files.";
 inline constexpr QStringView fileHerePrompt = u"File Here";
-inline constexpr QStringView fileHereMessage = u"Renamed screenshots move here, into a folder for each month.";
+inline constexpr QStringView fileHereMessage =
+    u"Renamed screenshots move here, into a folder for each month.";
 
 // Batch rename.
 inline constexpr QStringView batchChooserPrompt = u"Preview Names";

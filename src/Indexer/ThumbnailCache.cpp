@@ -3,6 +3,7 @@
 #include "Indexer/ThumbnailFile.h"
 #include "Namer/ImageLoader.h"
 #include "Platform/Paths.h"
+#include "Platform/RegularFile.h"
 
 #include <QDir>
 #include <QMutexLocker>
@@ -66,8 +67,13 @@ ThumbnailCache &ThumbnailCache::shared()
 
 QImage ThumbnailCache::makeThumbnail(const QUrl &imageUrl, int pixelSize)
 {
+    // Only a regular file, read through the descriptor taken up here: a name
+    // swapped for a link to a FIFO or a device is neither waited on nor read.
+    const std::optional<platform::RegularFile> file = platform::RegularFile::open(imageUrl.toLocalFile());
+    if (!file)
+        return {};
     try {
-        return namer::ImageLoader::load(imageUrl, pixelSize);
+        return namer::ImageLoader::load(QUrl::fromLocalFile(file->throughPath()), pixelSize);
     } catch (...) {
         return {};
     }

@@ -1,5 +1,6 @@
 #include "Namer/ModelNamers.h"
 
+#include "Namer/GraphemeText.h"
 #include "Namer/ImageLoader.h"
 
 #include <QBuffer>
@@ -15,6 +16,15 @@ namespace {
 using platform::ModelError;
 
 constexpr int kPromptBudget = 1200;
+// Bounds on what an answer can bring into a name and the library.
+constexpr qsizetype kMaxAnswerCharacters = 200;
+constexpr qsizetype kMaxTags = 5;
+
+QString bounded(const QString &text)
+{
+    // The code-unit cut first keeps the grapheme walk short on a huge text.
+    return graphemes::left(text.left(kMaxAnswerCharacters * 8), kMaxAnswerCharacters);
+}
 
 ModelError badAnswer(const QString &why)
 {
@@ -39,8 +49,7 @@ QString requiredText(const QJsonObject &object, const QString &key)
 
 QString recognizedTextPart(const NamingInput &input)
 {
-    return QStringLiteral("Text recognized in the screenshot:\n") +
-           input.text.promptText(kPromptBudget);
+    return QStringLiteral("Text recognized in the screenshot:\n") + input.text.promptText(kPromptBudget);
 }
 
 QJsonObject message(const QString &role, const QString &content)
@@ -53,8 +62,8 @@ QJsonObject message(const QString &role, const QString &content)
 
 // One session per call: the instructions, the schema the server also enforces
 // (so the model sees the field descriptions), then the prompt.
-NamingOutput generate(const platform::ModelConfig &config, QJsonObject userMessage,
-                      bool variation, NamerKind kind)
+NamingOutput generate(const platform::ModelConfig &config, QJsonObject userMessage, bool variation,
+                      NamerKind kind)
 {
     QJsonArray messages;
     messages.append(message(QStringLiteral("system"), namingInstructions()));
@@ -80,12 +89,11 @@ GeneratedName GeneratedName::fromJson(const QString &json)
     const QJsonObject object = document.object();
 
     GeneratedName name;
-    name.title = requiredText(object, QStringLiteral("title"));
+    name.title = bounded(requiredText(object, QStringLiteral("title")));
     const QString category = requiredText(object, QStringLiteral("category"));
     const std::optional<ScreenshotCategory> parsed = screenshotCategoryFromString(category);
     if (!parsed)
-        throw ModelError(ModelError::Kind::badAnswer, QStringLiteral("Unexpected value \"") +
-                                                          category +
+        throw ModelError(ModelError::Kind::badAnswer, QStringLiteral("Unexpected value \"") + category +
                                                           QStringLiteral("\" for ScreenshotCategory"));
     name.category = *parsed;
     const QJsonValue tags = requiredField(object, QStringLiteral("tags"));
@@ -94,9 +102,10 @@ GeneratedName GeneratedName::fromJson(const QString &json)
     for (const QJsonValue &tag : tags.toArray()) {
         if (!tag.isString())
             throw badAnswer(QStringLiteral("has a tag that is not a text"));
-        name.tags.append(tag.toString());
+        if (name.tags.size() < kMaxTags)
+            name.tags.append(bounded(tag.toString()));
     }
-    name.app = requiredText(object, QStringLiteral("app"));
+    name.app = bounded(requiredText(object, QStringLiteral("app")));
     const QJsonValue sensitive = requiredField(object, QStringLiteral("hasSensitiveData"));
     if (!sensitive.isBool())
         throw badAnswer(QStringLiteral("has a \"hasSensitiveData\" that is not true or false"));
@@ -193,8 +202,8 @@ TextOnlyNamer::TextOnlyNamer(platform::ModelConfig config) : m_config(std::move(
 
 NamingOutput TextOnlyNamer::name(const NamingInput &input) const
 {
-    return generate(m_config, message(QStringLiteral("user"), recognizedTextPart(input)),
-                    input.variation, kind());
+    return generate(m_config, message(QStringLiteral("user"), recognizedTextPart(input)), input.variation,
+                    kind());
 }
 
 } // namespace namer

@@ -100,12 +100,22 @@ QString compose(const QString &title, const std::optional<QString> &app, const Q
 QString compose(const NamingOutput &output, const QList<SensitiveFinding> &findings,
                 NameTemplate nameTemplate, const QString &dateFormat, const QDateTime &date)
 {
-    const QString title = SensitiveScanner::redact(output.title, findings);
+    // A model may copy a password or a code from the screen into its title or
+    // app: both are scanned for every kind, not just the screenshot's text.
+    const QString title =
+        SensitiveScanner::redact(output.title, findings + SensitiveScanner::scan(output.title));
+    std::optional<QString> app;
+    if (output.app) {
+        const QString redacted =
+            SensitiveScanner::redact(*output.app, findings + SensitiveScanner::scan(*output.app));
+        if (!redacted.isEmpty())
+            app = redacted;
+    }
     NameTemplate effective = nameTemplate;
     if (output.kind == NamerKind::heuristic &&
         (nameTemplate == NameTemplate::name || nameTemplate == NameTemplate::appName))
         effective = NameTemplate::nameDate;
-    return compose(title, output.app, date, dateFormat, NameCleaner::defaultMaxLength, effective);
+    return compose(title, app, date, dateFormat, NameCleaner::defaultMaxLength, effective);
 }
 
 } // namespace NameComposer

@@ -29,7 +29,8 @@ namespace NameComposer {
 QString compose(const QString &title, const std::optional<QString> &app, const QDateTime &date,
                 const QString &dateFormat, int maxLength, NameTemplate nameTemplate);
 
-// The stem for a namer's output: the title without the sensitive values, and a
+// The stem for a namer's output: the title and the app without the sensitive
+// values, nor any value a scan of the title or the app finds itself, and a
 // heuristic title always dated (name and appName become nameDate). Maximum 60.
 QString compose(const NamingOutput &output, const QList<SensitiveFinding> &findings,
                 NameTemplate nameTemplate, const QString &dateFormat, const QDateTime &date);

@@ -3,7 +3,9 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileSystemError.h"
 #include "Platform/Files.h"
+#include "Platform/RegularFile.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -59,6 +62,11 @@ FileOpsError FileOpsError::xattr(const QString &path, qint32 errorNumber)
         u"Could not write the original name onto %1 (errno %2)"_s.arg(path, QString::number(errorNumber)));
 }
 
+FileOpsError FileOpsError::notTheFile(const QString &path)
+{
+    return FileOpsError(Kind::notTheFile, path, 0, u"The file is no longer at "_s + path);
+}
+
 FileOpsError::FileOpsError(Kind kind, const QString &subject, qint32 errorNumber, const QString &description)
     : std::runtime_error(description.toStdString()), m_kind(kind), m_subject(subject),
       m_errorNumber(errorNumber)
@@ -78,6 +86,16 @@ std::optional<QString> FileOps::readOriginalName(const QUrl &file)
     return QString::fromUtf8(*bytes);
 }
 
+bool FileOps::writeOriginalName(const QString &name, const platform::RegularFile &file)
+{
+    const int error = file.writeAttribute(originalNameAttribute(), name.toUtf8());
+    if (error == ENOTSUP)
+        return false;
+    if (error != 0)
+        throw FileOpsError::xattr(file.path(), error);
+    return true;
+}
+
 bool FileOps::writeOriginalName(const QString &name, const QUrl &file)
 {
     if (readOriginalName(file))
@@ -89,6 +107,11 @@ bool FileOps::writeOriginalName(const QString &name, const QUrl &file)
     if (error != 0)
         throw FileOpsError::xattr(file.path(), error);
     return true;
+}
+
+QString FileOps::contentHash(const QByteArray &bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 QString FileOps::contentHash(const QUrl &file)
@@ -173,8 +196,20 @@ QUrl FileOps::monthFolder(const QUrl &destination, const QDateTime &date)
     const int year = local.isValid() ? local.year() : 1970;
     const int month = local.isValid() ? local.month() : 1;
     const QString name = QString::asprintf("%04d-%02d", year, month);
-    const QString path = QDir(destination.path()).filePath(name);
-    platform::files::makePath(path);
+    // The destination itself is never made: where a disk's mount point went
+    // away, a new folder of that path would hide screenshots under the mount
+    // point once the disk is back.
+    const QString folder = destination.path();
+    struct stat st {};
+    if (::stat(QFile::encodeName(folder).constData(), &st) != 0)
+        throw platform::FileSystemError::unavailableFolder(folder, errno);
+    if (!S_ISDIR(st.st_mode))
+        throw platform::FileSystemError::unavailableFolder(folder, ENOTDIR);
+    const QString path = QDir(folder).filePath(name);
+    if (::mkdir(QFile::encodeName(path).constData(), 0777) != 0 && errno != EEXIST)
+        throw platform::FileSystemError(QStringLiteral("create the folder"), path, errno);
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0 || !S_ISDIR(st.st_mode))
+        throw platform::FileSystemError(QStringLiteral("create the folder"), path, EEXIST);
     return QUrl::fromLocalFile(path);
 }
 

@@ -8,16 +8,23 @@
 #include <optional>
 #include <stdexcept>
 
+namespace platform {
+class RegularFile;
+}
+
 namespace pipeline {
 
 // A refused file operation. what() is the description the user sees.
 class FileOpsError : public std::runtime_error {
 public:
-    enum class Kind { destinationExists, noFreeName, xattr };
+    enum class Kind { destinationExists, noFreeName, xattr, notTheFile };
 
     static FileOpsError destinationExists(const QString &path);
     static FileOpsError noFreeName(const QString &stem);
     static FileOpsError xattr(const QString &path, qint32 errorNumber);
+    // The name no longer holds the regular file that was taken up: gone, or
+    // swapped for a link, a FIFO, a device or another file.
+    static FileOpsError notTheFile(const QString &path);
 
     Kind kind() const { return m_kind; }
     // The destination's or the file's path, or the stem for noFreeName.
@@ -52,9 +59,14 @@ public:
     // exFAT, NFSv3 ...): the library row alone holds the name there. Throws
     // FileOpsError::xattr on any other failure.
     static bool writeOriginalName(const QString &name, const QUrl &file);
+    // Onto a file taken up by name, through its descriptor; the caller has
+    // checked that it carries none yet.
+    static bool writeOriginalName(const QString &name, const platform::RegularFile &file);
     // SHA-256 of the file's bytes, 64 lowercase hex digits. Reads in large
     // chunks without touching the access time. Throws FileSystemError.
     static QString contentHash(const QUrl &file);
+    // The same hash of content already read.
+    static QString contentHash(const QByteArray &bytes);
     // The first free name of "stem.ext", "stem 2.ext" ... "stem 999.ext" in
     // directory; a name held by the file itself counts as free when it differs
     // from the current name in letter case alone (not another hard link). Throws
@@ -70,7 +82,8 @@ public:
     // a failure leaves only the untouched source. Throws FileSystemError.
     static void moveFile(const QUrl &source, const QUrl &destination);
     // destination/"yyyy-MM" of the date in the local time zone, created when
-    // missing. Throws FileSystemError.
+    // missing; the destination itself must exist (FileSystemError::
+    // unavailableFolder otherwise). Throws FileSystemError.
     static QUrl monthFolder(const QUrl &destination, const QDateTime &date);
     // When the file was last opened: the last-used attribute of a file that came
     // from a Mac, else its access time when that is later than its modification time.

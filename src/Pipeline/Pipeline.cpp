@@ -8,8 +8,12 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/ImageFile.h"
 #include "Platform/Log.h"
+#include "Platform/ModelClient.h"
+#include "Platform/RegularFile.h"
 
 #include <QFileInfo>
+
+#include <sqlite3.h>
 
 namespace pipeline {
 
@@ -22,11 +26,18 @@ Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings setting
     : QObject(parent), m_store(std::move(store)), m_namerProvider(std::move(namerProvider)),
       m_trasher(std::move(trasher)), m_options(std::move(options)), m_settings(std::move(settings))
 {
+    m_settlers.setMaxThreadCount(64);
     m_worker = std::thread([this] { workerLoop(); });
 }
 
 Pipeline::~Pipeline()
 {
+    // The file at hand ends within a moment: a model request in flight is
+    // cancelled (the file is named by the heuristic namer) and settling stops.
+    m_quitting = true;
+    platform::ModelClient::cancelInFlight();
+    // Settling files end at once now and take their turn, to be dropped below.
+    m_settlers.waitForDone();
     std::deque<std::function<void()>> waiting;
     {
         std::lock_guard lock(m_queueMutex);
@@ -96,20 +107,63 @@ void Pipeline::faultPoint(std::string_view point) const
 QFuture<PipelineEvent> Pipeline::handle(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                                         const std::optional<QUrl> &destination)
 {
-    return runGated<PipelineEvent>([this, url, folder, destination] {
-        PipelineEvent event = processTimed(url, folder, destination);
-        publish(event);
-        return event;
-    });
+    auto promise = std::make_shared<QPromise<PipelineEvent>>();
+    QFuture<PipelineEvent> future = promise->future();
+    promise->start();
+    quint64 ticket = 0;
+    {
+        std::lock_guard lock(m_arrivalsMutex);
+        ticket = m_nextArrival++;
+        m_arrivals[ticket].takeTurn = [this, promise, url, folder, destination](const Settling &settling) {
+            enqueue<PipelineEvent>(promise, [this, url, folder, destination, settling] {
+                PipelineEvent event = processTimed(url, folder, destination, settling);
+                publish(event);
+                return event;
+            });
+        };
+    }
+    m_settlers.start([this, url, ticket] { arrivalSettled(ticket, settle(url, ticket)); });
+    return future;
+}
+
+void Pipeline::releaseArrivalsLocked()
+{
+    for (auto it = m_arrivals.begin(); it != m_arrivals.end();) {
+        if (it->second.settled) {
+            it->second.takeTurn(it->second.settling);
+            it = m_arrivals.erase(it);
+        } else if (it->second.slow) {
+            ++it;
+        } else {
+            break;
+        }
+    }
+}
+
+void Pipeline::arrivalSettled(quint64 ticket, const Settling &settling)
+{
+    std::lock_guard lock(m_arrivalsMutex);
+    Arrival &arrival = m_arrivals[ticket];
+    arrival.settled = true;
+    arrival.settling = settling;
+    releaseArrivalsLocked();
+}
+
+void Pipeline::arrivalSlow(quint64 ticket)
+{
+    std::lock_guard lock(m_arrivalsMutex);
+    if (const auto it = m_arrivals.find(ticket); it != m_arrivals.end())
+        it->second.slow = true;
+    releaseArrivalsLocked();
 }
 
 PipelineEvent Pipeline::processTimed(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                                     const std::optional<QUrl> &destination)
+                                     const std::optional<QUrl> &destination, const Settling &settling)
 {
     StageClock clock;
     PipelineEvent event;
     try {
-        event = process(url, folder, destination, clock);
+        event = process(url, folder, destination, settling, clock);
     } catch (const std::exception &error) {
         // process() reports every failure as an event; this only guards the gate.
         event = PipelineEvent::failed(url.toLocalFile(), QString::fromUtf8(error.what()));
@@ -119,19 +173,46 @@ PipelineEvent Pipeline::processTimed(const QUrl &url, const std::optional<store:
     return event;
 }
 
-Pipeline::NamingResult Pipeline::nameWithFallback(const namer::NamingInput &input) const
+QFuture<bool> Pipeline::checkLibrary()
+{
+    return runGated<bool>([this] { return m_store->quickCheck(); });
+}
+
+void Pipeline::throwIfLibraryDamaged() const
+{
+    // Undo and the other operations move a file before they record it: on a
+    // library that can no longer record, nothing may move.
+    if (m_store->damaged())
+        throw store::StoreError::database(SQLITE_CORRUPT, QStringLiteral("The library is damaged"));
+}
+
+Pipeline::NamingResult Pipeline::nameWithFallback(const namer::NamingInput &input)
 {
     // Namer errors are dropped: each failure only moves on to the next namer.
     std::shared_ptr<const namer::ScreenshotNamer> provided = m_namerProvider ? m_namerProvider() : nullptr;
     namer::NamerKind providedKind = namer::NamerKind::heuristic;
+    // Neither a stalled model nor one whose request was cancelled for quitting
+    // is asked again.
+    const auto modelAllowed = [this] { return !m_modelStalled && !m_quitting; };
+    if (provided && provided->kind() != namer::NamerKind::heuristic && !modelAllowed())
+        provided.reset();
+    bool timedOut = false;
     if (provided) {
         providedKind = provided->kind();
         try {
             return {provided->name(input), providedKind == namer::NamerKind::heuristic};
+        } catch (const platform::ModelError &error) {
+            // A stalled server would cost a second timeout on the text-only
+            // request, and another for every file after it.
+            if (error.kind() == platform::ModelError::Kind::timedOut) {
+                timedOut = true;
+                m_modelStalled = true;
+                Q_EMIT modelTimedOut();
+            }
         } catch (...) {
         }
     }
-    if (provided && providedKind == namer::NamerKind::imageAndText) {
+    if (provided && providedKind == namer::NamerKind::imageAndText && !timedOut && modelAllowed()) {
         try {
             return {namer::TextOnlyNamer().name(input), false};
         } catch (...) {
@@ -193,14 +274,28 @@ bool Pipeline::carriesOriginalName(const store::Store *store, const QUrl &file)
 
 QUrl Pipeline::moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
                               const QString &extension, const QUrl &targetFolder,
-                              const std::function<void(const QUrl &target)> &beforeMove)
+                              const std::function<void(const QUrl &target)> &beforeMove,
+                              const platform::RegularFile *takenUp)
 {
+    // Taken up once: a name swapped for a link, a FIFO or a device is neither
+    // followed nor waited on, and the attribute lands on this file alone.
+    const QString path = current.toLocalFile();
+    std::optional<platform::RegularFile> own;
+    if (!takenUp) {
+        own = platform::RegularFile::open(path);
+        if (!own)
+            throw FileOpsError::notTheFile(path);
+        takenUp = &*own;
+    }
+    const platform::RegularFile *file = takenUp;
+    if (!file->stillAt(path))
+        throw FileOpsError::notTheFile(path);
     const bool hadOriginalName = FileOps::readOriginalName(current).has_value();
     bool wroteOriginalName = false;
     try {
         faultPoint("writeOriginalName");
         if (!hadOriginalName) {
-            wroteOriginalName = FileOps::writeOriginalName(originalName, current);
+            wroteOriginalName = FileOps::writeOriginalName(originalName, *file);
             if (!wroteOriginalName)
                 noteFolderWithoutAttributes(current);
         }
@@ -209,12 +304,14 @@ QUrl Pipeline::moveToFreeName(const QUrl &current, const QString &originalName, 
         if (beforeMove)
             beforeMove(target);
         faultPoint("move");
-        if (target.toLocalFile() != current.toLocalFile())
+        if (!file->stillAt(path))
+            throw FileOpsError::notTheFile(path);
+        if (target.toLocalFile() != path)
             FileOps::moveFile(current, target);
         return target;
     } catch (...) {
         if (wroteOriginalName)
-            platform::xattr::remove(current.toLocalFile(), FileOps::originalNameAttribute());
+            file->removeAttribute(FileOps::originalNameAttribute());
         throw;
     }
 }

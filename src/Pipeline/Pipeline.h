@@ -13,15 +13,22 @@
 #include <QPromise>
 #include <QSet>
 #include <QSize>
+#include <QThreadPool>
 #include <QUrl>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string_view>
 #include <thread>
+
+namespace platform {
+class RegularFile;
+}
 
 namespace pipeline {
 
@@ -121,29 +128,73 @@ public:
     // Reverts every renamed screenshot in the library. Never fails.
     QFuture<RevertCounts> restoreAllOriginalNames();
 
+    // The library's integrity check, in turn (it reads the whole file). False
+    // for a damaged library; every operation after it then fails at once,
+    // before it touches a file.
+    QFuture<bool> checkLibrary();
+
+    // After a model request timed out, files are named by the heuristic namer
+    // until this is called (by the owner, when a probe finds the model ready).
+    void modelReady() { m_modelStalled = false; }
+    bool modelStalled() const { return m_modelStalled; }
+
 Q_SIGNALS:
     // Emitted from the worker thread after an event was queued.
     void eventsAvailable();
+    // Emitted from the worker thread when a model request timed out.
+    void modelTimedOut();
 
 private:
+    // How settling before the queue went: whether the file settled, and how long it took.
+    struct Settling {
+        bool settled = false;
+        StageClock::Clock::duration took{};
+    };
+    std::atomic<bool> m_modelStalled{false};
+    // Set first when the pipeline goes away, so the operation at hand ends soon.
+    std::atomic<bool> m_quitting{false};
+    // Each file settles on its own (m_settlers), then takes its turn in
+    // arrival order; a file still unsettled after one poll interval stops
+    // holding up the files that arrived after it.
+    QThreadPool m_settlers;
+    struct Arrival {
+        bool settled = false;
+        bool slow = false;
+        Settling settling;
+        std::function<void(const Settling &)> takeTurn;
+    };
+    std::mutex m_arrivalsMutex;
+    quint64 m_nextArrival = 0;
+    std::map<quint64, Arrival> m_arrivals;
+    // Under m_arrivalsMutex: hands every file that may go now to the queue.
+    void releaseArrivalsLocked();
+    void arrivalSettled(quint64 ticket, const Settling &settling);
+    void arrivalSlow(quint64 ticket);
+
     template <class T> QFuture<T> runGated(std::function<T()> work);
+    // Runs `work` in turn, its result going to `promise`.
+    template <class T> void enqueue(std::shared_ptr<QPromise<T>> promise, std::function<T()> work);
     void workerLoop();
     void publish(const PipelineEvent &event);
     void faultPoint(std::string_view point) const;
+    void throwIfLibraryDamaged() const;
     QDateTime now() const { return m_options.now(); }
 
     // The road of a new file (worker thread, inside the gate).
+    Settling settle(const QUrl &url, quint64 ticket);
     PipelineEvent processTimed(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                               const std::optional<QUrl> &destination);
+                               const std::optional<QUrl> &destination, const Settling &settling);
     PipelineEvent process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                          const std::optional<QUrl> &destination, StageClock &clock);
+                          const std::optional<QUrl> &destination, const Settling &settling,
+                          StageClock &clock);
     bool adoptMovedFile(const QUrl &url);
+    bool adoptMovedFile(const QUrl &url, const QString &contentHash);
 
     struct NamingResult {
         namer::NamingOutput output;
         bool usedFallback = false;
     };
-    NamingResult nameWithFallback(const namer::NamingInput &input) const;
+    NamingResult nameWithFallback(const namer::NamingInput &input);
     // The new stem from a namer's output; a stem that comes out empty becomes
     // "Screenshot" and the date.
     static QString composeStem(const namer::NamingOutput &output,
@@ -163,10 +214,13 @@ private:
     // wrote the attribute and a later step fails, the attribute is removed again,
     // so a file that was never renamed is never marked as renamed. Where the
     // file system keeps no user attributes the move goes on without one.
+    // The file is the one `takenUp` holds open, else it is taken up here; a
+    // name that no longer holds it throws FileOpsError::notTheFile.
     void noteFolderWithoutAttributes(const QUrl &file);
     QUrl moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
                         const QString &extension, const QUrl &targetFolder,
-                        const std::function<void(const QUrl &target)> &beforeMove = {});
+                        const std::function<void(const QUrl &target)> &beforeMove = {},
+                        const platform::RegularFile *takenUp = nullptr);
 
     // Batches (worker thread, inside the gate).
     std::optional<BatchProposal> proposeNow(const QUrl &url);
@@ -202,16 +256,23 @@ template <class T> QFuture<T> Pipeline::runGated(std::function<T()> work)
     auto promise = std::make_shared<QPromise<T>>();
     QFuture<T> future = promise->future();
     promise->start();
+    enqueue<T>(std::move(promise), std::move(work));
+    return future;
+}
+
+template <class T> void Pipeline::enqueue(std::shared_ptr<QPromise<T>> promise, std::function<T()> work)
+{
     std::unique_lock lock(m_queueMutex);
     if (m_stopping) {
         // Asked from a continuation while this pipeline goes away: the queue
         // is no longer run, so the future is cancelled at once, outside the lock.
         lock.unlock();
         promise.reset();
-        return future;
+        return;
     }
-    m_queue.push_back([promise, work = std::move(work)] {
+    m_queue.push_back([this, promise, work = std::move(work)] {
         try {
+            throwIfLibraryDamaged();
             if constexpr (std::is_void_v<T>) {
                 work();
             } else {
@@ -223,7 +284,6 @@ template <class T> QFuture<T> Pipeline::runGated(std::function<T()> work)
         promise->finish();
     });
     m_queueChanged.notify_one();
-    return future;
 }
 
 } // namespace pipeline

@@ -1,8 +1,13 @@
 #include "Pipeline/Pipeline.h"
 
 #include "Pipeline/FileOps.h"
+#include "Platform/Files.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,6 +24,47 @@ std::optional<store::Screenshot> rowOf(const store::Store &store, const store::J
     } catch (const std::exception &) {
         return std::nullopt;
     }
+}
+
+// A move across file systems killed after its copy was linked into place
+// leaves the file twice: a complete copy at the planned path (same size and
+// content as the source, another inode) finishes the move by removing the
+// source, so recovery does not file it a second time.
+void finishInterruptedCopy(const store::Job &job)
+{
+    if (!job.plannedPath || *job.plannedPath == job.path)
+        return;
+    const std::optional<platform::files::FileStatus> source = platform::files::status(job.path);
+    const std::optional<platform::files::FileStatus> copy = platform::files::status(*job.plannedPath);
+    if (!source || !copy || !source->isRegularFile || !copy->isRegularFile || source->size != copy->size ||
+        QFileInfo(job.path).canonicalFilePath() == QFileInfo(*job.plannedPath).canonicalFilePath())
+        return;
+    struct stat a {
+    }, b{};
+    if (::stat(QFile::encodeName(job.path).constData(), &a) != 0 ||
+        ::stat(QFile::encodeName(*job.plannedPath).constData(), &b) != 0 ||
+        (a.st_dev == b.st_dev && a.st_ino == b.st_ino))
+        return;
+    try {
+        if (FileOps::contentHash(QUrl::fromLocalFile(job.path)) !=
+            FileOps::contentHash(QUrl::fromLocalFile(*job.plannedPath)))
+            return;
+    } catch (const std::exception &) {
+        return;
+    }
+    QFile::remove(job.path);
+}
+
+// The hidden copies a killed move across file systems left in the folder it
+// was moving into.
+void removeInterruptedCopies(const store::Job &job)
+{
+    if (!job.plannedPath)
+        return;
+    const QDir folder = QFileInfo(*job.plannedPath).absoluteDir();
+    for (const QString &name :
+         folder.entryList({QStringLiteral(".plimvale-move-*")}, QDir::Files | QDir::Hidden))
+        QFile::remove(folder.filePath(name));
 }
 
 // Whether the job left its file renamed at the planned path, with the row's content.
@@ -88,6 +134,8 @@ QFuture<QList<QUrl>> Pipeline::recoverInterruptedJobs()
             return retry;
         }
         for (store::Job job : std::as_const(jobs)) {
+            removeInterruptedCopies(job);
+            finishInterruptedCopy(job);
             const std::optional<store::Screenshot> row = rowOf(*m_store, job);
             if (!row) {
                 fail(job, u"No screenshot row"_s);
@@ -135,6 +183,23 @@ QFuture<QList<QUrl>> Pipeline::recoverInterruptedJobs()
                 m_store->updateJob(job);
             } catch (const std::exception &) {
             }
+        }
+        // A run that ended between a row and its job (before they were
+        // written together) left a pending row nothing would finish.
+        QList<store::Screenshot> orphans;
+        try {
+            orphans = m_store->pendingScreenshotsWithoutJob();
+        } catch (const std::exception &) {
+        }
+        for (const store::Screenshot &row : std::as_const(orphans)) {
+            if (!QFileInfo::exists(row.path) || !neverRenamed(*m_store, row))
+                continue;
+            try {
+                m_store->deleteScreenshot(*row.id);
+            } catch (const std::exception &) {
+                continue;
+            }
+            retry.append(QUrl::fromLocalFile(row.path));
         }
         return retry;
     });

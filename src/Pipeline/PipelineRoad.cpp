@@ -4,12 +4,16 @@
 #include "Namer/SensitiveScanner.h"
 #include "Namer/TextRecognizer.h"
 #include "Pipeline/FileOps.h"
+#include "Platform/RegularFile.h"
 #include "Watcher/FileSettler.h"
 #include "Watcher/FreshAttributes.h"
 #include "Watcher/ScreenshotQualifier.h"
 
 #include <QFileInfo>
 #include <QImageReader>
+
+#include <thread>
+#include <tuple>
 
 namespace pipeline {
 
@@ -18,20 +22,60 @@ namespace {
 // Two creation dates this close (in milliseconds) are the same file's.
 constexpr qint64 kSameCreationMs = 2;
 
-bool sameCreationDate(const QDateTime &a, const QDateTime &b) { return qAbs(a.msecsTo(b)) < kSameCreationMs; }
+bool sameCreationDate(const QDateTime &a, const QDateTime &b)
+{
+    return qAbs(a.msecsTo(b)) < kSameCreationMs;
+}
 
-QString errorText(const std::exception &error) { return QString::fromUtf8(error.what()); }
+QString errorText(const std::exception &error)
+{
+    return QString::fromUtf8(error.what());
+}
 
 } // namespace
 
+Pipeline::Settling Pipeline::settle(const QUrl &url, quint64 ticket)
+{
+    const auto start = StageClock::Clock::now();
+    const PipelineSettings current = settings();
+    // Quitting ends a wait for a file that never settles within a poll.
+    watcher::SettleTiming timing = m_options.settleTiming;
+    timing.now = [this, clock = timing.now] {
+        return m_quitting ? clock() + std::chrono::hours(24) : clock();
+    };
+    // Still unsettled after a poll interval of real time: the files after it go ahead.
+    timing.sleepUntil = [this, ticket, start, slow = false,
+                         sleep = timing.sleepUntil](watcher::SettleClock::time_point until) mutable {
+        if (!slow && StageClock::Clock::now() - start >= m_options.settlePollInterval) {
+            slow = true;
+            arrivalSlow(ticket);
+        }
+        if (sleep)
+            sleep(until);
+        else
+            std::this_thread::sleep_until(until);
+    };
+    // A link, a FIFO or a device is not waited on: the road skips it as gone.
+    const bool settled =
+        platform::RegularFile::open(url.toLocalFile()) &&
+        watcher::FileSettler::waitUntilSettled(url, current.settleFor, m_options.settlePollInterval,
+                                               current.settleTimeout, timing);
+    return {settled, StageClock::Clock::now() - start};
+}
+
 PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                                const std::optional<QUrl> &destination, StageClock &clock)
+                                const std::optional<QUrl> &destination, const Settling &settling,
+                                StageClock &clock)
 {
     const QString path = url.toLocalFile();
     const auto skipped = [&path](SkipReason reason) { return PipelineEvent::skipped(path, reason); };
-    const auto failed = [&path](const std::exception &error) { return PipelineEvent::failed(path, errorText(error)); };
+    const auto failed = [&path](const std::exception &error) {
+        return PipelineEvent::failed(path, errorText(error));
+    };
 
-    if (!QFileInfo::exists(path))
+    // Not followed, not waited on: a link, a FIFO or a device in the file's
+    // place is as good as gone.
+    if (!platform::RegularFile::open(path))
         return skipped(SkipReason::gone);
 
     try {
@@ -65,23 +109,28 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     }
     clock.mark(QStringLiteral("checks"));
 
-    {
-        const PipelineSettings current = settings();
-        if (!watcher::FileSettler::waitUntilSettled(url, current.settleFor, m_options.settlePollInterval,
-                                                    current.settleTimeout, m_options.settleTiming))
-            return skipped(SkipReason::neverSettled);
-    }
-    clock.mark(QStringLiteral("settle"));
+    // Settled (or not) before this file took its turn.
+    clock.add(QStringLiteral("settle"), settling.took);
+    if (!settling.settled)
+        return skipped(SkipReason::neverSettled);
+
+    // From here on every read and the attribute go through this one
+    // descriptor, never more than the size it had once settled.
+    const std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
+    if (!file)
+        return skipped(SkipReason::gone);
+    const QUrl content = QUrl::fromLocalFile(file->throughPath());
 
     store::Screenshot row;
     store::Job job;
     try {
-        if (adoptMovedFile(url))
+        faultPoint("hash");
+        const QString hash = FileOps::contentHash(file->readAll());
+        if (adoptMovedFile(url, hash))
             return skipped(SkipReason::movedOutside);
 
-        faultPoint("hash");
-        row.contentHash = FileOps::contentHash(url);
-        if (const std::optional<QSize> size = pixelSize(url)) {
+        row.contentHash = hash;
+        if (const std::optional<QSize> size = pixelSize(content)) {
             row.width = size->width();
             row.height = size->height();
         }
@@ -92,23 +141,21 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
         row.createdAt = watcher::FreshAttributes::creationDate(url).value_or(now());
         row.status = store::ScreenshotStatus::pending;
         faultPoint("insertRow");
-        row = m_store->insertScreenshot(row);
-
-        faultPoint("enqueueJob");
-        job = m_store->enqueueJob(row.id, path, store::JobKind::autoRename);
+        std::tie(row, job) = m_store->insertScreenshotWithJob(row, store::JobKind::autoRename);
         faultPoint("startJob");
         job.state = store::JobState::running;
         job.attempts += 1;
         m_store->updateJob(job);
     } catch (const std::exception &error) {
-        // What was written stays: a pending row is skipped as known next time.
+        // What was written stays: a pending row with its job is settled by
+        // the next start's recovery.
         return failed(error);
     }
     clock.mark(QStringLiteral("hash+row"));
 
     namer::RecognizedTextResult recognized;
     try {
-        recognized = namer::TextRecognizer::recognize(url);
+        recognized = namer::TextRecognizer::recognize(content);
     } catch (const std::exception &) {
         // An unreadable image is named without text.
     }
@@ -116,7 +163,7 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
 
     const QString fullText = recognized.fullText();
     const QList<namer::SensitiveFinding> findings = namer::SensitiveScanner::scan(fullText);
-    const NamingResult naming = nameWithFallback({url, recognized, false});
+    const NamingResult naming = nameWithFallback({content, recognized, false});
     const namer::NamingOutput &output = naming.output;
     clock.mark(QStringLiteral("name:") + namer::toString(output.kind));
 
@@ -125,25 +172,9 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     const QFileInfo arrived(path);
     const QString sourceFolder = arrived.absolutePath();
 
-    QUrl target;
-    try {
-        QUrl targetFolder = QUrl::fromLocalFile(sourceFolder);
-        if (destination) {
-            faultPoint("monthFolder");
-            targetFolder = FileOps::monthFolder(*destination, row.createdAt);
-        }
-        target = moveToFreeName(url, row.originalName, stem, arrived.suffix(), targetFolder,
-                                [this, &job](const QUrl &planned) {
-                                    faultPoint("savePlannedPath");
-                                    store::Job withPlan = job;
-                                    withPlan.plannedPath = planned.toLocalFile();
-                                    m_store->updateJob(withPlan);
-                                    job = withPlan;
-                                });
-    } catch (const std::exception &error) {
-        const QString text = errorText(error);
-        // The file kept its name and place; the failed row makes a later
-        // event for it a known file, so it is not retried on its own.
+    // The file kept its name and place; the failed row makes a later event
+    // for it a known file, so it is not retried on its own.
+    const auto failRoad = [this, &path](store::Screenshot &row, store::Job &job, const QString &text) {
         row.status = store::ScreenshotStatus::failed;
         try {
             m_store->updateScreenshot(row);
@@ -156,6 +187,42 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
         } catch (const std::exception &) {
         }
         return PipelineEvent::failed(path, text);
+    };
+    QUrl target;
+    try {
+        QUrl targetFolder = QUrl::fromLocalFile(sourceFolder);
+        if (destination) {
+            faultPoint("monthFolder");
+            targetFolder = FileOps::monthFolder(*destination, row.createdAt);
+        }
+        target = moveToFreeName(
+            url, row.originalName, stem, arrived.suffix(), targetFolder,
+            [this, &job](const QUrl &planned) {
+                faultPoint("savePlannedPath");
+                store::Job withPlan = job;
+                withPlan.plannedPath = planned.toLocalFile();
+                m_store->updateJob(withPlan);
+                job = withPlan;
+            },
+            &*file);
+    } catch (const FileOpsError &error) {
+        if (error.kind() != FileOpsError::Kind::notTheFile)
+            return failRoad(row, job, errorText(error));
+        // Whatever holds the name now is not the screenshot that arrived.
+        try {
+            m_store->deleteScreenshot(*row.id);
+        } catch (const std::exception &) {
+        }
+        job.screenshotId = std::nullopt;
+        job.state = store::JobState::failed;
+        job.error = errorText(error);
+        try {
+            m_store->updateJob(job);
+        } catch (const std::exception &) {
+        }
+        return skipped(SkipReason::gone);
+    } catch (const std::exception &error) {
+        return failRoad(row, job, errorText(error));
     }
     clock.mark(QStringLiteral("move"));
 
@@ -163,7 +230,8 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     store::Screenshot renamed = row;
     renamed.path = target.toLocalFile();
     renamed.currentName = target.fileName();
-    renamed.status = naming.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
+    renamed.status =
+        naming.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
     renamed.processedAt = renamedAt;
     renamed.category = output.category;
     renamed.app = output.app;
@@ -188,7 +256,8 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     } catch (const std::exception &error) {
         // The file has its new name; the running job lets the next start's
         // recovery reconcile the library with it.
-        return PipelineEvent::failed(path, QStringLiteral("Renamed, but not recorded yet: ") + errorText(error));
+        return PipelineEvent::failed(path,
+                                     QStringLiteral("Renamed, but not recorded yet: ") + errorText(error));
     }
     clock.mark(QStringLiteral("db"));
     return PipelineEvent::renamed(renamed);
@@ -196,7 +265,11 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
 
 bool Pipeline::adoptMovedFile(const QUrl &url)
 {
-    const QString hash = FileOps::contentHash(url);
+    return adoptMovedFile(url, FileOps::contentHash(url));
+}
+
+bool Pipeline::adoptMovedFile(const QUrl &url, const QString &hash)
+{
     std::optional<store::Screenshot> row = m_store->screenshotWithContentHash(hash);
     if (!row || QFileInfo::exists(row->path))
         return false;

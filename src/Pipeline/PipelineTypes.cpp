@@ -15,7 +15,10 @@ qint64 wholeMilliseconds(StageClock::Clock::duration duration)
 }
 } // namespace
 
-QString toString(SkipReason reason) { return kSkipReasonTexts[static_cast<int>(reason)]; }
+QString toString(SkipReason reason)
+{
+    return kSkipReasonTexts[static_cast<int>(reason)];
+}
 
 std::optional<SkipReason> skipReasonFromString(const QString &raw)
 {
@@ -100,7 +103,10 @@ PipelineError PipelineError::fileChanged(const QString &path)
             QStringLiteral("The file at ") + path + QStringLiteral(" has changed since Plimvale renamed it")};
 }
 
-PipelineError PipelineError::emptyName() { return {Kind::emptyName, QStringLiteral("The name can't be empty")}; }
+PipelineError PipelineError::emptyName()
+{
+    return {Kind::emptyName, QStringLiteral("The name can't be empty")};
+}
 
 StageClock::StageClock(std::function<Clock::time_point()> now)
     : m_now(std::move(now)), m_start(m_now()), m_last(m_start)
@@ -114,13 +120,20 @@ void StageClock::mark(const QString &stage)
     m_last = now;
 }
 
+void StageClock::add(const QString &stage, Clock::duration duration)
+{
+    m_stages.append({stage, duration});
+    m_start -= duration;
+}
+
 QString StageClock::summary() const
 {
     QStringList parts;
     for (const auto &[name, duration] : m_stages)
-        parts.append(name + QLatin1Char('=') + QString::number(wholeMilliseconds(duration)) + QStringLiteral("ms"));
-    return parts.join(QLatin1Char(' ')) + QStringLiteral(" total=") + QString::number(wholeMilliseconds(m_now() - m_start))
-           + QStringLiteral("ms");
+        parts.append(name + QLatin1Char('=') + QString::number(wholeMilliseconds(duration)) +
+                     QStringLiteral("ms"));
+    return parts.join(QLatin1Char(' ')) + QStringLiteral(" total=") +
+           QString::number(wholeMilliseconds(m_now() - m_start)) + QStringLiteral("ms");
 }
 
 } // namespace pipeline

@@ -81,6 +81,9 @@ public:
     explicit StageClock(std::function<Clock::time_point()> now = [] { return Clock::now(); });
 
     void mark(const QString &stage);
+    // A stage that ran before this clock started (settling, off the queue);
+    // it counts in the total too.
+    void add(const QString &stage, Clock::duration duration);
     // "checks=2ms settle=503ms ... total=1981ms"; whole milliseconds, truncated.
     QString summary() const;
 

@@ -31,7 +31,8 @@ std::unique_ptr<DirectoryEvents> DirectoryEvents::open(const QString &folder, in
     const int notifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
     if (notifyFd < 0)
         return failed(errno);
-    const uint32_t mask = IN_CREATE | IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_ATTRIB | IN_ONLYDIR;
+    const uint32_t mask = IN_CREATE | IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
+                          IN_MOVE_SELF | IN_ONLYDIR;
     if (::inotify_add_watch(notifyFd, path.constData(), mask) < 0) {
         const int error = errno;
         ::close(notifyFd);
@@ -81,9 +82,26 @@ DirectoryEvents::Batch DirectoryEvents::wait(std::optional<std::chrono::millisec
                 batch.overflowed = true;
                 continue;
             }
-            if (event->len == 0)
-                continue; // about the folder itself
-            batch.events.append({QFile::decodeName(event->name), (event->mask & IN_ISDIR) != 0});
+            if (event->len == 0) {
+                // About the folder itself; the first reason given is kept.
+                if (!batch.folderLost) {
+                    if (event->mask & IN_UNMOUNT)
+                        batch.folderLost = QStringLiteral("its file system was unmounted");
+                    else if (event->mask & IN_DELETE_SELF)
+                        batch.folderLost = QStringLiteral("it was deleted");
+                    else if (event->mask & IN_MOVE_SELF)
+                        batch.folderLost = QStringLiteral("it was moved");
+                    else if (event->mask & IN_IGNORED)
+                        batch.folderLost = QStringLiteral("it can no longer be watched");
+                }
+                continue;
+            }
+            const QByteArray raw(event->name);
+            const QString name = QFile::decodeName(raw);
+            if (QFile::encodeName(name) != raw)
+                batch.undecodableNames.append(raw);
+            else
+                batch.events.append({name, (event->mask & IN_ISDIR) != 0});
         }
     }
     return batch;

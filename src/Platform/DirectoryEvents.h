@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QList>
 #include <QString>
 
@@ -23,6 +24,12 @@ public:
         QList<Event> events;
         // The kernel dropped events: the caller must look at the folder itself.
         bool overflowed = false;
+        // Names that are not valid UTF-8: no path can be made of them, so
+        // they are left out of `events`, kept raw for the caller to report.
+        QList<QByteArray> undecodableNames;
+        // The folder itself went away (deleted, moved, unmounted) and is no
+        // longer watched: why, in a few words.
+        std::optional<QString> folderLost;
     };
 
     // None with the system's error number when the folder cannot be watched

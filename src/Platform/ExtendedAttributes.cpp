@@ -59,6 +59,18 @@ int write(const QString &path, const QString &name, const QByteArray &value)
     return ::setxattr(file.constData(), key.constData(), value.constData(), value.size(), 0) == 0 ? 0 : errno;
 }
 
+int write(int descriptor, const QString &name, const QByteArray &value)
+{
+    const QByteArray key = systemName(name);
+    return ::fsetxattr(descriptor, key.constData(), value.constData(), value.size(), 0) == 0 ? 0 : errno;
+}
+
+int remove(int descriptor, const QString &name)
+{
+    const QByteArray key = systemName(name);
+    return ::fremovexattr(descriptor, key.constData()) == 0 ? 0 : errno;
+}
+
 int remove(const QString &path, const QString &name)
 {
     const QByteArray file = QFile::encodeName(path);

@@ -21,8 +21,12 @@ std::optional<QByteArray> read(const QString &path, const QString &name);
 std::optional<QByteArray> readAtMost(const QString &path, const QString &name, int maxBytes);
 // Sets the value (creating or replacing it); 0 or the system's error number.
 int write(const QString &path, const QString &name, const QByteArray &value);
+// As write(), on an open file.
+int write(int descriptor, const QString &name, const QByteArray &value);
 // Removes the attribute; 0 or the system's error number.
 int remove(const QString &path, const QString &name);
+// As remove(), on an open file.
+int remove(int descriptor, const QString &name);
 
 // Whether the file system holding path accepts user attributes (probed by
 // writing and removing one on path itself, which must be a writable file).

@@ -23,6 +23,21 @@ FileSystemError::FileSystemError(const QString &operation, const QString &path, 
 {
 }
 
+FileSystemError::FileSystemError(Described, const std::string &description, const QString &path,
+                                 int errorNumber)
+    : std::runtime_error(description), m_path(path), m_errorNumber(errorNumber)
+{
+}
+
+FileSystemError FileSystemError::unavailableFolder(const QString &path, int errorNumber)
+{
+    return FileSystemError(Described{},
+                           QStringLiteral("The destination folder %1 is not available (%2)")
+                               .arg(path, systemMessage(errorNumber))
+                               .toStdString(),
+                           path, errorNumber);
+}
+
 QString FileSystemError::reason() const
 {
     return systemMessage(m_errorNumber);

@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <stdexcept>
+#include <string>
 
 namespace platform {
 
@@ -11,6 +12,9 @@ namespace platform {
 class FileSystemError : public std::runtime_error {
 public:
     FileSystemError(const QString &operation, const QString &path, int errorNumber);
+    // "The destination folder PATH is not available (REASON)": a folder the
+    // program files into and never creates itself.
+    static FileSystemError unavailableFolder(const QString &path, int errorNumber);
 
     int errorNumber() const { return m_errorNumber; }
     QString path() const { return m_path; }
@@ -19,6 +23,9 @@ public:
     QString reason() const;
 
 private:
+    struct Described {};
+    FileSystemError(Described, const std::string &description, const QString &path, int errorNumber);
+
     QString m_path;
     int m_errorNumber;
 };

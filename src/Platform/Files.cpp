@@ -10,15 +10,29 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
+#include <utility>
 
 namespace platform::files {
 
 namespace {
+
+std::function<void(std::string_view)> &moveStepHook()
+{
+    static std::function<void(std::string_view)> hook;
+    return hook;
+}
+
+void moveStep(std::string_view step)
+{
+    if (moveStepHook())
+        moveStepHook()(step);
+}
 
 QDateTime toDateTime(const struct statx_timestamp &t)
 {
@@ -211,9 +225,12 @@ void moveAcross(const QString &source, const QString &destination)
         }
     } cleanup{temporary};
 
+    bool copying = false;
     readAll(in.get(), source, 1 << 20, [&](const char *data, qint64 size) {
         if (const int error = writeAll(out.get(), data, size))
             fail("write", destination, error);
+        if (!std::exchange(copying, true))
+            moveStep("copying");
     });
     if (const int error = copyUserAttributes(in.get(), out.get()))
         fail("copy the attributes of", source, error);
@@ -245,6 +262,7 @@ void moveAcross(const QString &source, const QString &destination)
         ::unlink(to.constData());
         fail("write", folder, error);
     }
+    moveStep("linked");
     if (::unlink(from.constData()) != 0) {
         // The source stays; take the copy back so the file is in one place only.
         const int error = errno;
@@ -354,6 +372,31 @@ void renameOntoItself(const QString &source, const QString &destination)
             fail("move", source, back);
         fail("move", source, second);
     }
+}
+
+QStringList childNames(const QString &folder, QList<QByteArray> *undecodable)
+{
+    QStringList names;
+    DIR *dir = ::opendir(QFile::encodeName(folder).constData());
+    if (!dir)
+        return names;
+    while (const struct dirent *entry = ::readdir(dir)) {
+        const QByteArray raw(entry->d_name);
+        if (raw == "." || raw == "..")
+            continue;
+        const QString name = QFile::decodeName(raw);
+        if (QFile::encodeName(name) == raw)
+            names.append(name);
+        else if (undecodable)
+            undecodable->append(raw);
+    }
+    ::closedir(dir);
+    return names;
+}
+
+void setMoveStepHook(std::function<void(std::string_view step)> hook)
+{
+    moveStepHook() = std::move(hook);
 }
 
 } // namespace platform::files

@@ -2,9 +2,11 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
+#include <string_view>
 
 // File facts and file moves over Linux system calls. Callable from any thread;
 // nothing here keeps state.
@@ -32,6 +34,11 @@ std::optional<FileStatus> status(const QString &path);
 // Whether anything (even a dangling symbolic link) is at path.
 bool exists(const QString &path);
 
+// The names of the folder's direct children ("." and ".." aside); a name that
+// is not valid UTF-8 goes to `undecodable` raw instead, since no path can be
+// made of it. Empty when the folder cannot be read.
+QStringList childNames(const QString &folder, QList<QByteArray> *undecodable = nullptr);
+
 // Reads the file from start to end in chunks of chunkSize bytes, handing each
 // to consume. Opened without updating its access time where the kernel allows
 // it, so the program's own reads never count as a use.
@@ -51,6 +58,12 @@ void makePath(const QString &path);
 // source removed; any failure leaves just the untouched source.
 // Throws FileSystemError.
 void moveNoReplace(const QString &source, const QString &destination);
+
+// A seam for tests that kill a process in the middle of a move across file
+// systems: called with "copying" once part of the data is copied, and with
+// "linked" once the copy is in place, before the source is removed. None by
+// default; set it before any move runs.
+void setMoveStepHook(std::function<void(std::string_view step)> hook);
 
 // Renames onto a path that names the source file itself (a change of letter
 // case on a case-insensitive folder), through a hidden temporary name and

@@ -7,6 +7,9 @@
 #include <QNetworkProxy>
 #include <QTcpSocket>
 
+#include <algorithm>
+#include <atomic>
+
 namespace platform {
 
 namespace {
@@ -14,7 +17,16 @@ namespace {
 using std::chrono::milliseconds;
 
 // A larger answer is not one the API gives for our requests.
-constexpr qsizetype kMaxResponseBytes = 32 * 1024 * 1024;
+// The answer is one short JSON object: a bigger body is refused before it
+// costs time and memory to read.
+constexpr qsizetype kMaxBodyBytes = 1024 * 1024;
+constexpr qsizetype kMaxHeaderBytes = 64 * 1024;
+
+ModelError tooLarge()
+{
+    return ModelError(ModelError::Kind::badAnswer,
+                      QStringLiteral("The local model server's answer is too large"));
+}
 
 QString seconds(milliseconds timeout)
 {
@@ -55,6 +67,8 @@ std::optional<HttpResponse> parseResponse(const QByteArray &data, bool closed)
             if (!ok || length < 0)
                 throw ModelError(ModelError::Kind::badAnswer,
                                  QStringLiteral("The local model server sent a bad Content-Length"));
+            if (length > kMaxBodyBytes)
+                throw tooLarge();
             contentLength = length;
         } else if (name == "transfer-encoding" && value.toLower().contains("chunked")) {
             chunked = true;
@@ -77,6 +91,8 @@ std::optional<HttpResponse> parseResponse(const QByteArray &data, bool closed)
                                  QStringLiteral("The local model server sent a bad chunk"));
             if (size == 0)
                 return HttpResponse{status, body};
+            if (body.size() + size > kMaxBodyBytes)
+                throw tooLarge();
             if (rest.size() < lineEnd + 2 + size + 2)
                 return std::nullopt;
             body += rest.mid(lineEnd + 2, size);
@@ -88,10 +104,18 @@ std::optional<HttpResponse> parseResponse(const QByteArray &data, bool closed)
             return std::nullopt;
         return HttpResponse{status, rest.left(*contentLength)};
     }
+    if (rest.size() > kMaxBodyBytes)
+        throw tooLarge();
     if (!closed)
         return std::nullopt;
     return HttpResponse{status, rest};
 }
+
+// Bumped by cancelInFlight(): a call that began under an older value stops.
+std::atomic<quint64> g_cancelEpoch{0};
+
+// How long one wait on the socket lasts at most, so a cancellation is seen soon.
+constexpr int kWaitSliceMs = 50;
 
 // One request on a fresh connection, in the calling thread, without an event
 // loop. The deadline bounds the whole exchange.
@@ -99,10 +123,16 @@ HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, c
                       const QByteArray &body, milliseconds timeout)
 {
     const QDeadlineTimer deadline(timeout);
+    const quint64 epoch = g_cancelEpoch.load();
+    const auto checkCancelled = [epoch] {
+        if (g_cancelEpoch.load() != epoch)
+            throw ModelError(ModelError::Kind::closed,
+                             QStringLiteral("The request to the local model server was cancelled"));
+    };
+    const auto slice = [&deadline] { return int(std::min<qint64>(deadline.remainingTime(), kWaitSliceMs)); };
     auto timedOut = [&] {
         return ModelError(ModelError::Kind::timedOut,
-                          QStringLiteral("The local model server did not answer within ") +
-                              seconds(timeout));
+                          QStringLiteral("The local model server did not answer within ") + seconds(timeout));
     };
 
     QTcpSocket socket;
@@ -113,25 +143,24 @@ HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, c
         if (socket.error() == QAbstractSocket::SocketTimeoutError)
             throw timedOut();
         throw ModelError(ModelError::Kind::unreachable,
-                         QStringLiteral("The local model server is not running at ") +
-                             endpoint.hostHeader + QStringLiteral(" (") + socket.errorString() +
-                             QStringLiteral(")"));
+                         QStringLiteral("The local model server is not running at ") + endpoint.hostHeader +
+                             QStringLiteral(" (") + socket.errorString() + QStringLiteral(")"));
     }
 
-    QByteArray request = method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: " +
-                         endpoint.hostHeader.toUtf8() +
+    QByteArray request = method + ' ' + path.toUtf8() + " HTTP/1.1\r\nHost: " + endpoint.hostHeader.toUtf8() +
                          "\r\nAccept: application/json\r\nConnection: close\r\n";
     if (!body.isNull())
-        request += "Content-Type: application/json\r\nContent-Length: " +
-                   QByteArray::number(body.size()) + "\r\n";
+        request +=
+            "Content-Type: application/json\r\nContent-Length: " + QByteArray::number(body.size()) + "\r\n";
     request += "\r\n" + body;
     socket.write(request);
     while (socket.bytesToWrite() > 0) {
+        checkCancelled();
         if (deadline.hasExpired())
             throw timedOut();
-        if (!socket.waitForBytesWritten(int(deadline.remainingTime()))) {
+        if (!socket.waitForBytesWritten(slice())) {
             if (socket.error() == QAbstractSocket::SocketTimeoutError)
-                throw timedOut();
+                continue;
             throw ModelError(ModelError::Kind::closed,
                              QStringLiteral("The local model server closed the connection"));
         }
@@ -139,10 +168,10 @@ HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, c
 
     QByteArray received;
     for (;;) {
+        checkCancelled();
         received += socket.readAll();
-        if (received.size() > kMaxResponseBytes)
-            throw ModelError(ModelError::Kind::badAnswer,
-                             QStringLiteral("The local model server's answer is too large"));
+        if (received.size() > kMaxBodyBytes + kMaxHeaderBytes)
+            throw tooLarge();
         const bool closed = socket.state() != QAbstractSocket::ConnectedState;
         if (auto response = parseResponse(received, closed))
             return *response;
@@ -153,7 +182,7 @@ HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, c
         }
         if (deadline.hasExpired())
             throw timedOut();
-        if (!socket.waitForReadyRead(int(deadline.remainingTime()))) {
+        if (!socket.waitForReadyRead(slice())) {
             if (socket.error() == QAbstractSocket::SocketTimeoutError && deadline.hasExpired())
                 throw timedOut();
             // Closed by the peer: take what is buffered and decide above.
@@ -161,14 +190,22 @@ HttpResponse exchange(const ModelEndpoint &endpoint, const QByteArray &method, c
     }
 }
 
+} // namespace
+
+void ModelClient::cancelInFlight()
+{
+    g_cancelEpoch.fetch_add(1);
+}
+
+namespace {
+
 QJsonObject parseObject(const QByteArray &body, const QString &what)
 {
     QJsonParseError error;
     const QJsonDocument document = QJsonDocument::fromJson(body, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
-        throw ModelError(ModelError::Kind::badAnswer,
-                         QStringLiteral("The local model server's answer to ") + what +
-                             QStringLiteral(" is not a JSON object"));
+        throw ModelError(ModelError::Kind::badAnswer, QStringLiteral("The local model server's answer to ") +
+                                                          what + QStringLiteral(" is not a JSON object"));
     return document.object();
 }
 
@@ -198,8 +235,7 @@ ModelConfig ModelConfig::fromEnvironment()
     ModelConfig config;
     const QString host = qEnvironmentVariable("PLIMVALE_MODEL_HOST").trimmed();
     if (!host.isEmpty())
-        config.host = QUrl(host.contains(QStringLiteral("://")) ? host
-                                                                : QStringLiteral("http://") + host);
+        config.host = QUrl(host.contains(QStringLiteral("://")) ? host : QStringLiteral("http://") + host);
     const QString model = qEnvironmentVariable("PLIMVALE_MODEL").trimmed();
     if (!model.isEmpty())
         config.model = model;
@@ -210,8 +246,8 @@ ModelEndpoint loopbackEndpoint(const QUrl &host)
 {
     auto refuse = [&](const QString &why) {
         return ModelError(ModelError::Kind::refusedHost,
-                          QStringLiteral("Refused the model server address \"") +
-                              host.toString() + QStringLiteral("\": ") + why);
+                          QStringLiteral("Refused the model server address \"") + host.toString() +
+                              QStringLiteral("\": ") + why);
     };
     if (!host.isValid() || host.scheme() != QStringLiteral("http"))
         throw refuse(QStringLiteral("only plain http:// addresses on this computer are used"));
@@ -235,8 +271,8 @@ ModelEndpoint loopbackEndpoint(const QUrl &host)
 
 ModelClient::ModelClient(ModelConfig config) : m_config(std::move(config)) {}
 
-QJsonObject ModelClient::call(const QByteArray &method, const QString &path,
-                              const QByteArray &body, milliseconds timeout) const
+QJsonObject ModelClient::call(const QByteArray &method, const QString &path, const QByteArray &body,
+                              milliseconds timeout) const
 {
     const ModelEndpoint endpoint = loopbackEndpoint(m_config.host);
     const HttpResponse response = exchange(endpoint, method, path, body, timeout);
@@ -309,10 +345,9 @@ QString ModelClient::chat(QJsonObject request, const QByteArray &format) const
     QByteArray body = compact(request);
     body.chop(1); // the closing brace; the schema goes in as written
     body += ",\"format\":" + format + '}';
-    const QJsonObject answer =
-        call("POST", QStringLiteral("/api/chat"), body, m_config.requestTimeout);
-    const QJsonValue content = answer.value(QStringLiteral("message")).toObject().value(
-        QStringLiteral("content"));
+    const QJsonObject answer = call("POST", QStringLiteral("/api/chat"), body, m_config.requestTimeout);
+    const QJsonValue content =
+        answer.value(QStringLiteral("message")).toObject().value(QStringLiteral("content"));
     if (!content.isString())
         throw ModelError(ModelError::Kind::badAnswer,
                          QStringLiteral("The local model server's answer has no message"));

@@ -20,12 +20,12 @@ namespace platform {
 class ModelError : public std::runtime_error {
 public:
     enum class Kind {
-        refusedHost,   // the configured address is not on this computer
-        unreachable,   // nothing answers at the address (server not running)
-        timedOut,      // the server took longer than the call's timeout
-        closed,        // the server closed the connection before answering
-        serverError,   // a non-2xx status
-        badAnswer,     // an answer that is not what the API promises
+        refusedHost, // the configured address is not on this computer
+        unreachable, // nothing answers at the address (server not running)
+        timedOut,    // the server took longer than the call's timeout
+        closed,      // the server closed the connection before answering
+        serverError, // a non-2xx status
+        badAnswer,   // an answer that is not what the API promises
     };
     ModelError(Kind kind, const QString &description);
     Kind kind() const { return m_kind; }
@@ -81,6 +81,10 @@ public:
 
     // Asks the server to load the model and keep it loaded (an empty chat).
     void load() const;
+
+    // Ends every call in flight, on any thread, within a fraction of a
+    // second (ModelError closed); calls made afterwards are not affected.
+    static void cancelInFlight();
 
 private:
     QJsonObject call(const QByteArray &method, const QString &path, const QByteArray &body,

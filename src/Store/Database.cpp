@@ -80,7 +80,10 @@ Connection::~Connection()
     sqlite3_close_v2(m_db);
 }
 
-void Connection::throwError(int resultCode) const { throw errorOf(m_db, resultCode); }
+void Connection::throwError(int resultCode) const
+{
+    throw errorOf(m_db, resultCode);
+}
 
 void Connection::execute(std::string_view sql)
 {
@@ -90,9 +93,15 @@ void Connection::execute(std::string_view sql)
         throwError(rc);
 }
 
-qint64 Connection::lastInsertRowId() const { return sqlite3_last_insert_rowid(m_db); }
+qint64 Connection::lastInsertRowId() const
+{
+    return sqlite3_last_insert_rowid(m_db);
+}
 
-qint64 Connection::changes() const { return sqlite3_changes64(m_db); }
+qint64 Connection::changes() const
+{
+    return sqlite3_changes64(m_db);
+}
 
 sqlite3_stmt *Connection::acquire(std::string_view sql)
 {
@@ -103,8 +112,8 @@ sqlite3_stmt *Connection::acquire(std::string_view sql)
         return statement;
     }
     sqlite3_stmt *statement = nullptr;
-    const int rc = sqlite3_prepare_v3(m_db, key.data(), static_cast<int>(key.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &statement, nullptr);
+    const int rc = sqlite3_prepare_v3(m_db, key.data(), static_cast<int>(key.size()),
+                                      SQLITE_PREPARE_PERSISTENT, &statement, nullptr);
     if (rc != SQLITE_OK)
         throwError(rc);
     return statement;
@@ -126,7 +135,10 @@ Statement::Statement(Connection &connection, std::string_view sql)
 {
 }
 
-Statement::~Statement() { m_connection.release(m_statement); }
+Statement::~Statement()
+{
+    m_connection.release(m_statement);
+}
 
 void Statement::bind(int index, std::nullptr_t)
 {
@@ -143,8 +155,9 @@ void Statement::bind(int index, qint64 value)
 void Statement::bind(int index, const QString &value)
 {
     const QByteArray utf8 = value.toUtf8();
-    if (const int rc = sqlite3_bind_text64(m_statement, index, utf8.constData(), static_cast<sqlite3_uint64>(utf8.size()),
-                                           SQLITE_TRANSIENT, SQLITE_UTF8);
+    if (const int rc =
+            sqlite3_bind_text64(m_statement, index, utf8.constData(),
+                                static_cast<sqlite3_uint64>(utf8.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
         rc != SQLITE_OK)
         m_connection.throwError(rc);
 }
@@ -154,8 +167,8 @@ void Statement::bind(int index, const QByteArray &value)
     // A null QByteArray has no data pointer; SQLite would store NULL for it.
     static const char empty = 0;
     const char *data = value.isNull() ? &empty : value.constData();
-    if (const int rc = sqlite3_bind_blob64(m_statement, index, data, static_cast<sqlite3_uint64>(value.size()),
-                                           SQLITE_TRANSIENT);
+    if (const int rc = sqlite3_bind_blob64(m_statement, index, data,
+                                           static_cast<sqlite3_uint64>(value.size()), SQLITE_TRANSIENT);
         rc != SQLITE_OK)
         m_connection.throwError(rc);
 }
@@ -184,13 +197,25 @@ void Statement::run()
     }
 }
 
-int Statement::columnCount() const { return sqlite3_column_count(m_statement); }
+int Statement::columnCount() const
+{
+    return sqlite3_column_count(m_statement);
+}
 
-const char *Statement::columnName(int column) const { return sqlite3_column_name(m_statement, column); }
+const char *Statement::columnName(int column) const
+{
+    return sqlite3_column_name(m_statement, column);
+}
 
-bool Statement::isNull(int column) const { return sqlite3_column_type(m_statement, column) == SQLITE_NULL; }
+bool Statement::isNull(int column) const
+{
+    return sqlite3_column_type(m_statement, column) == SQLITE_NULL;
+}
 
-qint64 Statement::int64(int column) const { return sqlite3_column_int64(m_statement, column); }
+qint64 Statement::int64(int column) const
+{
+    return sqlite3_column_int64(m_statement, column);
+}
 
 std::string_view Statement::utf8(int column) const
 {
@@ -295,6 +320,22 @@ void Database::returnReader(std::unique_ptr<Connection> reader)
 
 void Database::runBody(Access access, BodyRef body)
 {
+    if (access != Access::read && m_damaged)
+        throw StoreError::database(SQLITE_CORRUPT,
+                                   QStringLiteral("The library is damaged; nothing is written to it"));
+    try {
+        runUnchecked(access, body);
+    } catch (const StoreError &error) {
+        const int primary = error.code() & 0xff;
+        if (error.kind() == StoreError::Kind::database &&
+            (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB))
+            m_damaged = true;
+        throw;
+    }
+}
+
+void Database::runUnchecked(Access access, BodyRef body)
+{
     if (access == Access::read && m_pooled) {
         std::unique_ptr<Connection> reader = leaseReader();
         struct Lease {
@@ -313,7 +354,7 @@ void Database::runBody(Access access, BodyRef body)
         return;
     }
     Transaction transaction(*m_writer, access == Access::write ? Transaction::Mode::immediate
-                                                                : Transaction::Mode::deferred);
+                                                               : Transaction::Mode::deferred);
     body.call(body.object, *m_writer);
     transaction.commit();
 }
@@ -359,8 +400,8 @@ void migrate(Database &database, const std::vector<Migration> &migrations)
     database.exclusive([&](Connection &connection) {
         {
             Transaction transaction(connection, Transaction::Mode::immediate);
-            connection.execute(std::string("CREATE TABLE IF NOT EXISTS ") + bookkeepingTable
-                               + " (identifier TEXT NOT NULL PRIMARY KEY)");
+            connection.execute(std::string("CREATE TABLE IF NOT EXISTS ") + bookkeepingTable +
+                               " (identifier TEXT NOT NULL PRIMARY KEY)");
             transaction.commit();
         }
         const std::vector<QString> applied = appliedMigrations(connection);
@@ -370,7 +411,8 @@ void migrate(Database &database, const std::vector<Migration> &migrations)
             Transaction transaction(connection, Transaction::Mode::immediate);
             for (std::string_view sql : migration.statements)
                 connection.execute(sql);
-            Statement record(connection, std::string("INSERT INTO ") + bookkeepingTable + " (identifier) VALUES (?)");
+            Statement record(connection,
+                             std::string("INSERT INTO ") + bookkeepingTable + " (identifier) VALUES (?)");
             record.bindAll(migration.identifier);
             record.run();
             transaction.commit();

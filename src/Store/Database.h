@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QString>
 
+#include <atomic>
 #include <condition_variable>
 #include <memory>
 #include <mutex>
@@ -71,8 +72,7 @@ public:
     void bind(int index, const QByteArray &value);
     // As the stored date text; an invalid date binds NULL.
     void bind(int index, const QDateTime &value);
-    template <typename T>
-    void bind(int index, const std::optional<T> &value)
+    template <typename T> void bind(int index, const std::optional<T> &value)
     {
         if (value)
             bind(index, *value);
@@ -85,8 +85,7 @@ public:
     void bind(int index, const char *) = delete;
     void bindBool(int index, bool value) { bind(index, static_cast<qint64>(value ? 1 : 0)); }
 
-    template <typename... Values>
-    Statement &bindAll(const Values &...values)
+    template <typename... Values> Statement &bindAll(const Values &...values)
     {
         int index = 1;
         (bind(index++, values), ...);
@@ -145,33 +144,35 @@ public:
     ~Database();
 
     // Runs `body` in one read transaction: every query in it sees one snapshot.
-    template <typename Body>
-    auto read(Body &&body) -> std::invoke_result_t<Body, Connection &>
+    template <typename Body> auto read(Body &&body) -> std::invoke_result_t<Body, Connection &>
     {
         return run(Access::read, std::forward<Body>(body));
     }
     // Runs `body` in one write transaction on the writer, committing when it
     // returns and rolling back when it throws.
-    template <typename Body>
-    auto write(Body &&body) -> std::invoke_result_t<Body, Connection &>
+    template <typename Body> auto write(Body &&body) -> std::invoke_result_t<Body, Connection &>
     {
         return run(Access::write, std::forward<Body>(body));
     }
     // Runs `body` on the writer with writes held off but no transaction (the
     // body manages its own, as migrations do).
-    template <typename Body>
-    auto exclusive(Body &&body) -> std::invoke_result_t<Body, Connection &>
+    template <typename Body> auto exclusive(Body &&body) -> std::invoke_result_t<Body, Connection &>
     {
         return run(Access::exclusive, std::forward<Body>(body));
     }
+
+    // Whether SQLite found the file damaged (a corrupt or not-a-database error
+    // from any call, or markDamaged()). From then on every write is refused
+    // before it reaches the file.
+    bool damaged() const { return m_damaged.load(); }
+    void markDamaged() { m_damaged = true; }
 
 private:
     enum class Access { read, write, exclusive };
 
     Database(QString path, std::unique_ptr<Connection> writer, bool pooled);
 
-    template <typename Body>
-    auto run(Access access, Body &&body) -> std::invoke_result_t<Body, Connection &>
+    template <typename Body> auto run(Access access, Body &&body) -> std::invoke_result_t<Body, Connection &>
     {
         using Result = std::invoke_result_t<Body, Connection &>;
         if constexpr (std::is_void_v<Result>) {
@@ -187,19 +188,20 @@ private:
         void *object;
         void (*call)(void *, Connection &);
     };
-    template <typename Fn>
-    void runErased(Access access, Fn &&fn)
+    template <typename Fn> void runErased(Access access, Fn &&fn)
     {
         BodyRef ref{&fn, [](void *o, Connection &c) { (*static_cast<std::remove_reference_t<Fn> *>(o))(c); }};
         runBody(access, ref);
     }
     void runBody(Access access, BodyRef body);
+    void runUnchecked(Access access, BodyRef body);
 
     std::unique_ptr<Connection> leaseReader();
     void returnReader(std::unique_ptr<Connection> reader);
 
     QString m_path;
     bool m_pooled;
+    std::atomic<bool> m_damaged{false};
     std::mutex m_writerMutex;
     std::unique_ptr<Connection> m_writer;
 

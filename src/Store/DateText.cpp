@@ -41,8 +41,7 @@ unsigned daysInMonth(qint64 y, unsigned m)
     return m == 2 && leap ? 29 : days[m - 1];
 }
 
-template <typename Char>
-struct Cursor {
+template <typename Char> struct Cursor {
     const Char *p;
     const Char *end;
 
@@ -65,8 +64,7 @@ struct Cursor {
     }
 };
 
-template <typename Char>
-std::optional<QDateTime> parseChars(const Char *begin, const Char *end)
+template <typename Char> std::optional<QDateTime> parseChars(const Char *begin, const Char *end)
 {
     Cursor<Char> c{begin, end};
     unsigned year, month, day, hour = 0, minute = 0, second = 0, millis = 0;
@@ -101,8 +99,8 @@ std::optional<QDateTime> parseChars(const Char *begin, const Char *end)
     c.literal('Z');
     if (c.p != c.end)
         return std::nullopt;
-    const qint64 ms = daysFromCivil(year, month, day) * msPerDay
-                      + ((hour * 60 + minute) * 60 + second) * qint64(1000) + millis;
+    const qint64 ms = daysFromCivil(year, month, day) * msPerDay +
+                      ((hour * 60 + minute) * 60 + second) * qint64(1000) + millis;
     return QDateTime::fromMSecsSinceEpoch(ms, Qt::UTC);
 }
 
@@ -129,7 +127,10 @@ QString format(const QDateTime &instant)
     return QString::fromLatin1(buffer, length);
 }
 
-std::optional<QDateTime> parse(QStringView text) { return parseChars(text.utf16(), text.utf16() + text.size()); }
+std::optional<QDateTime> parse(QStringView text)
+{
+    return parseChars(text.utf16(), text.utf16() + text.size());
+}
 
 std::optional<QDateTime> parse(const char *utf8, int length)
 {

@@ -58,7 +58,6 @@ struct LibraryCounts {
 
 } // namespace store
 
-template <>
-struct std::hash<store::LibraryFilter> {
+template <> struct std::hash<store::LibraryFilter> {
     size_t operator()(const store::LibraryFilter &filter) const noexcept { return qHash(filter); }
 };

@@ -64,9 +64,10 @@ public:
         const std::string_view raw = m_s.utf8(m_columns[field]);
         if (auto date = datetext::parse(raw.data(), static_cast<int>(raw.size())))
             return date;
-        throw StoreError::decoding(QStringLiteral("Could not read %1.%2: \"%3\" is not a date")
-                                       .arg(QLatin1String(m_type), QLatin1String(m_names[field]),
-                                            QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()))));
+        throw StoreError::decoding(
+            QStringLiteral("Could not read %1.%2: \"%3\" is not a date")
+                .arg(QLatin1String(m_type), QLatin1String(m_names[field]),
+                     QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()))));
     }
     QDateTime date(int field) const
     {
@@ -74,14 +75,15 @@ public:
         return *optionalDate(field);
     }
     template <typename Enum>
-    Enum enumeration(int field, std::optional<Enum> (*fromString)(const QString &), const char *enumName) const
+    Enum enumeration(int field, std::optional<Enum> (*fromString)(const QString &),
+                     const char *enumName) const
     {
         const QString raw = text(field);
         if (auto value = fromString(raw))
             return *value;
-        throw StoreError::decoding(QStringLiteral("Data corrupted: could not read %1 from \"%2\" in %3.%4")
-                                       .arg(QLatin1String(enumName), raw, QLatin1String(m_type),
-                                            QLatin1String(m_names[field])));
+        throw StoreError::decoding(
+            QStringLiteral("Data corrupted: could not read %1 from \"%2\" in %3.%4")
+                .arg(QLatin1String(enumName), raw, QLatin1String(m_type), QLatin1String(m_names[field])));
     }
 
 private:
@@ -99,38 +101,59 @@ private:
     const char *m_type;
 };
 
-template <typename Record>
-struct Traits;
+template <typename Record> struct Traits;
 
 // Each record: its columns in declaration order (id first), how its fields bind
 // to parameters 1..N in that order, and how a row reads back.
-template <>
-struct Traits<Screenshot> {
+template <> struct Traits<Screenshot> {
     static constexpr const char *type = "Screenshot";
-    static constexpr std::array<const char *, 17> columns{
-        "id",         "folderId", "path",  "originalName", "currentName",    "createdAt",
-        "processedAt", "width",   "height", "category",    "app",            "tags",
-        "sensitiveKinds", "namerKind", "status", "contentHash", "originalDirectory"};
+    static constexpr std::array<const char *, 17> columns{"id",
+                                                          "folderId",
+                                                          "path",
+                                                          "originalName",
+                                                          "currentName",
+                                                          "createdAt",
+                                                          "processedAt",
+                                                          "width",
+                                                          "height",
+                                                          "category",
+                                                          "app",
+                                                          "tags",
+                                                          "sensitiveKinds",
+                                                          "namerKind",
+                                                          "status",
+                                                          "contentHash",
+                                                          "originalDirectory"};
 
     static void bind(db::Statement &s, const Screenshot &r)
     {
-        s.bindAll(r.id, r.folderId, r.path, r.originalName, r.currentName, r.createdAt, r.processedAt, r.width,
-                  r.height, r.category, r.app, r.tags, r.sensitiveKinds, r.namerKind, toString(r.status),
-                  r.contentHash, r.originalDirectory);
+        s.bindAll(r.id, r.folderId, r.path, r.originalName, r.currentName, r.createdAt, r.processedAt,
+                  r.width, r.height, r.category, r.app, r.tags, r.sensitiveKinds, r.namerKind,
+                  toString(r.status), r.contentHash, r.originalDirectory);
     }
     static Screenshot read(const FieldReader &f)
     {
-        return Screenshot{f.optionalInt64(0), f.optionalInt64(1),   f.text(2),         f.text(3),
-                          f.text(4),          f.date(5),            f.optionalDate(6), f.optionalInt(7),
-                          f.optionalInt(8),   f.optionalText(9),    f.optionalText(10), f.text(11),
-                          f.text(12),         f.optionalText(13),
+        return Screenshot{f.optionalInt64(0),
+                          f.optionalInt64(1),
+                          f.text(2),
+                          f.text(3),
+                          f.text(4),
+                          f.date(5),
+                          f.optionalDate(6),
+                          f.optionalInt(7),
+                          f.optionalInt(8),
+                          f.optionalText(9),
+                          f.optionalText(10),
+                          f.text(11),
+                          f.text(12),
+                          f.optionalText(13),
                           f.enumeration(14, &screenshotStatusFromString, "ScreenshotStatus"),
-                          f.text(15),         f.optionalText(16)};
+                          f.text(15),
+                          f.optionalText(16)};
     }
 };
 
-template <>
-struct Traits<RenameLogEntry> {
+template <> struct Traits<RenameLogEntry> {
     static constexpr const char *type = "RenameLogEntry";
     static constexpr std::array<const char *, 7> columns{"id", "screenshotId", "fromName", "toName",
                                                          "at", "source",       "batchId"};
@@ -141,13 +164,14 @@ struct Traits<RenameLogEntry> {
     }
     static RenameLogEntry read(const FieldReader &f)
     {
-        return RenameLogEntry{f.optionalInt64(0), f.int64(1), f.text(2), f.text(3), f.date(4),
-                              f.enumeration(5, &renameSourceFromString, "RenameSource"), f.optionalText(6)};
+        return RenameLogEntry{f.optionalInt64(0), f.int64(1),
+                              f.text(2),          f.text(3),
+                              f.date(4),          f.enumeration(5, &renameSourceFromString, "RenameSource"),
+                              f.optionalText(6)};
     }
 };
 
-template <>
-struct Traits<WatchedFolder> {
+template <> struct Traits<WatchedFolder> {
     static constexpr const char *type = "WatchedFolder";
     static constexpr std::array<const char *, 7> columns{
         "id", "path", "bookmark", "allImages", "autoFile", "destinationBookmark", "addedAt"};
@@ -167,17 +191,16 @@ struct Traits<WatchedFolder> {
     }
 };
 
-template <>
-struct Traits<Job> {
+template <> struct Traits<Job> {
     static constexpr const char *type = "Job";
-    static constexpr std::array<const char *, 10> columns{"id",    "screenshotId", "path",  "plannedPath",
-                                                          "kind",  "state",        "attempts", "error",
-                                                          "createdAt", "updatedAt"};
+    static constexpr std::array<const char *, 10> columns{
+        "id",    "screenshotId", "path",  "plannedPath", "kind",
+        "state", "attempts",     "error", "createdAt",   "updatedAt"};
 
     static void bind(db::Statement &s, const Job &r)
     {
-        s.bindAll(r.id, r.screenshotId, r.path, r.plannedPath, toString(r.kind), toString(r.state), r.attempts,
-                  r.error, r.createdAt, r.updatedAt);
+        s.bindAll(r.id, r.screenshotId, r.path, r.plannedPath, toString(r.kind), toString(r.state),
+                  r.attempts, r.error, r.createdAt, r.updatedAt);
     }
     static Job read(const FieldReader &f)
     {
@@ -194,11 +217,9 @@ struct Traits<Job> {
     }
 };
 
-template <typename Record>
-using ColumnMap = std::array<int, Traits<Record>::columns.size()>;
+template <typename Record> using ColumnMap = std::array<int, Traits<Record>::columns.size()>;
 
-template <typename Record>
-ColumnMap<Record> mapColumns(const db::Statement &statement)
+template <typename Record> ColumnMap<Record> mapColumns(const db::Statement &statement)
 {
     ColumnMap<Record> map;
     map.fill(-1);
@@ -214,15 +235,13 @@ ColumnMap<Record> mapColumns(const db::Statement &statement)
     return map;
 }
 
-template <typename Record>
-Record readRow(const db::Statement &statement, const ColumnMap<Record> &map)
+template <typename Record> Record readRow(const db::Statement &statement, const ColumnMap<Record> &map)
 {
     return Traits<Record>::read(
         FieldReader(statement, map.data(), Traits<Record>::columns.data(), Traits<Record>::type));
 }
 
-template <typename Record>
-std::string quotedList(const char *separator, const char *suffix, std::size_t from)
+template <typename Record> std::string quotedList(const char *separator, const char *suffix, std::size_t from)
 {
     std::string out;
     for (std::size_t i = from; i < Traits<Record>::columns.size(); ++i) {
@@ -237,33 +256,30 @@ std::string quotedList(const char *separator, const char *suffix, std::size_t fr
     return out;
 }
 
-template <typename Record>
-const std::string &insertSql()
+template <typename Record> const std::string &insertSql()
 {
     static const std::string sql = [] {
         std::string placeholders;
         for (std::size_t i = 0; i < Traits<Record>::columns.size(); ++i)
             placeholders += i ? ", ?" : "?";
-        return std::string("INSERT INTO \"") + Record::tableName + "\" (" + quotedList<Record>(", ", nullptr, 0)
-               + ") VALUES (" + placeholders + ")";
+        return std::string("INSERT INTO \"") + Record::tableName + "\" (" +
+               quotedList<Record>(", ", nullptr, 0) + ") VALUES (" + placeholders + ")";
     }();
     return sql;
 }
 
 // Parameters keep the insert's numbering (?1 is the id), so one bind serves both;
 // the id itself is not set, which would make SQLite re-check every child row.
-template <typename Record>
-const std::string &updateSql()
+template <typename Record> const std::string &updateSql()
 {
-    static const std::string sql = std::string("UPDATE \"") + Record::tableName + "\" SET "
-                                   + quotedList<Record>(", ", " = ?", 1) + " WHERE \"id\" = ?1";
+    static const std::string sql = std::string("UPDATE \"") + Record::tableName + "\" SET " +
+                                   quotedList<Record>(", ", " = ?", 1) + " WHERE \"id\" = ?1";
     return sql;
 }
 
 } // namespace
 
-template <typename Record>
-QList<Record> fetchAll(db::Statement &statement)
+template <typename Record> QList<Record> fetchAll(db::Statement &statement)
 {
     QList<Record> records;
     if (!statement.step())
@@ -275,8 +291,7 @@ QList<Record> fetchAll(db::Statement &statement)
     return records;
 }
 
-template <typename Record>
-std::optional<Record> fetchOne(db::Statement &statement)
+template <typename Record> std::optional<Record> fetchOne(db::Statement &statement)
 {
     if (!statement.step())
         return std::nullopt;
@@ -290,8 +305,7 @@ std::optional<QString> firstText(db::Statement &statement)
     return statement.text(0);
 }
 
-template <typename Record>
-void insert(db::Connection &connection, Record &record)
+template <typename Record> void insert(db::Connection &connection, Record &record)
 {
     db::Statement statement(connection, insertSql<Record>());
     Traits<Record>::bind(statement, record);
@@ -299,8 +313,7 @@ void insert(db::Connection &connection, Record &record)
     record.id = connection.lastInsertRowId();
 }
 
-template <typename Record>
-void updateAllColumns(db::Connection &connection, const Record &record)
+template <typename Record> void updateAllColumns(db::Connection &connection, const Record &record)
 {
     if (!record.id)
         throw StoreError::recordNotFound(QLatin1String(Record::tableName), QStringLiteral("(none)"));

@@ -20,8 +20,8 @@ void upsert(db::Connection &connection, qint64 id, const QString &name,
 {
     if (recognizedText) {
         remove(connection, id);
-        db::Statement insert(connection,
-                             "INSERT INTO screenshot_fts(rowid, name, recognizedText, tags) VALUES (?, ?, ?, ?)");
+        db::Statement insert(
+            connection, "INSERT INTO screenshot_fts(rowid, name, recognizedText, tags) VALUES (?, ?, ?, ?)");
         insert.bindAll(id, name, *recognizedText, tags);
         insert.run();
         return;
@@ -34,8 +34,8 @@ void upsert(db::Connection &connection, qint64 id, const QString &name,
             count = query.int64(0);
     }
     if (count < 1) {
-        db::Statement insert(connection,
-                             "INSERT INTO screenshot_fts(rowid, name, recognizedText, tags) VALUES (?, ?, '', ?)");
+        db::Statement insert(
+            connection, "INSERT INTO screenshot_fts(rowid, name, recognizedText, tags) VALUES (?, ?, '', ?)");
         insert.bindAll(id, name, tags);
         insert.run();
     } else {

@@ -74,6 +74,32 @@ Store::Store(std::unique_ptr<db::Database> writer) : m_writer(std::move(writer))
 
 Store::~Store() = default;
 
+bool Store::quickCheck()
+{
+    bool ok = false;
+    try {
+        ok = m_writer->read([](db::Connection &c) {
+            db::Statement query(c, "PRAGMA quick_check");
+            QStringList lines;
+            while (query.step())
+                lines.append(query.text(0));
+            return lines == QStringList{QStringLiteral("ok")};
+        });
+    } catch (const StoreError &) {
+        // Too damaged to be checked at all.
+        if (!m_writer->damaged())
+            throw;
+    }
+    if (!ok)
+        m_writer->markDamaged();
+    return ok;
+}
+
+bool Store::damaged() const
+{
+    return m_writer->damaged();
+}
+
 std::shared_ptr<Store> Store::openStore(const QString &path)
 {
     makeFolders(QFileInfo(path).absolutePath());

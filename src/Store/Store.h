@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <utility>
 
 namespace store {
 
@@ -35,6 +36,13 @@ public:
     static std::shared_ptr<Store> inMemoryStore();
 
     ~Store();
+
+    // SQLite's quick_check over the whole file (slow on a large library: call
+    // it off the main thread). A damaged file makes the store damaged().
+    bool quickCheck();
+    // Whether the file was found damaged, by quickCheck() or by SQLite's
+    // answer to any call; every write is refused from then on.
+    bool damaged() const;
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 
@@ -56,6 +64,11 @@ public:
 
     // `screenshot` must have no id; returns it with its new id.
     Screenshot insertScreenshot(Screenshot screenshot);
+    // All or nothing: inserts the screenshot (no id) and a queued job for it on
+    // its path, so no run can end with a pending row that no job will finish.
+    std::pair<Screenshot, Job> insertScreenshotWithJob(Screenshot screenshot, JobKind kind);
+    // Pending screenshots no job refers to, by id.
+    QList<Screenshot> pendingScreenshotsWithoutJob() const;
     // Writes every field into the row with the record's id (recordNotFound if none).
     void updateScreenshot(const Screenshot &screenshot);
     // Every row on `path` becomes missing and gives the path up ("missing:<id>:<path>").

@@ -12,7 +12,10 @@ StoreError StoreError::database(int code, const QString &message)
     return StoreError(Kind::database, code, message);
 }
 
-StoreError StoreError::decoding(const QString &message) { return StoreError(Kind::decoding, 0, message); }
+StoreError StoreError::decoding(const QString &message)
+{
+    return StoreError(Kind::decoding, 0, message);
+}
 
 StoreError StoreError::recordNotFound(const QString &table, const QString &id)
 {

@@ -17,8 +17,9 @@ const QString missing = toString(ScreenshotStatus::missing);
 // so the unique path column lets another row take it.
 void vacatePath(db::Connection &connection, const QString &path, std::optional<qint64> spare)
 {
-    db::Statement statement(connection, "UPDATE screenshot SET status = ?, path = 'missing:' || id || ':' || path\n"
-                                        "WHERE path = ? AND (? IS NULL OR id != ?)");
+    db::Statement statement(connection,
+                            "UPDATE screenshot SET status = ?, path = 'missing:' || id || ':' || path\n"
+                            "WHERE path = ? AND (? IS NULL OR id != ?)");
     statement.bindAll(missing, path, spare, spare);
     statement.run();
 }
@@ -55,7 +56,8 @@ std::optional<Screenshot> Store::screenshotWithContentHash(const QString &conten
 QList<Screenshot> Store::recentNamed(int limit) const
 {
     return m_writer->read([&](db::Connection &c) {
-        db::Statement query(c, "SELECT * FROM screenshot WHERE status IN (?, ?) ORDER BY processedAt DESC LIMIT ?");
+        db::Statement query(
+            c, "SELECT * FROM screenshot WHERE status IN (?, ?) ORDER BY processedAt DESC LIMIT ?");
         query.bindAll(named, fallbackNamed, limit);
         return rows::fetchAll<Screenshot>(query);
     });
@@ -64,11 +66,12 @@ QList<Screenshot> Store::recentNamed(int limit) const
 QList<Screenshot> Store::screenshotsInBatch(const QString &batchId) const
 {
     return m_writer->read([&](db::Connection &c) {
-        db::Statement query(c, "SELECT screenshot.* FROM screenshot\n"
-                               "WHERE screenshot.status IN ('named', 'fallbackNamed')\n"
-                               "  AND (SELECT batchId FROM rename_log WHERE rename_log.screenshotId = screenshot.id\n"
-                               "       ORDER BY rename_log.id DESC LIMIT 1) = ?\n"
-                               "ORDER BY screenshot.id");
+        db::Statement query(
+            c, "SELECT screenshot.* FROM screenshot\n"
+               "WHERE screenshot.status IN ('named', 'fallbackNamed')\n"
+               "  AND (SELECT batchId FROM rename_log WHERE rename_log.screenshotId = screenshot.id\n"
+               "       ORDER BY rename_log.id DESC LIMIT 1) = ?\n"
+               "ORDER BY screenshot.id");
         query.bindAll(batchId);
         return rows::fetchAll<Screenshot>(query);
     });
@@ -77,7 +80,8 @@ QList<Screenshot> Store::screenshotsInBatch(const QString &batchId) const
 std::optional<QString> Store::latestBatchId() const
 {
     return m_writer->read([&](db::Connection &c) {
-        db::Statement query(c, "SELECT batchId FROM rename_log WHERE batchId IS NOT NULL ORDER BY id DESC LIMIT 1");
+        db::Statement query(
+            c, "SELECT batchId FROM rename_log WHERE batchId IS NOT NULL ORDER BY id DESC LIMIT 1");
         return rows::firstText(query);
     });
 }
@@ -108,6 +112,29 @@ Screenshot Store::insertScreenshot(Screenshot screenshot)
     });
 }
 
+std::pair<Screenshot, Job> Store::insertScreenshotWithJob(Screenshot screenshot, JobKind kind)
+{
+    return m_writer->write([&](db::Connection &c) {
+        Screenshot saved = screenshot;
+        rows::insert(c, saved);
+        const QDateTime now = QDateTime::currentDateTimeUtc();
+        Job job{std::nullopt,     saved.id, saved.path,   std::nullopt, kind,
+                JobState::queued, 0,        std::nullopt, now,          now};
+        rows::insert(c, job);
+        return std::pair{saved, job};
+    });
+}
+
+QList<Screenshot> Store::pendingScreenshotsWithoutJob() const
+{
+    return m_writer->read([&](db::Connection &c) {
+        db::Statement query(c, "SELECT * FROM screenshot WHERE status = ? AND NOT EXISTS\n"
+                               "  (SELECT 1 FROM job WHERE job.screenshotId = screenshot.id) ORDER BY id");
+        query.bindAll(toString(ScreenshotStatus::pending));
+        return rows::fetchAll<Screenshot>(query);
+    });
+}
+
 void Store::updateScreenshot(const Screenshot &screenshot)
 {
     m_writer->write([&](db::Connection &c) { rows::updateAllColumns(c, screenshot); });
@@ -129,7 +156,8 @@ void Store::deleteScreenshot(qint64 id)
 }
 
 Screenshot Store::recordRename(Screenshot screenshot, const QString &fromName, const QString &toName,
-                               const QDateTime &at, RenameSource source, const std::optional<QString> &batchId,
+                               const QDateTime &at, RenameSource source,
+                               const std::optional<QString> &batchId,
                                const std::optional<QString> &recognizedText)
 {
     return m_writer->write([&](db::Connection &c) {
@@ -142,8 +170,8 @@ Screenshot Store::recordRename(Screenshot screenshot, const QString &fromName, c
             rows::insert(c, saved);
         RenameLogEntry entry{std::nullopt, *saved.id, fromName, toName, at, source, batchId};
         rows::insert(c, entry);
-        searchindex::upsert(c, *saved.id, searchindex::nameWithoutExtension(saved.currentName), recognizedText,
-                            saved.tags);
+        searchindex::upsert(c, *saved.id, searchindex::nameWithoutExtension(saved.currentName),
+                            recognizedText, saved.tags);
         return saved;
     });
 }
@@ -151,8 +179,16 @@ Screenshot Store::recordRename(Screenshot screenshot, const QString &fromName, c
 Job Store::enqueueJob(std::optional<qint64> screenshotId, const QString &path, JobKind kind)
 {
     return m_writer->write([&](db::Connection &c) {
-        Job job{std::nullopt, screenshotId, path,           std::nullopt, kind, JobState::queued, 0, std::nullopt,
-                QDateTime::currentDateTimeUtc(), QDateTime::currentDateTimeUtc()};
+        Job job{std::nullopt,
+                screenshotId,
+                path,
+                std::nullopt,
+                kind,
+                JobState::queued,
+                0,
+                std::nullopt,
+                QDateTime::currentDateTimeUtc(),
+                QDateTime::currentDateTimeUtc()};
         rows::insert(c, job);
         return job;
     });

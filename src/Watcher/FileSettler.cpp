@@ -14,6 +14,15 @@ std::optional<qint64> FileSettler::fileSize(const QUrl &file)
     return status->size;
 }
 
+bool FileSettler::settledAlready(const QUrl &file, Clock::duration stablePeriod, const Timing &timing)
+{
+    const std::optional<platform::files::FileStatus> status = platform::files::status(file.path());
+    if (!status)
+        return false;
+    const auto quietFor = std::chrono::milliseconds(status->changeTime.msecsTo(timing.wallNow()));
+    return status->size > 0 && quietFor >= watcherDebounce + stablePeriod;
+}
+
 bool FileSettler::waitUntilSettled(const QUrl &file, Clock::duration stablePeriod,
                                    Clock::duration pollInterval, Clock::duration timeLimit,
                                    const Timing &timing)
@@ -34,11 +43,9 @@ bool FileSettler::waitUntilSettled(const QUrl &file, Clock::duration stablePerio
     // delivered right after the debounce is polled: a writer may only have
     // paused. A change time in the future proves nothing.
     if (timing.now() < deadline) {
-        const std::optional<platform::files::FileStatus> status = platform::files::status(file.path());
-        if (!status)
+        if (!platform::files::status(file.path()))
             return false;
-        const auto quietFor = std::chrono::milliseconds(status->changeTime.msecsTo(timing.wallNow()));
-        if (status->size > 0 && quietFor >= watcherDebounce + stablePeriod)
+        if (settledAlready(file, stablePeriod, timing))
             return true;
     }
     for (;;) {

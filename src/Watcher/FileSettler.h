@@ -43,6 +43,9 @@ public:
     // size cannot be read, or the limit is not positive.
     static bool waitUntilSettled(const QUrl &file, Clock::duration stablePeriod, Clock::duration pollInterval,
                                  Clock::duration timeLimit, const Timing &timing = {});
+    // The first look of waitUntilSettled alone, without waiting: whether the
+    // file is non-empty and has been quiet long enough to settle at once.
+    static bool settledAlready(const QUrl &file, Clock::duration stablePeriod, const Timing &timing = {});
 };
 
 } // namespace watcher

@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 
 #include <algorithm>
 #include <vector>
@@ -83,6 +84,20 @@ void FolderWatcher::stop()
     m_events.finish();
 }
 
+void FolderWatcher::relist()
+{
+    std::lock_guard lock(m_control);
+    m_relist = true;
+    if (m_source)
+        m_source->wake();
+}
+
+std::optional<QString> FolderWatcher::lost() const
+{
+    std::lock_guard lock(m_lostMutex);
+    return m_lost;
+}
+
 void FolderWatcher::run()
 {
     // Only this thread touches the pending deliveries, so they need no lock.
@@ -90,6 +105,17 @@ void FolderWatcher::run()
     const auto schedule = [&](const QString &name) {
         if (isWatchedName(name))
             pending.insert(name, Clock::now() + m_debounce);
+    };
+    QSet<QByteArray> reportedNames;
+    const auto reportUndecodable = [&](const QList<QByteArray> &names) {
+        for (const QByteArray &raw : names) {
+            if (reportedNames.contains(raw))
+                continue;
+            reportedNames.insert(raw);
+            qCWarning(platform::log::pipeline(), "skipped %s in %s: its name is not valid UTF-8",
+                      qUtf8Printable(platform::log::privateValue(QString::fromUtf8(raw))),
+                      qUtf8Printable(platform::log::privateValue(m_resolvedFolderPath)));
+        }
     };
 
     while (!m_stopRequested) {
@@ -103,12 +129,24 @@ void FolderWatcher::run()
         if (m_stopRequested)
             break;
 
-        if (batch.overflowed) {
-            qCWarning(platform::log::pipeline()) << "watcher lost file events; looking at the folder again";
-            const QStringList names = QDir(m_resolvedFolderPath).entryList(QDir::Files | QDir::Hidden);
-            for (const QString &name : names)
-                schedule(name);
+        if (batch.folderLost) {
+            {
+                std::lock_guard lock(m_lostMutex);
+                m_lost = batch.folderLost;
+            }
+            m_events.finish();
+            return;
         }
+        const bool relisting = m_relist.exchange(false);
+        if (batch.overflowed)
+            qCWarning(platform::log::pipeline()) << "watcher lost file events; looking at the folder again";
+        if (batch.overflowed || relisting) {
+            QList<QByteArray> undecodable;
+            for (const QString &name : platform::files::childNames(m_resolvedFolderPath, &undecodable))
+                schedule(name);
+            reportUndecodable(undecodable);
+        }
+        reportUndecodable(batch.undecodableNames);
         for (const platform::DirectoryEvents::Event &event : batch.events)
             if (!event.isDirectory)
                 schedule(event.name);

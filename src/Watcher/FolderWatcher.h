@@ -9,6 +9,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <thread>
 
@@ -61,6 +62,13 @@ public:
     // Ends watching, drops every pending delivery and finishes events().
     void stop();
 
+    // Delivers every file in the folder once more, as after lost events: for
+    // files that arrived while nothing watched it.
+    void relist();
+    // Why the folder stopped being watched on its own (deleted, moved,
+    // unmounted); events() has finished then. None while it is watched.
+    std::optional<QString> lost() const;
+
     QUrl folder() const { return m_folder; }
     QString resolvedFolderPath() const { return m_resolvedFolderPath; }
     UrlStream &events() { return m_events; }
@@ -77,6 +85,9 @@ private:
     bool m_stopped = false;
     std::unique_ptr<platform::DirectoryEvents> m_source;
     std::atomic<bool> m_stopRequested = false;
+    std::atomic<bool> m_relist = false;
+    mutable std::mutex m_lostMutex;
+    std::optional<QString> m_lost;
     std::thread m_thread;
 };
 

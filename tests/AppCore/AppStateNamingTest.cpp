@@ -4,6 +4,7 @@
 #include "AppCore/LibraryModel.h"
 #include "Namer/FakeModelServer.h"
 #include "Pipeline/FileOps.h"
+#include "Platform/Bookmarks.h"
 #include "Platform/Trash.h"
 #include "Support/TemporaryHome.h"
 
@@ -401,6 +402,8 @@ TEST_F(PileTest, thePileIsTheFirstAvailableFoldersNeverRenamedScreenshots)
     EXPECT_EQ(before.result(), std::nullopt);
     EXPECT_EQ(state->restoreAllOriginalNamesAction().result(), (std::pair<qint64, qint64>(0, 0)));
 
+    // Paused, the start's look at the folders names none of these young files.
+    state->setIsPaused(true);
     ASSERT_TRUE(startAndWait(*state));
     auto scanned = state->scanPiles();
     ASSERT_TRUE(QTest::qWaitFor([&] { return scanned.isFinished(); }, 5000));
@@ -620,4 +623,68 @@ TEST_F(AppStateNamingTest, aCancelledFolderPanelChangesNothing)
     EXPECT_EQ(state->folders(), QList<store::WatchedFolder>{folder});
     EXPECT_TRUE(state->isWatching(*folder.id));
     EXPECT_EQ(state->destinationName(folder), std::nullopt);
+}
+
+// Screenshots that arrived while the program was down are named at start.
+TEST_F(AppStateNamingTest, screenshotsThatArrivedWhileStoppedAreNamedAtStart)
+{
+    openLibrary()->upsertWatchedFolder(watched(), platform::bookmarks::create(QUrl::fromLocalFile(watched())),
+                                       false);
+    QStringList arrived;
+    for (int index = 1; index <= 3; ++index)
+        arrived.append(dropScreenshot(watched(), index));
+
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 3 && !state->isNaming(); }, kNamingTimeoutMs));
+    for (const QString &file : arrived)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+// A watched folder that is moved away or deleted becomes unavailable with a
+// log line saying why; made again, it is watched again, and what arrived in
+// the meantime is named.
+TEST_F(AppStateNamingTest, aFolderThatGoesAwayIsUnavailableUntilItIsBackThenItsFilesAreNamed)
+{
+    const qint64 id = *openLibrary()
+                           ->upsertWatchedFolder(
+                               watched(), platform::bookmarks::create(QUrl::fromLocalFile(watched())), false)
+                           .id;
+    appcore::AppStateOptions stateOptions = options();
+    stateOptions.folderRetryInterval = std::chrono::milliseconds(200);
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    ASSERT_TRUE(state->isWatching(id));
+
+    const struct {
+        const char *name;
+        std::function<bool(const QString &)> takeAway;
+        QString why;
+    } cases[] = {
+        {"moved",
+         [](const QString &folder) { return QDir().rename(folder, folder + QStringLiteral("-moved")); },
+         QStringLiteral("it was moved")},
+        {"deleted", [](const QString &folder) { return QDir(folder).removeRecursively(); },
+         QStringLiteral("it was deleted")},
+    };
+    int named = 0;
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        ASSERT_TRUE(c.takeAway(watched()));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->unavailableFolderIDs().contains(id); }, 10000));
+        EXPECT_FALSE(state->isWatching(id));
+        EXPECT_EQ(log.count(QStringLiteral("watched folder %1 (<private>) is unavailable: ").arg(id) + c.why),
+                  1)
+            << log.captured().join(u'\n').toStdString();
+
+        ASSERT_TRUE(QDir().mkpath(watched()));
+        const QString arrived = dropScreenshot(watched(), ++named);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->isWatching(id); }, 10000));
+        EXPECT_FALSE(state->unavailableFolderIDs().contains(id));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->recent().size() == named && !state->isNaming(); },
+                                    kNamingTimeoutMs));
+        EXPECT_FALSE(QFileInfo::exists(arrived));
+    }
 }

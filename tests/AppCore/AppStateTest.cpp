@@ -416,3 +416,52 @@ TEST_F(AppStateTest, theLibraryModelHeldBeforeStartStaysValidUntilViewsRebound)
     // Released afterwards, not kept for the life of the state.
     EXPECT_TRUE(QTest::qWaitFor([&] { return before.isNull() && beforeSearch.isNull(); }, 5000));
 }
+
+// A library whose pages were damaged on disk: the start says so, naming the
+// file and the newest backup beside it, and then writes nothing to the
+// library and renames nothing.
+TEST_F(AppStateTest, aDamagedLibraryIsReportedWithItsBackupAndNothingIsWrittenOrRenamed)
+{
+    {
+        auto library = openLibrary();
+        library->upsertWatchedFolder(watched(), platform::bookmarks::create(QUrl::fromLocalFile(watched())),
+                                     false);
+        for (int i = 0; i < 400; ++i) {
+            store::Screenshot row;
+            row.path = watched() + QStringLiteral("/gone-%1.png").arg(i);
+            row.originalName = row.currentName = QFileInfo(row.path).fileName();
+            row.contentHash = QString(64, QChar(u'a' + i % 26));
+            row.createdAt = QDateTime::currentDateTimeUtc();
+            library->insertScreenshot(row);
+        }
+    }
+    const QString directory = QFileInfo(libraryPath()).absolutePath();
+    const QString older = directory + QStringLiteral("/Plimrook-backup-2026-01-02T10-00-00Z.sqlite");
+    const QString newer = directory + QStringLiteral("/Plimrook-backup-2026-03-04T10-00-00Z.sqlite");
+    ASSERT_TRUE(QFile::copy(libraryPath(), older));
+    ASSERT_TRUE(QFile::copy(libraryPath(), newer));
+    {
+        // The rows written last fill the file's end: garbage over its last half.
+        QFile file(libraryPath());
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        const qint64 pageSize = 4096;
+        const qint64 pages = file.size() / pageSize;
+        ASSERT_GT(pages, 8);
+        ASSERT_TRUE(file.seek(pages / 2 * pageSize));
+        file.write(QByteArray((pages - pages / 2) * pageSize, '\x5a'));
+    }
+    const QByteArray damaged = testsupport::readFile(libraryPath());
+    const QString shot = dropScreenshot(watched(), 1);
+
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    EXPECT_EQ(state->lastError(),
+              QStringLiteral("The Plimvale library at ") + libraryPath() +
+                  QStringLiteral(" is damaged. Plimvale stopped renaming screenshots and writes "
+                                 "nothing more to it. A backup lies beside it: ") +
+                  newer);
+    state.reset();
+    EXPECT_EQ(testsupport::readFile(libraryPath()), damaged);
+    EXPECT_EQ(QFileInfo(libraryPath() + QStringLiteral("-wal")).size(), 0);
+    EXPECT_TRUE(QFileInfo::exists(shot));
+}

@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sys/stat.h>
 
 using indexer::ThumbnailCache;
 using testing_support::halves;
@@ -287,6 +288,13 @@ TEST_F(ThumbnailCacheTest, KeepsNoMoreThanTheLimitInMemory)
 TEST_F(ThumbnailCacheTest, AnUnreadableSourceGivesNothingAndIsTriedAgain)
 {
     QStringList paths = unreadableImageFiles(m_temp);
+    // A name swapped for a link to a device or to a FIFO is neither read nor waited on.
+    const QString device = m_temp.filePath(QStringLiteral("device.png"));
+    ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), device));
+    const QString fifo = m_temp.filePath(QStringLiteral("fifo.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    paths.prepend(device);
+    paths.prepend(fifo);
     ThumbnailCache cache(folder(), limit, counted());
     int expectedRenders = 0;
     auto check = [&](const QUrl &source) {

@@ -1,6 +1,6 @@
+#include "Namer/ModelNamers.h"
 #include "FakeModelServer.h"
 #include "Namer/HeuristicNamer.h"
-#include "Namer/ModelNamers.h"
 #include "Namer/ModelStatus.h"
 
 #include <QImage>
@@ -37,8 +37,8 @@ protected:
     NamingInput inputWithText(bool variation = false) const
     {
         NamingInput input;
-        input.text = RecognizedTextResult({{QStringLiteral("Pull request #42"), 0.05, 0.1},
-                                           {QStringLiteral("github.com"), 0.02, 0.0}});
+        input.text = RecognizedTextResult(
+            {{QStringLiteral("Pull request #42"), 0.05, 0.1}, {QStringLiteral("github.com"), 0.02, 0.0}});
         input.variation = variation;
         return input;
     }
@@ -74,9 +74,10 @@ TEST_F(ModelNamers, ImageAndTextRequestCarriesInstructionsPromptImageSchemaAndOp
     input.imageURL = QUrl::fromLocalFile(path);
     const NamingOutput output = namer::ImageAndTextNamer(1024, config()).name(input);
 
-    const NamingOutput expected{NamerKind::imageAndText, QStringLiteral("GitHub pull request review"),
-                                QStringLiteral("code"), {QStringLiteral("github"), QStringLiteral("review")},
-                                QStringLiteral("Safari"), false};
+    const NamingOutput expected{
+        NamerKind::imageAndText,  QStringLiteral("GitHub pull request review"),
+        QStringLiteral("code"),   {QStringLiteral("github"), QStringLiteral("review")},
+        QStringLiteral("Safari"), false};
     EXPECT_EQ(output, expected);
 
     const QJsonObject chat = lastChat();
@@ -109,9 +110,11 @@ TEST_F(ModelNamers, ImageAndTextRequestCarriesInstructionsPromptImageSchemaAndOp
               (QJsonArray{QStringLiteral("receipt"), QStringLiteral("code"), QStringLiteral("chat"),
                           QStringLiteral("chart"), QStringLiteral("error"), QStringLiteral("design"),
                           QStringLiteral("document"), QStringLiteral("other")}));
-    EXPECT_EQ(properties.value(QStringLiteral("tags")).toObject().value(QStringLiteral("maxItems")).toInt(), 5);
-    EXPECT_EQ(properties.value(QStringLiteral("title")).toObject().value(QStringLiteral("description")).toString(),
-              QStringLiteral("What the screenshot shows, as a title of 3 to 7 words with no punctuation"));
+    EXPECT_EQ(properties.value(QStringLiteral("tags")).toObject().value(QStringLiteral("maxItems")).toInt(),
+              5);
+    EXPECT_EQ(
+        properties.value(QStringLiteral("title")).toObject().value(QStringLiteral("description")).toString(),
+        QStringLiteral("What the screenshot shows, as a title of 3 to 7 words with no punctuation"));
     EXPECT_EQ(format.value(QStringLiteral("required")).toArray(),
               (QJsonArray{QStringLiteral("title"), QStringLiteral("category"), QStringLiteral("tags"),
                           QStringLiteral("app"), QStringLiteral("hasSensitiveData")}));
@@ -168,16 +171,17 @@ TEST_F(ModelNamers, NamesFromAWorkerThreadWithoutAnEventLoop)
 TEST_F(ModelNamers, BadAnswersAndBadServersBecomeErrors)
 {
     using Reply = FakeModelServer::Reply;
-    auto chatReply = [](Reply reply) {
-        return [reply](const FakeModelServer::Request &) { return reply; };
-    };
+    auto chatReply = [](Reply reply) { return [reply](const FakeModelServer::Request &) { return reply; }; };
     auto content = [](const QByteArray &json) {
-        QJsonObject answer{{QStringLiteral("message"),
-                            QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
-                                        {QStringLiteral("content"), QString::fromUtf8(json)}}},
-                           {QStringLiteral("done"), true}};
+        QJsonObject answer{
+            {QStringLiteral("message"), QJsonObject{{QStringLiteral("role"), QStringLiteral("assistant")},
+                                                    {QStringLiteral("content"), QString::fromUtf8(json)}}},
+            {QStringLiteral("done"), true}};
         return Reply{Reply::Mode::answer, 200, QJsonDocument(answer).toJson(QJsonDocument::Compact), false};
     };
+    const QByteArray kHugeAnswer =
+        FakeModelServer::answerJson(QString(1100 * 1024, u'a'), QStringLiteral("code"), {}, QString(), false);
+    const QString kTooLarge = QStringLiteral("The local model server's answer is too large");
     struct Case {
         const char *name;
         FakeModelServer::Handler handler;
@@ -187,21 +191,42 @@ TEST_F(ModelNamers, BadAnswersAndBadServersBecomeErrors)
     const Case cases[] = {
         {"category outside the eight",
          chatReply(content(FakeModelServer::answerJson(QStringLiteral("A"), QStringLiteral("invoice"), {},
-                                                        QString(), false))),
+                                                       QString(), false))),
          ModelError::Kind::badAnswer, QStringLiteral("Unexpected value \"invoice\" for ScreenshotCategory")},
-        {"missing field", chatReply(content(R"({"title":"A","category":"code","tags":[],"hasSensitiveData":false})")),
+        {"missing field",
+         chatReply(content(R"({"title":"A","category":"code","tags":[],"hasSensitiveData":false})")),
          ModelError::Kind::badAnswer, QStringLiteral("The model's answer has no \"app\"")},
-        {"wrong type", chatReply(content(R"({"title":"A","category":"code","tags":"x","app":"","hasSensitiveData":false})")),
-         ModelError::Kind::badAnswer, {}},
-        {"content not JSON", chatReply(content("Sure! Here is a name: Invoice")), ModelError::Kind::badAnswer, {}},
-        {"answer not JSON", chatReply({Reply::Mode::answer, 200, "{\"message\":", false}), ModelError::Kind::badAnswer, {}},
-        {"status 500", chatReply({Reply::Mode::answer, 500, R"({"error":"llama runner process has terminated"})", false}),
+        {"wrong type",
+         chatReply(
+             content(R"({"title":"A","category":"code","tags":"x","app":"","hasSensitiveData":false})")),
+         ModelError::Kind::badAnswer,
+         {}},
+        {"content not JSON",
+         chatReply(content("Sure! Here is a name: Invoice")),
+         ModelError::Kind::badAnswer,
+         {}},
+        {"answer not JSON",
+         chatReply({Reply::Mode::answer, 200, "{\"message\":", false}),
+         ModelError::Kind::badAnswer,
+         {}},
+        {"status 500",
+         chatReply({Reply::Mode::answer, 500, R"({"error":"llama runner process has terminated"})", false}),
          ModelError::Kind::serverError,
          QStringLiteral("The local model server answered 500: llama runner process has terminated")},
-        {"closed without answer", chatReply(FakeModelServer::Reply::of(Reply::Mode::closeWithoutAnswer)), ModelError::Kind::closed, {}},
-        {"not HTTP", chatReply(FakeModelServer::Reply::of(Reply::Mode::garbage)), ModelError::Kind::badAnswer, {}},
-        {"stall past the timeout", chatReply(FakeModelServer::Reply::of(Reply::Mode::stall)), ModelError::Kind::timedOut,
-         QStringLiteral("The local model server did not answer within 0.3 s")},
+        {"closed without answer",
+         chatReply(FakeModelServer::Reply::of(Reply::Mode::closeWithoutAnswer)),
+         ModelError::Kind::closed,
+         {}},
+        {"not HTTP",
+         chatReply(FakeModelServer::Reply::of(Reply::Mode::garbage)),
+         ModelError::Kind::badAnswer,
+         {}},
+        {"stall past the timeout", chatReply(FakeModelServer::Reply::of(Reply::Mode::stall)),
+         ModelError::Kind::timedOut, QStringLiteral("The local model server did not answer within 0.3 s")},
+        // The answer is one short object: a body over 1 MB is refused however it is sent.
+        {"answer over 1 MB", chatReply(content(kHugeAnswer)), ModelError::Kind::badAnswer, kTooLarge},
+        {"chunked answer over 1 MB", chatReply({Reply::Mode::answer, 200, content(kHugeAnswer).body, true}),
+         ModelError::Kind::badAnswer, kTooLarge},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -218,6 +243,21 @@ TEST_F(ModelNamers, BadAnswersAndBadServersBecomeErrors)
             }
         }
     }
+}
+
+TEST_F(ModelNamers, AnswersAreCutToTwoHundredCharactersAndFiveTags)
+{
+    QStringList tags;
+    for (int i = 0; i < 1000; ++i)
+        tags.append(QString::number(i) + QString(300, u't'));
+    server.setChatContent(QString::fromUtf8(FakeModelServer::answerJson(
+        QString(300, u'T'), QStringLiteral("code"), tags, QString(300, u'A'), false)));
+    const NamingOutput output = namer::TextOnlyNamer(config()).name(inputWithText());
+    EXPECT_EQ(output.title, QString(200, u'T'));
+    EXPECT_EQ(output.app, QString(200, u'A'));
+    ASSERT_EQ(output.tags.size(), 5);
+    for (int i = 0; i < 5; ++i)
+        EXPECT_EQ(output.tags[i], (QString::number(i) + QString(300, u't')).left(200));
 }
 
 TEST_F(ModelNamers, ModelNotPulledIsAServerError)
@@ -239,9 +279,10 @@ TEST_F(ModelNamers, HostsOffThisComputerAreRefusedBeforeConnecting)
 {
     const QString port = QString::number(server.port());
     // 0.0.0.0 and :: would reach the test server if they were tried.
-    const QString refused[] = {QStringLiteral("http://0.0.0.0:") + port, QStringLiteral("http://[::]:") + port,
-                               QStringLiteral("https://127.0.0.1:") + port, QStringLiteral("ftp://127.0.0.1:") + port,
-                               QStringLiteral("http://[fe80::1%25lo]:") + port};
+    const QString refused[] = {
+        QStringLiteral("http://0.0.0.0:") + port, QStringLiteral("http://[::]:") + port,
+        QStringLiteral("https://127.0.0.1:") + port, QStringLiteral("ftp://127.0.0.1:") + port,
+        QStringLiteral("http://[fe80::1%25lo]:") + port};
     for (const QString &host : refused) {
         SCOPED_TRACE(host.toStdString());
         platform::ModelConfig c = config();
@@ -259,7 +300,8 @@ TEST_F(ModelNamers, HostsOffThisComputerAreRefusedBeforeConnecting)
     }
     EXPECT_EQ(server.connections(), 0);
 
-    for (const char *host : {"http://localhost:1", "http://127.8.9.10:1", "http://[::1]:1", "http://LOCALHOST:1"}) {
+    for (const char *host :
+         {"http://localhost:1", "http://127.8.9.10:1", "http://[::1]:1", "http://LOCALHOST:1"}) {
         SCOPED_TRACE(host);
         EXPECT_NO_THROW(platform::loopbackEndpoint(QUrl(QString::fromUtf8(host))));
     }
@@ -279,10 +321,11 @@ TEST(MakeOutput, TakesTheAnswerAsItIsButTrimsTheApp)
         QString title;
         std::optional<QString> expectedApp;
     };
-    const Case cases[] = {{"spaces and newlines only", QStringLiteral(" \n\t "), QStringLiteral("T"), std::nullopt},
-                          {"empty", QString(), QStringLiteral("T"), std::nullopt},
-                          {"padded", QStringLiteral(" Safari "), QStringLiteral("T"), QStringLiteral("Safari")},
-                          {"empty title stays", QStringLiteral("Mail"), QString(), QStringLiteral("Mail")}};
+    const Case cases[] = {
+        {"spaces and newlines only", QStringLiteral(" \n\t "), QStringLiteral("T"), std::nullopt},
+        {"empty", QString(), QStringLiteral("T"), std::nullopt},
+        {"padded", QStringLiteral(" Safari "), QStringLiteral("T"), QStringLiteral("Safari")},
+        {"empty title stays", QStringLiteral("Mail"), QString(), QStringLiteral("Mail")}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         namer::GeneratedName answer;
@@ -292,8 +335,12 @@ TEST(MakeOutput, TakesTheAnswerAsItIsButTrimsTheApp)
         answer.app = c.app;
         answer.hasSensitiveData = true;
         const NamingOutput output = namer::makeOutput(answer, NamerKind::textOnly);
-        EXPECT_EQ(output, (NamingOutput{NamerKind::textOnly, c.title, QStringLiteral("chat"),
-                                        {QStringLiteral("Chat"), QStringLiteral("chat")}, c.expectedApp, true}));
+        EXPECT_EQ(output, (NamingOutput{NamerKind::textOnly,
+                                        c.title,
+                                        QStringLiteral("chat"),
+                                        {QStringLiteral("Chat"), QStringLiteral("chat")},
+                                        c.expectedApp,
+                                        true}));
     }
 }
 
@@ -306,12 +353,17 @@ TEST_F(ModelNamers, StatusFromTheServer)
         namer::ModelStatus expected;
     };
     const Case cases[] = {
-        {"vision model", {QStringLiteral("llama3.2:latest"), QStringLiteral("llava-phi3:latest")},
+        {"vision model",
+         {QStringLiteral("llama3.2:latest"), QStringLiteral("llava-phi3:latest")},
          {QStringLiteral("completion"), QStringLiteral("vision")},
          {true, std::nullopt, QStringLiteral("llava-phi3:latest"), 131072, true, true}},
-        {"text model", {QStringLiteral("llava-phi3:latest")}, {QStringLiteral("completion")},
+        {"text model",
+         {QStringLiteral("llava-phi3:latest")},
+         {QStringLiteral("completion")},
          {true, std::nullopt, QStringLiteral("llava-phi3:latest"), 131072, false, true}},
-        {"model not pulled", {QStringLiteral("llama3.2:latest")}, {},
+        {"model not pulled",
+         {QStringLiteral("llama3.2:latest")},
+         {},
          {false, QStringLiteral("modelNotReady"), std::nullopt, 4096, false, false}},
     };
     server.setContextLength(131072);
@@ -352,8 +404,14 @@ TEST_F(ModelNamers, RoutingFollowsTheStatus)
         NamerKind expected;
     };
     const Case cases[] = {
-        {"vision", {QStringLiteral("llava-phi3:latest")}, {QStringLiteral("completion"), QStringLiteral("vision")}, NamerKind::imageAndText},
-        {"no vision", {QStringLiteral("llava-phi3:latest")}, {QStringLiteral("completion")}, NamerKind::textOnly},
+        {"vision",
+         {QStringLiteral("llava-phi3:latest")},
+         {QStringLiteral("completion"), QStringLiteral("vision")},
+         NamerKind::imageAndText},
+        {"no vision",
+         {QStringLiteral("llava-phi3:latest")},
+         {QStringLiteral("completion")},
+         NamerKind::textOnly},
         {"unavailable", {}, {QStringLiteral("vision")}, NamerKind::heuristic},
     };
     for (const Case &c : cases) {

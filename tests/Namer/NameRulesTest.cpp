@@ -2,6 +2,7 @@
 #include "Namer/GraphemeText.h"
 #include "Namer/NameCleaner.h"
 #include "Namer/NameComposer.h"
+#include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>
 
@@ -401,6 +402,19 @@ TEST(NameComposer, ComposesNamerOutputs)
          {},
          NameTemplate::name,
          u"Pay now"_s},
+        // A model that copies a password or a code into its title or app.
+        {output(NamerKind::imageAndText, u"Login password: hunter2xyz login code 493817"_s),
+         {},
+         NameTemplate::name,
+         u"Login password login code"_s},
+        {output(NamerKind::textOnly, u"Inbox"_s, u"Vault password: hunter22"_s),
+         {},
+         NameTemplate::appName,
+         u"Vault password Inbox"_s},
+        {output(NamerKind::textOnly, u"Inbox"_s, u"482913"_s),
+         {{SensitiveFinding::Kind::oneTimeCode, u"482913"_s}},
+         NameTemplate::appName,
+         u"Inbox"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.output.title.toStdString() + " | " + toString(c.nameTemplate).toStdString());

@@ -3,8 +3,10 @@
 #include "../Namer/FakeModelServer.h"
 #include "../Namer/RenderedScreenshot.h"
 #include "Pipeline/FolderMatch.h"
+#include "Support/TmpfsMount.h"
 
 #include <QDeadlineTimer>
+#include <QDirIterator>
 #include <QImage>
 #include <QProcess>
 
@@ -83,6 +85,66 @@ TEST_F(CrashRecoveryTest, AKilledRunIsRetriedAtTheNextStart)
     EXPECT_TRUE(QFileInfo::exists(event.screenshot.path));
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_TRUE(m_store->jobsInStates({store::JobState::queued, store::JobState::running}).isEmpty());
+}
+
+// A run killed inside a move onto another file system, while copying or once
+// the copy is in place, leaves the screenshot filed exactly once after the
+// next start, and no hidden copy behind.
+TEST_F(CrashRecoveryTest, AMoveAcrossFileSystemsKilledAtEachStepEndsWithOneFile)
+{
+    FakeModelServer server;
+    server.setChatContent(QString::fromUtf8(
+        FakeModelServer::answerJson(u"Budget review"_s, u"document"_s, {}, QString(), false)));
+    const QString library = path(u"library/Plimrook.sqlite"_s);
+    m_pipeline.reset();
+    testsupport::TmpfsMount disk(path(u"disk"_s));
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.error().toStdString();
+
+    for (const char *step : {"copying", "linked"}) {
+        SCOPED_TRACE(step);
+        const QString watched = makeFolder(u"Screenshots-"_s + QString::fromLatin1(step));
+        const QString destination = disk.folder() + u"/Filed-"_s + QString::fromLatin1(step);
+        ASSERT_TRUE(QDir().mkpath(destination));
+        const QString file = QDir(watched).filePath(u"Screenshot 2026-12-16 at 10.00.00.png"_s);
+        // Large enough to take several chunks to copy.
+        QImage noise(1600, 1200, QImage::Format_RGB32);
+        for (int y = 0; y < noise.height(); ++y)
+            for (int x = 0; x < noise.width(); ++x)
+                noise.setPixel(x, y, qRgb((x * 7919 + y * 104729) % 251, (x * y) % 253, (x + y * 31) % 255));
+        ASSERT_TRUE(noise.save(file));
+
+        QProcess helper;
+        helper.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        helper.start(QStringLiteral(PLIM_CRASH_HELPER), {library, file, watched, server.url().toString(),
+                                                         destination, QString::fromLatin1(step)});
+        ASSERT_TRUE(helper.waitForFinished(60000));
+        ASSERT_EQ(helper.exitStatus(), QProcess::CrashExit) << helper.readAllStandardOutput().constData();
+
+        m_pipeline = makePipeline();
+        PipelineSettings settings = m_pipeline->settings();
+        settings.maxAge = 3600;
+        settings.settleFor = std::chrono::milliseconds(100);
+        m_pipeline->updateSettings(settings);
+        setNamer(std::make_shared<FakeNamer>(namer::NamerKind::textOnly,
+                                             output(u"Budget review"_s, u"document"_s)));
+        for (const QUrl &url : m_pipeline->recoverInterruptedJobs().result()) {
+            const PipelineEvent event = m_pipeline
+                                            ->handle(url, watchedFolderFor(url, m_store->watchedFolders()),
+                                                     QUrl::fromLocalFile(destination))
+                                            .result();
+            EXPECT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+        }
+
+        EXPECT_FALSE(QFileInfo::exists(file));
+        QStringList filed;
+        for (QDirIterator it(destination, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+             it.hasNext();)
+            filed.append(QFileInfo(it.next()).fileName());
+        EXPECT_EQ(filed, QStringList{u"Budget review.png"_s});
+        EXPECT_TRUE(m_store->jobsInStates({store::JobState::queued, store::JobState::running}).isEmpty());
+        m_pipeline.reset();
+    }
 }
 
 } // namespace

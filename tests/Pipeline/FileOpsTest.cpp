@@ -304,6 +304,7 @@ TEST_F(FileOpsTest, AMoveAcrossFileSystemsKeepsAttributesAndTimesAndLeavesNothin
 TEST_F(FileOpsTest, MonthFolderIsTheLocalMonthUnderTheDestination)
 {
     const QUrl destination = url(u"Filed/Screens"_s);
+    ASSERT_TRUE(QDir().mkpath(destination.path()));
     const QDateTime instant = QDateTime(QDate(2026, 2, 28), QTime(12, 0), Qt::UTC);
     struct Case {
         const char *zone;
@@ -326,8 +327,25 @@ TEST_F(FileOpsTest, MonthFolderIsTheLocalMonthUnderTheDestination)
         qputenv("TZ", savedZone);
     ::tzset();
 
+    // Only the month folder is ever made: a destination that is gone, or is
+    // not a folder, is reported as not available.
     ASSERT_TRUE(writeFile(path(u"Blocked"_s)));
-    EXPECT_THROW(FileOps::monthFolder(url(u"Blocked"_s), instant), platform::FileSystemError);
+    const struct {
+        QString destination;
+        QString reason;
+    } unavailable[] = {{u"Gone/Screens"_s, u"No such file or directory"_s},
+                       {u"Blocked"_s, u"Not a directory"_s}};
+    for (const auto &c : unavailable) {
+        SCOPED_TRACE(c.destination.toStdString());
+        try {
+            FileOps::monthFolder(url(c.destination), instant);
+            ADD_FAILURE() << "no error";
+        } catch (const platform::FileSystemError &error) {
+            EXPECT_EQ(error.description(), u"The destination folder "_s + path(c.destination) +
+                                               u" is not available ("_s + c.reason + u")"_s);
+        }
+    }
+    EXPECT_FALSE(QFileInfo::exists(path(u"Gone"_s)));
 }
 
 TEST_F(FileOpsTest, LastUsedDateFromTheAttributeElseALaterAccessTime)

@@ -280,6 +280,26 @@ TEST_F(PipelineRecoveryTest, ReturnsTheRetriedFilesInJobOrder)
     EXPECT_EQ(m_store->screenshotCount(), 0);
 }
 
+// A pending row without a job (a run that ended between the two) is handed
+// back to the road while its file lies at its path; a renamed row, or one
+// whose file is gone, is left alone.
+TEST_F(PipelineRecoveryTest, APendingRowWithoutAJobIsRetriedWhileItsFileIsThere)
+{
+    const QString folder = makeFolder(u"Screenshots"_s);
+    const store::Screenshot waiting = addShot(folder, u"waiting.png"_s, std::nullopt, "waiting pixels");
+    const store::Screenshot gone = addShot(folder, u"gone.png"_s, std::nullopt, "gone pixels");
+    ASSERT_TRUE(QFile::remove(gone.path));
+    store::Screenshot named = addShot(folder, u"named.png"_s, std::nullopt, "named pixels");
+    named.status = store::ScreenshotStatus::named;
+    m_store->updateScreenshot(named);
+
+    EXPECT_EQ(m_pipeline->recoverInterruptedJobs().result(), QList<QUrl>{QUrl::fromLocalFile(waiting.path)});
+    EXPECT_FALSE(m_store->screenshotById(*waiting.id));
+    EXPECT_EQ(m_store->screenshotById(*gone.id)->status, store::ScreenshotStatus::pending);
+    EXPECT_EQ(m_store->screenshotById(*named.id)->status, store::ScreenshotStatus::named);
+    EXPECT_TRUE(m_pipeline->recoverInterruptedJobs().result().isEmpty());
+}
+
 TEST_F(PipelineRecoveryTest, ARetriedFileFindsTheWatchedFolderItLiesIn)
 {
     const QString watched = makeFolder(u"Screenshots"_s);

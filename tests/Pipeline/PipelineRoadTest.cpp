@@ -7,16 +7,19 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/Files.h"
 #include "Support/QtPrinters.h"
+#include "Support/TmpfsMount.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
 
 #include <condition_variable>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using pipeline::FileOps;
@@ -386,6 +389,40 @@ TEST_F(RoadTest, FilesArrivingTogetherAreHandledOneAfterAnotherInArrivalOrder)
               dated(QStringLiteral("Weekly planning notes"), b.screenshot.path) + QStringLiteral(" 2"));
 }
 
+// Empty files that never settle do not hold up a normal file that arrived
+// after them: it is renamed while they still wait, and they end as never settled.
+TEST_F(RoadTest, EmptyFilesAheadOfANormalOneDoNotHoldItUp)
+{
+    settings.settleFor = 100ms;
+    settings.settleTimeout = 8s;
+    pipeline::PipelineOptions realTime = options();
+    realTime.settleTiming = {};
+    realTime.settlePollInterval = 50ms;
+    m_pipeline = std::make_unique<pipeline::Pipeline>(
+        m_store, settings, [] { return std::make_shared<namer::HeuristicNamer>(); }, [](const QUrl &) {},
+        realTime);
+
+    QList<QFuture<PipelineEvent>> empties;
+    QStringList emptyPaths;
+    for (const QString &name :
+         {QStringLiteral("Screenshot empty 1.png"), QStringLiteral("Screenshot empty 2.png")}) {
+        emptyPaths.append(QDir(m_watched).filePath(name));
+        ASSERT_TRUE(testsupport::writeFile(emptyPaths.last(), QByteArray()));
+        empties.append(
+            m_pipeline->handle(QUrl::fromLocalFile(emptyPaths.last()), std::nullopt, std::nullopt));
+    }
+    const QString normal = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage());
+    QFuture<PipelineEvent> named =
+        m_pipeline->handle(QUrl::fromLocalFile(normal), std::nullopt, std::nullopt);
+
+    const PipelineEvent event = named.result();
+    EXPECT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+    for (const QFuture<PipelineEvent> &empty : empties)
+        EXPECT_FALSE(empty.isFinished());
+    for (qsizetype i = 0; i < empties.size(); ++i)
+        EXPECT_EQ(empties[i].result(), PipelineEvent::skipped(emptyPaths[i], SkipReason::neverSettled));
+}
+
 // A folder that files into a destination sends the renamed file to the
 // destination's month folder and remembers where it came from.
 TEST_F(RoadTest, FilingMovesIntoTheDestinationsMonthFolder)
@@ -405,6 +442,83 @@ TEST_F(RoadTest, FilingMovesIntoTheDestinationsMonthFolder)
     EXPECT_FALSE(QFileInfo::exists(path));
     EXPECT_EQ(event.screenshot.originalDirectory, m_watched);
     EXPECT_EQ(m_store->screenshotById(*event.screenshot.id)->originalDirectory, m_watched);
+}
+
+// A queued screenshot whose name is swapped for a link (to a file outside
+// the folder, a FIFO, /dev/zero), before the road takes it up or just before
+// the move, is skipped as gone: nothing outside is marked, renamed or
+// recorded, and the road neither blocks nor spins.
+TEST_F(RoadTest, ANameSwappedForALinkIsSkippedAsGone)
+{
+    for (const char *swapAt : {"queued", "freeName"}) {
+        for (const char *kind : {"file", "fifo", "device"}) {
+            SCOPED_TRACE(std::string(swapAt) + " " + kind);
+            open(QString::fromLatin1(swapAt) + u'-' + QString::fromLatin1(kind));
+            const QString outside = QDir(m_root).filePath(QStringLiteral("outside.png"));
+            ASSERT_TRUE(plainImage(9).save(outside, "PNG"));
+            const QString fifo = QDir(m_root).filePath(QStringLiteral("pipe"));
+            ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+            const QString target = kind == std::string("file")   ? outside
+                                   : kind == std::string("fifo") ? fifo
+                                                                 : QStringLiteral("/dev/zero");
+            const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage(1));
+            const auto swap = [path, target] {
+                QFile::remove(path);
+                QFile::link(target, path);
+            };
+            if (swapAt == std::string("queued")) {
+                swap();
+            } else {
+                std::lock_guard lock(m_controls->mutex);
+                m_controls->atPoint = [swap, point = std::string(swapAt)](std::string_view at) {
+                    if (at == point)
+                        swap();
+                };
+            }
+
+            QFuture<PipelineEvent> future =
+                m_pipeline->handle(QUrl::fromLocalFile(path), std::nullopt, std::nullopt);
+            const QDeadlineTimer deadline(30000);
+            while (!future.isFinished() && !deadline.hasExpired())
+                QThread::msleep(10);
+            ASSERT_TRUE(future.isFinished()) << "the road is stuck on what the link names";
+
+            EXPECT_EQ(future.result(), PipelineEvent::skipped(path, SkipReason::gone));
+            EXPECT_EQ(QFileInfo(path).symLinkTarget(), QFileInfo(target).absoluteFilePath());
+            EXPECT_FALSE(FileOps::readOriginalName(QUrl::fromLocalFile(outside)));
+            EXPECT_EQ(QDir(m_watched).entryList(QDir::Files | QDir::System).size(), 1);
+            EXPECT_EQ(m_store->screenshotCount(), 0);
+        }
+    }
+}
+
+// A disk that is unmounted, its mount point removed: filing fails and leaves
+// the file as it was, and no folder takes the disk's place.
+TEST_F(RoadTest, FilingIntoADestinationThatWentAwayFailsAndCreatesNothing)
+{
+    const QString disk = QDir(m_root).filePath(QStringLiteral("Disk"));
+    testsupport::TmpfsMount mount(disk);
+    if (!mount.mounted())
+        GTEST_SKIP() << mount.error().toStdString();
+    const QString destination = QDir(disk).filePath(QStringLiteral("Screens"));
+    ASSERT_TRUE(QDir().mkpath(destination));
+    const QUrl destinationUrl = QUrl::fromLocalFile(destination);
+
+    const QString first = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage(1));
+    const PipelineEvent filed = handle(first, std::nullopt, destinationUrl);
+    ASSERT_EQ(filed.kind, PipelineEvent::Kind::renamed) << filed.message.toStdString();
+    EXPECT_TRUE(filed.screenshot.path.startsWith(destination + u'/'));
+
+    ASSERT_TRUE(mount.unmount());
+    ASSERT_TRUE(QDir().rmdir(disk));
+    const QString second = drop(QStringLiteral("Screenshot 2026-03-14 at 09.42.00.png"), plainImage(2));
+    const PipelineEvent event = handle(second, std::nullopt, destinationUrl);
+
+    EXPECT_EQ(event.kind, PipelineEvent::Kind::failed);
+    EXPECT_EQ(event.message, QStringLiteral("The destination folder ") + destination +
+                                 QStringLiteral(" is not available (No such file or directory)"));
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_FALSE(QFileInfo::exists(disk));
 }
 
 // Filing onto another file system copies the file; undone, it comes back as
@@ -465,14 +579,7 @@ TEST_F(RoadTest, CardNumberStaysOutOfNameAndIndex)
 // Where the road fails decides what is left behind.
 TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
 {
-    enum class Left {
-        nothing,
-        pendingRowOnly,
-        pendingRowQueuedJob,
-        failedRowAndJob,
-        renamedUnrecorded,
-        recordedJobRunning
-    };
+    enum class Left { nothing, pendingRowQueuedJob, failedRowAndJob, renamedUnrecorded, recordedJobRunning };
     struct Case {
         std::string point;
         Left left;
@@ -481,7 +588,6 @@ TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
     const QList<Case> cases = {
         {"hash", Left::nothing},
         {"insertRow", Left::nothing},
-        {"enqueueJob", Left::pendingRowOnly},
         {"startJob", Left::pendingRowQueuedJob},
         {"monthFolder", Left::failedRowAndJob},
         {"writeOriginalName", Left::failedRowAndJob},
@@ -496,6 +602,7 @@ TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
         SCOPED_TRACE(c.point);
         open(QString::fromStdString(c.point));
         const QString destination = QDir(m_root).filePath(QStringLiteral("Filed"));
+        ASSERT_TRUE(QDir().mkpath(destination));
         const QString path = drop(shot, plainImage());
         const QUrl url = QUrl::fromLocalFile(path);
         failAt(c.point);
@@ -522,18 +629,13 @@ TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
             EXPECT_EQ(m_store->screenshotCount(), 0);
             EXPECT_TRUE(jobs.isEmpty());
             break;
-        case Left::pendingRowOnly:
         case Left::pendingRowQueuedJob:
             ASSERT_TRUE(row);
             EXPECT_EQ(row->status, ScreenshotStatus::pending);
             EXPECT_EQ(row->path, path);
-            if (c.left == Left::pendingRowOnly) {
-                EXPECT_TRUE(jobs.isEmpty());
-            } else {
-                ASSERT_EQ(jobs.size(), 1);
-                EXPECT_EQ(jobs[0].state, store::JobState::queued);
-                EXPECT_EQ(jobs[0].attempts, 0);
-            }
+            ASSERT_EQ(jobs.size(), 1);
+            EXPECT_EQ(jobs[0].state, store::JobState::queued);
+            EXPECT_EQ(jobs[0].attempts, 0);
             break;
         case Left::failedRowAndJob:
             ASSERT_TRUE(row);
@@ -644,6 +746,47 @@ TEST_F(RoadTest, NamingFallsBackAndTheGateMovesOn)
         for (const QString &line : lines)
             EXPECT_TRUE(line.contains(QStringLiteral(" name:") + c.namerKind + u'=')) << line.toStdString();
     }
+}
+
+// One timed-out request sends its file straight to the heuristic namer (no
+// text-only second try), and the files after it too, until the owner says
+// the model is ready again.
+TEST_F(RoadTest, AModelThatTimesOutIsNotAskedAgainUntilItIsReady)
+{
+    FakeModelServer server;
+    const ModelHostForFallback fallbackHost(server);
+    std::atomic<bool> stalling = true;
+    server.setChatContent(QString::fromUtf8(FakeModelServer::answerJson(
+        QStringLiteral("Harbor schedule"), QStringLiteral("document"), {}, QString(), false)));
+    server.setHandler([&](const FakeModelServer::Request &request) {
+        if (stalling && request.path == QStringLiteral("/api/chat"))
+            return FakeModelServer::Reply::of(FakeModelServer::Reply::Mode::stall);
+        return server.ollama(request);
+    });
+    setNamer(std::make_shared<namer::ImageAndTextNamer>(1024, modelAt(server, 300ms)));
+    QSignalSpy timedOut(m_pipeline.get(), &pipeline::Pipeline::modelTimedOut);
+    const auto chats = [&] {
+        int count = 0;
+        for (const FakeModelServer::Request &request : server.requests())
+            count += request.path == QStringLiteral("/api/chat") ? 1 : 0;
+        return count;
+    };
+
+    for (int i = 1; i <= 2; ++i) {
+        SCOPED_TRACE(i);
+        const PipelineEvent event = handle(drop(QStringLiteral("Screenshot %1.png").arg(i), plainImage(i)));
+        ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+        EXPECT_EQ(event.screenshot.namerKind, QStringLiteral("heuristic"));
+        EXPECT_EQ(chats(), 1);
+    }
+    EXPECT_EQ(timedOut.size(), 1);
+    EXPECT_TRUE(m_pipeline->modelStalled());
+
+    stalling = false;
+    m_pipeline->modelReady();
+    const PipelineEvent event = handle(drop(QStringLiteral("Screenshot 3.png"), plainImage(3)));
+    ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+    EXPECT_EQ(event.screenshot.namerKind, QStringLiteral("imageAndText"));
 }
 
 // One line per handled file: the event word and every stage's time.

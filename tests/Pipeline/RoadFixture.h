@@ -16,6 +16,7 @@
 #include <QImage>
 #include <QLoggingCategory>
 
+#include <functional>
 #include <mutex>
 #include <stdexcept>
 #include <string>
@@ -35,6 +36,8 @@ struct Controls {
     std::mutex mutex;
     std::optional<QDateTime> fixedNow;
     std::string failAt;
+    // Runs at every failure point, for a test that changes the files mid-road.
+    std::function<void(std::string_view point)> atPoint;
     std::shared_ptr<const namer::ScreenshotNamer> namer = std::make_shared<namer::HeuristicNamer>();
 };
 
@@ -68,9 +71,11 @@ protected:
             std::lock_guard lock(m_controls->mutex);
             m_controls->fixedNow.reset();
             m_controls->failAt.clear();
+            m_controls->atPoint = nullptr;
         }
         m_pipeline = std::make_unique<pipeline::Pipeline>(
-            m_store, settings, [controls = m_controls] {
+            m_store, settings,
+            [controls = m_controls] {
                 std::lock_guard lock(controls->mutex);
                 return controls->namer;
             },
@@ -96,6 +101,8 @@ protected:
         };
         options.faultPoint = [controls = m_controls](std::string_view point) {
             std::lock_guard lock(controls->mutex);
+            if (controls->atPoint)
+                controls->atPoint(point);
             if (controls->failAt == point)
                 throw std::runtime_error(injectedFailure(controls->failAt).toStdString());
         };
@@ -140,7 +147,8 @@ protected:
         return image;
     }
 
-    pipeline::PipelineEvent handle(const QString &path, const std::optional<store::WatchedFolder> &folder = {},
+    pipeline::PipelineEvent handle(const QString &path,
+                                   const std::optional<store::WatchedFolder> &folder = {},
                                    const std::optional<QUrl> &destination = {})
     {
         return m_pipeline->handle(QUrl::fromLocalFile(path), folder, destination).result();
@@ -153,8 +161,8 @@ protected:
 
     QList<store::Job> allJobs() const
     {
-        return m_store->jobsInStates({store::JobState::queued, store::JobState::running, store::JobState::done,
-                                      store::JobState::failed});
+        return m_store->jobsInStates({store::JobState::queued, store::JobState::running,
+                                      store::JobState::done, store::JobState::failed});
     }
 
     pipeline::PipelineSettings settings;

@@ -338,3 +338,59 @@ TEST(OpenStore, AFailingMigrationAfterAnAppliedOneKeepsTheFirstAndIsRetriedAlone
     EXPECT_EQ(schemaObjects(raw),
               (QStringList{u"table applied_migration"_s, u"table first"_s, u"table second"_s}));
 }
+
+// Damaged pages are found by the integrity check, and as well by any call
+// that reads them; either way every write is refused before it reaches the file.
+TEST(OpenStore, ADamagedLibraryIsFoundAndNeverWrittenAgain)
+{
+    for (const bool checkFirst : {true, false}) {
+        SCOPED_TRACE(checkFirst ? "found by the check" : "found by a read");
+        TempLibrary library;
+        {
+            auto sound = library.open();
+            for (int i = 0; i < 400; ++i) {
+                store::Screenshot row;
+                row.path = u"/p/shot-%1.png"_s.arg(i);
+                row.originalName = row.currentName = u"shot-%1.png"_s.arg(i);
+                row.contentHash = QString(64, QChar(u'a' + i % 26));
+                row.createdAt = QDateTime::currentDateTimeUtc();
+                sound->insertScreenshot(row);
+            }
+            EXPECT_TRUE(sound->quickCheck());
+            EXPECT_FALSE(sound->damaged());
+        }
+        QByteArray bytes;
+        {
+            QFile file(library.file());
+            ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+            const qint64 pages = file.size() / 4096;
+            ASSERT_GT(pages, 8);
+            file.seek(pages / 2 * 4096);
+            file.write(QByteArray((pages - pages / 2) * 4096, '\x5a'));
+            file.seek(0);
+            bytes = file.readAll();
+        }
+
+        auto damaged = library.open();
+        if (checkFirst) {
+            EXPECT_FALSE(damaged->quickCheck());
+        } else {
+            bool threw = false;
+            for (qint64 id = 1; id <= 400 && !threw; ++id) {
+                try {
+                    damaged->screenshotById(id);
+                } catch (const StoreError &error) {
+                    threw = true;
+                    EXPECT_EQ(error.code() & 0xff, 11 /* SQLITE_CORRUPT */) << error.what();
+                }
+            }
+            EXPECT_TRUE(threw);
+        }
+        EXPECT_TRUE(damaged->damaged());
+        EXPECT_THROW(damaged->upsertWatchedFolder(u"/p"_s, std::nullopt, false), StoreError);
+        damaged.reset();
+        QFile file(library.file());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), bytes);
+    }
+}

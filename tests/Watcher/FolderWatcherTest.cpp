@@ -1,4 +1,5 @@
 #include "Watcher/FolderWatcher.h"
+#include "Support/LogCapture.h"
 #include "Support/TestFiles.h"
 
 #include <QDir>
@@ -10,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <thread>
 #include <unistd.h>
 
@@ -196,4 +198,23 @@ TEST_F(FolderWatcherTest, AFolderThatCannotBeWatchedCannotStart)
             EXPECT_EQ(error.path(), folder);
         }
     }
+}
+
+TEST_F(FolderWatcherTest, AFileWhoseNameIsNotUtf8IsSkippedWithOneLogLine)
+{
+    testsupport::LogCapture log;
+    FolderWatcher watcher(QUrl::fromLocalFile(m_dir.path()), 100);
+    watcher.start();
+    // Written twice: several events for one name still make one line.
+    const QByteArray raw = QFile::encodeName(m_dir.path()) + "/Screenshot \xff\xfe.png";
+    for (int i = 0; i < 2; ++i) {
+        const int fd = ::open(raw.constData(), O_WRONLY | O_CREAT | O_APPEND, 0644);
+        ASSERT_GE(fd, 0);
+        ASSERT_EQ(::write(fd, "png", 3), 3);
+        ::close(fd);
+    }
+    EXPECT_EQ(deliveredUntilMarker(watcher), QStringList{realPath(u"zz-marker-1.png"_s)});
+    EXPECT_EQ(log.count(u"its name is not valid UTF-8"_s), 1) << log.captured().join(u'\n').toStdString();
+    // QTemporaryDir cannot remove what it cannot name.
+    ::unlink(raw.constData());
 }

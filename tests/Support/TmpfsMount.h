@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QDir>
+#include <QFile>
+#include <QString>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/mount.h>
+
+namespace testsupport {
+
+// A small tmpfs mounted on a folder while it lives: another file system for
+// tests of moves across disks and of disks that go away. Mounting needs root;
+// where it is refused, error() says why, for the test to skip with.
+class TmpfsMount {
+public:
+    explicit TmpfsMount(const QString &folder) : m_folder(folder)
+    {
+        QDir().mkpath(folder);
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=16m,mode=0755") == 0)
+            m_mounted = true;
+        else
+            m_error =
+                QStringLiteral("cannot mount a tmpfs here: ") + QString::fromLocal8Bit(std::strerror(errno));
+    }
+    ~TmpfsMount() { unmount(); }
+    TmpfsMount(const TmpfsMount &) = delete;
+    TmpfsMount &operator=(const TmpfsMount &) = delete;
+
+    bool mounted() const { return m_mounted; }
+    QString error() const { return m_error; }
+    QString folder() const { return m_folder; }
+
+    // Lazily, so a file still open on it does not keep the test's mount around.
+    bool unmount()
+    {
+        if (m_mounted && ::umount2(QFile::encodeName(m_folder).constData(), MNT_DETACH) == 0)
+            m_mounted = false;
+        return !m_mounted;
+    }
+
+private:
+    QString m_folder;
+    QString m_error;
+    bool m_mounted = false;
+};
+
+} // namespace testsupport
