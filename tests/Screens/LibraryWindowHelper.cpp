@@ -9,6 +9,7 @@
 #include "Screens/LibraryViewState.h"
 
 #include <QFileInfo>
+#include <QTest>
 
 #include <cstdio>
 
@@ -45,6 +46,9 @@ int main(int argc, char **argv)
     view.activateWindow();
     actions.library()->setSelection(actions.library()->visibleItems().at(0).id);
     view.grid()->gridView()->setFocus();
+    // Keys sent before the window is mapped and focused would go nowhere.
+    if (!QTest::qWaitForWindowActive(&view, 10000))
+        std::fputs("the window never became active\n", stderr);
     QTimer::singleShot(0, &view, [&] { say(u"ready"_qs); });
     return app.exec();
 }

@@ -9,8 +9,11 @@
 #include "Screens/OnboardingView.h"
 
 #include <QApplication>
+#include <QTest>
 #include <QTextStream>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char **argv)
 {
@@ -29,6 +32,10 @@ int main(int argc, char **argv)
         QTimer::singleShot(0, &app, &QApplication::quit);
     });
     root.show();
+    root.activateWindow();
+    // Keys sent before the window is mapped and focused would go nowhere.
+    if (!QTest::qWaitForWindowActive(&root, 10000))
+        std::fputs("the window never became active\n", stderr);
     QTimer::singleShot(0, [&] { out << "ready" << Qt::endl; });
     return app.exec();
 }

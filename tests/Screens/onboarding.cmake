@@ -14,4 +14,4 @@ list(APPEND SCREENS_TEST_SOURCES
 add_executable(onboarding_window_helper ${CMAKE_CURRENT_LIST_DIR}/OnboardingWindowHelper.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingFakeBackend.h)
 target_include_directories(onboarding_window_helper PRIVATE ${CMAKE_CURRENT_LIST_DIR}/..)
-target_link_libraries(onboarding_window_helper PRIVATE plim_config Screens)
+target_link_libraries(onboarding_window_helper PRIVATE plim_config Screens Qt6::Test)
