@@ -6,6 +6,7 @@
 #include "Namer/TextRecognizer.h"
 #include "Pipeline/FileOps.h"
 #include "Platform/Files.h"
+#include "Platform/RegularFile.h"
 
 #include <QFileInfo>
 
@@ -155,8 +156,13 @@ QFuture<void> Pipeline::trash(qint64 screenshotId)
             throw PipelineError::unknownScreenshot(screenshotId);
         if (!QFileInfo::exists(row->path))
             throw PipelineError::fileMissing(row->path);
+        // Taken up once without following a link: a link, a FIFO or a device
+        // now holding the name is not the screenshot.
+        const std::optional<platform::RegularFile> file = platform::RegularFile::open(row->path);
+        if (!file)
+            throw PipelineError::fileChanged(row->path);
         // The name may have been given to another file since; that one is not ours to trash.
-        if (!isRecordedFile(*row))
+        if (!isRecordedFile(*row) || !file->stillAt(row->path))
             throw PipelineError::fileChanged(row->path);
         if (!m_trasher)
             throw std::logic_error("no trash to move the file to");

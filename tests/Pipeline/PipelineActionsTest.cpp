@@ -368,6 +368,20 @@ TEST_F(PipelineActionsTest, TrashTouchesNothingThatIsNotTheRecordedScreenshot)
     EXPECT_FALSE(QFileInfo::exists(m_home->trashFiles()));
     EXPECT_EQ(m_store->screenshotById(*replaced.id), replaced);
     EXPECT_TRUE(m_pipeline->takeEvents().isEmpty());
+
+    // A link in its place, even to a file with the same pixels, is not the screenshot.
+    const store::Screenshot linked = addShot(folderPath, u"shot 3.png"_s, u"Linked.png"_s, "linked pixels");
+    const QString outside = makeFolder(u"elsewhere"_s) + u"/copy.png"_s;
+    ASSERT_TRUE(testsupport::writeFile(outside, "linked pixels"));
+    ASSERT_TRUE(QFile::remove(linked.path));
+    ASSERT_TRUE(QFile::link(outside, linked.path));
+    const auto link = pipelineErrorOf(m_pipeline->trash(*linked.id));
+    ASSERT_TRUE(link);
+    EXPECT_EQ(link->kind(), Kind::fileChanged);
+    EXPECT_TRUE(QFileInfo(linked.path).isSymLink());
+    EXPECT_EQ(testsupport::readFile(outside), "linked pixels");
+    EXPECT_FALSE(QFileInfo::exists(m_home->trashFiles()));
+    EXPECT_EQ(m_store->screenshotById(*linked.id), linked);
 }
 
 } // namespace
