@@ -145,6 +145,11 @@ bool HotKey::waylandSession() const
 
 HotKey::Result HotKey::registerKey(QKeyCombination combination, std::function<void()> handler)
 {
+    return registerKey(combination, [handler = std::move(handler)](std::uint32_t) { handler(); });
+}
+
+HotKey::Result HotKey::registerKey(QKeyCombination combination, Handler handler)
+{
     unregister();
     if (waylandSession()) {
         // Key grabs through XWayland only see keys while an X window has focus.
@@ -157,7 +162,8 @@ HotKey::Result HotKey::registerKey(QKeyCombination combination, std::function<vo
                 Q_EMIT refused();
             });
         }
-        m_portalBound = m_portal->bind(combination, std::move(handler));
+        // The portal's activation carries no X time.
+        m_portalBound = m_portal->bind(combination, [handler = std::move(handler)] { handler(0); });
         return m_portalBound ? Result::registered : Result::unavailable;
     }
     if (!connectDisplay())
@@ -218,8 +224,8 @@ void HotKey::readEvents()
             const std::uint16_t state = press->state & ~(XCB_MOD_MASK_LOCK | m_numLock | kButtonMasks);
             if (m_keycode != 0 && press->detail == m_keycode && state == m_modifiers && m_handler) {
                 // The handler may re-register, which replaces m_handler.
-                const std::function<void()> handler = m_handler;
-                handler();
+                const Handler handler = m_handler;
+                handler(press->time);
             }
         }
         std::free(event);

@@ -37,8 +37,13 @@ public:
     explicit HotKey(const QByteArray &display = QByteArray(), QObject *parent = nullptr);
     ~HotKey() override;
 
+    // Called with the X server time of the key press, so the window it shows
+    // can be activated as the user's own act; 0 (no time) from the portal.
+    using Handler = std::function<void(std::uint32_t timestamp)>;
+
     // Replaces any earlier registration. On refusal the earlier one is gone
     // too and the handler is dropped.
+    Result registerKey(QKeyCombination combination, Handler handler);
     Result registerKey(QKeyCombination combination, std::function<void()> handler);
     // Safe when nothing is registered.
     void unregister();
@@ -63,7 +68,7 @@ private:
     xcb_connection_t *m_connection = nullptr;
     std::uint32_t m_root = 0;
     std::unique_ptr<QSocketNotifier> m_notifier;
-    std::function<void()> m_handler;
+    Handler m_handler;
     std::uint8_t m_keycode = 0;
     std::uint16_t m_modifiers = 0;
     std::uint16_t m_numLock = 0;

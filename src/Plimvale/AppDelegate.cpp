@@ -299,7 +299,7 @@ void AppDelegate::applySettings()
     if (!combination) {
         m_hotKey.unregister();
     } else {
-        status = m_hotKey.registerKey(*combination, [this] { toggleSearchPanel(); });
+        status = m_hotKey.registerKey(*combination, [this](std::uint32_t time) { toggleSearchPanel(time); });
         if (status == platform::HotKey::Result::unavailable)
             qCInfo(platform::log::app(), "no global hot key here: the desktop offers no key grab");
     }
@@ -332,14 +332,14 @@ void AppDelegate::updateActivationPolicy()
         m_policy = wanted;
 }
 
-void AppDelegate::toggleSearchPanel()
+void AppDelegate::toggleSearchPanel(std::uint32_t keyPressTime)
 {
     if (!m_searchPanel)
         return;
     if (m_searchPanel->isVisible())
         m_searchPanel->close();
     else
-        m_searchPanel->show();
+        m_searchPanel->show(keyPressTime);
 }
 
 void AppDelegate::openSettings()

@@ -15,6 +15,7 @@
 #include <QMenu>
 #include <QObject>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -74,7 +75,8 @@ public:
 
     void applySettings();
     void updateActivationPolicy();
-    void toggleSearchPanel();
+    // `keyPressTime`: the X time of the hot-key press, 0 when none.
+    void toggleSearchPanel(std::uint32_t keyPressTime = 0);
 
     // Menu commands.
     void openSettings();

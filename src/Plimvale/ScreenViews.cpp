@@ -1,5 +1,6 @@
 #include "Plimvale/ScreenViews.h"
 
+#include "Plimvale/AppDelegate.h"
 #include "Plimvale/CapsulePhase.h"
 #include "Screens/AppStateLibraryActions.h"
 #include "Screens/AppStatePopover.h"
@@ -10,6 +11,7 @@
 #include "Screens/OnboardingAppState.h"
 #include "Screens/SearchPanelAppState.h"
 #include "Screens/SettingsAppState.h"
+#include "Screens/ShellStatus.h"
 
 #include <QDateTime>
 
@@ -73,6 +75,17 @@ ShellViews screenViews(screens::ShellStatus *status, appcore::FolderChooser choo
         return view;
     };
     return views;
+}
+
+void followHotKeyStatus(AppDelegate &delegate, screens::ShellStatus &status)
+{
+    const auto update = [&delegate, &status] {
+        // Unset (no shortcut chosen) and no key grab on this desktop are not a clash.
+        const auto result = delegate.hotKeyStatus();
+        status.setHotkeyRegistered(!result || *result != platform::HotKey::Result::refused);
+    };
+    update();
+    QObject::connect(&delegate, &AppDelegate::hotKeyStatusChanged, &status, update);
 }
 
 } // namespace shell

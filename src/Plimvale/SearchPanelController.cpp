@@ -2,6 +2,7 @@
 
 #include "AppCore/AppState.h"
 #include "AppCore/SearchModel.h"
+#include "Platform/HotKeyActivation.h"
 
 #include <QLayout>
 
@@ -20,7 +21,7 @@ SearchPanelController::~SearchPanelController()
     m_panel.reset();
 }
 
-void SearchPanelController::show()
+void SearchPanelController::show(std::uint32_t keyPressTime)
 {
     m_state.searchPanelOpened();
     std::unique_ptr<appcore::SearchModel> search(m_state.makeSearchModel(resultLimit));
@@ -50,7 +51,7 @@ void SearchPanelController::show()
         m_panel->move(frame->topLeft());
     m_panel->show();
     m_panel->raise();
-    m_panel->activateWindow();
+    platform::activateForKeyPress(m_panel->windowHandle(), keyPressTime);
 }
 
 void SearchPanelController::close()

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 
@@ -29,7 +30,9 @@ public:
     ~SearchPanelController();
 
     // Opens the panel, or renews it (fresh query, pointer's screen) when open.
-    void show();
+    // `keyPressTime` is the X time of the hot-key press that asked for it, so
+    // the window manager lets the panel take the keyboard; 0 when none.
+    void show(std::uint32_t keyPressTime = 0);
     bool isVisible() const { return m_panel && m_panel->isVisible(); }
     void close();
 

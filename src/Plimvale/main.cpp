@@ -87,11 +87,7 @@ int main(int argc, char **argv)
     });
     shell::AppDelegate delegate(state, std::move(environment));
     // The settings pages say when the shortcut was taken or no update address is set.
-    QObject::connect(
-        &delegate, &shell::AppDelegate::hotKeyStatusChanged, &shellStatus, [&delegate, &shellStatus] {
-            const auto status = delegate.hotKeyStatus();
-            shellStatus.setHotkeyRegistered(!status || *status == platform::HotKey::Result::registered);
-        });
+    shell::followHotKeyStatus(delegate, shellStatus);
     QObject::connect(&instance, &shell::SingleInstance::activationRequested, &delegate, [&delegate] {
         qCInfo(platform::log::app(), "started again by the user");
         delegate.reopen();
