@@ -43,6 +43,7 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Plimvale"));
     QApplication::setApplicationVersion(QStringLiteral(PLIMVALE_VERSION));
+    application.setProperty("buildVersion", QStringLiteral(PLIMVALE_BUILD));
     QApplication::setQuitOnLastWindowClosed(false);
     design::installPlimStyle(application);
 
