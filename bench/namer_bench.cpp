@@ -10,9 +10,7 @@
 
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QHash>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <sys/resource.h>
@@ -30,32 +28,6 @@ struct Sample {
     QString path;
     PaintedScreenshot shot;
 };
-
-QStringList words(const QString &text)
-{
-    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
-    QStringList out = text.toLower().split(separators, Qt::SkipEmptyParts);
-    return out;
-}
-
-// Share of the painted words that the recognized text holds (as a multiset).
-double recall(const PaintedScreenshot &shot, const QString &recognized)
-{
-    QHash<QString, int> have;
-    for (const QString &w : words(recognized))
-        ++have[w];
-    int total = 0;
-    int found = 0;
-    for (const testing_support::PaintedLine &line : shot.lines)
-        for (const QString &w : words(line.text)) {
-            ++total;
-            if (have.value(w) > 0) {
-                --have[w];
-                ++found;
-            }
-        }
-    return total ? double(found) / total : 1.0;
-}
 
 double median(QList<double> values)
 {
@@ -137,8 +109,8 @@ Pair timePair(const Sample &sample, int runs)
         cliCpu.append(childCpuSeconds() - cpu0);
         ratios.append(oursWall.last() / cliWall.last());
     }
-    return {{median(oursWall), median(oursCpu), recall(sample.shot, oursText)},
-            {median(cliWall), median(cliCpu), recall(sample.shot, cliText)},
+    return {{median(oursWall), median(oursCpu), testing_support::wordRecall(sample.shot, oursText)},
+            {median(cliWall), median(cliCpu), testing_support::wordRecall(sample.shot, cliText)},
             median(ratios)};
 }
 
@@ -172,7 +144,7 @@ Timing timeVariant(const Sample &sample, const Variant &variant, int runs)
         cpus.append(processCpuSeconds() - cpu0);
         text = lines.join(u'\n');
     }
-    return {median(walls), median(cpus), recall(sample.shot, text)};
+    return {median(walls), median(cpus), testing_support::wordRecall(sample.shot, text)};
 }
 
 } // namespace
@@ -198,13 +170,16 @@ int main(int argc, char **argv)
     add(QStringLiteral("dense-dark-1920"), testing_support::paintDenseScreenshot(fullHd, true));
     add(QStringLiteral("sparse-light-1920"), testing_support::paintSparseScreenshot(fullHd, false));
     add(QStringLiteral("sparse-dark-1920"), testing_support::paintSparseScreenshot(fullHd, true));
-    add(QStringLiteral("dense-light-3840-hidpi"), testing_support::paintDenseScreenshot(fullHd * 2, false, 2));
-    add(QStringLiteral("small-light-1440"), testing_support::paintSmallTextScreenshot(QSize(1440, 900), false));
+    add(QStringLiteral("dense-light-3840-hidpi"),
+        testing_support::paintDenseScreenshot(fullHd * 2, false, 2));
+    add(QStringLiteral("small-light-1440"),
+        testing_support::paintSmallTextScreenshot(QSize(1440, 900), false));
     add(QStringLiteral("small-dark-1440"), testing_support::paintSmallTextScreenshot(QSize(1440, 900), true));
     add(QStringLiteral("panels-light-1440"), testing_support::paintPanelsScreenshot(QSize(1440, 900)));
 
     namer::warmUpRecognizer();
-    std::printf("Recognition, median of %d runs (engine warm); recall = share of the painted words read\n", runs);
+    std::printf("Recognition, median of %d runs (engine warm); recall = share of the painted words read\n",
+                runs);
     std::printf("%-24s %9s %9s %7s | %9s %9s %7s | %6s %8s\n", "image", "ours s", "ours cpu", "recall",
                 "cli s", "cli cpu", "recall", "ratio", "peak MiB");
     const bool settingsOnly = argc > 3 && qstrcmp(argv[3], "settings") == 0;
@@ -212,21 +187,24 @@ int main(int argc, char **argv)
         if (settingsOnly)
             break;
         const Pair pair = timePair(sample, runs);
-        std::printf("%-24s %9.3f %9.3f %6.1f%% | %9.3f %9.3f %6.1f%% | %6.2f %8ld\n",
-                    qPrintable(sample.name), pair.ours.wall, pair.ours.cpu, pair.ours.recall * 100,
-                    pair.cli.wall, pair.cli.cpu, pair.cli.recall * 100, pair.ratio, peakRssMiB());
+        std::printf("%-24s %9.3f %9.3f %6.1f%% | %9.3f %9.3f %6.1f%% | %6.2f %8ld\n", qPrintable(sample.name),
+                    pair.ours.wall, pair.ours.cpu, pair.ours.recall * 100, pair.cli.wall, pair.cli.cpu,
+                    pair.cli.recall * 100, pair.ratio, peakRssMiB());
         std::fflush(stdout);
     }
 
+    // One engine reading the whole page in each row but the last, which
+    // reads the page's lines on several engines at once as the recognizer does.
     const Variant variants[] = {
-        {"engine defaults", false, false, {true, false, false}},
-        {"+ sparse text", false, false, {true, false, true}},
-        {"+ Sauvola", false, false, {true, true, true}},
-        {"+ halve HiDPI", true, false, {true, true, true}},
-        {"+ own inversion (ours)", true, true, {false, true, true}},
-        {"sparse, no Sauvola", true, true, {false, false, true}},
-        {"auto, no Sauvola", true, true, {false, false, false}},
-        {"+ engine inversion too", true, true, {true, false, false}},
+        {"engine defaults", false, false, {true, false, false, 1}},
+        {"+ sparse text", false, false, {true, false, true, 1}},
+        {"+ Sauvola", false, false, {true, true, true, 1}},
+        {"+ halve HiDPI", true, false, {true, true, true, 1}},
+        {"+ own inversion", true, true, {false, true, true, 1}},
+        {"sparse, no Sauvola", true, true, {false, false, true, 1}},
+        {"auto, no Sauvola", true, true, {false, false, false, 1}},
+        {"+ engine inversion too", true, true, {true, false, false, 1}},
+        {"auto, lines in parallel", true, true, {false, false, false, 0}},
     };
     std::printf("\nEach setting on its own image (wall s / cpu s / recall)\n%-24s", "setting");
     for (const Sample &sample : samples)

@@ -3,8 +3,9 @@
 // The process's own memory.
 namespace platform::memory {
 
-// Hands memory that the allocator keeps free (after a burst of image decoding
-// and text recognition) back to the system. Callable from any thread.
+// Stops the idle helper engines of text recognition and hands memory that
+// the allocator keeps free (after a burst of image decoding and text
+// recognition) back to the system. Callable from any thread.
 void releaseFreeMemory();
 
 } // namespace platform::memory

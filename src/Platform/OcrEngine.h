@@ -35,16 +35,27 @@ struct OcrOptions {
     bool localThreshold = false;
     // Sparse-text page segmentation instead of automatic layout analysis.
     bool sparseText = false;
+    // Engines reading the lines of one image at once: 0 picks one per spare
+    // core (at most 4), 1 reads the whole page on the calling thread's engine.
+    int engines = 0;
 };
 
 // Tesseract 5 (LSTM, English) behind a small interface. One engine per
-// thread: recognizeLines() uses the calling thread's engine, created on first
-// use and kept for the thread's life. Throws OcrError when it cannot start.
+// thread: recognizeLines() finds the page's lines with the calling thread's
+// engine, created on first use and kept for the thread's life, and reads them
+// on it and on helper engines in parallel, each single-threaded. Helper
+// engines start on first use and are kept until releaseHelperEngines().
+// Throws OcrError when an engine cannot start or fails (the whole read fails
+// then).
 // `image` should be 8-bit grey (other formats are converted first).
 QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options = {});
 
 // How many engines this process has started so far, one per thread that
 // recognised: a warm-up counts only on the thread that recognises later.
 int startedEngines();
+
+// Stops the idle helper engines, freeing their memory. Callable from any
+// thread; a read in progress keeps the engines it uses.
+void releaseHelperEngines();
 
 } // namespace platform

@@ -3,7 +3,9 @@
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QRegularExpression>
 
 namespace testing_support {
 
@@ -51,8 +53,8 @@ void paintOn(QImage &image, bool dark, const QList<PaintedLine> &lines)
         painter.setFont(font);
         const QFontMetrics metrics(font);
         if (line.background.isValid())
-            painter.fillRect(QRect(line.at.x() - 12, line.at.y() - 6, metrics.horizontalAdvance(line.text) + 24,
-                                   metrics.height() + 12),
+            painter.fillRect(QRect(line.at.x() - 12, line.at.y() - 6,
+                                   metrics.horizontalAdvance(line.text) + 24, metrics.height() + 12),
                              line.background);
         painter.setPen(line.color.isValid() ? line.color : text);
         painter.drawText(QPoint(line.at.x(), line.at.y() + metrics.ascent()), line.text);
@@ -118,7 +120,8 @@ PaintedScreenshot paintSmallTextScreenshot(QSize size, bool dark)
     int i = 0;
     while (y + 30 < size.height()) {
         const int px = 11 + i % 3;
-        shot.lines.append({kBodyTexts[i % kBodyTexts.size()], px, QPoint(24 + (i % 2) * size.width() / 2, y)});
+        shot.lines.append(
+            {kBodyTexts[i % kBodyTexts.size()], px, QPoint(24 + (i % 2) * size.width() / 2, y)});
         if (i % 2 == 1)
             y += px + 9;
         ++i;
@@ -147,7 +150,8 @@ PaintedScreenshot paintPanelsScreenshot(QSize size)
                            selected ? QColor(0x0a, 0x84, 0xff) : QColor()});
         // Main area: a line and its grey detail under it.
         shot.lines.append({kBodyTexts[i % kBodyTexts.size()], 13, QPoint(300, y)});
-        shot.lines.append({kBodyTexts[(i + 3) % kBodyTexts.size()], 11, QPoint(300, y + 18), false, secondary});
+        shot.lines.append(
+            {kBodyTexts[(i + 3) % kBodyTexts.size()], 11, QPoint(300, y + 18), false, secondary});
         y += 50;
     }
     QImage image(size, QImage::Format_ARGB32_Premultiplied);
@@ -160,6 +164,25 @@ PaintedScreenshot paintPanelsScreenshot(QSize size)
     paintOn(image, false, shot.lines);
     shot.image = image;
     return shot;
+}
+
+double wordRecall(const PaintedScreenshot &shot, const QString &recognized)
+{
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    QHash<QString, int> have;
+    for (const QString &word : recognized.toLower().split(separators, Qt::SkipEmptyParts))
+        ++have[word];
+    int total = 0;
+    int found = 0;
+    for (const PaintedLine &line : shot.lines)
+        for (const QString &word : line.text.toLower().split(separators, Qt::SkipEmptyParts)) {
+            ++total;
+            if (have.value(word) > 0) {
+                --have[word];
+                ++found;
+            }
+        }
+    return total ? double(found) / total : 1.0;
 }
 
 } // namespace testing_support

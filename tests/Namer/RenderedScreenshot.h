@@ -40,4 +40,8 @@ PaintedScreenshot paintPanelsScreenshot(QSize size);
 // Paints the given lines on a plain background.
 QImage paintLines(QSize size, bool dark, const QList<PaintedLine> &lines);
 
+// Share of the painted words (each as often as painted, case aside) that the
+// recognized text holds.
+double wordRecall(const PaintedScreenshot &shot, const QString &recognized);
+
 } // namespace testing_support

@@ -13,6 +13,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <thread>
 
 using namer::NamerError;
@@ -157,4 +159,121 @@ TEST(TextRecognizer, AWarmUpStartsTheEngineOfItsOwnThreadOnly)
     std::thread other([&] { TextRecognizer::recognize(shot.image); });
     other.join();
     EXPECT_EQ(platform::startedEngines(), before + 2) << "another thread starts an engine of its own";
+}
+
+namespace {
+
+// An image prepared as the recognizer prepares it: grey, light text on dark
+// turned over.
+QImage preparedGrey(const QImage &image, bool dark)
+{
+    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    if (dark)
+        grey.invertPixels();
+    return grey;
+}
+
+// The lines as the recognizer keeps them: trimmed, blank ones dropped.
+QList<platform::OcrLine> readable(QList<platform::OcrLine> lines)
+{
+    for (platform::OcrLine &line : lines)
+        line.text = line.text.trimmed();
+    lines.removeIf([](const platform::OcrLine &line) { return line.text.isEmpty(); });
+    return lines;
+}
+
+QString joined(const QList<platform::OcrLine> &lines)
+{
+    QStringList texts;
+    for (const platform::OcrLine &line : lines)
+        texts.append(line.text);
+    return texts.join(u'\n');
+}
+
+} // namespace
+
+// Lines read on several engines at once come back as the one engine reads
+// the whole page: same text, same order, the same boxes give or take the
+// pixels that thresholding a line on its own moves an edge by. On the window
+// with panels and the large card number a few words read differently (each
+// closer to what was painted), so there the lines' count must hold and no
+// painted word may be lost.
+TEST(TextRecognizer, ParallelReadingMatchesOneEngineLineForLine)
+{
+    struct Case {
+        const char *name;
+        PaintedScreenshot shot;
+        bool dark;
+        bool exact = true;
+    };
+    const Case cases[] = {
+        {"dense light", testing_support::paintDenseScreenshot(QSize(1920, 1080), false), false},
+        {"dense dark", testing_support::paintDenseScreenshot(QSize(1920, 1080), true), true},
+        {"sparse light", testing_support::paintSparseScreenshot(QSize(1440, 900), false), false},
+        {"sparse dark", testing_support::paintSparseScreenshot(QSize(1440, 900), true), true},
+        {"small light", testing_support::paintSmallTextScreenshot(QSize(1440, 900), false), false},
+        {"small dark", testing_support::paintSmallTextScreenshot(QSize(1440, 900), true), true},
+        {"panels", testing_support::paintPanelsScreenshot(QSize(1440, 900)), false, false},
+        {"card number",
+         {testing_support::paintLines(
+              QSize(1100, 320), false,
+              {{QStringLiteral("Card 4111 1111 1111 1111"), 56, QPoint(40, 40), true},
+               {QStringLiteral("Payment method saved for checkout"), 28, QPoint(40, 170)}}),
+          {},
+          {}},
+         false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage grey = preparedGrey(c.shot.image, c.dark);
+        platform::OcrOptions one;
+        one.engines = 1;
+        platform::OcrOptions four;
+        four.engines = 4;
+        const QList<platform::OcrLine> expected = readable(platform::recognizeLines(grey, one));
+        const QList<platform::OcrLine> actual = readable(platform::recognizeLines(grey, four));
+        ASSERT_FALSE(expected.isEmpty());
+        if (c.exact)
+            EXPECT_EQ(joined(actual).toStdString(), joined(expected).toStdString());
+        else
+            EXPECT_GE(testing_support::wordRecall(c.shot, joined(actual)),
+                      testing_support::wordRecall(c.shot, joined(expected)));
+        EXPECT_EQ(actual.size(), expected.size()) << joined(actual).toStdString();
+        if (actual.size() != expected.size())
+            continue;
+        for (qsizetype i = 0; i < actual.size(); ++i) {
+            const QRect a = actual[i].box;
+            const QRect e = expected[i].box;
+            const int off = std::max({std::abs(a.left() - e.left()), std::abs(a.top() - e.top()),
+                                      std::abs(a.right() - e.right()), std::abs(a.bottom() - e.bottom())});
+            EXPECT_LE(off, 3) << i << " " << expected[i].text.toStdString();
+        }
+    }
+}
+
+// An engine that cannot start while helping fails the whole read with the
+// engine's error, and the next read, with engines that start, succeeds.
+TEST(TextRecognizer, AHelperEngineThatCannotStartFailsTheRead)
+{
+    const PaintedScreenshot shot = testing_support::paintSparseScreenshot(QSize(1000, 700), false);
+    const QImage grey = preparedGrey(shot.image, false);
+    platform::OcrOptions options;
+    options.engines = 3;
+    ASSERT_FALSE(platform::recognizeLines(grey, options).isEmpty()); // this thread's engine runs
+
+    const QByteArray saved = qgetenv("TESSDATA_PREFIX");
+    const bool wasSet = qEnvironmentVariableIsSet("TESSDATA_PREFIX");
+    platform::releaseHelperEngines();
+    QTemporaryDir empty;
+    qputenv("TESSDATA_PREFIX", QFile::encodeName(empty.path()) + '/');
+    EXPECT_THROW(platform::recognizeLines(grey, options), platform::OcrError);
+    if (wasSet)
+        qputenv("TESSDATA_PREFIX", saved);
+    else
+        qunsetenv("TESSDATA_PREFIX");
+
+    QStringList lines;
+    for (const platform::OcrLine &line : platform::recognizeLines(grey, options))
+        lines.append(line.text.trimmed());
+    EXPECT_TRUE(lines.contains(shot.title)) << lines.join(u'\n').toStdString();
 }
