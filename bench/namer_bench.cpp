@@ -194,7 +194,7 @@ int main(int argc, char **argv)
     }
 
     // One engine reading the whole page in each row but the last, which
-    // reads the page's lines on several engines at once as the recognizer does.
+    // reads the page's lines on several engines at once (the recognizer with engines = 0).
     const Variant variants[] = {
         {"engine defaults", false, false, {true, false, false, 1}},
         {"+ sparse text", false, false, {true, false, true, 1}},
