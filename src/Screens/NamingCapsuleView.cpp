@@ -64,6 +64,7 @@ NamingCapsuleView::NamingCapsuleView(CapsuleState *state, UndoHandler undo, QWid
     connect(&m_morph, &design::Animator::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&m_morph, &design::Animator::finished, this, [this] {
         m_leaving.reset();
+        shapeHostWindow();
         placeButton();
         updateWave();
         update();
@@ -117,6 +118,38 @@ void NamingCapsuleView::phaseChanged()
     updateWave();
     m_morph.start(
         design::Motion::adapt(morphAnimation(), design::ResolvedAppearance::of(this).reduceMotion()), 0, 1);
+    shapeHostWindow();
+}
+
+QRectF NamingCapsuleView::restingPill(const CapsuleState::Phase &phase) const
+{
+    switch (phase.kind()) {
+    case CapsuleState::Phase::Kind::hidden:
+        return {};
+    case CapsuleState::Phase::Kind::naming:
+        return QRectF(QPointF((width() - namingSize.width()) / 2, 0), namingSize);
+    case CapsuleState::Phase::Kind::renamed:
+        return renamedLayout().pill;
+    }
+    return {};
+}
+
+void NamingCapsuleView::shapeHostWindow()
+{
+    // Where nothing composites translucent windows, the host panel would show
+    // an opaque block around the pill: it takes the outline of the pills that
+    // are drawn (both while one turns into the other) instead.
+    QWidget *host = window();
+    if (host == this || host->testAttribute(Qt::WA_TranslucentBackground))
+        return;
+    QPainterPath shape;
+    const QPointF offset = mapTo(host, QPoint(0, 0));
+    for (const QRectF &pill : {restingPill(m_shown), m_leaving ? restingPill(*m_leaving) : QRectF()})
+        if (!pill.isEmpty())
+            shape.addPath(design::capsule(pill.translated(offset)));
+    if (shape.isEmpty())
+        return;
+    design::shapeTranslucentWindow(host, shape.simplified());
 }
 
 void NamingCapsuleView::updateAccessibleName()
@@ -146,6 +179,7 @@ void NamingCapsuleView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
     updateWave();
+    shapeHostWindow();
 }
 
 void NamingCapsuleView::hideEvent(QHideEvent *event)
@@ -158,6 +192,7 @@ void NamingCapsuleView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     placeButton();
+    shapeHostWindow();
 }
 
 bool NamingCapsuleView::event(QEvent *event)
@@ -184,15 +219,7 @@ NamingCapsuleView::Layout NamingCapsuleView::renamedLayout() const
 
 QRectF NamingCapsuleView::pillRect() const
 {
-    switch (m_shown.kind()) {
-    case CapsuleState::Phase::Kind::hidden:
-        return {};
-    case CapsuleState::Phase::Kind::naming:
-        return QRectF(QPointF((width() - namingSize.width()) / 2, 0), namingSize);
-    case CapsuleState::Phase::Kind::renamed:
-        return renamedLayout().pill;
-    }
-    return {};
+    return restingPill(m_shown);
 }
 
 QAbstractButton *NamingCapsuleView::undoButton() const

@@ -69,6 +69,8 @@ private:
     void updateWave();
     void updateAccessibleName();
     void placeButton();
+    QRectF restingPill(const CapsuleState::Phase &phase) const;
+    void shapeHostWindow();
     double wavePhase() const;
     Layout renamedLayout() const;
     void paintFace(QPainter &painter, const CapsuleState::Phase &phase, double progress, bool entering) const;
