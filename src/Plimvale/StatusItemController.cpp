@@ -1,6 +1,7 @@
 #include "Plimvale/StatusItemController.h"
 
 #include "AppCore/AppState.h"
+#include "DesignSystem/Glass.h"
 #include "DesignSystem/GlassFrame.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Tokens.h"
@@ -228,6 +229,10 @@ void StatusItemController::show(const std::optional<QPoint> &clickPoint)
         placement::beside(m_env.screens(), anchor, m_env.pointer(), PanelShape{panelSize, 4, inset}));
     const bool instant = m_env.reduceMotion();
     m_panel->setWindowOpacity(1.0);
+    // Without a compositor the opaque panel takes the glass surface's outline.
+    design::shapeTranslucentWindow(
+        m_panel.get(),
+        design::roundedRect(QRectF(QPointF(0, 0), QSizeF(panelSize)), design::Radius::popover));
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();
