@@ -82,7 +82,9 @@ protected:
                                   })
                     .has_value();
             },
-            10000));
+            // A loaded machine can take long to start the tray host.
+            30000))
+            << "trayer did not show its panel: " << trayer.readAllStandardError().toStdString();
         home = std::make_unique<PlimvaleHome>(folder());
         store::Store::openStore(home->libraryFile())
             ->upsertWatchedFolder(home->watched(),
