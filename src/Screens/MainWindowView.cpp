@@ -5,7 +5,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/OnboardingBackend.h"
-#include "Screens/OnboardingPieces.h"
+#include "Screens/OnboardingControls.h"
 #include "Screens/OnboardingStage.h"
 #include "Screens/OnboardingTexts.h"
 

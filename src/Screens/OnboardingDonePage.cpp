@@ -1,5 +1,5 @@
+#include "Screens/OnboardingControls.h"
 #include "Screens/OnboardingPage.h"
-#include "Screens/OnboardingPieces.h"
 #include "Screens/OnboardingSummary.h"
 #include "Screens/OnboardingTexts.h"
 

@@ -6,8 +6,8 @@
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/OnboardingBackend.h"
+#include "Screens/OnboardingControls.h"
 #include "Screens/OnboardingPage.h"
-#include "Screens/OnboardingPieces.h"
 #include "Screens/OnboardingTexts.h"
 #include "Screens/StepDots.h"
 

@@ -1,6 +1,6 @@
 #include "Screens/OnboardingBackend.h"
+#include "Screens/OnboardingControls.h"
 #include "Screens/OnboardingPage.h"
-#include "Screens/OnboardingPieces.h"
 #include "Screens/OnboardingSummary.h"
 #include "Screens/OnboardingTexts.h"
 

@@ -5,7 +5,7 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingAppState.h ${CMAKE_CURRENT_LIST_DIR}/OnboardingAppState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingState.h ${CMAKE_CURRENT_LIST_DIR}/OnboardingState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingSummary.h ${CMAKE_CURRENT_LIST_DIR}/OnboardingSummary.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/OnboardingPieces.h ${CMAKE_CURRENT_LIST_DIR}/OnboardingPieces.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OnboardingControls.h ${CMAKE_CURRENT_LIST_DIR}/OnboardingControls.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingPage.h ${CMAKE_CURRENT_LIST_DIR}/OnboardingPage.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingWelcomePages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingNamingPages.cpp

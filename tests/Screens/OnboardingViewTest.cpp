@@ -1,12 +1,12 @@
-#include "Support/Eventually.h"
 #include "Screens/OnboardingView.h"
 #include "Screens/MainWindowView.h"
+#include "Screens/OnboardingControls.h"
 #include "Screens/OnboardingFakeBackend.h"
-#include "Screens/OnboardingPieces.h"
 #include "Screens/OnboardingStage.h"
 #include "Screens/OnboardingSummary.h"
 #include "Screens/OnboardingTexts.h"
 #include "Screens/StepDots.h"
+#include "Support/Eventually.h"
 
 #include "DesignSystem/ConfettiBurst.h"
 #include "DesignSystem/KeyCap.h"
@@ -125,7 +125,8 @@ TEST_F(OnboardingViewTest, FolderPageGoesFromButtonToScanningToCounted)
     EXPECT_EQ(visibleButtons(*view.currentPage()), QStringList{texts::addAnotherFolder.toString()});
 
     backend.answerScan(pileOf(QStringLiteral("/home/u/Desktop"), 51));
-    EVENTUALLY_TRUE(visibleTexts(*view.currentPage()).contains(QStringLiteral("51 screenshots with timestamp names")));
+    EVENTUALLY_TRUE(
+        visibleTexts(*view.currentPage()).contains(QStringLiteral("51 screenshots with timestamp names")));
     shown = visibleTexts(*view.currentPage());
     EXPECT_FALSE(shown.contains(texts::lookingThrough.toString()));
     EXPECT_TRUE(shown.contains(texts::pileMessageMedium.toString()));

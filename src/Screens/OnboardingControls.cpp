@@ -1,4 +1,4 @@
-#include "Screens/OnboardingPieces.h"
+#include "Screens/OnboardingControls.h"
 
 #include "DesignSystem/Assets.h"
 #include "DesignSystem/Fonts.h"
