@@ -25,9 +25,9 @@ public:
     explicit LibraryPlaceholder(QWidget *parent) : QWidget(parent)
     {
         auto *layout = new QVBoxLayout(this);
-        auto *label = new onboardingpieces::TextLabel(onboardingtexts::libraryPlaceholder.toString(),
-                                                      design::font(design::TextStyle::headline),
-                                                      design::SystemColor::secondary);
+        auto *label = new onboardingcontrols::TextLabel(onboardingtexts::libraryPlaceholder.toString(),
+                                                        design::font(design::TextStyle::headline),
+                                                        design::SystemColor::secondary);
         label->setAlignment(Qt::AlignCenter);
         layout->addWidget(label);
     }

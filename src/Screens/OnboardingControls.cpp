@@ -15,7 +15,7 @@
 #include <QResizeEvent>
 #include <QtMath>
 
-namespace screens::onboardingpieces {
+namespace screens::onboardingcontrols {
 
 namespace {
 
@@ -382,4 +382,4 @@ QWidget *namingPlaceholderRow(QWidget *parent)
     return row;
 }
 
-} // namespace screens::onboardingpieces
+} // namespace screens::onboardingcontrols

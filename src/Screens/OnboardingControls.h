@@ -16,7 +16,7 @@ class QBoxLayout;
 // The small views the welcome guide's pages are made of. Every text is plain
 // text, painted in a colour of the palette resolved at paint time, so file
 // names never render as markup and dark mode follows at once.
-namespace screens::onboardingpieces {
+namespace screens::onboardingcontrols {
 
 // A label painted in a palette colour; one line elides, otherwise it wraps.
 class TextLabel : public QLabel {
@@ -151,4 +151,4 @@ design::ScrambleText *scrambledName(const QString &name, const QFont &font, doub
 // A row that waits for a name.
 QWidget *namingPlaceholderRow(QWidget *parent = nullptr);
 
-} // namespace screens::onboardingpieces
+} // namespace screens::onboardingcontrols

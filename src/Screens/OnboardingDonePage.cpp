@@ -12,7 +12,7 @@ namespace screens {
 
 namespace texts = onboardingtexts;
 namespace summary = onboardingsummary;
-using namespace onboardingpieces;
+using namespace onboardingcontrols;
 
 namespace {
 

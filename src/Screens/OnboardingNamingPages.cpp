@@ -15,7 +15,7 @@
 namespace screens {
 
 namespace texts = onboardingtexts;
-using namespace onboardingpieces;
+using namespace onboardingcontrols;
 
 namespace {
 

@@ -21,7 +21,7 @@
 namespace screens {
 
 namespace texts = onboardingtexts;
-using onboardingpieces::GuideButton;
+using onboardingcontrols::GuideButton;
 using Step = OnboardingState::Step;
 
 namespace {

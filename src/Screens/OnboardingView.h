@@ -17,7 +17,7 @@ namespace screens {
 
 class OnboardingBackend;
 class StepDots;
-namespace onboardingpieces {
+namespace onboardingcontrols {
 class GuideButton;
 }
 
@@ -41,7 +41,7 @@ public:
     OnboardingPage *currentPage() const { return m_page; }
     design::ConfettiBurst *confetti() const { return m_confetti; }
     // The button Return presses now.
-    onboardingpieces::GuideButton *defaultButton() const;
+    onboardingcontrols::GuideButton *defaultButton() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -62,11 +62,11 @@ private:
     bool m_slideForward = true;
     bool m_crossFade = false;
     StepDots *m_dots;
-    onboardingpieces::GuideButton *m_skip;
-    onboardingpieces::GuideButton *m_back;
-    onboardingpieces::GuideButton *m_primary;
-    onboardingpieces::GuideButton *m_start;
-    onboardingpieces::GuideButton *m_pileButton;
+    onboardingcontrols::GuideButton *m_skip;
+    onboardingcontrols::GuideButton *m_back;
+    onboardingcontrols::GuideButton *m_primary;
+    onboardingcontrols::GuideButton *m_start;
+    onboardingcontrols::GuideButton *m_pileButton;
     design::ConfettiBurst *m_confetti;
 };
 

@@ -13,7 +13,7 @@ namespace screens {
 
 namespace texts = onboardingtexts;
 namespace summary = onboardingsummary;
-using namespace onboardingpieces;
+using namespace onboardingcontrols;
 
 namespace {
 

@@ -23,10 +23,10 @@
 using screens::OnboardingState;
 using screens::OnboardingView;
 using Step = screens::OnboardingState::Step;
-using screens::onboardingpieces::ExampleRow;
-using screens::onboardingpieces::GuideButton;
-using screens::onboardingpieces::Mascot;
-using screens::onboardingpieces::TextLabel;
+using screens::onboardingcontrols::ExampleRow;
+using screens::onboardingcontrols::GuideButton;
+using screens::onboardingcontrols::Mascot;
+using screens::onboardingcontrols::TextLabel;
 using testsupport::pileOf;
 using testsupport::renamedScreenshot;
 namespace texts = screens::onboardingtexts;

@@ -70,7 +70,7 @@ TEST_F(OnboardingWalkTest, WalkThroughEveryStepIntoTheBatchRenameOfThePile)
     pressReturn();
     ASSERT_EQ(guide.step(), Step::folder);
     EXPECT_EQ(guide.primaryTitle(), texts::skipForNow);
-    for (auto *button : card.currentPage()->findChildren<screens::onboardingpieces::GuideButton *>())
+    for (auto *button : card.currentPage()->findChildren<screens::onboardingcontrols::GuideButton *>())
         if (button->text() == texts::allowFolder)
             button->click();
     EXPECT_EQ(chooserStart, QUrl::fromLocalFile(shots)) << "the chooser opens where screenshots land";
