@@ -211,3 +211,18 @@ TEST_F(Thumbnails, AReusedRowNeverShowsTheFileItShowedBefore)
     EXPECT_FALSE(isRed(centre()));
     ASSERT_TRUE(eventually([&] { return isBlue(centre()); }, 10000));
 }
+
+TEST_F(Thumbnails, AViewThatGoesWhileItsThumbnailRendersIsLeftAlone)
+{
+    const QUrl url = fixture(QStringLiteral("gone.png"));
+    {
+        auto view =
+            std::make_unique<ThumbnailView>(url, QStringLiteral("gone"), 120, 10, nullptr, m_cache.get());
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->show();
+    }
+    // The answer arrives after its view went; nothing may reach the view.
+    settle(url, QStringLiteral("gone"), 120);
+    QCoreApplication::processEvents();
+    SUCCEED();
+}
