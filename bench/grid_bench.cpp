@@ -12,6 +12,7 @@
 
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
+#include "BenchSql.h"
 #include "Indexer/ThumbnailCache.h"
 #include "Screens/LibraryActions.h"
 #include "Screens/LibraryGrid.h"
@@ -57,13 +58,7 @@ bool fill(const QString &file, int count)
         " (CASE i % 4 WHEN 0 THEN 'receipt' WHEN 1 THEN 'code' WHEN 2 THEN 'chat' ELSE 'other' END),"
         " (CASE WHEN i % 50 = 0 THEN 'apiKey' ELSE '' END), 'named', printf('%064x', i) FROM n;\n"
         "COMMIT;\n";
-    char *error = nullptr;
-    const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
-    if (!ok)
-        std::fprintf(stderr, "filling failed: %s\n", error ? error : "?");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return ok;
+    return runFillingScript(db, sql);
 }
 
 // A few distinct thumbnails, encoded once as the cache stores them.

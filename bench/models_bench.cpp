@@ -12,6 +12,7 @@
 
 #include "AppCore/LibraryModel.h"
 #include "AppCore/SearchModel.h"
+#include "BenchSql.h"
 #include "Store/Store.h"
 
 #include <QCoreApplication>
@@ -75,13 +76,7 @@ bool fill(const QString &file, int count)
         "SELECT id, currentName, 'total amount due ' || (id % 3131) || ' paid by card', category FROM "
         "screenshot;\n"
         "COMMIT;\n";
-    char *error = nullptr;
-    const bool ok = sqlite3_exec(db, sql.constData(), nullptr, nullptr, &error) == SQLITE_OK;
-    if (!ok)
-        std::fprintf(stderr, "filling failed: %s\n", error ? error : "?");
-    sqlite3_free(error);
-    sqlite3_close(db);
-    return ok;
+    return runFillingScript(db, sql);
 }
 
 } // namespace
