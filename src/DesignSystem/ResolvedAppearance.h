@@ -62,6 +62,7 @@ struct ResolvedAppearance {
     }
     bool isDark() const { return scheme == ColorScheme::dark; }
     QColor color(const DynamicColor &dynamic) const { return dynamic.resolve(scheme); }
+    bool operator==(const ResolvedAppearance &) const = default;
 
     // The answers for `widget`: its own and its ancestors' overrides over the
     // application's (AppearanceSource). A null widget gets the application's.

@@ -50,7 +50,7 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QImage image;
     if (const auto *view = qobject_cast<const LibraryGridView *>(option.widget))
         image = view->preparedThumbnail(index.row());
-    paintPreparedThumbnail(painter, thumb, 10, image, p);
+    m_parts.paintPreparedThumbnail(painter, thumb, 10, image, p);
     if (!kept) {
         QPainterPath ring;
         ring.addRoundedRect(QRectF(thumb).adjusted(-3, -3, 3, 3), 13, 13);
@@ -83,17 +83,14 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     painter->setPen(p.ink);
     const QRect nameRect(option.rect.left(), thumb.bottom() + 1 + 6, option.rect.width(),
                          2 * QFontMetrics(nameFont).lineSpacing());
-    paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
+    m_parts.paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
     const QFont captionFont = LibraryPalette::caption();
     painter->setFont(captionFont);
     painter->setPen(p.secondary);
     const QRect taken(nameRect.left(), nameRect.bottom() + 1 + 6, nameRect.width(),
                       QFontMetrics(captionFont).height());
-    painter->drawText(
-        taken, Qt::AlignLeft | Qt::AlignVCenter,
-        QFontMetrics(captionFont)
-            .elidedText(texts::cleanupTaken.toString().arg(CleanupView::takenText(shot.createdAt)),
-                        Qt::ElideRight, taken.width()));
+    m_parts.paintElidedLine(painter, taken,
+                            texts::cleanupTaken.toString().arg(CleanupView::takenText(shot.createdAt)));
     painter->restore();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Screens/LibraryPainting.h"
+
 #include <QStyledItemDelegate>
 
 namespace appcore {
@@ -24,6 +26,7 @@ public:
 
 private:
     const appcore::LibraryModel *m_library;
+    mutable CardPaintCache m_parts;
 };
 
 } // namespace screens

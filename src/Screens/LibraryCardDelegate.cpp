@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Badges.h"
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/LibraryGridModel.h"
 #include "Screens/LibraryGridView.h"
 #include "Screens/LibraryPainting.h"
@@ -128,7 +129,8 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     const auto *model = static_cast<const LibraryGridModel *>(index.model());
     const store::Screenshot &shot = model->screenshot(index.row());
     const bool selected = option.state & QStyle::State_Selected;
-    const LibraryPalette p = LibraryPalette::resolve(option.widget);
+    const design::ResolvedAppearance look = design::ResolvedAppearance::of(option.widget);
+    const LibraryPalette p = LibraryPalette::resolve(look);
     // Shadow, fill and outline are the same for every card of a size: made
     // once and copied, since their soft edges are the dearest part to paint.
     const qreal dpr = painter->device()->devicePixelRatioF();
@@ -165,13 +167,13 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     QImage image;
     if (const auto *view = qobject_cast<const LibraryGridView *>(option.widget))
         image = view->preparedThumbnail(index.row());
-    paintPreparedThumbnail(painter, thumb, thumbnailRadius, image, p);
+    m_parts.paintPreparedThumbnail(painter, thumb, thumbnailRadius, image, p);
 
     const QString badge = categoryBadge(shot);
     if (!badge.isEmpty())
-        paintCategoryBadge(painter, thumb.topLeft() + QPoint(6, 6), badge, option.widget);
+        m_parts.paintCategoryBadge(painter, thumb.topLeft() + QPoint(6, 6), badge, look);
     if (!shot.sensitiveKinds.isEmpty())
-        paintSensitiveBadge(painter, thumb.topRight() + QPoint(-6, 6), option.widget);
+        m_parts.paintSensitiveBadge(painter, thumb.topRight() + QPoint(-6, 6), look);
 
     const QFont nameFont = LibraryPalette::headline();
     const QFontMetrics nm(nameFont);
@@ -179,15 +181,14 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
                          option.rect.width() - 2 * (cardPadding + textInset), 2 * nm.lineSpacing());
     painter->setFont(nameFont);
     painter->setPen(p.ink);
-    paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
+    m_parts.paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
 
     const QFont captionFont = LibraryPalette::caption();
     painter->setFont(captionFont);
     painter->setPen(p.secondary);
     const QRect timeRect(nameRect.left(), nameRect.bottom() + 1 + stackSpacing, nameRect.width(),
                          QFontMetrics(captionFont).height());
-    painter->drawText(timeRect, Qt::AlignLeft | Qt::AlignVCenter,
-                      QFontMetrics(captionFont).elidedText(timeLine(shot), Qt::ElideRight, timeRect.width()));
+    m_parts.paintElidedLine(painter, timeRect, timeLine(shot));
 }
 
 } // namespace screens

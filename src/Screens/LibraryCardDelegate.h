@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Screens/LibraryPainting.h"
 #include "Store/Records.h"
 
 #include <QDate>
@@ -42,6 +43,7 @@ private:
 
     // Painted card backgrounds by size, selection and appearance.
     mutable QHash<QString, QPixmap> m_chrome;
+    mutable CardPaintCache m_parts;
 };
 
 } // namespace screens

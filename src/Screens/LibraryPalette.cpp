@@ -8,7 +8,11 @@ namespace screens {
 
 LibraryPalette LibraryPalette::resolve(const QWidget *widget)
 {
-    const design::ResolvedAppearance look = design::ResolvedAppearance::of(widget);
+    return resolve(design::ResolvedAppearance::of(widget));
+}
+
+LibraryPalette LibraryPalette::resolve(const design::ResolvedAppearance &look)
+{
     LibraryPalette p;
     p.dark = look.isDark();
     p.accent = look.color(design::PlimColor::accent);

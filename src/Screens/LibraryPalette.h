@@ -5,6 +5,10 @@
 
 class QWidget;
 
+namespace design {
+struct ResolvedAppearance;
+}
+
 namespace screens {
 
 // The design system's colours the library window paints with, resolved for
@@ -26,6 +30,7 @@ struct LibraryPalette {
     QColor windowBackground;
 
     static LibraryPalette resolve(const QWidget *widget);
+    static LibraryPalette resolve(const design::ResolvedAppearance &look);
     static QFont headline();
     static QFont caption();
     static QFont callout();
