@@ -14,6 +14,8 @@
 #include <memory>
 #include <vector>
 
+#include <sys/mman.h>
+
 namespace indexer {
 
 namespace {
@@ -33,6 +35,45 @@ bool isUsableKey(const QString &key)
 QString memoryKeyFor(const QString &key, int pixelSize)
 {
     return key + u'-' + QString::number(pixelSize);
+}
+
+void releasePages(void *pages)
+{
+    munmap(pages, *static_cast<size_t *>(pages));
+}
+
+// The table holds hundreds of images, so an opaque one is kept at three bytes
+// a pixel rather than four, painting converts as it reads. It is kept in pages
+// of its own: once evicted they go back to the system at once, where a heap
+// block would leave a hole that the decoders' passing buffers keep resident.
+QImage compact(const QImage &image)
+{
+    if (image.isNull() || image.hasAlphaChannel() || image.depth() != 32)
+        return image;
+    const QImage source = image.format() == QImage::Format_RGB32 ? image
+                                                                  : image.convertToFormat(QImage::Format_RGB32);
+    const qsizetype bytesPerLine = (source.width() * 3 + 3) & ~qsizetype(3); // rows 32-bit aligned
+    constexpr size_t header = 64; // the mapping's length, then the pixels, aligned
+    const size_t length = header + size_t(bytesPerLine) * size_t(source.height());
+    void *pages = mmap(nullptr, length, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (pages == MAP_FAILED)
+        return source.convertToFormat(QImage::Format_RGB888);
+    *static_cast<size_t *>(pages) = length;
+    QImage packed(static_cast<uchar *>(pages) + header, source.width(), source.height(), bytesPerLine,
+                  QImage::Format_RGB888, &releasePages, pages);
+    for (int y = 0; y < source.height(); ++y) {
+        const auto *in = reinterpret_cast<const QRgb *>(source.constScanLine(y));
+        uchar *out = packed.scanLine(y);
+        for (int x = 0; x < source.width(); ++x, out += 3) {
+            out[0] = static_cast<uchar>(qRed(in[x]));
+            out[1] = static_cast<uchar>(qGreen(in[x]));
+            out[2] = static_cast<uchar>(qBlue(in[x]));
+        }
+    }
+    packed.setDevicePixelRatio(source.devicePixelRatio());
+    packed.setDotsPerMeterX(source.dotsPerMeterX());
+    packed.setDotsPerMeterY(source.dotsPerMeterY());
+    return packed;
 }
 
 } // namespace
@@ -138,14 +179,14 @@ QImage ThumbnailCache::produce(const QUrl &imageUrl, const QString &memoryKey, i
 {
     const QString path = filePath(memoryKey);
     if (QImage stored = thumbnailfile::read(path, pixelSize); !stored.isNull())
-        return stored;
+        return compact(stored);
     QImage made = m_render(imageUrl, pixelSize);
     if (made.isNull())
         return {};
     // A failed write only costs a later re-make; after a clear() nothing is kept.
     if (isRunning(memoryKey, pending))
         m_write(made, path);
-    return made;
+    return compact(made);
 }
 
 ThumbnailCache::Callers ThumbnailCache::finish(const QString &memoryKey,

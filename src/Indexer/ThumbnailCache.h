@@ -18,7 +18,8 @@ namespace indexer {
 // Small images of screenshots, by key (a content hash or a batch row's key)
 // and pixel size (the longest side): from memory, else from the JPEG file
 // `<key>-<size>.jpg` in `directory`, else made from the image file, saved and
-// remembered. All members may be called from any thread.
+// remembered. Opaque images are kept, and given, as QImage::Format_RGB888.
+// All members may be called from any thread.
 class ThumbnailCache {
 public:
     // Makes one thumbnail from an image file: upright, at most `pixelSize` on

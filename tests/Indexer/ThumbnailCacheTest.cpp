@@ -285,6 +285,42 @@ TEST_F(ThumbnailCacheTest, KeepsNoMoreThanTheLimitInMemory)
     EXPECT_EQ(renders, 3);
 }
 
+TEST_F(ThumbnailCacheTest, KeepsOpaqueImagesAtThreeBytesAPixelThatOutliveTheirEviction)
+{
+    ThumbnailCache cache(folder(), 1);
+    const QUrl source = paint(QStringLiteral("shot.png"), {400, 200});
+    const QImage made = await(cache.thumbnail(source, key, 240));
+    ASSERT_EQ(made.format(), QImage::Format_RGB888);
+    EXPECT_EQ(made.sizeInBytes(), 240 * 3 * 120);
+
+    // From the file, the same pixels as decoding it straight.
+    const QImage served = await(ThumbnailCache(folder(), 1).thumbnail(source, key, 240));
+    ASSERT_EQ(served.format(), QImage::Format_RGB888);
+    const QImage decoded = QImage(fileFor(fileName(key, 240))).convertToFormat(QImage::Format_RGB32);
+    EXPECT_EQ(served.convertToFormat(QImage::Format_RGB32), decoded);
+
+    // Evicted, then cleared away: the caller's copy still holds its pixels,
+    // and a copy changed by its holder leaves the others alone.
+    ASSERT_FALSE(await(cache.thumbnail(source, QStringLiteral("b2"), 240)).isNull());
+    ASSERT_TRUE(cache.cachedThumbnail(key, 240).isNull());
+    cache.clear();
+    EXPECT_TRUE(isRed(made.pixel(10, 60)));
+    EXPECT_TRUE(isBlue(made.pixel(230, 60)));
+    QImage changed = made;
+    changed.setPixel(10, 60, qRgb(0, 255, 0));
+    EXPECT_TRUE(isRed(made.pixel(10, 60)));
+
+    // An image with an alpha channel keeps it.
+    ThumbnailCache clear(folder(), 1, [](const QUrl &, int size) {
+        QImage image(size, size / 2, QImage::Format_ARGB32);
+        image.fill(Qt::transparent);
+        return image;
+    });
+    const QImage transparent = await(clear.thumbnail(source, QStringLiteral("c3"), 64));
+    ASSERT_TRUE(transparent.hasAlphaChannel());
+    EXPECT_EQ(qAlpha(transparent.pixel(3, 3)), 0);
+}
+
 TEST_F(ThumbnailCacheTest, AnUnreadableSourceGivesNothingAndIsTriedAgain)
 {
     QStringList paths = unreadableImageFiles(m_temp);
