@@ -330,6 +330,18 @@ void LibraryGridView::scheduleThumbnails()
         m_thumbnailTimer.start();
 }
 
+bool LibraryGridView::isNear(int row, const QString &id) const
+{
+    // What requestThumbnails keeps: two screens either side of the viewport.
+    if (!m_model || row >= m_rects.size() || m_model->entry(row).kind != LibraryGridModel::Kind::card ||
+        preparedId(row) != id)
+        return false;
+    const int top = verticalScrollBar()->value();
+    const int height = viewport()->height();
+    const QRect &r = m_rects.at(row);
+    return r.bottom() >= top - 2 * height && r.top() <= top + 3 * height;
+}
+
 QList<int> LibraryGridView::queuedRows() const
 {
     return m_queue;
@@ -365,16 +377,15 @@ void LibraryGridView::requestThumbnails()
     });
     // Rows that scrolled away lose their place: only what is wanted now is queued.
     m_queue = wanted;
-    // Keep memory bounded: forget images far from the viewport.
-    if (m_prepared.size() > 160) {
-        QSet<QString> near;
-        for (int row = std::max(0, firstRowAtOrBelow(top - 2 * height) - m_columnCount);
-             row < m_rects.size() && m_rects.at(row).top() <= top + 3 * height; ++row)
-            if (!m_rects.at(row).isNull() && m_model->entry(row).kind == LibraryGridModel::Kind::card)
-                near.insert(keyOf(row));
-        for (auto it = m_prepared.begin(); it != m_prepared.end();)
-            it = near.contains(it.key().section(u'@', 0, 0)) ? std::next(it) : m_prepared.erase(it);
-    }
+    // Keep memory bounded: forget images far from the viewport, and those of
+    // a size the cards no longer have.
+    QSet<QString> near;
+    for (int row = std::max(0, firstRowAtOrBelow(top - 2 * height) - m_columnCount);
+         row < m_rects.size() && m_rects.at(row).top() <= top + 3 * height; ++row)
+        if (!m_rects.at(row).isNull() && m_model->entry(row).kind == LibraryGridModel::Kind::card)
+            near.insert(preparedId(row));
+    for (auto it = m_prepared.begin(); it != m_prepared.end();)
+        it = near.contains(it.key()) ? std::next(it) : m_prepared.erase(it);
     pump();
 }
 
@@ -399,7 +410,7 @@ void LibraryGridView::pump()
                 self->m_inFlight.remove(id);
                 if (prepared.isNull())
                     self->m_failed.insert(key);
-                else
+                else if (self->isNear(row, id))
                     self->m_prepared.insert(id, prepared);
                 // Only the card that got its picture is painted again, unless
                 // the grid changed meanwhile.

@@ -120,6 +120,8 @@ private:
     QString keyOf(int row) const;
     QString preparedId(int row) const;
     QSize thumbnailTarget(int row) const;
+    // Whether `row` still shows the thumbnail `id` and is near enough to keep it.
+    bool isNear(int row, const QString &id) const;
     int firstRowAtOrBelow(int y) const;
 
     QPointer<LibraryGridModel> m_model;

@@ -7,6 +7,7 @@
 #include "Screens/LibraryGridModel.h"
 #include "Screens/LibraryInspector.h"
 #include "Screens/QuickLookWindow.h"
+#include "Support/Eventually.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -374,6 +375,39 @@ TEST_F(LibraryThumbnailQueue, AsksNearestTheViewportFirstAndDropsWhatScrolledAwa
             << "rows scrolled away are dropped";
     QMutexLocker lock(&mutex);
     EXPECT_LE(rendered.size(), screens::LibraryGridView::requestsInFlight) << "the rest waits its turn";
+}
+
+TEST_F(LibraryThumbnailQueue, KeepsNoThumbnailForCardsScrolledFarAway)
+{
+    for (int i = 0; i < 90; ++i)
+        add(Shot(u"shot %1"_qs.arg(i, 2, 10, QLatin1Char('0')), testNow().addSecs(-60 * i)), false);
+    screens::LibraryView &v = makeView(QSize(1100, 600));
+    screens::LibraryGridView *grid = v.grid()->gridView();
+    EVENTUALLY_TRUE([&] {
+        QMutexLocker lock(&mutex);
+        return !rendered.isEmpty();
+    }());
+    QList<int> topRows;
+    for (int row = 0; row < grid->model()->rowCount(); ++row)
+        if (grid->model()->entry(row).kind == screens::LibraryGridModel::Kind::card &&
+            grid->visualRect(row).intersects(grid->viewport()->rect()))
+            topRows.append(row);
+    ASSERT_FALSE(topRows.isEmpty());
+
+    // The first screen's renders finish only once the grid is at its end.
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    ASSERT_LT(grid->visualRect(topRows.last()).bottom(), -2 * grid->viewport()->height());
+    gate.release(100000);
+    EVENTUALLY_TRUE(grid->onScreenThumbnailsReady());
+    for (int row : topRows)
+        EXPECT_TRUE(grid->preparedThumbnail(row).isNull()) << "row " << row;
+    EXPECT_GT(grid->thumbnailsShown(), 0);
+
+    // Back at the top they are asked for again and shown.
+    grid->verticalScrollBar()->setValue(0);
+    EVENTUALLY_TRUE(grid->onScreenThumbnailsReady());
+    for (int row : topRows)
+        EXPECT_FALSE(grid->preparedThumbnail(row).isNull()) << "row " << row;
 }
 
 } // namespace
