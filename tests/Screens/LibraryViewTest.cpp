@@ -1,6 +1,7 @@
 #include "Screens/LibraryFixture.h"
 
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/ResolvedAppearance.h"
 
 #include "Screens/LibraryCardDelegate.h"
 #include "Screens/LibraryEmptyState.h"
@@ -15,7 +16,10 @@
 #include <QMutex>
 #include <QScrollBar>
 #include <QSemaphore>
+#include <QStyleOptionViewItem>
 #include <QToolButton>
+
+#include <functional>
 
 using appcore::LibrarySection;
 using screens::LibraryDetail;
@@ -312,6 +316,59 @@ TEST_F(LibraryViewFake, CardTextsAndBadges)
     const QFont font = design::font(design::TextStyle::headline);
     EXPECT_GT(screens::LibraryCardDelegate::cardHeight(200),
               static_cast<int>(184 / 1.6) + 2 * QFontMetrics(font).lineSpacing());
+}
+
+// A delegate that has painted before paints a card as a new one would: what it
+// keeps never outlives a rename, a resize or a change of appearance.
+TEST(LibraryCardPainting, AKeptDelegatePaintsAsANewOneAfterEachChange)
+{
+    store::Screenshot shot;
+    shot.id = 1;
+    shot.currentName = u"Quarterly Budget Review of the northern region.png"_qs;
+    shot.createdAt = utc(2026, 12, 16, 9, 5);
+    shot.category = u"receipt"_qs;
+    shot.sensitiveKinds = u"apiKey"_qs;
+    screens::LibraryGridModel model;
+    const auto show = [&] { model.setGroups({appcore::ScreenshotDayGroup{shot.createdAt, u"Today"_qs, {shot}}}); };
+    show();
+    QWidget host; // the cards take its appearance
+    int width = 220;
+    const auto paint = [&](screens::LibraryCardDelegate &delegate) {
+        const int height = screens::LibraryCardDelegate::cardHeight(width);
+        QImage image(QSize(width + 48, height + 48) * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        QStyleOptionViewItem option;
+        option.rect = QRect(24, 24, width, height);
+        option.widget = &host;
+        option.state = QStyle::State_Enabled;
+        delegate.paint(&painter, option, model.index(1));
+        return image;
+    };
+    const auto fresh = [&] {
+        screens::LibraryCardDelegate delegate;
+        return paint(delegate);
+    };
+    screens::LibraryCardDelegate kept;
+    QImage before = paint(kept);
+    EXPECT_TRUE(before == fresh());
+
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"narrower", [&] { width = 170; }},
+        {"renamed", [&] { shot.currentName = u"Flight Booking Confirmation.png"_qs, show(); }},
+        {"dark", [&] { design::setAppearanceOverrides(&host, {.scheme = design::ColorScheme::dark}); }},
+        {"another category", [&] { shot.category = u"code"_qs, show(); }},
+        {"taken later", [&] { shot.createdAt = shot.createdAt.addSecs(3 * 3600), show(); }},
+    };
+    for (const auto &[name, change] : changes) {
+        SCOPED_TRACE(name);
+        change();
+        const QImage after = paint(kept);
+        EXPECT_FALSE(after == before) << "the change shows";
+        EXPECT_TRUE(after == fresh());
+        before = after;
+    }
 }
 
 } // namespace
