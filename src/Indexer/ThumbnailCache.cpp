@@ -50,8 +50,8 @@ QImage compact(const QImage &image)
 {
     if (image.isNull() || image.hasAlphaChannel() || image.depth() != 32)
         return image;
-    const QImage source = image.format() == QImage::Format_RGB32 ? image
-                                                                  : image.convertToFormat(QImage::Format_RGB32);
+    const QImage source =
+        image.format() == QImage::Format_RGB32 ? image : image.convertToFormat(QImage::Format_RGB32);
     const qsizetype bytesPerLine = (source.width() * 3 + 3) & ~qsizetype(3); // rows 32-bit aligned
     constexpr size_t header = 64; // the mapping's length, then the pixels, aligned
     const size_t length = header + size_t(bytesPerLine) * size_t(source.height());

@@ -96,8 +96,7 @@ void paintSensitiveBadgeIn(QPainter &painter, const QRect &rect, const design::R
     painter.drawText(rect, Qt::AlignCenter, design::texts::sensitive());
 }
 
-// The lines `paintWrappedText` shows: at most `lines`, the last one elided,
-// each trimmed.
+// The lines of wrapped text: at most `lines`, the last one elided, each trimmed.
 QStringList wrappedLines(const QFont &font, int width, const QString &text, int lines)
 {
     const QFontMetrics fm(font);
@@ -123,39 +122,6 @@ QStringList wrappedLines(const QFont &font, int width, const QString &text, int 
 }
 
 } // namespace
-
-void paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &prepared,
-                            const LibraryPalette &palette)
-{
-    if (!prepared.isNull())
-        painter->drawImage(rect.topLeft(), prepared);
-    paintThumbnailFrame(*painter, rect, radius, prepared.isNull() ? palette.placeholder : QColor(),
-                        thumbnailOutline(palette));
-}
-
-void paintCategoryBadge(QPainter *painter, const QPoint &topLeft, const QString &text, const QWidget *widget)
-{
-    const QRect rect = badgeRect(topLeft, QFontMetrics(badgeFont()).horizontalAdvance(text), false);
-    paintCategoryBadgeIn(*painter, rect, text, design::ResolvedAppearance::of(widget));
-}
-
-void paintSensitiveBadge(QPainter *painter, const QPoint &topRight, const QWidget *widget)
-{
-    const QRect rect =
-        badgeRect(topRight, QFontMetrics(badgeFont()).horizontalAdvance(design::texts::sensitive()), true);
-    paintSensitiveBadgeIn(*painter, rect, design::ResolvedAppearance::of(widget));
-}
-
-void paintWrappedText(QPainter *painter, const QRect &rect, const QString &text, int lines)
-{
-    const int lineSpacing = QFontMetrics(painter->font()).lineSpacing();
-    int y = 0;
-    for (const QString &piece : wrappedLines(painter->font(), rect.width(), text, lines)) {
-        painter->drawText(QRect(rect.left(), rect.top() + y, rect.width(), lineSpacing),
-                          Qt::AlignLeft | Qt::AlignVCenter, piece);
-        y += lineSpacing;
-    }
-}
 
 namespace {
 
@@ -189,9 +155,9 @@ const QList<CardPaintCache::Line> &CardPaintCache::linesFor(const QFont &font, c
     // As drawText centres a line in a box: its ascent and descent in the middle.
     const int box = lines > 0 ? QFontMetrics(font).lineSpacing() : rect.height();
     const qreal inset = (box - (fm.ascent() + fm.descent())) / 2;
-    const QStringList pieces = lines > 0 ? wrappedLines(font, rect.width(), text, lines)
-                                         : QStringList{QFontMetrics(font).elidedText(text, Qt::ElideRight,
-                                                                                     rect.width())};
+    const QStringList pieces =
+        lines > 0 ? wrappedLines(font, rect.width(), text, lines)
+                  : QStringList{QFontMetrics(font).elidedText(text, Qt::ElideRight, rect.width())};
     QList<Line> laid;
     for (qsizetype i = 0; i < pieces.size(); ++i) {
         if (pieces.at(i).isEmpty())
@@ -253,9 +219,8 @@ void CardPaintCache::paintPreparedThumbnail(QPainter *painter, const QRect &rect
     key.ratio = deviceScale(painter);
     key.fill = prepared.isNull() ? palette.placeholder : QColor();
     key.outline = thumbnailOutline(palette);
-    drawImage(painter, rect, key, [&](QPainter &p, const QRect &r) {
-        paintThumbnailFrame(p, r, radius, key.fill, key.outline);
-    });
+    drawImage(painter, rect, key,
+              [&](QPainter &p, const QRect &r) { paintThumbnailFrame(p, r, radius, key.fill, key.outline); });
 }
 
 void CardPaintCache::paintCategoryBadge(QPainter *painter, const QPoint &topLeft, const QString &text,

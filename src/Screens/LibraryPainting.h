@@ -27,35 +27,26 @@ void paintGlassRect(QPainter *painter, const QRectF &rect, qreal radius, const Q
 // A soft shadow under a rounded rectangle, offset 6 points down.
 void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const QColor &color, qreal opacity,
                      int blur);
-// A thumbnail already scaled and rounded to the rectangle, or the
-// placeholder fill while it is null; with a faint outline.
-void paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &prepared,
-                            const LibraryPalette &palette);
-// The card badges, 20 points high, anchored at `corner` on their left
-// (category: white on clear glass) or right (sensitive: dark on orange).
-void paintCategoryBadge(QPainter *painter, const QPoint &topLeft, const QString &text, const QWidget *widget);
-void paintSensitiveBadge(QPainter *painter, const QPoint &topRight, const QWidget *widget);
-// Plain text wrapped into at most `lines` lines, the last one elided.
-void paintWrappedText(QPainter *painter, const QRect &rect, const QString &text, int lines);
-
-// The parts of a card that cost far more to lay out or rasterize than to copy,
-// made once and kept: text lines by text, font and width; the thumbnail's
-// outline and placeholder and the badges by size, colours and pixel ratio.
-// Paints the same as the free functions above. Main thread only.
+// The pieces of the painted cards. Those that cost far more to lay out or
+// rasterize than to copy are made once and kept: text lines by text, font and
+// box; the thumbnail's outline and placeholder and the badges by size, colours,
+// appearance and pixel ratio. One per delegate, main thread only.
 class CardPaintCache {
 public:
+    // Plain text wrapped into at most `lines` lines, the last one elided.
     void paintWrappedText(QPainter *painter, const QRect &rect, const QString &text, int lines);
-    // One line elided on the right, centred vertically, as drawText with
-    // Qt::AlignLeft | Qt::AlignVCenter would paint it.
+    // One line of plain text elided on the right, centred vertically.
     void paintElidedLine(QPainter *painter, const QRect &rect, const QString &text);
+    // A thumbnail already scaled and rounded to the rectangle, or the
+    // placeholder fill while it is null; with a faint outline.
     void paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &prepared,
                                 const LibraryPalette &palette);
+    // The card badges, 20 points high, anchored at their left (category:
+    // white on clear glass) or right (sensitive: dark on orange) corner.
     void paintCategoryBadge(QPainter *painter, const QPoint &topLeft, const QString &text,
                             const design::ResolvedAppearance &look);
-    void paintSensitiveBadge(QPainter *painter, const QPoint &topRight, const design::ResolvedAppearance &look);
-
-    // Entries kept (for tests).
-    int textEntries() const { return static_cast<int>(m_text.size()); }
+    void paintSensitiveBadge(QPainter *painter, const QPoint &topRight,
+                             const design::ResolvedAppearance &look);
 
 private:
     struct TextKey {
@@ -87,8 +78,8 @@ private:
     };
     friend size_t qHash(const ImageKey &key, size_t seed)
     {
-        return qHashMulti(seed, static_cast<int>(key.shape), key.text, key.size.width(), key.size.height(), key.fill.rgba(),
-                          key.outline.rgba());
+        return qHashMulti(seed, static_cast<int>(key.shape), key.text, key.size.width(), key.size.height(),
+                          key.fill.rgba(), key.outline.rgba());
     }
 
     const QList<Line> &linesFor(const QFont &font, const QRect &rect, const QString &text, int lines);

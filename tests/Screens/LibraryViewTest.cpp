@@ -329,7 +329,9 @@ TEST(LibraryCardPainting, AKeptDelegatePaintsAsANewOneAfterEachChange)
     shot.category = u"receipt"_qs;
     shot.sensitiveKinds = u"apiKey"_qs;
     screens::LibraryGridModel model;
-    const auto show = [&] { model.setGroups({appcore::ScreenshotDayGroup{shot.createdAt, u"Today"_qs, {shot}}}); };
+    const auto show = [&] {
+        model.setGroups({appcore::ScreenshotDayGroup{shot.createdAt, u"Today"_qs, {shot}}});
+    };
     show();
     QWidget host; // the cards take its appearance
     int width = 220;
