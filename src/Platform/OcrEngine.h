@@ -37,9 +37,7 @@ struct OcrOptions {
     bool sparseText = false;
     // Engines reading the lines of one image at once: 0 picks one per spare
     // core (at most 4), 1 reads the whole page on the calling thread's engine.
-    // One by default: the helper engines' threads keep memory arenas that lift
-    // the idle footprint above its bound, until that is brought back down.
-    int engines = 1;
+    int engines = 0;
 };
 
 // Tesseract 5 (LSTM, English) behind a small interface. One engine per
