@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <functional>
 #include <exception>
 #include <memory>
 #include <mutex>
@@ -35,11 +38,9 @@ private:
 
 std::atomic<int> g_startedEngines{0};
 
-// Room around a line box, for strokes the layout left outside it and for
-// the background the line is thresholded against: a quarter of the line's
-// height keeps large digits' gaps as the whole page reads them; less split
-// or merged them, more took in the neighbouring lines of small text.
-constexpr int kMinLineMargin = 2;
+// What the engine adds around a line when it cuts the line out of the page
+// to read it.
+constexpr int kLinePadding = 4;
 
 Engine &threadEngine()
 {
@@ -51,56 +52,136 @@ Engine &threadEngine()
     return *engine;
 }
 
-// Engines lent to the threads that help read one image. Starting one costs
-// tens of megabytes, so they are kept while screenshots keep coming and
-// stopped with the memory release after a quiet spell.
-class HelperEngines {
+// Threads that help read one image, each with an engine of its own. An
+// engine costs tens of megabytes to start, so they are kept while
+// screenshots keep coming and stopped with the memory release after a quiet
+// spell. A thread keeps its allocator arena for life, so an engine and the
+// lines it reads share one arena, which stopping the engine hands back;
+// threads started afresh for each image spread that work over more arenas
+// and left a megabyte or more in each.
+class Helpers {
 public:
-    std::unique_ptr<Engine> take()
+    struct Work {
+        std::function<void(tesseract::TessBaseAPI &)> read;
+        std::function<void(std::exception_ptr)> fail;
+    };
+
+    ~Helpers() { stop(); }
+
+    // One read at a time has the helpers: lock this around lend() and wait().
+    std::mutex &use() { return m_use; }
+
+    // Sets up to `count` helpers, started on first use, to work; returns how
+    // many took it. An engine that cannot start, or a read that fails, goes
+    // to work.fail.
+    int lend(int count, const Work &work)
     {
-        {
-            std::lock_guard lock(m_mutex);
-            if (!m_idle.empty()) {
-                std::unique_ptr<Engine> engine = std::move(m_idle.back());
-                m_idle.pop_back();
-                return engine;
+        std::lock_guard lock(m_mutex);
+        while (static_cast<int>(m_threads.size()) < count) {
+            try {
+                m_threads.push_back(std::make_unique<Thread>());
+                Thread &thread = *m_threads.back();
+                thread.thread = std::thread([this, &thread] { run(thread); });
+            } catch (const std::system_error &) {
+                m_threads.pop_back(); // no thread to be had: fewer hands
+                break;
             }
         }
-        return std::make_unique<Engine>();
+        const int lent = std::min(count, static_cast<int>(m_threads.size()));
+        m_work = &work;
+        for (int i = 0; i < lent; ++i)
+            m_threads[i]->busy = true;
+        m_busy = lent;
+        m_wake.notify_all();
+        return lent;
     }
 
-    void give(std::unique_ptr<Engine> engine)
+    void wait()
     {
-        std::lock_guard lock(m_mutex);
-        m_idle.push_back(std::move(engine));
+        std::unique_lock lock(m_mutex);
+        m_done.wait(lock, [this] { return m_busy == 0; });
+        m_work = nullptr;
     }
 
+    // Stops the helpers unless a read has them.
     void release()
     {
-        std::vector<std::unique_ptr<Engine>> stopped;
-        std::lock_guard lock(m_mutex);
-        stopped.swap(m_idle);
+        std::unique_lock use(m_use, std::try_to_lock);
+        if (use.owns_lock())
+            stop();
     }
 
 private:
+    struct Thread {
+        std::thread thread;
+        bool busy = false;
+    };
+
+    void run(Thread &self)
+    {
+        std::unique_ptr<Engine> engine;
+        std::unique_lock lock(m_mutex);
+        for (;;) {
+            m_wake.wait(lock, [&] { return self.busy || m_stopping; });
+            if (!self.busy)
+                break;
+            const Work &work = *m_work;
+            lock.unlock();
+            try {
+                if (!engine)
+                    engine = std::make_unique<Engine>();
+                work.read(engine->api());
+            } catch (...) {
+                if (engine)
+                    engine->api().Clear();
+                work.fail(std::current_exception());
+            }
+            lock.lock();
+            self.busy = false;
+            if (--m_busy == 0)
+                m_done.notify_all();
+        }
+        lock.unlock();
+        engine.reset(); // on this thread, into this thread's arena
+    }
+
+    void stop()
+    {
+        std::vector<std::unique_ptr<Thread>> threads;
+        {
+            std::lock_guard lock(m_mutex);
+            threads.swap(m_threads);
+            m_stopping = true;
+            m_wake.notify_all();
+        }
+        for (const std::unique_ptr<Thread> &thread : threads)
+            thread->thread.join();
+        std::lock_guard lock(m_mutex);
+        m_stopping = false;
+    }
+
+    std::mutex m_use;
     std::mutex m_mutex;
-    std::vector<std::unique_ptr<Engine>> m_idle;
+    std::condition_variable m_wake;
+    std::condition_variable m_done;
+    std::vector<std::unique_ptr<Thread>> m_threads;
+    const Work *m_work = nullptr;
+    int m_busy = 0;
+    bool m_stopping = false;
 };
 
-HelperEngines &helperEngines()
+Helpers &helpers()
 {
-    static HelperEngines engines;
-    return engines;
+    static Helpers helpers;
+    return helpers;
 }
 
-int engineCount(const OcrOptions &options, int lineCount)
+int engineCount(const OcrOptions &options)
 {
-    int count = options.engines;
-    if (count <= 0) {
-        const int cores = static_cast<int>(std::thread::hardware_concurrency());
-        count = std::clamp(cores - 1, 1, 4);
-    }
-    return std::clamp(count, 1, std::max(1, lineCount));
+    if (options.engines > 0)
+        return options.engines;
+    const int cores = static_cast<int>(std::thread::hardware_concurrency());
+    return std::clamp(cores - 1, 1, 4);
 }
 
 void prepare(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options,
@@ -161,12 +242,44 @@ QList<OcrLine> readPage(tesseract::TessBaseAPI &api, const QImage &grey, const O
     return lines;
 }
 
-// The text lines the page's layout finds, in reading order, in pixels. An
-// empty page and a layout that fails both give none.
-std::vector<QRect> layoutLines(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options)
+// A text line the layout found: its box, and the part of the image the
+// engine reads it from when it reads the whole page.
+struct LayoutLine {
+    QRect box;
+    QRect readArea;
+};
+
+// Reading the whole page, the engine cuts each line out from its ascender
+// line to its descender line (or its box, where that reaches further), padded,
+// and scales that cut to its recognizer's height; reading the same cut alone
+// gives the same text for the same work. A line cut out any other way scales
+// differently: cut with a margin and laid out again as a single line, lines
+// were measured by their own letters and read wider, which cost two thirds
+// more work on small text.
+QRect readArea(const tesseract::PageIterator &it, QRect box, QRect bounds)
+{
+    const auto level = tesseract::RIL_TEXTLINE;
+    int top = box.top();
+    int bottom = box.bottom() + 1;
+    int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
+    if (it.Baseline(level, &x1, &y1, &x2, &y2)) {
+        float height = 0, descenders = 0, ascenders = 0;
+        it.RowAttributes(&height, &descenders, &ascenders);
+        // Image rows grow downwards; descenders are negative.
+        const double baseline = (y1 + y2) / 2.0;
+        top = std::min(top, static_cast<int>(std::floor(baseline - (height + descenders))));
+        bottom = std::max(bottom, static_cast<int>(std::ceil(baseline - descenders)));
+    }
+    const QRect area(QPoint(box.left(), top), QPoint(box.right(), bottom - 1));
+    return area.adjusted(-kLinePadding, -kLinePadding, kLinePadding, kLinePadding) & bounds;
+}
+
+// The text lines the page's layout finds, in reading order. An empty page and
+// a layout that fails both give none.
+std::vector<LayoutLine> layoutLines(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options)
 {
     prepare(api, grey, options, options.sparseText ? tesseract::PSM_SPARSE_TEXT : tesseract::PSM_AUTO);
-    std::vector<QRect> boxes;
+    std::vector<LayoutLine> lines;
     std::unique_ptr<tesseract::PageIterator> it;
 #pragma omp teams num_teams(1) thread_limit(1)
     {
@@ -178,31 +291,34 @@ std::vector<QRect> layoutLines(tesseract::TessBaseAPI &api, const QImage &grey, 
             if (it->Empty(level) || !PTIsTextType(it->BlockType()))
                 continue;
             int left = 0, top = 0, right = 0, bottom = 0;
-            if (it->BoundingBox(level, &left, &top, &right, &bottom) && right > left && bottom > top)
-                boxes.emplace_back(QPoint(left, top), QPoint(right - 1, bottom - 1));
+            if (!it->BoundingBox(level, &left, &top, &right, &bottom) || right <= left || bottom <= top)
+                continue;
+            const QRect box(QPoint(left, top), QPoint(right - 1, bottom - 1));
+            lines.push_back({box, readArea(*it, box, grey.rect())});
         } while (it->Next(level));
     }
     it.reset();
     api.Clear();
-    return boxes;
+    return lines;
 }
 
 // Reads the lines whose turn comes up, one at a time, until none is left or
-// another reader failed. Each line is thresholded and read on its own, which
-// reads the same words as the whole page does: the recognizer works line by
-// line there too.
+// another reader failed. Each is read as a raw line: the cut is already the
+// one the whole page reads, so no layout runs again inside it.
 void readLines(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options,
-               const std::vector<QRect> &boxes, std::vector<QList<OcrLine>> &results,
+               const std::vector<LayoutLine> &layout, std::vector<QList<OcrLine>> &results,
                std::atomic<size_t> &next, std::atomic<bool> &failed)
 {
-    prepare(api, grey, options, tesseract::PSM_SINGLE_LINE);
-    const QRect bounds = grey.rect();
-    for (size_t i = next++; i < boxes.size() && !failed; i = next++) {
-        const int margin = std::max(kMinLineMargin, boxes[i].height() / 4);
-        const QRect box = boxes[i].adjusted(-margin, -margin, margin, margin) & bounds;
-        api.SetRectangle(box.left(), box.top(), box.width(), box.height());
+    prepare(api, grey, options, tesseract::PSM_RAW_LINE);
+    for (size_t i = next++; i < layout.size() && !failed; i = next++) {
+        const QRect area = layout[i].readArea;
+        api.SetRectangle(area.left(), area.top(), area.width(), area.height());
         recognizeSingleThreaded(api);
-        results[i] = resultLines(api);
+        QString text;
+        for (const OcrLine &line : resultLines(api))
+            text += line.text;
+        if (!text.isEmpty())
+            results[i] = {OcrLine{text, layout[i].box}};
     }
     api.Clear();
 }
@@ -216,7 +332,7 @@ int startedEngines()
 
 void releaseHelperEngines()
 {
-    helperEngines().release();
+    helpers().release();
 }
 
 QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
@@ -228,14 +344,15 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
                             : image.convertToFormat(QImage::Format_Grayscale8);
 
     tesseract::TessBaseAPI &api = threadEngine().api();
-    if (options.engines == 1)
+    const int engines = engineCount(options);
+    if (engines == 1)
         return readPage(api, grey, options);
 
     // Reading the lines is nearly all of the work and each line reads alone,
     // so the layout runs once here and the lines are shared out among this
     // thread's engine and the helpers; they come back in the layout's order.
-    const std::vector<QRect> boxes = layoutLines(api, grey, options);
-    std::vector<QList<OcrLine>> results(boxes.size());
+    const std::vector<LayoutLine> layout = layoutLines(api, grey, options);
+    std::vector<QList<OcrLine>> results(layout.size());
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::exception_ptr firstError;
@@ -247,39 +364,22 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
             firstError = error;
     };
 
-    std::vector<std::thread> helpers;
-    helpers.reserve(4);
-    const int count = engineCount(options, static_cast<int>(boxes.size()));
-    auto help = [&] {
-        try {
-            std::unique_ptr<Engine> engine = helperEngines().take();
-            try {
-                readLines(engine->api(), grey, options, boxes, results, next, failed);
-            } catch (...) {
-                engine->api().Clear();
-                helperEngines().give(std::move(engine));
-                throw;
-            }
-            helperEngines().give(std::move(engine));
-        } catch (...) {
-            fail(std::current_exception());
-        }
-    };
-    for (int i = 1; i < count; ++i) {
-        try {
-            helpers.emplace_back(help);
-        } catch (const std::system_error &) {
-            break; // no thread to be had: fewer hands read the lines
-        }
-    }
+    // Another read that has the helpers leaves this one to read alone.
+    std::unique_lock use(helpers().use(), std::try_to_lock);
+    const int wanted = std::min(engines, static_cast<int>(layout.size())) - 1;
+    const Helpers::Work work{[&](tesseract::TessBaseAPI &helper) {
+                                 readLines(helper, grey, options, layout, results, next, failed);
+                             },
+                             fail};
+    const int lent = use.owns_lock() && wanted > 0 ? helpers().lend(wanted, work) : 0;
     try {
-        readLines(api, grey, options, boxes, results, next, failed);
+        readLines(api, grey, options, layout, results, next, failed);
     } catch (...) {
         api.Clear();
         fail(std::current_exception());
     }
-    for (std::thread &helper : helpers)
-        helper.join();
+    if (lent > 0)
+        helpers().wait();
     if (firstError)
         std::rethrow_exception(firstError);
 

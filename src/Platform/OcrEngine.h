@@ -37,16 +37,16 @@ struct OcrOptions {
     bool sparseText = false;
     // Engines reading the lines of one image at once: 0 picks one per spare
     // core (at most 4), 1 reads the whole page on the calling thread's engine.
-    // One by default: the helper engines' threads keep memory arenas that lift
-    // the idle footprint above its bound, until that is brought back down.
-    int engines = 1;
+    int engines = 0;
 };
 
 // Tesseract 5 (LSTM, English) behind a small interface. One engine per
 // thread: recognizeLines() finds the page's lines with the calling thread's
 // engine, created on first use and kept for the thread's life, and reads them
-// on it and on helper engines in parallel, each single-threaded. Helper
-// engines start on first use and are kept until releaseHelperEngines().
+// on it and on helper engines in parallel, each single-threaded, cut out as
+// the engine cuts them reading the whole page (one engine reads the whole
+// page). Helper engines start on first use and are kept until
+// releaseHelperEngines().
 // Throws OcrError when an engine cannot start or fails (the whole read fails
 // then).
 // `image` should be 8-bit grey (other formats are converted first).

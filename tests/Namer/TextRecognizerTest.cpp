@@ -14,6 +14,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <thread>
 
@@ -193,13 +195,16 @@ QString joined(const QList<platform::OcrLine> &lines)
 } // namespace
 
 // Lines read on several engines at once come back as the one engine reads
-// the whole page: same text, same order, the same boxes give or take the
-// pixels that thresholding a line on its own moves an edge by. On the window
-// with panels and the large card number a few words read differently (each
-// closer to what was painted), so there the lines' count must hold and no
+// the whole page: same text, same order, the same boxes give or take a pixel.
+// On the window with panels and the large card number a few words read
+// differently (closer to what was painted: the whole page runs the card's
+// last two groups together), so there the lines' count must hold and no
 // painted word may be lost.
 TEST(TextRecognizer, ParallelReadingMatchesOneEngineLineForLine)
 {
+    const QList<testing_support::PaintedLine> card = {
+        {QStringLiteral("Card 4111 1111 1111 1111"), 56, QPoint(40, 40), true},
+        {QStringLiteral("Payment method saved for checkout"), 28, QPoint(40, 170)}};
     struct Case {
         const char *name;
         PaintedScreenshot shot;
@@ -214,14 +219,7 @@ TEST(TextRecognizer, ParallelReadingMatchesOneEngineLineForLine)
         {"small light", testing_support::paintSmallTextScreenshot(QSize(1440, 900), false), false},
         {"small dark", testing_support::paintSmallTextScreenshot(QSize(1440, 900), true), true},
         {"panels", testing_support::paintPanelsScreenshot(QSize(1440, 900)), false, false},
-        {"card number",
-         {testing_support::paintLines(
-              QSize(1100, 320), false,
-              {{QStringLiteral("Card 4111 1111 1111 1111"), 56, QPoint(40, 40), true},
-               {QStringLiteral("Payment method saved for checkout"), 28, QPoint(40, 170)}}),
-          {},
-          {}},
-         false},
+        {"card number", {testing_support::paintLines(QSize(1100, 320), false, card), card, {}}, false, false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -276,4 +274,33 @@ TEST(TextRecognizer, AHelperEngineThatCannotStartFailsTheRead)
     for (const platform::OcrLine &line : platform::recognizeLines(grey, options))
         lines.append(line.text.trimmed());
     EXPECT_TRUE(lines.contains(shot.title)) << lines.join(u'\n').toStdString();
+}
+
+// Images read at once from several threads each come back whole, whichever
+// read has the helpers, and a release meanwhile leaves a read its helpers.
+TEST(TextRecognizer, ReadsAtOnceFromSeveralThreadsEachComeBackWhole)
+{
+    const PaintedScreenshot shot = testing_support::paintSparseScreenshot(QSize(1000, 700), false);
+    const QImage grey = preparedGrey(shot.image, false);
+    platform::OcrOptions options;
+    options.engines = 3;
+    const QString expected = joined(readable(platform::recognizeLines(grey, options)));
+    ASSERT_FALSE(expected.isEmpty());
+
+    std::vector<QString> read(3);
+    std::atomic<int> done{0};
+    std::vector<std::thread> readers;
+    for (QString &text : read)
+        readers.emplace_back([&] {
+            text = joined(readable(platform::recognizeLines(grey, options)));
+            ++done;
+        });
+    while (done < 3) {
+        platform::releaseHelperEngines();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    for (std::thread &reader : readers)
+        reader.join();
+    for (const QString &text : read)
+        EXPECT_EQ(text.toStdString(), expected.toStdString());
 }
