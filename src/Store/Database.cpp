@@ -67,12 +67,6 @@ Connection::Connection(const QString &path, Mode mode)
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     try {
         execute("PRAGMA foreign_keys = ON");
-        // Readers map the file rather than copy each page they read out of the
-        // system's cache, which is a third of a long list's time when its pages
-        // do not fit in the connection's own cache. Writes go through the writer,
-        // which keeps reading the usual way.
-        if (mode == Mode::readOnly)
-            execute("PRAGMA mmap_size = 268435456");
         if (const int registered = searchrank::registerOn(m_db); registered != SQLITE_OK)
             throwError(registered);
     } catch (...) {
