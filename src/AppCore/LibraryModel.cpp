@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <exception>
 #include <future>
+#include <system_error>
 
 namespace appcore {
 
@@ -150,13 +151,19 @@ void LibraryModel::reload()
     // The counts are read on a thread of their own while this one reads the
     // list: each is one read of its own anyway, and together they take the
     // time of the longer one. Both are published here, counts first.
-    auto counting = std::async(std::launch::async, [store = m_store, zone = m_zone, now = m_now()] {
+    const auto readCounts = [store = m_store, zone = m_zone, now = m_now()] {
         try {
             return store->libraryCounts(zone, now);
         } catch (const std::exception &) {
             return store::LibraryCounts{};
         }
-    });
+    };
+    std::future<store::LibraryCounts> counting;
+    try {
+        counting = std::async(std::launch::async, readCounts);
+    } catch (const std::system_error &) {
+        // No thread to be had: the counts are read here, after the list.
+    }
     const std::optional<store::LibraryFilter> filter = filterOf(m_section);
     const bool cleanup = m_section.kind() == LibrarySection::Kind::cleanup;
     QList<store::Screenshot> items;
@@ -165,7 +172,7 @@ void LibraryModel::reload()
         items = list(*filter);
     else if (cleanup)
         candidates = readCleanupCandidates();
-    assign(m_counts, counting.get(), &LibraryModel::countsChanged);
+    assign(m_counts, counting.valid() ? counting.get() : readCounts(), &LibraryModel::countsChanged);
 
     if (filter)
         assign(m_items, std::move(items), &LibraryModel::itemsChanged);
