@@ -45,14 +45,15 @@ public:
     }
 
 private:
-    // Matches come in ascending rowid: a few steps forward reach the next one
-    // far more cheaply than a fresh look-up; a distant row is looked up.
+    // Matches come in ascending rowid: a few steps forward reach a near one
+    // far more cheaply than a fresh look-up; a distant row is looked up. Row
+    // ids are dense, so their distance tells how many steps a row is away.
     bool moveTo(sqlite3_int64 rowid)
     {
         constexpr int maxSteps = 8;
         if (m_onRow && m_at == rowid)
             return true;
-        if (m_onRow && m_at < rowid) {
+        if (m_onRow && m_at < rowid && rowid - m_at <= maxSteps) {
             for (int step = 0; step < maxSteps; ++step) {
                 if (sqlite3_step(m_sizes) != SQLITE_ROW) {
                     m_onRow = false;
