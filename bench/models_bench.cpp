@@ -6,7 +6,8 @@
 // temporary folder, then times LibraryModel::reload for each section, the day
 // grouping of 5000 screenshots, the cleanup list, and a search typed as eight
 // keystrokes, each keystroke searched at once (the worst case of the delay).
-// Every name holds the typed word, so each keystroke ranks the whole library.
+// Every name holds the typed word, so each keystroke ranks the whole library;
+// a number typed as four keystrokes narrows from a fifth of it to 31 rows.
 // Targets at 100,000: each reload and the grouping under 30 ms, the cleanup
 // reload under 100 ms; a keystroke's median under 30 ms, the worst under 100 ms.
 
@@ -121,26 +122,33 @@ int main(int argc, char **argv)
     std::printf("day groups of %lld items          %8.2f ms  (%lld days)\n",
                 static_cast<long long>(model.visibleItems().size()), groupMs, static_cast<long long>(groups));
 
-    const QString typed = u"invoice "_s;
-    for (const qint64 limit : {6, 8, 500}) {
-        std::vector<std::vector<double>> perKeystroke(std::size_t(typed.size()));
-        const double typingMs = medianMs(runs, [&] {
-            appcore::SearchModel search(store, limit);
-            for (qsizetype n = 1; n <= typed.size(); ++n) {
-                QElapsedTimer keystroke;
-                keystroke.start();
-                search.setQuery(typed.left(n));
-                search.runSearch();
-                perKeystroke[std::size_t(n - 1)].push_back(double(keystroke.nsecsElapsed()) / 1e6);
-            }
-        });
-        std::vector<double> medians;
-        for (const std::vector<double> &times : perKeystroke)
-            medians.push_back(median(times));
-        const double worst = *std::max_element(medians.begin(), medians.end());
-        std::printf(
-            "8 keystrokes searched, limit %-4lld  %8.2f ms  (keystroke median %.2f ms, worst %.2f ms)\n",
-            static_cast<long long>(limit), typingMs, median(medians), worst);
-    }
+    // Each keystroke searched at once, as a fresh model would: the median over
+    // runs of each keystroke, then the median and worst of those.
+    const auto timeTyping = [&](const QString &typed, const char *what) {
+        for (const qint64 limit : {6, 8, 500}) {
+            std::vector<std::vector<double>> perKeystroke(std::size_t(typed.size()));
+            const double typingMs = medianMs(runs, [&] {
+                appcore::SearchModel search(store, limit);
+                for (qsizetype n = 1; n <= typed.size(); ++n) {
+                    QElapsedTimer keystroke;
+                    keystroke.start();
+                    search.setQuery(typed.left(n));
+                    search.runSearch();
+                    perKeystroke[std::size_t(n - 1)].push_back(double(keystroke.nsecsElapsed()) / 1e6);
+                }
+            });
+            std::vector<double> medians;
+            for (const std::vector<double> &times : perKeystroke)
+                medians.push_back(median(times));
+            const double worst = *std::max_element(medians.begin(), medians.end());
+            std::printf("%s, limit %-4lld  %8.2f ms  (keystroke median %.2f ms, worst %.2f ms)\n", what,
+                        static_cast<long long>(limit), typingMs, median(medians), worst);
+        }
+    };
+    // The worst case: every keystroke of "invoice " matches the whole library.
+    timeTyping(u"invoice "_s, "8 keystrokes searched");
+    // Closer to a real search: a number on a few dozen screenshots, whose first
+    // keystroke matches a fifth of the library and whose last matches 31 rows.
+    timeTyping(u"3050"_s, "4 keystrokes of a number");
     return 0;
 }

@@ -6,9 +6,12 @@
 #include "Watcher/FileSettler.h"
 
 #include <QFileInfo>
+#include <QHash>
 
 #include <algorithm>
 #include <exception>
+#include <future>
+#include <system_error>
 
 namespace appcore {
 
@@ -44,6 +47,33 @@ bool isCleanupCandidate(const store::Screenshot &s, const QDateTime &cutoff)
         return false;
     return pipeline::FileOps::lastUsedDate(s.url()).value_or(s.createdAt) < cutoff;
 }
+
+// Folders found gone during one walk. When a folder cannot be found, none of
+// its files can, so a library whose files went with their folder (a deleted
+// folder, an unplugged drive) costs one look-up per folder, not one per file.
+class GoneFolders {
+public:
+    bool holds(const QString &path)
+    {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        if (slash <= 0)
+            return false;
+        const QStringView folder = QStringView(path).first(slash);
+        if (folder != m_lastFolder) {
+            m_lastFolder = folder.toString();
+            auto known = m_gone.constFind(m_lastFolder);
+            if (known == m_gone.cend())
+                known = m_gone.insert(m_lastFolder, !QFileInfo::exists(m_lastFolder));
+            m_lastGone = *known;
+        }
+        return m_lastGone;
+    }
+
+private:
+    QHash<QString, bool> m_gone;
+    QString m_lastFolder;
+    bool m_lastGone = false;
+};
 
 } // namespace
 
@@ -118,18 +148,36 @@ void LibraryModel::reload()
     if (!m_store)
         return;
 
-    store::LibraryCounts counts;
+    // The counts are read on a thread of their own while this one reads the
+    // list: each is one read of its own anyway, and together they take the
+    // time of the longer one. Both are published here, counts first.
+    const auto readCounts = [store = m_store, zone = m_zone, now = m_now()] {
+        try {
+            return store->libraryCounts(zone, now);
+        } catch (const std::exception &) {
+            return store::LibraryCounts{};
+        }
+    };
+    std::future<store::LibraryCounts> counting;
     try {
-        counts = m_store->libraryCounts(m_zone, m_now());
-    } catch (const std::exception &) {
-        counts = {};
+        counting = std::async(std::launch::async, readCounts);
+    } catch (const std::system_error &) {
+        // No thread to be had: the counts are read here, after the list.
     }
-    assign(m_counts, std::move(counts), &LibraryModel::countsChanged);
+    const std::optional<store::LibraryFilter> filter = filterOf(m_section);
+    const bool cleanup = m_section.kind() == LibrarySection::Kind::cleanup;
+    QList<store::Screenshot> items;
+    std::optional<QList<store::Screenshot>> candidates;
+    if (filter)
+        items = list(*filter);
+    else if (cleanup)
+        candidates = readCleanupCandidates();
+    assign(m_counts, counting.valid() ? counting.get() : readCounts(), &LibraryModel::countsChanged);
 
-    if (const std::optional<store::LibraryFilter> filter = filterOf(m_section))
-        assign(m_items, list(*filter), &LibraryModel::itemsChanged);
-    else if (m_section.kind() == LibrarySection::Kind::cleanup)
-        reloadCleanup();
+    if (filter)
+        assign(m_items, std::move(items), &LibraryModel::itemsChanged);
+    else if (cleanup)
+        showCleanupCandidates(std::move(candidates));
     else
         assign(m_items, QList<store::Screenshot>(), &LibraryModel::itemsChanged);
 
@@ -186,20 +234,31 @@ void LibraryModel::reloadCleanup()
 {
     if (!m_store)
         return;
-    QList<store::Screenshot> candidates;
+    showCleanupCandidates(readCleanupCandidates());
+}
+
+std::optional<QList<store::Screenshot>> LibraryModel::readCleanupCandidates() const
+{
     try {
-        candidates = findCleanupCandidates(*m_store, m_now());
+        return findCleanupCandidates(*m_store, m_now());
     } catch (const std::exception &) {
+        return std::nullopt;
+    }
+}
+
+void LibraryModel::showCleanupCandidates(std::optional<QList<store::Screenshot>> candidates)
+{
+    if (!candidates) {
         // Nothing to offer, but the user's kept screenshots stay kept: forgetting
         // them here would put them all in the selection after the next rebuild.
         assign(m_cleanupCandidates, QList<store::Screenshot>(), &LibraryModel::cleanupCandidatesChanged);
         return;
     }
     QSet<qint64> stillCandidates;
-    for (const store::Screenshot &s : candidates)
+    for (const store::Screenshot &s : *candidates)
         if (s.id)
             stillCandidates.insert(*s.id);
-    assign(m_cleanupCandidates, std::move(candidates), &LibraryModel::cleanupCandidatesChanged);
+    assign(m_cleanupCandidates, std::move(*candidates), &LibraryModel::cleanupCandidatesChanged);
     setCleanupKeep(QSet<qint64>(m_cleanupKeep).intersect(stillCandidates));
 }
 
@@ -246,8 +305,11 @@ QList<store::Screenshot> LibraryModel::findCleanupCandidates(const store::Store 
     // Only a screenshot created before the cutoff can qualify, so one walk
     // from the oldest, however large the library, stops once the list is full.
     const QDateTime cutoff = now.addSecs(-qint64(cleanupDays) * kSecondsPerDay);
-    QList<store::Screenshot> candidates = store.screenshotsCreatedBefore(
-        cutoff, listLimit, [&](const store::Screenshot &s) { return isCleanupCandidate(s, cutoff); });
+    GoneFolders gone;
+    QList<store::Screenshot> candidates =
+        store.screenshotsCreatedBefore(cutoff, listLimit, [&](const store::Screenshot &s) {
+            return !gone.holds(s.path) && isCleanupCandidate(s, cutoff);
+        });
     std::reverse(candidates.begin(), candidates.end()); // newest first, as the other lists
     return candidates;
 }

@@ -138,6 +138,9 @@ Q_SIGNALS:
 private:
     template <class T> void assign(T &field, T value, void (LibraryModel::*changed)());
     QList<store::Screenshot> list(const store::LibraryFilter &filter) const;
+    // The cleanup list as of now; none when the store fails.
+    std::optional<QList<store::Screenshot>> readCleanupCandidates() const;
+    void showCleanupCandidates(std::optional<QList<store::Screenshot>> candidates);
 
     std::shared_ptr<store::Store> m_store;
     Clock m_now;

@@ -1,6 +1,7 @@
 #include "Store/Database.h"
 
 #include "Store/DateText.h"
+#include "Store/SearchRank.h"
 #include "Store/StoreError.h"
 
 #include <QFile>
@@ -66,6 +67,8 @@ Connection::Connection(const QString &path, Mode mode)
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     try {
         execute("PRAGMA foreign_keys = ON");
+        if (const int registered = searchrank::registerOn(m_db); registered != SQLITE_OK)
+            throwError(registered);
     } catch (...) {
         sqlite3_close_v2(m_db);
         m_db = nullptr;

@@ -6,17 +6,49 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
+#include <vector>
 
 namespace store::rows {
 
 namespace {
 
+// Texts that recur from row to row of one fetch (a category, a status, an
+// app) are decoded once and shared by every row that holds them, which saves
+// a long list an allocation and a decoding per such field and row.
+class RecurringTexts {
+public:
+    const QString &text(int field, std::string_view raw)
+    {
+        std::vector<Entry> &entries = m_fields[std::size_t(field)];
+        for (const Entry &entry : entries) {
+            if (entry.raw == raw)
+                return entry.text;
+        }
+        // A field with more distinct values than this is not worth the look-up.
+        constexpr std::size_t kept = 16;
+        if (entries.size() == kept)
+            entries.pop_back();
+        entries.insert(entries.begin(), {std::string(raw), QString::fromUtf8(raw.data(), qsizetype(raw.size()))});
+        return entries.front().text;
+    }
+
+private:
+    struct Entry {
+        std::string raw;
+        QString text;
+    };
+    std::array<std::vector<Entry>, 32> m_fields;
+};
+
 // Reads the fields of one row by their position in the record's column list.
+// Fields in `recurring` (a bit per field) are read through `texts`.
 class FieldReader {
 public:
     FieldReader(const db::Statement &statement, const int *columnOfField, const char *const *fieldNames,
-                const char *typeName)
-        : m_s(statement), m_columns(columnOfField), m_names(fieldNames), m_type(typeName)
+                const char *typeName, unsigned recurring = 0, RecurringTexts *texts = nullptr)
+        : m_s(statement), m_columns(columnOfField), m_names(fieldNames), m_type(typeName),
+          m_recurring(texts ? recurring : 0), m_texts(texts)
     {
     }
 
@@ -44,12 +76,12 @@ public:
     {
         if (isAbsent(field))
             return std::nullopt;
-        return m_s.text(m_columns[field]);
+        return textAt(field);
     }
     QString text(int field) const
     {
         requirePresent(field);
-        return m_s.text(m_columns[field]);
+        return textAt(field);
     }
     std::optional<QByteArray> optionalBytes(int field) const
     {
@@ -87,6 +119,12 @@ public:
     }
 
 private:
+    QString textAt(int field) const
+    {
+        if (m_recurring & (1u << field))
+            return m_texts->text(field, m_s.utf8(m_columns[field]));
+        return m_s.text(m_columns[field]);
+    }
     bool isAbsent(int field) const { return m_columns[field] < 0 || m_s.isNull(m_columns[field]); }
     void requirePresent(int field) const
     {
@@ -99,6 +137,8 @@ private:
     const int *m_columns;
     const char *const *m_names;
     const char *m_type;
+    unsigned m_recurring;
+    RecurringTexts *m_texts;
 };
 
 template <typename Record> struct Traits;
@@ -124,6 +164,8 @@ template <> struct Traits<Screenshot> {
                                                           "status",
                                                           "contentHash",
                                                           "originalDirectory"};
+    // category, app, sensitiveKinds, namerKind, status, originalDirectory
+    static constexpr unsigned recurring = 1u << 9 | 1u << 10 | 1u << 12 | 1u << 13 | 1u << 14 | 1u << 16;
 
     static void bind(db::Statement &s, const Screenshot &r)
     {
@@ -155,6 +197,7 @@ template <> struct Traits<Screenshot> {
 
 template <> struct Traits<RenameLogEntry> {
     static constexpr const char *type = "RenameLogEntry";
+    static constexpr unsigned recurring = 0;
     static constexpr std::array<const char *, 7> columns{"id", "screenshotId", "fromName", "toName",
                                                          "at", "source",       "batchId"};
 
@@ -173,6 +216,7 @@ template <> struct Traits<RenameLogEntry> {
 
 template <> struct Traits<WatchedFolder> {
     static constexpr const char *type = "WatchedFolder";
+    static constexpr unsigned recurring = 0;
     static constexpr std::array<const char *, 7> columns{
         "id", "path", "bookmark", "allImages", "autoFile", "destinationBookmark", "addedAt"};
 
@@ -193,6 +237,7 @@ template <> struct Traits<WatchedFolder> {
 
 template <> struct Traits<Job> {
     static constexpr const char *type = "Job";
+    static constexpr unsigned recurring = 0;
     static constexpr std::array<const char *, 10> columns{
         "id",    "screenshotId", "path",  "plannedPath", "kind",
         "state", "attempts",     "error", "createdAt",   "updatedAt"};
@@ -235,10 +280,12 @@ template <typename Record> ColumnMap<Record> mapColumns(const db::Statement &sta
     return map;
 }
 
-template <typename Record> Record readRow(const db::Statement &statement, const ColumnMap<Record> &map)
+template <typename Record>
+Record readRow(const db::Statement &statement, const ColumnMap<Record> &map, RecurringTexts *texts = nullptr)
 {
-    return Traits<Record>::read(
-        FieldReader(statement, map.data(), Traits<Record>::columns.data(), Traits<Record>::type));
+    static_assert(Traits<Record>::columns.size() <= 32);
+    return Traits<Record>::read(FieldReader(statement, map.data(), Traits<Record>::columns.data(),
+                                            Traits<Record>::type, Traits<Record>::recurring, texts));
 }
 
 template <typename Record> std::string quotedList(const char *separator, const char *suffix, std::size_t from)
@@ -285,8 +332,9 @@ template <typename Record> QList<Record> fetchAll(db::Statement &statement)
     if (!statement.step())
         return records;
     const ColumnMap<Record> map = mapColumns<Record>(statement);
+    RecurringTexts texts;
     do {
-        records.append(readRow<Record>(statement, map));
+        records.append(readRow<Record>(statement, map, &texts));
     } while (statement.step());
     return records;
 }

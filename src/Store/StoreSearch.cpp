@@ -63,7 +63,7 @@ QList<Screenshot> Store::searchScreenshots(const QString &query, int limit) cons
         db::Statement search(c, "SELECT screenshot.* FROM screenshot\n"
                                 "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
                                 "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN (?, ?)\n"
-                                "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
+                                "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
                                 "LIMIT ?");
         search.bindAll(*expression, toString(ScreenshotStatus::missing), toString(ScreenshotStatus::skipped),
                        limit);

@@ -171,6 +171,29 @@ TEST(Records, StoredTextsThatFitNoCaseFailTheWholeFetch)
     }
 }
 
+TEST(Records, ALongFetchReadsRecurringTextsBackExactly)
+{
+    // Texts that recur from row to row are decoded once per fetch: rows must
+    // still get their own values, whether a value recurs, is new, comes back
+    // after twenty others, is empty or absent, or equals another field's.
+    TempLibrary library;
+    auto store = library.open();
+    const QDateTime start = utc("2026-01-01T00:00:00");
+    QList<Screenshot> written;
+    for (int i = 0; i < 60; ++i) {
+        Screenshot s = screenshot(u"/p/%1.png"_s.arg(i));
+        s.createdAt = start.addSecs(i);
+        s.category = i % 5 == 0 ? std::nullopt : std::optional(u"category %1"_s.arg(i % 23));
+        s.app = i % 7 == 0 ? u""_s : u"category %1"_s.arg(i % 3);
+        s.sensitiveKinds = i % 2 ? u"apiKey"_s : u""_s;
+        s.namerKind = i % 4 ? std::optional(u"heuristic"_s) : std::nullopt;
+        s.status = i % 3 ? ScreenshotStatus::named : ScreenshotStatus::failed;
+        s.originalDirectory = u"/déjà/%1"_s.arg(i % 19);
+        written.prepend(store->insertScreenshot(s)); // the list is newest first
+    }
+    EXPECT_EQ(store->libraryScreenshots(LibraryFilter::all(), QTimeZone::utc(), start.addDays(1), 100), written);
+}
+
 TEST(Records, UpdateWritesOnlyTheRecordsColumnsAndNeedsItsRow)
 {
     TempLibrary library;

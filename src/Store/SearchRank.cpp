@@ -1,0 +1,200 @@
+#include "Store/SearchRank.h"
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <cmath>
+#include <vector>
+
+namespace store::searchrank {
+
+namespace {
+
+// What one query computes once: the same inputs bm25 takes.
+class QueryData {
+public:
+    explicit QueryData(int phrases) : idf(std::size_t(phrases)), frequency(std::size_t(phrases)) {}
+    ~QueryData() { sqlite3_finalize(m_sizes); }
+    QueryData(const QueryData &) = delete;
+    QueryData &operator=(const QueryData &) = delete;
+
+    double averageLength = 0;
+    std::vector<double> idf;
+    std::vector<double> frequency;
+
+    // The row's token count over all columns, as xColumnSize(-1) gives it;
+    // false when it cannot be read here (the caller then asks FTS5).
+    bool rowSize(sqlite3 *db, sqlite3_int64 rowid, int columns, int &size)
+    {
+        if (!m_sizes && sqlite3_prepare_v3(db, "SELECT id, sz FROM screenshot_fts_docsize WHERE id >= ? ORDER BY id",
+                                           -1, SQLITE_PREPARE_PERSISTENT, &m_sizes, nullptr) != SQLITE_OK)
+            return false;
+        if (!moveTo(rowid))
+            return false;
+        const auto *p = static_cast<const unsigned char *>(sqlite3_column_blob(m_sizes, 1));
+        const unsigned char *end = p + sqlite3_column_bytes(m_sizes, 1);
+        long long total = 0;
+        for (int column = 0; column < columns; ++column) {
+            unsigned value = 0;
+            if (!readVarint(p, end, value))
+                return false;
+            total += value;
+        }
+        size = static_cast<int>(total);
+        return true;
+    }
+
+private:
+    // Matches come in ascending rowid: a few steps forward reach a near one
+    // far more cheaply than a fresh look-up; a distant row is looked up. Row
+    // ids are dense, so their distance tells how many steps a row is away.
+    bool moveTo(sqlite3_int64 rowid)
+    {
+        constexpr int maxSteps = 8;
+        if (m_onRow && m_at == rowid)
+            return true;
+        if (m_onRow && m_at < rowid && rowid - m_at <= maxSteps) {
+            for (int step = 0; step < maxSteps; ++step) {
+                if (sqlite3_step(m_sizes) != SQLITE_ROW) {
+                    m_onRow = false;
+                    break;
+                }
+                m_at = sqlite3_column_int64(m_sizes, 0);
+                if (m_at >= rowid)
+                    return m_at == rowid;
+            }
+        }
+        sqlite3_reset(m_sizes);
+        sqlite3_bind_int64(m_sizes, 1, rowid);
+        m_onRow = sqlite3_step(m_sizes) == SQLITE_ROW;
+        if (!m_onRow)
+            return false;
+        m_at = sqlite3_column_int64(m_sizes, 0);
+        return m_at == rowid;
+    }
+
+    // SQLite's varint: big-endian groups of seven bits, the ninth byte whole.
+    static bool readVarint(const unsigned char *&p, const unsigned char *end, unsigned &out)
+    {
+        unsigned long long value = 0;
+        for (int i = 0; i < 9; ++i) {
+            if (p == end)
+                return false;
+            const unsigned char byte = *p++;
+            if (i == 8) {
+                value = (value << 8) | byte;
+                break;
+            }
+            value = (value << 7) | (byte & 0x7f);
+            if (!(byte & 0x80))
+                break;
+        }
+        out = static_cast<unsigned>(value);
+        return true;
+    }
+
+    sqlite3_stmt *m_sizes = nullptr;
+    bool m_onRow = false;
+    sqlite3_int64 m_at = 0;
+};
+
+int countRow(const Fts5ExtensionApi *, Fts5Context *, void *count)
+{
+    ++*static_cast<sqlite3_int64 *>(count);
+    return SQLITE_OK;
+}
+
+// bm25's statistics of the whole table and each phrase, once per query.
+int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, QueryData *&data)
+{
+    data = static_cast<QueryData *>(api->xGetAuxdata(fts, 0));
+    if (data)
+        return SQLITE_OK;
+    const int phrases = api->xPhraseCount(fts);
+    auto *fresh = new QueryData(phrases);
+    sqlite3_int64 rows = 0;
+    sqlite3_int64 tokens = 0;
+    int rc = api->xRowCount(fts, &rows);
+    if (rc == SQLITE_OK)
+        rc = api->xColumnTotalSize(fts, -1, &tokens);
+    if (rc == SQLITE_OK)
+        fresh->averageLength = static_cast<double>(tokens) / static_cast<double>(rows);
+    for (int i = 0; rc == SQLITE_OK && i < phrases; ++i) {
+        sqlite3_int64 hits = 0;
+        rc = api->xQueryPhrase(fts, i, &hits, countRow);
+        if (rc == SQLITE_OK) {
+            double idf = std::log((rows - hits + 0.5) / (hits + 0.5));
+            if (idf <= 0.0)
+                idf = 1e-6;
+            fresh->idf[std::size_t(i)] = idf;
+        }
+    }
+    if (rc != SQLITE_OK) {
+        delete fresh;
+        return rc;
+    }
+    rc = api->xSetAuxdata(fts, fresh, [](void *p) { delete static_cast<QueryData *>(p); });
+    if (rc == SQLITE_OK)
+        data = fresh;
+    return rc;
+}
+
+void screenshotBm25(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *context, int argc,
+                    sqlite3_value **argv)
+{
+    const double k1 = 1.2;
+    const double b = 0.75;
+    QueryData *data = nullptr;
+    int rc = queryData(api, fts, data);
+    int instances = 0;
+    if (rc == SQLITE_OK) {
+        std::fill(data->frequency.begin(), data->frequency.end(), 0.0);
+        rc = api->xInstCount(fts, &instances);
+    }
+    for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
+        int phrase = 0;
+        int column = 0;
+        int offset = 0;
+        rc = api->xInst(fts, i, &phrase, &column, &offset);
+        if (rc == SQLITE_OK)
+            data->frequency[std::size_t(phrase)] += argc > column ? sqlite3_value_double(argv[column]) : 1.0;
+    }
+    double D = 0.0;
+    if (rc == SQLITE_OK) {
+        int tokens = 0;
+        if (!data->rowSize(sqlite3_context_db_handle(context), api->xRowid(fts), api->xColumnCount(fts), tokens))
+            rc = api->xColumnSize(fts, -1, &tokens);
+        D = static_cast<double>(tokens);
+    }
+    if (rc != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    double score = 0.0;
+    for (std::size_t i = 0; i < data->idf.size(); ++i) {
+        const double f = data->frequency[i];
+        score += data->idf[i] * ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / data->averageLength)));
+    }
+    sqlite3_result_double(context, -1.0 * score);
+}
+
+} // namespace
+
+int registerOn(sqlite3 *db)
+{
+    fts5_api *fts = nullptr;
+    sqlite3_stmt *query = nullptr;
+    int rc = sqlite3_prepare_v2(db, "SELECT fts5(?1)", -1, &query, nullptr);
+    if (rc != SQLITE_OK)
+        return rc;
+    sqlite3_bind_pointer(query, 1, static_cast<void *>(&fts), "fts5_api_ptr", nullptr);
+    sqlite3_step(query);
+    rc = sqlite3_finalize(query);
+    if (rc != SQLITE_OK)
+        return rc;
+    if (!fts || fts->iVersion < 2)
+        return SQLITE_ERROR;
+    return fts->xCreateFunction(fts, "screenshot_bm25", nullptr, &screenshotBm25, nullptr);
+}
+
+} // namespace store::searchrank

@@ -1,0 +1,139 @@
+#include "Store/SearchRank.h"
+#include "StoreTestSupport.h"
+
+#include <QFile>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <cstring>
+#include <random>
+
+using namespace storetest;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// A library of a few hundred indexed screenshots with texts of every length
+// drawn from a small vocabulary, so that broad and narrow queries both occur,
+// with runs of deleted rows (gaps in the index's row sizes) and hidden rows.
+class SearchRank : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        ASSERT_EQ(sqlite3_open(QFile::encodeName(library.file()).constData(), &db), SQLITE_OK);
+        ASSERT_EQ(store::searchrank::registerOn(db), SQLITE_OK);
+        const char *words[] = {"alpha", "alps", "beta", "bet", "gamma", "invoice", "invoices", "in", "receipt",
+                               "total", "café", "snake_case", "v1.2", "zulu"};
+        std::mt19937 random(7);
+        auto text = [&](int most) {
+            QStringList out;
+            for (int n = std::uniform_int_distribution<int>(0, most)(random); n > 0; --n)
+                out.append(QString::fromUtf8(words[std::uniform_int_distribution<std::size_t>(0, 13)(random)]));
+            return out.join(u' ');
+        };
+        exec("BEGIN");
+        for (int id = 1; id <= 600; ++id) {
+            const char *status = id % 23 == 0 ? "missing" : id % 29 == 0 ? "skipped" : "named";
+            bindRun("INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, contentHash)"
+                    " VALUES (?1, '/p/' || ?1, 'a.png', 'a.png', strftime('%Y-%m-%d %H:%M:%f', '2026-01-01',"
+                    " '+' || ((?1 * 7919) % 600) || ' minutes'), ?2, 'h')",
+                    id, QString::fromLatin1(status));
+            bindRun("INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?1, ?2, ?3, ?4)", id,
+                    text(4), text(40), text(3));
+        }
+        exec("DELETE FROM screenshot_fts WHERE rowid BETWEEN 100 AND 140 OR rowid % 97 = 0");
+        exec("DELETE FROM screenshot WHERE id BETWEEN 100 AND 140 OR id % 97 = 0");
+        exec("COMMIT");
+    }
+    void TearDown() override { sqlite3_close(db); }
+
+    void exec(const char *sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db); }
+    void bindRun(const char *sql, int id, const QString &a, const QString &b = {}, const QString &c = {})
+    {
+        sqlite3_stmt *s = nullptr;
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        sqlite3_bind_int(s, 1, id);
+        const QString texts[] = {a, b, c};
+        for (int i = 0; i < 3 && i + 2 <= sqlite3_bind_parameter_count(s); ++i)
+            sqlite3_bind_text(s, i + 2, texts[i].toUtf8().constData(), -1, SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_DONE) << sqlite3_errmsg(db);
+        sqlite3_finalize(s);
+    }
+
+    sqlite3 *db = nullptr;
+};
+
+// Queries whose matches range from none to nearly every row, with prefixes,
+// several words and words the tokenizer splits.
+const char *const queries[] = {"\"alpha\"*", "\"a\"*",        "\"in\"*",          "\"i\"*",      "\"invoice\"*",
+                               "\"cafe\"*",  "\"snake_case\"*", "\"v1.2\"*",       "\"zulu\"*",   "\"bet\"* \"in\"*",
+                               "\"total\"* \"receipt\"* \"alps\"*", "\"nothing\"*"};
+
+} // namespace
+
+TEST_F(SearchRank, ScoresEqualBm25BitForBit)
+{
+    // Ascending rowid is the order a match is read in; descending makes the
+    // row sizes be looked up rather than walked.
+    for (const char *order : {"", " ORDER BY rowid DESC"}) {
+        for (const char *query : queries) {
+            SCOPED_TRACE(std::string(query) + order);
+            sqlite3_stmt *s = nullptr;
+            const std::string sql = std::string("SELECT rowid, bm25(screenshot_fts, 10.0, 1.0, 4.0),"
+                                                " screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0),"
+                                                " bm25(screenshot_fts), screenshot_bm25(screenshot_fts)"
+                                                " FROM screenshot_fts WHERE screenshot_fts MATCH ?") +
+                                    order;
+            ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            sqlite3_bind_text(s, 1, query, -1, SQLITE_STATIC);
+            int rows = 0;
+            int rc;
+            while ((rc = sqlite3_step(s)) == SQLITE_ROW) {
+                ++rows;
+                for (int column : {1, 3}) {
+                    const double builtin = sqlite3_column_double(s, column);
+                    const double ours = sqlite3_column_double(s, column + 1);
+                    EXPECT_EQ(std::memcmp(&builtin, &ours, sizeof builtin), 0)
+                        << "row " << sqlite3_column_int64(s, 0) << ": " << builtin << " vs " << ours;
+                }
+            }
+            EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(db);
+            sqlite3_finalize(s);
+            if (std::strcmp(query, "\"nothing\"*") != 0) {
+                EXPECT_GT(rows, 0);
+            }
+        }
+    }
+}
+
+TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
+{
+    const char *ranked = "SELECT screenshot.id FROM screenshot\n"
+                         "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+                         "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN ('missing', 'skipped')\n"
+                         "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
+                         "LIMIT ?";
+    const std::pair<QString, const char *> typed[] = {
+        {u"alpha"_s, "\"alpha\"*"}, {u"A"_s, "\"A\"*"},         {u"i"_s, "\"i\"*"},
+        {u"CAFÉ"_s, "\"CAFÉ\"*"},   {u"bet in"_s, "\"bet\"* \"in\"*"}, {u"total receipt alps"_s, "\"total\"* \"receipt\"* \"alps\"*"},
+    };
+    for (const auto &[query, expression] : typed) {
+        for (int limit : {1, 7, 1000}) {
+            SCOPED_TRACE(query.toStdString() + " limit " + std::to_string(limit));
+            QList<qint64> expected;
+            sqlite3_stmt *s = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, ranked, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            sqlite3_bind_text(s, 1, expression, -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 2, limit);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                expected.append(sqlite3_column_int64(s, 0));
+            sqlite3_finalize(s);
+            QList<qint64> found;
+            for (const store::Screenshot &shot : store->searchScreenshots(query, limit))
+                found.append(shot.id.value_or(-1));
+            EXPECT_FALSE(found.isEmpty());
+            EXPECT_EQ(found, expected);
+        }
+    }
+}
