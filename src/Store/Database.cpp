@@ -227,6 +227,28 @@ std::string_view Statement::utf8(int column) const
     return text ? std::string_view(text, static_cast<std::size_t>(size)) : std::string_view();
 }
 
+// The value of a column is read where SQLite keeps it: each sqlite3_column_*
+// call checks the statement and the column again, which a long list feels.
+// The connection is used by one thread at a time, so the value needs no mutex.
+std::optional<std::string_view> Statement::optionalUtf8(int column) const
+{
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    if (!text)
+        m_connection.throwError(SQLITE_NOMEM); // not NULL, so the conversion failed
+    return std::string_view(text, static_cast<std::size_t>(sqlite3_value_bytes(value)));
+}
+
+std::optional<qint64> Statement::optionalInt64(int column) const
+{
+    sqlite3_value *value = sqlite3_column_value(m_statement, column);
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return std::nullopt;
+    return sqlite3_value_int64(value);
+}
+
 QString Statement::text(int column) const
 {
     const std::string_view raw = utf8(column);

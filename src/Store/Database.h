@@ -105,6 +105,9 @@ public:
     QByteArray blob(int column) const;
     // The column's raw UTF-8 text; valid until the next step.
     std::string_view utf8(int column) const;
+    // As isNull then utf8 or int64, in one look-up of the column: none when NULL.
+    std::optional<std::string_view> optionalUtf8(int column) const;
+    std::optional<qint64> optionalInt64(int column) const;
 
 private:
     Connection &m_connection;

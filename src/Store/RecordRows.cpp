@@ -54,14 +54,15 @@ public:
 
     std::optional<qint64> optionalInt64(int field) const
     {
-        if (isAbsent(field))
+        if (m_columns[field] < 0)
             return std::nullopt;
-        return m_s.int64(m_columns[field]);
+        return m_s.optionalInt64(m_columns[field]);
     }
     qint64 int64(int field) const
     {
-        requirePresent(field);
-        return m_s.int64(m_columns[field]);
+        if (auto value = optionalInt64(field))
+            return *value;
+        throwAbsent(field);
     }
     std::optional<int> optionalInt(int field) const
     {
@@ -74,38 +75,25 @@ public:
     bool flag(int field) const { return int64(field) != 0; }
     std::optional<QString> optionalText(int field) const
     {
-        if (isAbsent(field))
-            return std::nullopt;
-        return textAt(field);
+        if (auto raw = optionalUtf8(field))
+            return decode(field, *raw);
+        return std::nullopt;
     }
-    QString text(int field) const
-    {
-        requirePresent(field);
-        return textAt(field);
-    }
+    QString text(int field) const { return decode(field, utf8(field)); }
     std::optional<QByteArray> optionalBytes(int field) const
     {
-        if (isAbsent(field))
+        if (m_columns[field] < 0 || m_s.isNull(m_columns[field]))
             return std::nullopt;
         return m_s.blob(m_columns[field]);
     }
     std::optional<QDateTime> optionalDate(int field) const
     {
-        if (isAbsent(field))
-            return std::nullopt;
-        const std::string_view raw = m_s.utf8(m_columns[field]);
-        if (auto date = datetext::parse(raw.data(), static_cast<int>(raw.size())))
-            return date;
-        throw StoreError::decoding(
-            QStringLiteral("Could not read %1.%2: \"%3\" is not a date")
-                .arg(QLatin1String(m_type), QLatin1String(m_names[field]),
-                     QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()))));
+        if (auto raw = optionalUtf8(field))
+            return dateFrom(field, *raw);
+        return std::nullopt;
     }
-    QDateTime date(int field) const
-    {
-        requirePresent(field);
-        return *optionalDate(field);
-    }
+    QDateTime date(int field) const { return dateFrom(field, utf8(field)); }
+
     template <typename Enum>
     Enum enumeration(int field, std::optional<Enum> (*fromString)(const QString &),
                      const char *enumName) const
@@ -119,18 +107,37 @@ public:
     }
 
 private:
-    QString textAt(int field) const
+    std::optional<std::string_view> optionalUtf8(int field) const
+    {
+        if (m_columns[field] < 0)
+            return std::nullopt;
+        return m_s.optionalUtf8(m_columns[field]);
+    }
+    std::string_view utf8(int field) const
+    {
+        if (auto raw = optionalUtf8(field))
+            return *raw;
+        throwAbsent(field);
+    }
+    QString decode(int field, std::string_view raw) const
     {
         if (m_recurring & (1u << field))
-            return m_texts->text(field, m_s.utf8(m_columns[field]));
-        return m_s.text(m_columns[field]);
+            return m_texts->text(field, raw);
+        return QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()));
     }
-    bool isAbsent(int field) const { return m_columns[field] < 0 || m_s.isNull(m_columns[field]); }
-    void requirePresent(int field) const
+    QDateTime dateFrom(int field, std::string_view raw) const
     {
-        if (isAbsent(field))
-            throw StoreError::decoding(QStringLiteral("Could not read %1.%2: the column is NULL or missing")
-                                           .arg(QLatin1String(m_type), QLatin1String(m_names[field])));
+        if (auto date = datetext::parse(raw.data(), static_cast<int>(raw.size())))
+            return *date;
+        throw StoreError::decoding(
+            QStringLiteral("Could not read %1.%2: \"%3\" is not a date")
+                .arg(QLatin1String(m_type), QLatin1String(m_names[field]),
+                     QString::fromUtf8(raw.data(), static_cast<qsizetype>(raw.size()))));
+    }
+    [[noreturn]] void throwAbsent(int field) const
+    {
+        throw StoreError::decoding(QStringLiteral("Could not read %1.%2: the column is NULL or missing")
+                                       .arg(QLatin1String(m_type), QLatin1String(m_names[field])));
     }
 
     const db::Statement &m_s;
@@ -373,7 +380,7 @@ template <typename Record> void updateAllColumns(db::Connection &connection, con
 }
 
 #define PLIM_STORE_RECORD(Record)                                                                            \
-    template QList<Record> fetchAll<Record>(db::Statement &);                                                \
+    template QList<Record> fetchAll<Record>(db::Statement &);                                     \
     template std::optional<Record> fetchOne<Record>(db::Statement &);                                        \
     template void insert<Record>(db::Connection &, Record &);                                                \
     template void updateAllColumns<Record>(db::Connection &, const Record &);

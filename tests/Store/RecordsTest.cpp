@@ -5,6 +5,8 @@
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace storetest;
 using namespace store;
 using namespace Qt::Literals::StringLiterals;
@@ -140,6 +142,7 @@ TEST(Records, StoredTextsThatFitNoCaseFailTheWholeFetch)
         {"status", "Named", "ScreenshotStatus"},
         {"status", "done", "ScreenshotStatus"},
         {"createdAt", "last Tuesday", "createdAt"},
+        {"processedAt", "", "processedAt"},
         {"namerKind", "manual", nullptr},
         {"category", "anything at all", nullptr},
     };
@@ -168,6 +171,46 @@ TEST(Records, StoredTextsThatFitNoCaseFailTheWholeFetch)
             EXPECT_TRUE(error.message().contains(QLatin1String(c.named))) << error.what();
             EXPECT_TRUE(error.message().contains(QString::fromUtf8(c.stored))) << error.what();
         }
+    }
+}
+
+TEST(Records, ListsReadEveryStoredFormOfAValue)
+{
+    // Only NULL is absent: an empty text or a zero is a value. Text kept as
+    // bytes or as a number reads as its text, and a number kept as text as the number.
+    struct Case {
+        const char *column;
+        QVariant stored;
+        std::function<bool(const Screenshot &)> reads;
+    };
+    const Case cases[] = {
+        {"category", u""_s, [](const Screenshot &s) { return s.category == u""_s; }},
+        {"category", QVariant(), [](const Screenshot &s) { return !s.category; }},
+        {"namerKind", u"ocr"_s, [](const Screenshot &s) { return s.namerKind == u"ocr"_s; }},
+        {"tags", QByteArray("caf\xc3\xa9 na\xc3\xafve"),
+         [](const Screenshot &s) { return s.tags == u"café naïve"_s; }},
+        {"tags", qint64(42), [](const Screenshot &s) { return s.tags == u"42"_s; }},
+        {"path", u"/p/Bücher 日本 \"q\".png"_s,
+         [](const Screenshot &s) { return s.path == u"/p/Bücher 日本 \"q\".png"_s; }},
+        {"width", u"12"_s, [](const Screenshot &s) { return s.width == 12; }},
+        {"width", qint64(0), [](const Screenshot &s) { return s.width == 0; }},
+        {"width", QVariant(), [](const Screenshot &s) { return !s.width; }},
+        {"folderId", QVariant(), [](const Screenshot &s) { return !s.folderId; }},
+        {"processedAt", u"2026-03-07T14:05:09.123Z"_s,
+         [](const Screenshot &s) { return s.processedAt == utc("2026-03-07T14:05:09.123"); }},
+        {"processedAt", QVariant(), [](const Screenshot &s) { return !s.processedAt; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.column) + " = " + c.stored.toString().toStdString());
+        TempLibrary library;
+        auto store = library.open();
+        store->insertScreenshot(screenshot(u"/p/1.png"_s));
+        RawDb(library.file())
+            .exec(u"UPDATE screenshot SET %1 = ?"_s.arg(QLatin1String(c.column)), {c.stored});
+        const QList<Screenshot> listed = store->libraryScreenshots(LibraryFilter::all(), QTimeZone::utc(),
+                                                                   QDateTime::currentDateTimeUtc(), 10);
+        ASSERT_EQ(listed.size(), 1);
+        EXPECT_TRUE(c.reads(listed.first()));
     }
 }
 
