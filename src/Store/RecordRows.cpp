@@ -3,6 +3,7 @@
 #include "Store/DateText.h"
 #include "Store/StoreError.h"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -333,16 +334,21 @@ template <typename Record> const std::string &updateSql()
 
 } // namespace
 
-template <typename Record> QList<Record> fetchAll(db::Statement &statement)
+template <typename Record> QList<Record> fetchAll(db::Statement &statement, qsizetype expectedRows)
 {
     QList<Record> records;
     if (!statement.step())
         return records;
     const ColumnMap<Record> map = mapColumns<Record>(statement);
     RecurringTexts texts;
+    // Growing a long list step by step moves every record again at each step.
+    constexpr qsizetype mostReserved = 10'000;
+    records.reserve(std::clamp<qsizetype>(expectedRows, 0, mostReserved));
     do {
         records.append(readRow<Record>(statement, map, &texts));
     } while (statement.step());
+    if (records.size() < records.capacity() / 2)
+        records.squeeze();
     return records;
 }
 
@@ -380,7 +386,7 @@ template <typename Record> void updateAllColumns(db::Connection &connection, con
 }
 
 #define PLIM_STORE_RECORD(Record)                                                                            \
-    template QList<Record> fetchAll<Record>(db::Statement &);                                     \
+    template QList<Record> fetchAll<Record>(db::Statement &, qsizetype);                                     \
     template std::optional<Record> fetchOne<Record>(db::Statement &);                                        \
     template void insert<Record>(db::Connection &, Record &);                                                \
     template void updateAllColumns<Record>(db::Connection &, const Record &);

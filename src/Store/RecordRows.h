@@ -13,7 +13,8 @@
 namespace store::rows {
 
 // Every row the statement yields; a row that cannot be read fails the whole fetch.
-template <typename Record> QList<Record> fetchAll(db::Statement &statement);
+// `expectedRows` (at most, as a LIMIT) lets a long list be made at its length at once.
+template <typename Record> QList<Record> fetchAll(db::Statement &statement, qsizetype expectedRows = 0);
 // The first row the statement yields, or none.
 template <typename Record> std::optional<Record> fetchOne(db::Statement &statement);
 

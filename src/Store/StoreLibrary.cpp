@@ -56,7 +56,7 @@ QList<Screenshot> Store::libraryScreenshots(const LibraryFilter &filter, const Q
         else if (filter.kind() == LibraryFilter::Kind::folder)
             query.bind(next++, filter.folderId());
         query.bind(next, limit);
-        return rows::fetchAll<Screenshot>(query);
+        return rows::fetchAll<Screenshot>(query, limit);
     });
 }
 
