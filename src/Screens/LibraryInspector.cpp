@@ -219,8 +219,12 @@ void LibraryInspector::refresh()
     // same name, so a typed name never reaches the wrong file.
     const bool otherShot = !m_shot || m_shot->id != shot->id || m_shot->currentName != shot->currentName;
     m_shot = shot;
-    if (otherShot)
+    if (otherShot) {
         m_name->setText(nameStem(shot->currentName));
+        // setText() leaves the cursor at the end, which scrolls a long name's
+        // start out of the field.
+        m_name->setCursorPosition(0);
+    }
     rebuildDetails();
     m_stack->setCurrentIndex(1);
 }

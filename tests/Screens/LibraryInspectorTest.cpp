@@ -84,6 +84,16 @@ TEST_F(LibraryInspectorFake, DraftStartsAgainForAnotherScreenshotEvenWithTheSame
     EXPECT_EQ(inspector.draft(), u"Meeting notes"_qs);
 }
 
+TEST_F(LibraryInspectorFake, ALongNameShowsItsStart)
+{
+    const QString name = u"Quarterly Budget Review for the Northern Region Sales Team 2026-12-16"_qs;
+    add(Shot(name, testNow()));
+    screens::LibraryView &v = makeView();
+    QLineEdit *field = inspectorOf(v).nameField();
+    ASSERT_GT(field->fontMetrics().horizontalAdvance(name), field->width());
+    EXPECT_EQ(field->cursorPosition(), 0);
+}
+
 TEST_F(LibraryInspectorFake, FactsTagsNoteAndCommandsFollowTheRecord)
 {
     store::Screenshot full = add(Shot(u"Invoice"_qs, testNow()).flaggedAs(u"cardNumber"_qs));
