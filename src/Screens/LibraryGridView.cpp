@@ -332,14 +332,20 @@ void LibraryGridView::scheduleThumbnails()
 
 bool LibraryGridView::isNear(int row, const QString &id) const
 {
-    // What requestThumbnails keeps: two screens either side of the viewport.
     if (!m_model || row >= m_rects.size() || m_model->entry(row).kind != LibraryGridModel::Kind::card ||
         preparedId(row) != id)
         return false;
+    const auto [from, to] = keptBand();
+    const QRect &r = m_rects.at(row);
+    return r.bottom() >= from && r.top() <= to;
+}
+
+std::pair<int, int> LibraryGridView::keptBand() const
+{
+    // Two screens either side of the viewport.
     const int top = verticalScrollBar()->value();
     const int height = viewport()->height();
-    const QRect &r = m_rects.at(row);
-    return r.bottom() >= top - 2 * height && r.top() <= top + 3 * height;
+    return {top - 2 * height, top + 3 * height};
 }
 
 QList<int> LibraryGridView::queuedRows() const
@@ -380,8 +386,9 @@ void LibraryGridView::requestThumbnails()
     // Keep memory bounded: forget images far from the viewport, and those of
     // a size the cards no longer have.
     QSet<QString> near;
-    for (int row = std::max(0, firstRowAtOrBelow(top - 2 * height) - m_columnCount);
-         row < m_rects.size() && m_rects.at(row).top() <= top + 3 * height; ++row)
+    const auto [from, to] = keptBand();
+    for (int row = std::max(0, firstRowAtOrBelow(from) - m_columnCount);
+         row < m_rects.size() && m_rects.at(row).top() <= to; ++row)
         if (!m_rects.at(row).isNull() && m_model->entry(row).kind == LibraryGridModel::Kind::card)
             near.insert(preparedId(row));
     for (auto it = m_prepared.begin(); it != m_prepared.end();)

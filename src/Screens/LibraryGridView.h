@@ -14,6 +14,7 @@
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 class QAbstractItemDelegate;
 class QMimeData;
@@ -122,6 +123,8 @@ private:
     QSize thumbnailTarget(int row) const;
     // Whether `row` still shows the thumbnail `id` and is near enough to keep it.
     bool isNear(int row, const QString &id) const;
+    // The band of content, in y, whose prepared thumbnails are kept.
+    std::pair<int, int> keptBand() const;
     int firstRowAtOrBelow(int y) const;
 
     QPointer<LibraryGridModel> m_model;
