@@ -9,6 +9,7 @@
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -145,7 +146,11 @@ TEST_F(TrayTest, theIconIsEmbeddedAndAClickOpensThePopoverBesideItOnScreen)
         // Embedded: the icon's window sits inside the tray host's panel.
         std::optional<XWindow> icon;
         ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return (icon = findWindow(server, isIcon)).has_value() && icon->depth > 6; }, 10000))
+            [&] {
+                icon = findWindow(server, isIcon);
+                return icon && icon->depth > 6;
+            },
+            10000))
             << "the icon was not embedded";
         EXPECT_LT(icon->frame.top(), 24);
         EXPECT_GT(icon->frame.left(), 1200);
@@ -169,6 +174,18 @@ TEST_F(TrayTest, theIconIsEmbeddedAndAClickOpensThePopoverBesideItOnScreen)
         EXPECT_EQ(popover->frame.top() + 12, icon->frame.bottom() + 1 + 4);
         QTest::qWait(300); // the fade-in
         grab(QStringLiteral("shell-popover-%1.png").arg(appearance));
+        // No compositor here: the opaque window shows only the glass, so its
+        // clear margin neither covers the tray nor frames the glass in a band.
+        const QImage shot(testsupport::artifactPath(QStringLiteral("shell-popover-%1.png").arg(appearance)));
+        ASSERT_FALSE(shot.isNull());
+        const QRect glass = popover->frame.adjusted(12, 12, -12, -12);
+        const QRgb background = shot.pixel(popover->frame.left() - 20, screen.center().y());
+        EXPECT_EQ(shot.pixel(popover->frame.left() + 4, glass.center().y()), background) << "left margin";
+        EXPECT_EQ(shot.pixel(glass.center().x(), popover->frame.bottom() - 4), background) << "bottom margin";
+        const int besideIcon = glass.right() - 20;
+        EXPECT_EQ(shot.pixel(besideIcon, popover->frame.top() + 4), shot.pixel(besideIcon, 1))
+            << "the tray under the top margin";
+        EXPECT_NE(shot.pixel(glass.center()), background) << "the glass";
 
         // A file being named shows the capsule by the icon while the popover is closed.
         server.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
