@@ -1,10 +1,12 @@
 // Times the library store on a library of 100,000 screenshots with about 60
 // words of recognized text each, drawn from a Zipf-like vocabulary, and runs the
 // same searches as bare SQL on the same file to show what the store adds.
-//   build/release/bench/store_bench [screenshots | --million [folder to keep the library in]]
+//   build/release/bench/store_bench [screenshots | --million] [folder to keep the library in]
+//                                   [--prefix-index '1 2']
 #include "Store/Store.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
 
@@ -211,6 +213,34 @@ void buildLibrary(const QString &file, int count, Corpus &corpus, std::mt19937_6
     sqlite3_close(db);
 }
 
+// The full-text table made anew with a prefix index in one transaction, as a
+// migration would; then the file's size as it is and as a fresh copy would be.
+void rebuildWithPrefixIndex(const QString &file, const QString &prefixes)
+{
+    sqlite3 *db = nullptr;
+    check(sqlite3_open(file.toUtf8().constData(), &db), db);
+    const QByteArray script =
+        "BEGIN IMMEDIATE;\n"
+        "CREATE VIRTUAL TABLE screenshot_fts_rebuilt USING fts5(name, recognizedText, tags, tokenize = "
+        "'unicode61', prefix = '" +
+        prefixes.toLatin1() +
+        "');\n"
+        "INSERT INTO screenshot_fts_rebuilt (rowid, name, recognizedText, tags)"
+        " SELECT rowid, name, recognizedText, tags FROM screenshot_fts;\n"
+        "DROP TABLE screenshot_fts;\n"
+        "ALTER TABLE screenshot_fts_rebuilt RENAME TO screenshot_fts;\n"
+        "COMMIT;\n"
+        "PRAGMA wal_checkpoint(TRUNCATE);\n";
+    const auto start = Clock::now();
+    check(sqlite3_exec(db, script.constData(), nullptr, nullptr, nullptr), db);
+    const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    const double asIs = double(QFileInfo(file).size()) / 1e6;
+    check(sqlite3_exec(db, "VACUUM", nullptr, nullptr, nullptr), db);
+    sqlite3_close(db);
+    std::printf("prefix index '%s': rebuilt in %.1f s; file %.1f MB after the rebuild, %.1f MB compacted\n",
+                qPrintable(prefixes), seconds, asIs, double(QFileInfo(file).size()) / 1e6);
+}
+
 void row(const char *what, const Figures &ours, const Figures *raw, const char *target)
 {
     if (raw) {
@@ -226,12 +256,26 @@ void row(const char *what, const Figures &ours, const Figures *raw, const char *
 int main(int argc, char **argv)
 {
     QCoreApplication app(argc, argv);
-    const int count = argc > 1 && qstrcmp(argv[1], "--million") == 0 ? 1'000'000
-                      : argc > 1                                     ? std::atoi(argv[1])
-                                                                     : 100'000;
+    int count = 100'000;
+    QString folder;
+    // With --prefix-index, the full-text table is rebuilt with that prefix
+    // option after the library is built, as a migration would, to weigh it.
+    QString prefixIndex;
+    QStringList positional;
+    for (int i = 1; i < argc; ++i) {
+        if (qstrcmp(argv[i], "--million") == 0)
+            count = 1'000'000;
+        else if (qstrcmp(argv[i], "--prefix-index") == 0 && i + 1 < argc)
+            prefixIndex = QString::fromLocal8Bit(argv[++i]);
+        else
+            positional.append(QString::fromLocal8Bit(argv[i]));
+    }
+    bool isCount = false;
+    if (!positional.isEmpty() && positional.first().toInt(&isCount) > 0 && isCount)
+        count = positional.takeFirst().toInt();
     QTemporaryDir dir;
-    // A second argument keeps the library in that folder for a closer look.
-    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : dir.path();
+    // A folder after the count keeps the library there for a closer look.
+    folder = !positional.isEmpty() ? positional.first() : dir.path();
     const QString file = folder + u"/Plimrook/Plimrook.sqlite"_s;
     std::mt19937_64 random(20260307);
     Corpus corpus(random, 30'000);
@@ -243,6 +287,9 @@ int main(int argc, char **argv)
     buildLibrary(file, count, corpus, random, df, now);
     std::printf("library: %d screenshots, %d words of text each, built in %.1f s\n", count, wordsPerText,
                 std::chrono::duration<double>(Clock::now() - buildStart).count());
+    std::printf("library file: %.1f MB\n", double(QFileInfo(file).size()) / 1e6);
+    if (!prefixIndex.isEmpty())
+        rebuildWithPrefixIndex(file, prefixIndex);
 
     // Query words by how many texts hold them.
     auto wordWithFrequency = [&](int low, int high) {
@@ -293,7 +340,8 @@ int main(int argc, char **argv)
     const Search searches[] = {
         {"search rare word", rare, 50, "< 5 ms, <= 1.2x raw"},
         {"search common word", common, 20, "<= 1.2x raw"},
-        {"search broad 2-letter prefix", broad, 10, "< 150 ms, <= 1.2x raw"},
+        {"search broad 1-letter prefix", broad.left(1), 10, "< 100 ms, <= 1.2x raw"},
+        {"search broad 2-letter prefix", broad, 10, "< 100 ms, <= 1.2x raw"},
         {"search two words", twoWords, 30, "< 5 ms, <= 1.2x raw"},
     };
     for (const Search &s : searches) {
