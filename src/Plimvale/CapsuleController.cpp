@@ -1,7 +1,9 @@
 #include "Plimvale/CapsuleController.h"
 
+#include "DesignSystem/Palette.h"
 #include "Plimvale/FloatingPanel.h"
 
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace shell {
@@ -33,7 +35,10 @@ protected:
     {
         if (m_translucent)
             return;
-        fillOpaque(*this);
+        // The window is cut to the pills' outline; while one pill turns into
+        // the other, what they leave uncovered shows the capsule's own colour,
+        // not a window-coloured slab.
+        QPainter(this).fillRect(rect(), design::PlimColor::capsuleFill);
     }
 
 private:

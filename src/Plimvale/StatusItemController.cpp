@@ -232,8 +232,9 @@ void StatusItemController::show(const std::optional<QPoint> &clickPoint)
     // Without a compositor the opaque panel takes the glass surface's outline;
     // the clear margin around it would otherwise cover the tray it hangs from.
     design::shapeTranslucentWindow(
-        m_panel.get(), design::roundedRect(QRectF(QPointF(0, 0), QSizeF(panelSize)).adjusted(inset, inset, -inset, -inset),
-                                           design::Radius::popover));
+        m_panel.get(),
+        design::roundedRect(QRectF(QPointF(0, 0), QSizeF(panelSize)).adjusted(inset, inset, -inset, -inset),
+                            design::Radius::popover));
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();

@@ -7,9 +7,9 @@
 #include "Support/RenderedCaptures.h"
 #include "Support/TestFiles.h"
 
+#include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QImage>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -208,6 +208,19 @@ TEST_F(TrayTest, theIconIsEmbeddedAndAClickOpensThePopoverBesideItOnScreen)
             << app->log().toStdString();
         EXPECT_TRUE(screen.contains(capsule->frame));
         grab(QStringLiteral("shell-capsule-%1.png").arg(appearance));
+        // Opaque here and caught while the naming pill turns into the renamed
+        // one: the renamed pill's area is the capsule's dark fill with its
+        // content fading in, in either appearance, never a light slab.
+        const QImage capsuleShot(
+            testsupport::artifactPath(QStringLiteral("shell-capsule-%1.png").arg(appearance)));
+        ASSERT_FALSE(capsuleShot.isNull());
+        const QRect pillBand(capsule->frame.left() + 60, capsule->frame.top() + 20,
+                             capsule->frame.width() - 120, 20);
+        double lightness = 0;
+        for (int y = pillBand.top(); y <= pillBand.bottom(); ++y)
+            for (int x = pillBand.left(); x <= pillBand.right(); ++x)
+                lightness += qGray(capsuleShot.pixel(x, y));
+        EXPECT_LT(lightness / (pillBand.width() * pillBand.height()), 110);
 
         app->process().terminate();
         ASSERT_TRUE(app->waitForExit());
