@@ -304,15 +304,19 @@ void PlimStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         painter->fillRect(option->rect, Qt::transparent);
         painter->restore();
         fillPath(*painter, roundedRect(QRectF(option->rect), kMenuRadius), fill);
+        // The menu clips its frame to a band one pixel wide, which leaves out
+        // the rounded corners: a rounded menu draws its whole outline here.
+        strokePath(*painter, roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), kMenuRadius),
+                   outlineOf(look), 1);
         return;
     }
     case PE_FrameMenu: {
-        const ResolvedAppearance look = lookOf(option, widget);
         const bool shaped =
             widget && widget->isWindow() && widget->testAttribute(Qt::WA_TranslucentBackground);
-        const QRectF bounds = QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5);
-        strokePath(*painter, shaped ? roundedRect(bounds, kMenuRadius) : roundedRect(bounds, 0),
-                   outlineOf(look), 1);
+        if (shaped)
+            return; // outlined with its panel
+        strokePath(*painter, roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 0),
+                   outlineOf(lookOf(option, widget)), 1);
         return;
     }
     case PE_PanelTipLabel: {

@@ -23,7 +23,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <tuple>
 
 using namespace design;
 
@@ -290,6 +292,38 @@ TEST(ControlStyle, MenusAreRoundedAndHighlightWithTheAccent)
         EXPECT_LT(distance(shot.pixelColor(plain.right() - 4, plain.center().y()),
                            SystemColor::controlBackground.resolve(schemeOf(dark))),
                   6);
+    }
+}
+
+TEST(ControlStyle, RoundedMenusAreOutlinedAroundTheirCornersWithIncreasedContrast)
+{
+    QMenu menu;
+    fillContextMenu(menu);
+    menu.ensurePolished();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QImage shot =
+            testsupport::shootWidget(menu, menu.sizeHint(), {.dark = dark, .increaseContrast = true});
+        const QRect plain = menu.actionGeometry(menu.actions().first());
+        const QColor fill = shot.pixelColor(plain.right() - 4, plain.center().y());
+        const double edge = contrast(shot.pixelColor(0, shot.height() / 2), fill);
+        ASSERT_GT(edge, 1.5) << "the straight edge is outlined";
+        // Along each corner's diagonal the outline crosses the arc.
+        const int last = shot.width() - 1;
+        const int bottom = shot.height() - 1;
+        for (const auto &[x0, y0, dx, dy] :
+             {std::tuple{0, 0, 1, 1}, std::tuple{last, 0, -1, 1}, std::tuple{0, bottom, 1, -1},
+              std::tuple{last, bottom, -1, -1}}) {
+            double strongest = 1;
+            for (int i = 1; i < 8; ++i) {
+                const QColor pixel = shot.pixelColor(x0 + dx * i, y0 + dy * i);
+                if (pixel.alpha() == 255)
+                    strongest = std::max(strongest, contrast(pixel, fill));
+            }
+            // Antialiased along the curve, so fainter than the straight edge,
+            // but there; where the corner is left out it is the fill itself.
+            EXPECT_GT(strongest, 1.25) << "corner at " << x0 << "," << y0;
+        }
     }
 }
 
