@@ -283,7 +283,8 @@ TEST(SettingsRestoreText, countsReadAsSentences)
         {Counts({0, 0}), u"Restored 0 screenshots."_s},
         {Counts({1200, 0}), u"Restored 1200 screenshots."_s},
         {Counts({12, 3}), u"Restored 12. 3 were changed since and stayed as they are."_s},
-        {Counts({0, 1}), u"Restored 0. 1 was changed since and stayed as it is."_s},
+        {Counts({0, 1}), u"Restored 0. 1 were changed since and stayed as they are."_s},
+        {Counts({1, 1}), u"Restored 1. 1 were changed since and stayed as they are."_s},
         {Counts(), u"Nothing could be restored: the Plimvale library isn\u2019t open."_s},
     };
     for (const auto &[counts, text] : cases)
