@@ -480,7 +480,9 @@ TEST_F(SettingsViewTest, thePrivacyToggleWritesItsKey)
 
 TEST_F(SettingsViewTest, picturesOfEveryPage)
 {
+    // Without an update address the checker can start no check, as the shell's cannot.
     actions.updateChecker = std::make_shared<searchsettingstest::RecordingUpdates>();
+    actions.updateChecker->canCheck = false;
     actions.feedSet = false;
     actions.folderList = {folderRecord(1, QDir::homePath() + u"/Pictures/Screenshots"_s),
                           folderRecord(2, u"/media/usb/Captures"_s, false, true),
