@@ -108,11 +108,11 @@ TEST_F(SharedRow, LongNamesStayOnOneLineElidedInTheMiddleAndAtTheEnd)
     EXPECT_TRUE(old.startsWith(QStringLiteral("Scre"))) << old.toStdString();
     EXPECT_TRUE(old.endsWith(QStringLiteral(".png"))) << old.toStdString();
     EXPECT_TRUE(old.contains(QChar(0x2026)));
-    // The new name keeps its start and its end (often a date or version).
+    // The new name is cut at its end, as the capsule cuts it.
     const QString shown = row.newNameLabel()->shownText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Quarterly"))) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("draft"))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(shown.count(QChar(0x2026)), 1) << shown.toStdString();
     EXPECT_LE(row.newNameLabel()->fontMetrics().horizontalAdvance(shown), row.newNameLabel()->width());
     EXPECT_LE(row.height(), 60);
 }
