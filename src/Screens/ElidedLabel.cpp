@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+#include <algorithm>
+
 namespace screens {
 
 ElidedLabel::ElidedLabel(const QString &text, Qt::TextElideMode mode, QWidget *parent)
@@ -45,14 +47,35 @@ void ElidedLabel::setColor(const design::DynamicColor &color)
     update();
 }
 
+namespace {
+
+// Some fonts draw ink below their descent (DejaVu Sans Mono's underscore at
+// small sizes) or above their ascent (accented capitals). The line makes room
+// for both, so an underscore never vanishes into the row below.
+struct LineBox {
+    int above;
+    int below;
+};
+
+LineBox lineBox(const QFontMetrics &metrics)
+{
+    const QRect ink = metrics.tightBoundingRect(QStringLiteral("_gjpqy\u00C5\u00C9|"));
+    // The ink's rows: top() lies above the baseline, bottom() on or below it.
+    return {std::max(metrics.ascent(), -ink.top()), std::max(metrics.descent(), ink.bottom() + 1)};
+}
+
+} // namespace
+
 QSize ElidedLabel::sizeHint() const
 {
-    return {fontMetrics().horizontalAdvance(m_text), fontMetrics().height()};
+    const LineBox box = lineBox(fontMetrics());
+    return {fontMetrics().horizontalAdvance(m_text), box.above + box.below};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    return {0, fontMetrics().height()};
+    const LineBox box = lineBox(fontMetrics());
+    return {0, box.above + box.below};
 }
 
 void ElidedLabel::paintEvent(QPaintEvent *)
@@ -62,7 +85,10 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     QFont lineFont = font();
     lineFont.setStrikeOut(m_strikeOut);
     painter.setFont(lineFont);
-    painter.drawText(rect(), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText());
+    // Centred by the line box, not the font's height, so the extra ink stays inside.
+    const LineBox box = lineBox(fontMetrics());
+    const int baseline = (height() - box.above - box.below) / 2 + box.above;
+    painter.drawText(QPoint(0, baseline), shownText());
 }
 
 } // namespace screens

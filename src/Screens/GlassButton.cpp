@@ -71,6 +71,13 @@ void GlassButton::paintEvent(QPaintEvent *)
         const auto material =
             m_style == Style::prominent ? design::GlassMaterial::prominent : design::GlassMaterial::control;
         design::paintGlass(painter, shape, material, look);
+        // Light glass is white on the white cards it sits on, and its highlight
+        // is white too: without an edge the button reads as loose text. The
+        // dark glass's highlight rims it already.
+        if (material == design::GlassMaterial::control && !look.isDark() &&
+            !design::glassBorder(material, look)) {
+            painter.strokePath(shape, QPen(look.color(design::PlimColor::hairline), 1));
+        }
         // On the light accent of the dark scheme white text would be faint.
         textColor =
             m_style == Style::prominent

@@ -48,8 +48,7 @@ QString NamingSettings::restoreResultText(const std::optional<std::pair<qint64, 
     const auto [restored, failed] = *counts;
     if (failed == 0)
         return restored == 1 ? texts::restoredOne.toString() : texts::restoredMany.toString().arg(restored);
-    if (failed == 1)
-        return texts::restoredWithOneFailure.toString().arg(restored);
+    // No singular here: "1 were changed" is the wording whatever the counts.
     return texts::restoredWithFailures.toString().arg(restored).arg(failed);
 }
 

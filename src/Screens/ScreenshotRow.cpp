@@ -57,7 +57,7 @@ ScreenshotRow::ScreenshotRow(const store::Screenshot &shot, int thumbnailSize, b
         design::font(design::TextStyle::caption2, std::nullopt, design::FontDesign::monospaced));
     m_oldName->setColor(design::SystemColor::secondary);
     m_oldName->setStrikeOut(shot.originalName != shot.currentName);
-    m_newName = new ElidedLabel(nameStem(shot.currentName), Qt::ElideMiddle, this);
+    m_newName = new ElidedLabel(nameStem(shot.currentName), Qt::ElideRight, this);
     m_newName->setFont(design::font(design::TextStyle::headline));
     m_newName->setColor(design::PlimColor::ink);
     names->addStretch(1);

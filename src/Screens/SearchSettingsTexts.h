@@ -77,8 +77,6 @@ inline constexpr QStringView restoreConfirmAction = u"Restore All";
 inline constexpr QStringView restoreConfirmMessage = u"You can rename them again any time with Batch Rename.";
 inline constexpr QStringView restoredOne = u"Restored 1 screenshot.";
 inline constexpr QStringView restoredMany = u"Restored %1 screenshots.";
-inline constexpr QStringView restoredWithOneFailure =
-    u"Restored %1. 1 was changed since and stayed as it is.";
 inline constexpr QStringView restoredWithFailures =
     u"Restored %1. %2 were changed since and stayed as they are.";
 inline constexpr QStringView restoreWithoutLibrary =

@@ -7,20 +7,28 @@
 #include <QEvent>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QPainterPath>
 #include <QToolButton>
 
 namespace screens {
 
 namespace style = searchsettings::style;
 
+namespace {
+// Between the track's edge and the segments.
+constexpr int trackInset = 2;
+} // namespace
+
 SegmentedControl::SegmentedControl(const QString &accessibleName, QWidget *parent)
     : QWidget(parent), m_layout(new QHBoxLayout(this)), m_group(new QButtonGroup(this))
 {
     setAccessibleName(accessibleName);
-    m_layout->setContentsMargins(2, 2, 2, 2);
-    m_layout->setSpacing(2);
+    m_layout->setContentsMargins(trackInset, trackInset, trackInset, trackInset);
+    m_layout->setSpacing(trackInset);
     m_group->setExclusive(true);
     connect(m_group, &QButtonGroup::idClicked, this, &SegmentedControl::chosen);
+    // The pill is painted here, under the segments.
+    connect(m_group, &QButtonGroup::idToggled, this, [this] { update(); });
 }
 
 void SegmentedControl::addSegment(const QString &title)
@@ -65,8 +73,18 @@ void SegmentedControl::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    design::paintGlass(p, design::roundedRect(QRectF(rect()), design::Radius::control),
-                       design::GlassMaterial::control, design::ResolvedAppearance::of(this));
+    const auto look = design::ResolvedAppearance::of(this);
+    const QPainterPath track = design::roundedRect(QRectF(rect()), design::Radius::control);
+    design::paintGlass(p, track, design::GlassMaterial::control, look);
+    // Light glass on a white card is white: the faint control fill sinks the
+    // track and an outline lifts the pill, so both show in either scheme.
+    p.fillPath(track, look.color(design::SystemColor::quaternary));
+    if (const QToolButton *checked = segment(currentIndex())) {
+        const QRectF pill = QRectF(checked->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
+        p.setPen(QPen(look.color(design::PlimColor::hairline), 1));
+        p.setBrush(look.color(design::PlimColor::raised));
+        p.drawPath(design::roundedRect(pill, design::Radius::inner(design::Radius::control, trackInset)));
+    }
 }
 
 void SegmentedControl::changeEvent(QEvent *event)
@@ -80,15 +98,12 @@ void SegmentedControl::applyLook()
 {
     const bool dark = style::isDark(this);
     const QString ink = style::ink(dark).name();
-    const QString selected = style::raised(dark).name();
     const QString accent = style::accent(dark).name();
-    // Checked segments stand out as a raised pill with accent text.
+    // The checked segment sits on the pill that paintEvent draws, in accent text.
     const QString sheet =
-        QStringLiteral("QToolButton { border: none; border-radius: %1px; padding: 4px 12px; "
-                       "color: %2; background: transparent; }"
-                       "QToolButton:checked { background: %3; color: %4; font-weight: 600; }")
-            .arg(style::radiusControl - 2)
-            .arg(ink, selected, accent);
+        QStringLiteral("QToolButton { border: none; padding: 4px 12px; color: %1; background: transparent; }"
+                       "QToolButton:checked { color: %2; font-weight: 600; }")
+            .arg(ink, accent);
     for (QToolButton *button : m_buttons)
         button->setStyleSheet(sheet);
 }

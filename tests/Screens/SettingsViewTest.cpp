@@ -27,6 +27,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
+
 #include <time.h>
 
 using screens::SettingsPage;
@@ -202,6 +205,40 @@ TEST_F(SettingsViewTest, generalControlsStoreTheirKeysAndTheShortcutSaysWhenItIs
     EXPECT_TRUE(page.hotkeyProblemLabel()->isHidden());
 }
 
+// On the page's white card, white glass and a white pill showed neither the
+// picker's track nor its chosen segment.
+TEST_F(SettingsViewTest, theAppearancePickerShowsItsTrackAndItsChosenSegmentOnTheCard)
+{
+    screens::GeneralSettings page(actions);
+    page.resize(620, 480);
+    page.show();
+    QApplication::processEvents();
+    const screens::SegmentedControl &picker = *page.appearancePicker();
+    ASSERT_EQ(picker.currentIndex(), 0);
+    const auto apart = [](const QColor &a, const QColor &b) {
+        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                         std::abs(a.blue() - b.blue())});
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        testsupport::ShotOptions options;
+        options.dark = dark;
+        const QImage shot = testsupport::shootWidget(page, QSize(), options);
+        const auto at = [&](const QWidget *widget, QPoint point) {
+            return shot.pixelColor(widget->mapTo(&page, point));
+        };
+        // Left of the text inside each segment, and on the card beside the picker.
+        const int middle = picker.height() / 2;
+        const QColor card = at(&picker, {-8, middle});
+        const QColor track = at(picker.segment(1), {3, picker.segment(1)->height() / 2});
+        const QColor pill = at(picker.segment(0), {3, picker.segment(0)->height() / 2});
+        EXPECT_GE(apart(card, track), 12) << "track " << track.name().toStdString() << " on card "
+                                          << card.name().toStdString();
+        EXPECT_GE(apart(track, pill), 12) << "pill " << pill.name().toStdString() << " on track "
+                                          << track.name().toStdString();
+    }
+}
+
 TEST_F(SettingsViewTest, theUpdatesRowCopiesTheCheckersSettingAndWritesEveryChange)
 {
     auto updates = std::make_shared<searchsettingstest::RecordingUpdates>();
@@ -246,7 +283,8 @@ TEST(SettingsRestoreText, countsReadAsSentences)
         {Counts({0, 0}), u"Restored 0 screenshots."_s},
         {Counts({1200, 0}), u"Restored 1200 screenshots."_s},
         {Counts({12, 3}), u"Restored 12. 3 were changed since and stayed as they are."_s},
-        {Counts({0, 1}), u"Restored 0. 1 was changed since and stayed as it is."_s},
+        {Counts({0, 1}), u"Restored 0. 1 were changed since and stayed as they are."_s},
+        {Counts({1, 1}), u"Restored 1. 1 were changed since and stayed as they are."_s},
         {Counts(), u"Nothing could be restored: the Plimvale library isn\u2019t open."_s},
     };
     for (const auto &[counts, text] : cases)
@@ -442,7 +480,9 @@ TEST_F(SettingsViewTest, thePrivacyToggleWritesItsKey)
 
 TEST_F(SettingsViewTest, picturesOfEveryPage)
 {
+    // Without an update address the checker can start no check, as the shell's cannot.
     actions.updateChecker = std::make_shared<searchsettingstest::RecordingUpdates>();
+    actions.updateChecker->canCheck = false;
     actions.feedSet = false;
     actions.folderList = {folderRecord(1, QDir::homePath() + u"/Pictures/Screenshots"_s),
                           folderRecord(2, u"/media/usb/Captures"_s, false, true),

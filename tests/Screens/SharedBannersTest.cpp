@@ -135,6 +135,33 @@ TEST(SharedBanners, ModelNoticesWithoutActions)
     }
 }
 
+// The banner's glass and the button's glass are both near white in light
+// mode: without an edge of its own the button read as loose text.
+TEST(SharedBanners, ButtonsShowTheirEdgeOnTheLightBanner)
+{
+    testsupport::FakeBannersState state;
+    state.paused = true;
+    StatusBanners banners(&state);
+    banners.setFixedWidth(332);
+    banners.show();
+    QApplication::processEvents();
+    ASSERT_EQ(banners.banners().size(), 1);
+    QAbstractButton *resume = buttonIn(banners.banners().first(), QStringLiteral("Resume"));
+    ASSERT_NE(resume, nullptr);
+    testsupport::ShotOptions options;
+    options.dark = false;
+    const QImage shot = testsupport::shootWidget(banners, QSize(332, banners.sizeHint().height()), options);
+    const int middle = resume->height() / 2;
+    const auto at = [&](int x) { return shot.pixelColor(resume->mapTo(&banners, QPoint(x, middle))); };
+    const QColor banner = at(-4);
+    const QColor edge = at(0);
+    const QColor inside = at(4);
+    EXPECT_GE(banner.lightness() - edge.lightness(), 12)
+        << "edge " << edge.name().toStdString() << " on banner " << banner.name().toStdString();
+    EXPECT_GE(inside.lightness() - edge.lightness(), 12)
+        << "edge " << edge.name().toStdString() << " around " << inside.name().toStdString();
+}
+
 TEST(SharedBanners, PicturesWithEveryBanner)
 {
     testsupport::FakeBannersState state;

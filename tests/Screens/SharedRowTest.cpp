@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using screens::IconButton;
 using screens::ScreenshotRow;
 
@@ -108,13 +110,44 @@ TEST_F(SharedRow, LongNamesStayOnOneLineElidedInTheMiddleAndAtTheEnd)
     EXPECT_TRUE(old.startsWith(QStringLiteral("Scre"))) << old.toStdString();
     EXPECT_TRUE(old.endsWith(QStringLiteral(".png"))) << old.toStdString();
     EXPECT_TRUE(old.contains(QChar(0x2026)));
-    // The new name keeps its start and its end (often a date or version).
+    // The new name is cut at its end, as the capsule cuts it.
     const QString shown = row.newNameLabel()->shownText();
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Quarterly"))) << shown.toStdString();
-    EXPECT_TRUE(shown.endsWith(QStringLiteral("draft"))) << shown.toStdString();
-    EXPECT_TRUE(shown.contains(QChar(0x2026)));
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_EQ(shown.count(QChar(0x2026)), 1) << shown.toStdString();
     EXPECT_LE(row.newNameLabel()->fontMetrics().horizontalAdvance(shown), row.newNameLabel()->width());
     EXPECT_LE(row.height(), 60);
+}
+
+// At caption2 size DejaVu Sans Mono inks its underscore below the font's
+// descent: a line only as tall as the font's height cut it off.
+TEST_F(SharedRow, TheOldNameKeepsItsUnderscore)
+{
+    // Unchanged, so no strike-out line crosses the underscore's cell.
+    ScreenshotRow row(testsupport::renamedShot(1, QStringLiteral("IMG_4411.png"), QStringLiteral("IMG_4411.png")),
+                      44, false, ScreenshotRow::Trailing::age(), testsupport::referenceNow());
+    row.resize(340, 56);
+    row.show();
+    QApplication::processEvents();
+    screens::ElidedLabel &label = *row.oldNameLabel();
+    ASSERT_EQ(label.shownText(), QStringLiteral("IMG_4411.png"));
+    ASSERT_FALSE(label.strikeOut());
+    EXPECT_EQ(row.height(), 56) << "the row keeps its height";
+    const QFontMetrics metrics = label.fontMetrics();
+    const int cellStart = metrics.horizontalAdvance(QStringLiteral("IMG"));
+    const int cellEnd = metrics.horizontalAdvance(QStringLiteral("IMG_"));
+    for (const qreal ratio : {1.0, 2.0}) {
+        testsupport::ShotOptions options;
+        options.devicePixelRatio = ratio;
+        options.background = Qt::white;
+        const QImage shot = testsupport::shootWidget(label, QSize(), options);
+        // Only the underscore inks the columns of its own cell.
+        int darkest = 255;
+        for (int x = int(cellStart * ratio) + 1; x < int(cellEnd * ratio) - 1; ++x)
+            for (int y = 0; y < shot.height(); ++y)
+                darkest = std::min(darkest, qGray(shot.pixel(x, y)));
+        EXPECT_LT(darkest, 230) << "no underscore at device pixel ratio " << ratio;
+    }
 }
 
 TEST_F(SharedRow, DraggingCarriesTheFileOnlyWhenItCanBeRead)
