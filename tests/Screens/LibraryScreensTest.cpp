@@ -1,5 +1,8 @@
 #include "Screens/LibraryFixture.h"
 
+#include "DesignSystem/AtmosphereBackground.h"
+#include "DesignSystem/Glass.h"
+
 #include "Screens/BatchDropCard.h"
 #include "Screens/BatchRenameView.h"
 #include "Screens/BatchRowWidget.h"
@@ -12,6 +15,7 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMimeData>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -153,6 +157,41 @@ TEST_F(LibraryBatchFake, DropsTakeLocalImagesOnly)
 
     b.button(u"Start Over")->click();
     EXPECT_EQ(b.page(), screens::BatchRenameView::Page::dropZone);
+}
+
+// The backdrop shows through the whole preview: bare behind the list, under
+// window glass behind the footer.
+TEST_F(LibraryBatchFake, PreviewListAndFooterStandOnTheBackdrop)
+{
+    const testsupport::ShotOptions dark{.dark = true};
+    const testsupport::ShotAppearance appearance(dark);
+    makeView();
+    screens::BatchRenameView &b = batch();
+    const QString path = pile.filePath(u"Screenshot 1.png"_qs);
+    ASSERT_TRUE(paintImageFile(path, 1));
+    actions.batch()->dropItems({QUrl::fromLocalFile(path)});
+    QApplication::processEvents();
+    ASSERT_EQ(b.page(), screens::BatchRenameView::Page::preview);
+    const QWidget *footer = b.findChild<QWidget *>(u"batchFooter"_qs);
+    ASSERT_TRUE(footer);
+    const QRect footerRect(footer->mapTo(&b, QPoint(0, 0)), footer->size());
+
+    const QImage shot = testsupport::shootWidget(b, {}, dark);
+    QImage expected(shot.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&expected);
+    design::ResolvedAppearance look;
+    look.scheme = design::ColorScheme::dark;
+    design::AtmosphereBackground::paint(painter, QRectF(expected.rect()),
+                                        design::AtmosphereBackground::Intensity::subtle, look);
+    QPainterPath bar;
+    bar.addRect(QRectF(footerRect));
+    design::paintGlass(painter, bar, design::GlassMaterial::window, look);
+    painter.end();
+
+    const QPoint belowRows(footerRect.center().x(), footerRect.top() - 40);
+    const QPoint inFooter = footerRect.center();
+    EXPECT_EQ(QColor(shot.pixel(belowRows)), QColor(expected.pixel(belowRows)));
+    EXPECT_EQ(QColor(shot.pixel(inFooter)), QColor(expected.pixel(inFooter)));
 }
 
 TEST(LibraryBatchTexts, StatusLineByPhase)
