@@ -95,8 +95,9 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     m_details = new QWidget(scroll);
-    m_details->setAutoFillBackground(false);
     scroll->setWidget(m_details);
+    // setWidget() turns the fill on; the pane's surface must show through.
+    m_details->setAutoFillBackground(false);
     m_stack->addWidget(scroll);
 
     auto *layout = new QVBoxLayout(m_details);

@@ -4,6 +4,7 @@
 #include "Screens/LibrarySidebar.h"
 
 #include <QDir>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -137,6 +138,28 @@ TEST_F(LibraryInspectorFake, FactsTagsNoteAndCommandsFollowTheRecord)
         if (b->accessibleName() == u"Show in Folder"_qs)
             b->click();
     EXPECT_EQ(actions.calls, (QStringList{u"renameAgain Bare.png"_qs, u"reveal Bare.png"_qs}));
+}
+
+// One surface colour whether a screenshot is selected or not.
+TEST_F(LibraryInspectorFake, PaneKeepsTheSurfaceColourWithAndWithoutSelection)
+{
+    add(Shot(u"Budget"_qs, testNow()));
+    const testsupport::ShotOptions dark{.dark = true};
+    const testsupport::ShotAppearance appearance(dark);
+    screens::LibraryView &v = makeView();
+    screens::LibraryInspector &inspector = inspectorOf(v);
+    ASSERT_TRUE(inspector.shown());
+    QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(design::SystemColor::windowBackground.dark);
+    QPainter(&expected).fillRect(expected.rect(), design::PlimColor::surface.dark);
+    const QPoint corner(10, inspector.height() - 10);
+
+    const QImage selected = testsupport::shootWidget(inspector, {}, dark);
+    EXPECT_EQ(QColor(selected.pixel(corner)), QColor(expected.pixel(0, 0)));
+    actions.library()->setSelection(std::nullopt);
+    ASSERT_FALSE(inspector.shown());
+    const QImage empty = testsupport::shootWidget(inspector, {}, dark);
+    EXPECT_EQ(QColor(empty.pixel(corner)), QColor(expected.pixel(0, 0)));
 }
 
 TEST(LibraryInspectorTexts, SuffixFolderAndTags)
