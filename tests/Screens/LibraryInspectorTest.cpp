@@ -4,6 +4,7 @@
 #include "Screens/LibrarySidebar.h"
 
 #include <QDir>
+#include <QLabel>
 #include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
@@ -124,8 +125,21 @@ TEST_F(LibraryInspectorFake, FactsTagsNoteAndCommandsFollowTheRecord)
                                         {u"Size"_qs, u"1440 \u00d7 900"_qs}}));
     EXPECT_EQ(inspector.tagChips(), (QStringList{u"bills"_qs, u"october"_qs}));
     EXPECT_TRUE(inspector.offersUndo());
+    // The sensitive note: its text beside the eye.slash symbol, both orange.
+    ASSERT_TRUE(inspector.sensitiveText()->isVisible());
+    EXPECT_EQ(inspector.sensitiveText()->text(), u"Sensitive values were kept out of the name."_qs);
+    const QColor orange = design::PlimColor::orange.light;
+    EXPECT_EQ(inspector.sensitiveText()->palette().color(QPalette::WindowText), orange);
+    ASSERT_TRUE(inspector.sensitiveIcon()->isVisible());
+    const QImage eye = inspector.sensitiveIcon()->pixmap().toImage();
+    bool orangeInk = false;
+    for (int y = 0; y < eye.height() && !orangeInk; ++y)
+        for (int x = 0; x < eye.width() && !orangeInk; ++x)
+            orangeInk = eye.pixelColor(x, y) == orange;
+    EXPECT_TRUE(orangeInk);
 
     actions.library()->setSelection(bare.id);
+    EXPECT_FALSE(inspector.sensitiveText()->isVisible());
     EXPECT_EQ(inspector.facts(), (Facts{{u"Renamed"_qs, QString()}, {u"Folder"_qs, folder}}));
     EXPECT_TRUE(inspector.tagChips().isEmpty());
     EXPECT_FALSE(inspector.offersUndo());
