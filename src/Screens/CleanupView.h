@@ -14,6 +14,7 @@ class ThumbnailCache;
 
 namespace screens {
 
+class GlassButton;
 class LibraryActions;
 class LibraryEmptyState;
 class LibraryGridModel;
@@ -32,7 +33,7 @@ public:
     bool showsEmptyState() const;
     QString headerText() const;
     QString summaryText() const;
-    QPushButton *trashButton() const { return m_trash; }
+    GlassButton *trashButton() const { return m_trash; }
     QPushButton *keepAllButton() const { return m_keepAll; }
     LibraryGridView *gridView() const { return m_view; }
     LibraryEmptyState *emptyState() const { return m_empty; }
@@ -62,7 +63,7 @@ private:
     QLabel *m_summary;
     QLabel *m_recoverable;
     QPushButton *m_keepAll;
-    QPushButton *m_trash;
+    GlassButton *m_trash;
 };
 
 } // namespace screens

@@ -7,6 +7,7 @@
 #include "Screens/BatchRenameView.h"
 #include "Screens/BatchRowWidget.h"
 #include "Screens/CleanupView.h"
+#include "Screens/GlassButton.h"
 #include "Screens/LibraryEmptyState.h"
 
 #include <QCheckBox>
@@ -60,6 +61,30 @@ TEST_F(LibraryCleanupFake, EmptyListShowsOnlyTheEmptyState)
     EXPECT_TRUE(c.showsEmptyState());
     EXPECT_TRUE(c.emptyState()->isVisible());
     EXPECT_EQ(c.emptyState()->title(), u"Nothing to clean up"_qs);
+}
+
+// Move to Trash is the destructive action: red prominent glass with the trash
+// symbol, dimmed while nothing is selected.
+TEST_F(LibraryCleanupFake, TrashButtonIsRedGlassDimmedWhileTheSelectionIsEmpty)
+{
+    addOld(u"old"_qs, 1000);
+    makeView();
+    screens::CleanupView &c = cleanup();
+    screens::GlassButton *trash = c.trashButton();
+    const testsupport::ShotOptions light{.windowBackground = false};
+    // Inside the capsule's left end, before the symbol: only glass there.
+    const QPoint glass(6, trash->height() / 2);
+    const QColor red = design::PlimColor::red.light;
+    const QColor enabled = testsupport::shootWidget(*trash, {}, light).pixelColor(glass);
+    EXPECT_NEAR(enabled.red(), red.red(), 24);
+    EXPECT_NEAR(enabled.green(), red.green(), 24);
+    EXPECT_NEAR(enabled.blue(), red.blue(), 24);
+    EXPECT_GT(enabled.alpha(), 200);
+
+    c.keepAll();
+    ASSERT_FALSE(trash->isEnabled());
+    const QColor disabled = testsupport::shootWidget(*trash, {}, light).pixelColor(glass);
+    EXPECT_LT(disabled.alpha(), enabled.alpha() * 0.6);
 }
 
 TEST_F(LibraryCleanupFake, KeepingAndKeepAllChangeTheSelectionAndFooter)
