@@ -1,6 +1,7 @@
 #include "Screens/CleanupView.h"
 
 #include "AppCore/LibraryModel.h"
+#include "DesignSystem/Fonts.h"
 #include "Screens/CleanupCardDelegate.h"
 #include "Screens/GlassButton.h"
 #include "Screens/LibraryActions.h"
@@ -97,12 +98,16 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     m_summary->setTextFormat(Qt::PlainText);
-    m_summary->setFont(LibraryPalette::headline());
+    m_summary->setFont(design::font(design::TextStyle::callout, QFont::DemiBold));
     m_recoverable->setTextFormat(Qt::PlainText);
     m_recoverable->setText(texts::cleanupRecoverable.toString());
     m_recoverable->setFont(LibraryPalette::caption());
+    // Stretches above and below keep the two lines together in the middle of
+    // the bar rather than spread over its height.
+    texts->addStretch(1);
     texts->addWidget(m_summary);
     texts->addWidget(m_recoverable);
+    texts->addStretch(1);
     footer->addLayout(texts);
     footer->addStretch(1);
     footer->addWidget(m_keepAll);

@@ -33,6 +33,8 @@ public:
     bool showsEmptyState() const;
     QString headerText() const;
     QString summaryText() const;
+    QLabel *summaryLabel() const { return m_summary; }
+    QLabel *recoverableLabel() const { return m_recoverable; }
     GlassButton *trashButton() const { return m_trash; }
     QPushButton *keepAllButton() const { return m_keepAll; }
     LibraryGridView *gridView() const { return m_view; }

@@ -1,6 +1,7 @@
 #include "Screens/LibraryFixture.h"
 
 #include "DesignSystem/AtmosphereBackground.h"
+#include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
 
 #include "Screens/BatchDropCard.h"
@@ -85,6 +86,26 @@ TEST_F(LibraryCleanupFake, TrashButtonIsRedGlassDimmedWhileTheSelectionIsEmpty)
     ASSERT_FALSE(trash->isEnabled());
     const QColor disabled = testsupport::shootWidget(*trash, {}, light).pixelColor(glass);
     EXPECT_LT(disabled.alpha(), enabled.alpha() * 0.6);
+}
+
+// The summary and the line under it sit together, 1 point apart, in the
+// middle of the footer's height: neither line is stretched over the bar.
+TEST_F(LibraryCleanupFake, FooterTextsSitTogetherCentredInTheBar)
+{
+    addOld(u"old"_qs, 1000);
+    makeView();
+    screens::CleanupView &c = cleanup();
+    const QLabel *summary = c.summaryLabel();
+    const QLabel *recoverable = c.recoverableLabel();
+    EXPECT_EQ(summary->font().pixelSize(), design::font(design::TextStyle::callout).pixelSize());
+    EXPECT_EQ(summary->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(recoverable->font().pixelSize(), design::font(design::TextStyle::caption).pixelSize());
+    for (const QLabel *label : {summary, recoverable})
+        EXPECT_EQ(label->height(), label->sizeHint().height()) << label->text().toStdString();
+    EXPECT_EQ(recoverable->geometry().top() - summary->geometry().bottom() - 1, 1);
+    const int above = summary->geometry().top();
+    const int below = summary->parentWidget()->height() - 1 - recoverable->geometry().bottom();
+    EXPECT_LE(std::abs(above - below), 1) << above << " above, " << below << " below";
 }
 
 TEST_F(LibraryCleanupFake, KeepingAndKeepAllChangeTheSelectionAndFooter)
