@@ -9,12 +9,15 @@
 #include "Screens/BatchRowWidget.h"
 #include "Screens/CleanupView.h"
 #include "Screens/GlassButton.h"
+#include "Screens/LibraryPalette.h"
+#include "Screens/Spinner.h"
 #include "Screens/LibraryEmptyState.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeData>
 #include <QPainterPath>
@@ -238,6 +241,46 @@ TEST_F(LibraryBatchFake, PreviewListAndFooterStandOnTheBackdrop)
     const QPoint inFooter = footerRect.center();
     EXPECT_EQ(QColor(shot.pixel(belowRows)), QColor(expected.pixel(belowRows)));
     EXPECT_EQ(QColor(shot.pixel(inFooter)), QColor(expected.pixel(inFooter)));
+}
+
+// A row waiting for its name shows a turning mini spinner beside "Naming…" in
+// the secondary callout style; once named, the spinner stops and the name is
+// a plain field: text only, no box around it.
+TEST_F(LibraryBatchFake, RowSpinsWhileNamingThenShowsAPlainNameField)
+{
+    const design::ScopedTimeScale moving(1);
+    screens::BatchRowWidget row(actions.batch(), 0, cache.get());
+    const QUrl url = QUrl::fromLocalFile(pile.filePath(u"Screenshot 1.png"_qs));
+    const auto waiting = appcore::BatchRenameModel::Row::make(url);
+    row.showRow(waiting, false);
+    row.resize(600, 60);
+    row.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(row.isNaming());
+    EXPECT_EQ(row.namingText()->text(), u"Naming\u2026"_qs);
+    EXPECT_EQ(row.namingText()->font().pixelSize(), design::font(design::TextStyle::callout).pixelSize());
+    EXPECT_EQ(row.namingText()->palette().color(QPalette::WindowText),
+              screens::LibraryPalette::resolve(&row).secondary);
+    EXPECT_TRUE(row.namingSpinner()->isVisible());
+    EXPECT_EQ(row.namingSpinner()->size(), QSize(12, 12));
+    EXPECT_TRUE(row.namingSpinner()->isSpinning());
+
+    auto named = waiting;
+    pipeline::BatchProposal proposal;
+    proposal.url = url;
+    proposal.stem = u"Weather"_qs;
+    named.proposal = proposal;
+    named.name = u"Weather"_qs;
+    row.showRow(named, false);
+    QApplication::processEvents();
+    EXPECT_FALSE(row.isNaming());
+    EXPECT_FALSE(row.namingSpinner()->isSpinning());
+    QLineEdit *field = row.nameField();
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_EQ(field->font().pixelSize(), design::font(design::TextStyle::headline).pixelSize());
+    const QImage shot = testsupport::shootWidget(*field, {}, {.windowBackground = false});
+    // Right of the short name, inside where a box would be drawn.
+    EXPECT_EQ(shot.pixelColor(field->width() - 8, field->height() / 2).alpha(), 0);
 }
 
 TEST(LibraryBatchTexts, StatusLineByPhase)
