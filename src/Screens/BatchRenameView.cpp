@@ -1,6 +1,7 @@
 #include "Screens/BatchRenameView.h"
 
 #include "DesignSystem/AtmosphereBackground.h"
+#include "DesignSystem/Glass.h"
 #include "DesignSystem/MascotView.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/BatchDropCard.h"
@@ -18,6 +19,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPainter>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -51,6 +53,22 @@ QWidget *centredPage(QWidget *parent, QVBoxLayout **layout)
     *layout = outer;
     return page;
 }
+
+// The footer's bar: window glass over the backdrop, so the list scrolling
+// under it stays faintly visible.
+class BarBackground : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QPainterPath shape;
+        shape.addRect(QRectF(rect()));
+        design::paintGlass(painter, shape, design::GlassMaterial::window, design::ResolvedAppearance::of(this));
+    }
+};
 
 } // namespace
 
@@ -148,16 +166,16 @@ void BatchRenameView::build()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
     auto *rowsHost = new QWidget(scroll);
-    rowsHost->setAutoFillBackground(false);
     m_rowsLayout = new QVBoxLayout(rowsHost);
     m_rowsLayout->setContentsMargins(4, 4, 4, 4);
     m_rowsLayout->setSpacing(2);
     m_rowsLayout->addStretch(1);
     scroll->setWidget(rowsHost);
+    // setWidget() turns the fill back on, which would hide the backdrop.
+    rowsHost->setAutoFillBackground(false);
     preview->addWidget(scroll, 1);
 
-    auto *footerBox = new QWidget(m_preview);
-    footerBox->setAutoFillBackground(true);
+    auto *footerBox = new BarBackground(m_preview);
     footerBox->setObjectName(QStringLiteral("batchFooter"));
     auto *footer = new QHBoxLayout(footerBox);
     footer->setContentsMargins(16, 16, 16, 16);

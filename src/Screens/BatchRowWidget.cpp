@@ -1,9 +1,11 @@
-#include "DesignSystem/Fonts.h"
 #include "Screens/BatchRowWidget.h"
 
+#include "DesignSystem/Fonts.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/LibraryPalette.h"
 #include "Screens/LibrarySymbols.h"
 #include "Screens/LibraryTexts.h"
+#include "Screens/Spinner.h"
 #include "Screens/ThumbnailLabel.h"
 
 #include <QCheckBox>
@@ -19,7 +21,9 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
                                indexer::ThumbnailCache *thumbnails, QWidget *parent)
     : QWidget(parent), m_batch(batch), m_index(index), m_include(new QCheckBox(this)),
       m_thumbnail(new ThumbnailLabel(thumbnails, 120, 10, 1.5, this)), m_current(new QLabel(this)),
-      m_name(new QLineEdit(this)), m_naming(new QLabel(this)), m_status(new QLabel(this))
+      m_name(new QLineEdit(this)), m_naming(new QWidget(this)),
+      m_spinner(new Spinner(int(design::Spacing::md), m_naming)), m_namingText(new QLabel(m_naming)),
+      m_status(new QLabel(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 3, 12, 3);
@@ -37,8 +41,19 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     m_current->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_name->setPlaceholderText(texts::batchNewName.toString());
     m_name->setFont(LibraryPalette::headline());
-    m_naming->setTextFormat(Qt::PlainText);
-    m_naming->setText(texts::batchNaming.toString());
+    // The plain text-field style: the name reads as text, with no box.
+    m_name->setFrame(false);
+    m_name->setAttribute(Qt::WA_MacShowFocusRect, false);
+    m_name->setStyleSheet(QStringLiteral("background: transparent;"));
+    auto *naming = new QHBoxLayout(m_naming);
+    naming->setContentsMargins(0, 0, 0, 0);
+    naming->setSpacing(6);
+    m_namingText->setTextFormat(Qt::PlainText);
+    m_namingText->setText(texts::batchNaming.toString());
+    m_namingText->setFont(LibraryPalette::callout());
+    naming->addWidget(m_spinner, 0, Qt::AlignVCenter);
+    naming->addWidget(m_namingText, 0, Qt::AlignVCenter);
+    naming->addStretch(1);
     names->addWidget(m_current);
     names->addWidget(m_name);
     names->addWidget(m_naming);
@@ -112,10 +127,10 @@ void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool loc
     pal.setColor(QPalette::WindowText, dim(p.ink));
     pal.setColor(QPalette::Text, dim(p.ink));
     m_name->setPalette(pal);
-    m_naming->setPalette(pal);
     m_status->setPalette(pal);
     pal.setColor(QPalette::WindowText, dim(p.secondary));
     m_current->setPalette(pal);
+    m_namingText->setPalette(pal);
 }
 
 } // namespace screens

@@ -14,6 +14,7 @@ class ThumbnailCache;
 
 namespace screens {
 
+class Spinner;
 class ThumbnailLabel;
 
 // One file of the batch preview: include box, thumbnail, the current name
@@ -35,6 +36,9 @@ public:
     // The status mark's text: "Renamed", the error, "Already named" or empty.
     QString statusText() const { return m_statusText; }
     bool isNaming() const;
+    // The spinner and text shown while the name is being proposed.
+    Spinner *namingSpinner() const { return m_spinner; }
+    QLabel *namingText() const { return m_namingText; }
 
 private:
     appcore::BatchRenameModel *m_batch;
@@ -43,7 +47,9 @@ private:
     ThumbnailLabel *m_thumbnail;
     QLabel *m_current;
     QLineEdit *m_name;
-    QLabel *m_naming;
+    QWidget *m_naming;
+    Spinner *m_spinner;
+    QLabel *m_namingText;
     QLabel *m_status;
     QString m_statusText;
     QString m_fullName;

@@ -1,14 +1,15 @@
 #include "Screens/CleanupView.h"
 
 #include "AppCore/LibraryModel.h"
+#include "DesignSystem/Fonts.h"
 #include "Screens/CleanupCardDelegate.h"
+#include "Screens/GlassButton.h"
 #include "Screens/LibraryActions.h"
 #include "Screens/LibraryEmptyState.h"
 #include "Screens/LibraryGridModel.h"
 #include "Screens/LibraryGridView.h"
 #include "Screens/LibraryPainting.h"
 #include "Screens/LibraryPalette.h"
-#include "Screens/LibrarySymbols.h"
 #include "Screens/LibraryTexts.h"
 
 #include <QEvent>
@@ -53,7 +54,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
       m_header(new QLabel(m_content)), m_hint(new QLabel(m_content)), m_model(new LibraryGridModel(this)),
       m_view(new LibraryGridView(m_content)), m_footer(new FooterBar(m_content)),
       m_summary(new QLabel(m_footer)), m_recoverable(new QLabel(m_footer)),
-      m_keepAll(new QPushButton(texts::keepAll.toString(), m_footer)), m_trash(new QPushButton(m_footer))
+      m_keepAll(new QPushButton(texts::keepAll.toString(), m_footer)), m_trash(new GlassButton(QString(), GlassButton::Style::prominent, GlassButton::Size::regular, m_footer))
 {
     auto *stack = new QStackedLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -97,15 +98,22 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     auto *texts = new QVBoxLayout;
     texts->setSpacing(1);
     m_summary->setTextFormat(Qt::PlainText);
-    m_summary->setFont(LibraryPalette::headline());
+    m_summary->setFont(design::font(design::TextStyle::callout, QFont::DemiBold));
     m_recoverable->setTextFormat(Qt::PlainText);
     m_recoverable->setText(texts::cleanupRecoverable.toString());
     m_recoverable->setFont(LibraryPalette::caption());
+    // Stretches above and below keep the two lines together in the middle of
+    // the bar rather than spread over its height.
+    texts->addStretch(1);
     texts->addWidget(m_summary);
     texts->addWidget(m_recoverable);
+    texts->addStretch(1);
     footer->addLayout(texts);
     footer->addStretch(1);
     footer->addWidget(m_keepAll);
+    // The destructive action: red prominent glass with the trash symbol.
+    m_trash->setSymbol(QStringLiteral("trash"));
+    m_trash->setTint(design::PlimColor::red);
     footer->addWidget(m_trash);
     m_footer->setFixedHeight(60);
     connect(m_keepAll, &QPushButton::clicked, this, &CleanupView::keepAll);
@@ -139,6 +147,7 @@ void CleanupView::refreshFooter()
         QLocale().formattedDataSize(library->cleanupSelectionSize(), 1, QLocale::DataSizeSIFormat);
     m_summary->setText(texts::cleanupSummary.toString().arg(selected).arg(size));
     m_trash->setText(texts::moveToTrash.toString().arg(selected));
+    m_trash->setAccessibleName(m_trash->text());
     m_trash->setEnabled(selected > 0);
     m_view->viewport()->update();
 }
@@ -202,7 +211,6 @@ void CleanupView::applyPalette()
     pal.setColor(QPalette::WindowText, p.secondary);
     m_hint->setPalette(pal);
     m_recoverable->setPalette(pal);
-    m_trash->setIcon(QIcon(symbolPixmap(QStringLiteral("trash"), 32, p.red)));
 }
 
 } // namespace screens

@@ -14,6 +14,7 @@ class ThumbnailCache;
 
 namespace screens {
 
+class GlassButton;
 class LibraryActions;
 class LibraryEmptyState;
 class LibraryGridModel;
@@ -32,7 +33,9 @@ public:
     bool showsEmptyState() const;
     QString headerText() const;
     QString summaryText() const;
-    QPushButton *trashButton() const { return m_trash; }
+    QLabel *summaryLabel() const { return m_summary; }
+    QLabel *recoverableLabel() const { return m_recoverable; }
+    GlassButton *trashButton() const { return m_trash; }
     QPushButton *keepAllButton() const { return m_keepAll; }
     LibraryGridView *gridView() const { return m_view; }
     LibraryEmptyState *emptyState() const { return m_empty; }
@@ -62,7 +65,7 @@ private:
     QLabel *m_summary;
     QLabel *m_recoverable;
     QPushButton *m_keepAll;
-    QPushButton *m_trash;
+    GlassButton *m_trash;
 };
 
 } // namespace screens

@@ -38,6 +38,12 @@ void GlassButton::setSymbol(const QString &symbol)
     update();
 }
 
+void GlassButton::setTint(const design::DynamicColor &tint)
+{
+    m_tint = tint;
+    update();
+}
+
 int GlassButton::symbolSpace() const
 {
     return m_symbol.isEmpty() ? 0 : symbolSize + symbolGap;
@@ -60,6 +66,8 @@ void GlassButton::paintEvent(QPaintEvent *)
     const auto look = design::ResolvedAppearance::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    if (!isEnabled())
+        painter.setOpacity(0.5);
     const QPainterPath shape = design::capsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 
     QColor textColor;
@@ -70,7 +78,8 @@ void GlassButton::paintEvent(QPaintEvent *)
     } else {
         const auto material =
             m_style == Style::prominent ? design::GlassMaterial::prominent : design::GlassMaterial::control;
-        design::paintGlass(painter, shape, material, look);
+        design::paintGlass(painter, shape, material, look,
+                           m_tint ? std::optional(look.color(*m_tint)) : std::nullopt);
         // Light glass is white on the white cards it sits on, and its highlight
         // is white too: without an edge the button reads as loose text. The
         // dark glass's highlight rims it already.

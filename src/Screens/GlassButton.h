@@ -1,12 +1,16 @@
 #pragma once
 
+#include "DesignSystem/Palette.h"
+
 #include <QAbstractButton>
 #include <QString>
+
+#include <optional>
 
 namespace screens {
 
 // A titled button drawn as a capsule: the plain glass style, the prominent
-// (accent-filled) style, or the light-on-dark style of the naming capsule.
+// (accent-filled, or tinted) style, or the light-on-dark style of the naming capsule.
 class GlassButton : public QAbstractButton {
     Q_OBJECT
 
@@ -18,6 +22,8 @@ public:
 
     // A symbol drawn before the title.
     void setSymbol(const QString &symbol);
+    // The colour of the prominent style's glass in place of the accent.
+    void setTint(const design::DynamicColor &tint);
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override;
@@ -31,6 +37,7 @@ private:
     Style m_style;
     Size m_size;
     QString m_symbol;
+    std::optional<design::DynamicColor> m_tint;
 };
 
 } // namespace screens

@@ -3,6 +3,7 @@
 #include "AppCore/LibraryModel.h"
 #include "DesignSystem/Badges.h"
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/IconButton.h"
 #include "Screens/LibraryActions.h"
 #include "Screens/LibraryEmptyState.h"
@@ -95,8 +96,9 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->viewport()->setAutoFillBackground(false);
     m_details = new QWidget(scroll);
-    m_details->setAutoFillBackground(false);
     scroll->setWidget(m_details);
+    // setWidget() turns the fill on; the pane's surface must show through.
+    m_details->setAutoFillBackground(false);
     m_stack->addWidget(scroll);
 
     auto *layout = new QVBoxLayout(m_details);
@@ -136,9 +138,18 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     new QGridLayout(m_factsBox);
     layout->addWidget(m_factsBox);
 
-    m_sensitive = plainLabel(texts::sensitiveNote.toString(), m_details);
-    m_sensitive->setWordWrap(true);
-    m_sensitive->setFont(LibraryPalette::caption());
+    // The note is a label: the symbol on the first line, then the text.
+    m_sensitive = new QWidget(m_details);
+    auto *note = new QHBoxLayout(m_sensitive);
+    note->setContentsMargins(0, 0, 0, 0);
+    note->setSpacing(int(design::Spacing::xs));
+    m_sensitiveIcon = new QLabel(m_sensitive);
+    m_sensitiveIcon->setFixedSize(QSize(1, 1) * QFontMetrics(LibraryPalette::caption()).height());
+    m_sensitiveText = plainLabel(texts::sensitiveNote.toString(), m_sensitive);
+    m_sensitiveText->setWordWrap(true);
+    m_sensitiveText->setFont(LibraryPalette::caption());
+    note->addWidget(m_sensitiveIcon, 0, Qt::AlignTop);
+    note->addWidget(m_sensitiveText, 1);
     layout->addWidget(m_sensitive);
 
     auto *textGlass = new GlassBox(12, m_details);
@@ -368,7 +379,12 @@ void LibraryInspector::applyPalette()
         w->setPalette(inner);
     QPalette orange = inner;
     orange.setColor(QPalette::WindowText, p.orange);
-    m_sensitive->setPalette(orange);
+    m_sensitiveText->setPalette(orange);
+    // Drawn at twice the size at least, so it stays sharp on dense screens.
+    const qreal ratio = std::max<qreal>(2, devicePixelRatioF());
+    QPixmap eye = symbolPixmap(QStringLiteral("eye.slash"), qRound(m_sensitiveIcon->width() * ratio), p.orange);
+    eye.setDevicePixelRatio(ratio);
+    m_sensitiveIcon->setPixmap(eye);
     m_renameAgain->setIcon(QIcon(symbolPixmap(QStringLiteral("sparkles"), 32, p.ink)));
     m_undo->setIcon(QIcon(symbolPixmap(QStringLiteral("arrow.uturn.backward"), 32, p.ink)));
 }

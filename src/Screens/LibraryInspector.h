@@ -45,6 +45,9 @@ public:
     QList<std::pair<QString, QString>> facts() const;
     QStringList tagChips() const;
     bool offersUndo() const;
+    // The sensitive note's symbol and text, while it shows.
+    QLabel *sensitiveIcon() const { return m_sensitiveIcon; }
+    QLabel *sensitiveText() const { return m_sensitiveText; }
     void commitRename();
 
     // " · text" and the like after the relative time, by namer kind.
@@ -79,7 +82,9 @@ private:
     QLabel *m_extension;
     QLabel *m_original;
     QWidget *m_factsBox;
-    QLabel *m_sensitive;
+    QWidget *m_sensitive;
+    QLabel *m_sensitiveIcon;
+    QLabel *m_sensitiveText;
     QWidget *m_textBox;
     QLabel *m_text;
     QWidget *m_tagsBox;

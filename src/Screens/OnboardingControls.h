@@ -5,10 +5,10 @@
 #include "DesignSystem/ScrambleText.h"
 #include "DesignSystem/SymbolView.h"
 #include "Screens/OnboardingSummary.h"
+#include "Screens/Spinner.h"
 
 #include <QAbstractButton>
 #include <QLabel>
-#include <QTimer>
 #include <QWidget>
 
 class QBoxLayout;
@@ -85,23 +85,6 @@ private:
     Kind m_kind;
     QString m_symbol;
     bool m_hovered = false;
-};
-
-// A small progress indicator; it turns only while shown and motion is on.
-class Spinner : public QWidget {
-    Q_OBJECT
-public:
-    explicit Spinner(QWidget *parent = nullptr);
-    QSize sizeHint() const override;
-
-protected:
-    void paintEvent(QPaintEvent *event) override;
-    void showEvent(QShowEvent *event) override;
-    void hideEvent(QHideEvent *event) override;
-
-private:
-    QTimer m_timer;
-    int m_angle = 0;
 };
 
 // The mascot in a pose that can change: each change shows a new view of

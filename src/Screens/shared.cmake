@@ -13,4 +13,5 @@ target_sources(Screens PRIVATE
 )
 target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileDrag.h ${CMAKE_CURRENT_LIST_DIR}/FileDrag.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/Spinner.h ${CMAKE_CURRENT_LIST_DIR}/Spinner.cpp
 )

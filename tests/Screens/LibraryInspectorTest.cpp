@@ -4,6 +4,8 @@
 #include "Screens/LibrarySidebar.h"
 
 #include <QDir>
+#include <QLabel>
+#include <QPainter>
 #include <QLineEdit>
 #include <QPushButton>
 
@@ -123,8 +125,21 @@ TEST_F(LibraryInspectorFake, FactsTagsNoteAndCommandsFollowTheRecord)
                                         {u"Size"_qs, u"1440 \u00d7 900"_qs}}));
     EXPECT_EQ(inspector.tagChips(), (QStringList{u"bills"_qs, u"october"_qs}));
     EXPECT_TRUE(inspector.offersUndo());
+    // The sensitive note: its text beside the eye.slash symbol, both orange.
+    ASSERT_TRUE(inspector.sensitiveText()->isVisible());
+    EXPECT_EQ(inspector.sensitiveText()->text(), u"Sensitive values were kept out of the name."_qs);
+    const QColor orange = design::PlimColor::orange.light;
+    EXPECT_EQ(inspector.sensitiveText()->palette().color(QPalette::WindowText), orange);
+    ASSERT_TRUE(inspector.sensitiveIcon()->isVisible());
+    const QImage eye = inspector.sensitiveIcon()->pixmap().toImage();
+    bool orangeInk = false;
+    for (int y = 0; y < eye.height() && !orangeInk; ++y)
+        for (int x = 0; x < eye.width() && !orangeInk; ++x)
+            orangeInk = eye.pixelColor(x, y) == orange;
+    EXPECT_TRUE(orangeInk);
 
     actions.library()->setSelection(bare.id);
+    EXPECT_FALSE(inspector.sensitiveText()->isVisible());
     EXPECT_EQ(inspector.facts(), (Facts{{u"Renamed"_qs, QString()}, {u"Folder"_qs, folder}}));
     EXPECT_TRUE(inspector.tagChips().isEmpty());
     EXPECT_FALSE(inspector.offersUndo());
@@ -137,6 +152,28 @@ TEST_F(LibraryInspectorFake, FactsTagsNoteAndCommandsFollowTheRecord)
         if (b->accessibleName() == u"Show in Folder"_qs)
             b->click();
     EXPECT_EQ(actions.calls, (QStringList{u"renameAgain Bare.png"_qs, u"reveal Bare.png"_qs}));
+}
+
+// One surface colour whether a screenshot is selected or not.
+TEST_F(LibraryInspectorFake, PaneKeepsTheSurfaceColourWithAndWithoutSelection)
+{
+    add(Shot(u"Budget"_qs, testNow()));
+    const testsupport::ShotOptions dark{.dark = true};
+    const testsupport::ShotAppearance appearance(dark);
+    screens::LibraryView &v = makeView();
+    screens::LibraryInspector &inspector = inspectorOf(v);
+    ASSERT_TRUE(inspector.shown());
+    QImage expected(1, 1, QImage::Format_ARGB32_Premultiplied);
+    expected.fill(design::SystemColor::windowBackground.dark);
+    QPainter(&expected).fillRect(expected.rect(), design::PlimColor::surface.dark);
+    const QPoint corner(10, inspector.height() - 10);
+
+    const QImage selected = testsupport::shootWidget(inspector, {}, dark);
+    EXPECT_EQ(QColor(selected.pixel(corner)), QColor(expected.pixel(0, 0)));
+    actions.library()->setSelection(std::nullopt);
+    ASSERT_FALSE(inspector.shown());
+    const QImage empty = testsupport::shootWidget(inspector, {}, dark);
+    EXPECT_EQ(QColor(empty.pixel(corner)), QColor(expected.pixel(0, 0)));
 }
 
 TEST(LibraryInspectorTexts, SuffixFolderAndTags)

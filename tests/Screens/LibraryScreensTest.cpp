@@ -1,17 +1,26 @@
 #include "Screens/LibraryFixture.h"
 
+#include "DesignSystem/AtmosphereBackground.h"
+#include "DesignSystem/Fonts.h"
+#include "DesignSystem/Glass.h"
+
 #include "Screens/BatchDropCard.h"
 #include "Screens/BatchRenameView.h"
 #include "Screens/BatchRowWidget.h"
 #include "Screens/CleanupView.h"
+#include "Screens/GlassButton.h"
+#include "Screens/LibraryPalette.h"
+#include "Screens/Spinner.h"
 #include "Screens/LibraryEmptyState.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QLocale>
 #include <QMimeData>
+#include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
 
@@ -56,6 +65,50 @@ TEST_F(LibraryCleanupFake, EmptyListShowsOnlyTheEmptyState)
     EXPECT_TRUE(c.showsEmptyState());
     EXPECT_TRUE(c.emptyState()->isVisible());
     EXPECT_EQ(c.emptyState()->title(), u"Nothing to clean up"_qs);
+}
+
+// Move to Trash is the destructive action: red prominent glass with the trash
+// symbol, dimmed while nothing is selected.
+TEST_F(LibraryCleanupFake, TrashButtonIsRedGlassDimmedWhileTheSelectionIsEmpty)
+{
+    addOld(u"old"_qs, 1000);
+    makeView();
+    screens::CleanupView &c = cleanup();
+    screens::GlassButton *trash = c.trashButton();
+    const testsupport::ShotOptions light{.windowBackground = false};
+    // Inside the capsule's left end, before the symbol: only glass there.
+    const QPoint glass(6, trash->height() / 2);
+    const QColor red = design::PlimColor::red.light;
+    const QColor enabled = testsupport::shootWidget(*trash, {}, light).pixelColor(glass);
+    EXPECT_NEAR(enabled.red(), red.red(), 24);
+    EXPECT_NEAR(enabled.green(), red.green(), 24);
+    EXPECT_NEAR(enabled.blue(), red.blue(), 24);
+    EXPECT_GT(enabled.alpha(), 200);
+
+    c.keepAll();
+    ASSERT_FALSE(trash->isEnabled());
+    const QColor disabled = testsupport::shootWidget(*trash, {}, light).pixelColor(glass);
+    EXPECT_LT(disabled.alpha(), enabled.alpha() * 0.6);
+}
+
+// The summary and the line under it sit together, 1 point apart, in the
+// middle of the footer's height: neither line is stretched over the bar.
+TEST_F(LibraryCleanupFake, FooterTextsSitTogetherCentredInTheBar)
+{
+    addOld(u"old"_qs, 1000);
+    makeView();
+    screens::CleanupView &c = cleanup();
+    const QLabel *summary = c.summaryLabel();
+    const QLabel *recoverable = c.recoverableLabel();
+    EXPECT_EQ(summary->font().pixelSize(), design::font(design::TextStyle::callout).pixelSize());
+    EXPECT_EQ(summary->font().weight(), QFont::DemiBold);
+    EXPECT_EQ(recoverable->font().pixelSize(), design::font(design::TextStyle::caption).pixelSize());
+    for (const QLabel *label : {summary, recoverable})
+        EXPECT_EQ(label->height(), label->sizeHint().height()) << label->text().toStdString();
+    EXPECT_EQ(recoverable->geometry().top() - summary->geometry().bottom() - 1, 1);
+    const int above = summary->geometry().top();
+    const int below = summary->parentWidget()->height() - 1 - recoverable->geometry().bottom();
+    EXPECT_LE(std::abs(above - below), 1) << above << " above, " << below << " below";
 }
 
 TEST_F(LibraryCleanupFake, KeepingAndKeepAllChangeTheSelectionAndFooter)
@@ -153,6 +206,81 @@ TEST_F(LibraryBatchFake, DropsTakeLocalImagesOnly)
 
     b.button(u"Start Over")->click();
     EXPECT_EQ(b.page(), screens::BatchRenameView::Page::dropZone);
+}
+
+// The backdrop shows through the whole preview: bare behind the list, under
+// window glass behind the footer.
+TEST_F(LibraryBatchFake, PreviewListAndFooterStandOnTheBackdrop)
+{
+    const testsupport::ShotOptions dark{.dark = true};
+    const testsupport::ShotAppearance appearance(dark);
+    makeView();
+    screens::BatchRenameView &b = batch();
+    const QString path = pile.filePath(u"Screenshot 1.png"_qs);
+    ASSERT_TRUE(paintImageFile(path, 1));
+    actions.batch()->dropItems({QUrl::fromLocalFile(path)});
+    QApplication::processEvents();
+    ASSERT_EQ(b.page(), screens::BatchRenameView::Page::preview);
+    const QWidget *footer = b.findChild<QWidget *>(u"batchFooter"_qs);
+    ASSERT_TRUE(footer);
+    const QRect footerRect(footer->mapTo(&b, QPoint(0, 0)), footer->size());
+
+    const QImage shot = testsupport::shootWidget(b, {}, dark);
+    QImage expected(shot.size(), QImage::Format_ARGB32_Premultiplied);
+    QPainter painter(&expected);
+    design::ResolvedAppearance look;
+    look.scheme = design::ColorScheme::dark;
+    design::AtmosphereBackground::paint(painter, QRectF(expected.rect()),
+                                        design::AtmosphereBackground::Intensity::subtle, look);
+    QPainterPath bar;
+    bar.addRect(QRectF(footerRect));
+    design::paintGlass(painter, bar, design::GlassMaterial::window, look);
+    painter.end();
+
+    const QPoint belowRows(footerRect.center().x(), footerRect.top() - 40);
+    const QPoint inFooter = footerRect.center();
+    EXPECT_EQ(QColor(shot.pixel(belowRows)), QColor(expected.pixel(belowRows)));
+    EXPECT_EQ(QColor(shot.pixel(inFooter)), QColor(expected.pixel(inFooter)));
+}
+
+// A row waiting for its name shows a turning mini spinner beside "Naming…" in
+// the secondary callout style; once named, the spinner stops and the name is
+// a plain field: text only, no box around it.
+TEST_F(LibraryBatchFake, RowSpinsWhileNamingThenShowsAPlainNameField)
+{
+    const design::ScopedTimeScale moving(1);
+    screens::BatchRowWidget row(actions.batch(), 0, cache.get());
+    const QUrl url = QUrl::fromLocalFile(pile.filePath(u"Screenshot 1.png"_qs));
+    const auto waiting = appcore::BatchRenameModel::Row::make(url);
+    row.showRow(waiting, false);
+    row.resize(600, 60);
+    row.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(row.isNaming());
+    EXPECT_EQ(row.namingText()->text(), u"Naming\u2026"_qs);
+    EXPECT_EQ(row.namingText()->font().pixelSize(), design::font(design::TextStyle::callout).pixelSize());
+    EXPECT_EQ(row.namingText()->palette().color(QPalette::WindowText),
+              screens::LibraryPalette::resolve(&row).secondary);
+    EXPECT_TRUE(row.namingSpinner()->isVisible());
+    EXPECT_EQ(row.namingSpinner()->size(), QSize(12, 12));
+    EXPECT_TRUE(row.namingSpinner()->isSpinning());
+
+    auto named = waiting;
+    pipeline::BatchProposal proposal;
+    proposal.url = url;
+    proposal.stem = u"Weather"_qs;
+    named.proposal = proposal;
+    named.name = u"Weather"_qs;
+    row.showRow(named, false);
+    QApplication::processEvents();
+    EXPECT_FALSE(row.isNaming());
+    EXPECT_FALSE(row.namingSpinner()->isSpinning());
+    QLineEdit *field = row.nameField();
+    ASSERT_TRUE(field->isVisible());
+    EXPECT_EQ(field->font().pixelSize(), design::font(design::TextStyle::headline).pixelSize());
+    const QImage shot = testsupport::shootWidget(*field, {}, {.windowBackground = false});
+    // Right of the short name, inside where a box would be drawn.
+    EXPECT_EQ(shot.pixelColor(field->width() - 8, field->height() / 2).alpha(), 0);
 }
 
 TEST(LibraryBatchTexts, StatusLineByPhase)
