@@ -10,6 +10,7 @@
 
 #include "DesignSystem/AtmosphereBackground.h"
 #include "DesignSystem/ConfettiBurst.h"
+#include "DesignSystem/Fonts.h"
 #include "DesignSystem/KeyCap.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
@@ -136,6 +137,33 @@ TEST_F(OnboardingViewTest, FolderPageGoesFromButtonToScanningToCounted)
     EXPECT_FALSE(shown.contains(texts::lookingThrough.toString()));
     EXPECT_TRUE(shown.contains(texts::pileMessageMedium.toString()));
     EXPECT_EQ(view.currentPage()->findChild<Mascot *>()->pose(), Mascot::Pose::oops);
+}
+
+// "Skip Intro" is a caption-sized link; "Add Another Folder…" keeps the body
+// size of the page it sits in.
+TEST_F(OnboardingViewTest, LinksTakeTheirOwnTextStyle)
+{
+    OnboardingView view(backend);
+    view.state().advance(1);
+    backend.addWatchedFolder(QStringLiteral("/home/u/Desktop"));
+    const auto link = [&](QStringView title) -> const GuideButton * {
+        for (const GuideButton *button : view.findChildren<GuideButton *>())
+            if (button->isVisibleTo(&view) && button->text() == title)
+                return button;
+        return nullptr;
+    };
+    const QList<std::pair<QStringView, design::TextStyle>> cases{
+        {texts::skipIntro, design::TextStyle::caption},
+        {texts::addAnotherFolder, design::TextStyle::body},
+    };
+    for (const auto &[title, style] : cases) {
+        const GuideButton *button = link(title);
+        ASSERT_TRUE(button) << title.toString().toStdString();
+        EXPECT_EQ(button->kind(), GuideButton::Kind::link);
+        EXPECT_EQ(button->buttonFont().pixelSize(), qRound(design::pixelSize(style)))
+            << title.toString().toStdString();
+        EXPECT_EQ(button->buttonFont().weight(), QFont::Normal);
+    }
 }
 
 TEST_F(OnboardingViewTest, BottomBarFollowsTheStep)
