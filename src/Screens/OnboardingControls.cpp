@@ -132,7 +132,7 @@ GuideButton::GuideButton(const QString &title, Kind kind, QWidget *parent)
 QFont GuideButton::buttonFont() const
 {
     if (m_kind == Kind::link)
-        return design::font(design::TextStyle::caption);
+        return design::font(m_linkStyle);
     return design::font(design::TextStyle::body, QFont::DemiBold);
 }
 

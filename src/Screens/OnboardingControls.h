@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/Fonts.h"
 #include "DesignSystem/Mascot.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/ScrambleText.h"
@@ -73,6 +74,14 @@ public:
         updateGeometry();
         update();
     }
+    // A link's text style; body unless set.
+    void setLinkStyle(design::TextStyle style)
+    {
+        m_linkStyle = style;
+        updateGeometry();
+        update();
+    }
+    QFont buttonFont() const;
     QSize sizeHint() const override;
 
 protected:
@@ -81,9 +90,9 @@ protected:
     void leaveEvent(QEvent *event) override;
 
 private:
-    QFont buttonFont() const;
     Kind m_kind;
     QString m_symbol;
+    design::TextStyle m_linkStyle = design::TextStyle::body;
     bool m_hovered = false;
 };
 

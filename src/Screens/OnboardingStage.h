@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QWidget>
 
 #include <functional>
@@ -21,7 +22,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // The card's soft shadow, kept for the card's size and pixel ratio.
+    QImage cardShadow(QSizeF card, double pixelRatio) const;
+
     OnboardingView *m_card;
+    mutable QImage m_shadow;
+    mutable QSizeF m_shadowCard;
 };
 
 } // namespace screens

@@ -1,6 +1,7 @@
 #include "Screens/OnboardingView.h"
 
 #include "DesignSystem/ConfettiBurst.h"
+#include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
@@ -69,6 +70,7 @@ OnboardingView::OnboardingView(OnboardingBackend &backend, std::function<void()>
     m_dots = new StepDots;
     bar->addWidget(m_dots);
     m_skip = new GuideButton(texts::skipIntro.toString(), GuideButton::Kind::link);
+    m_skip->setLinkStyle(design::TextStyle::caption);
     bar->addWidget(m_skip);
     bar->addStretch(1);
     m_back = new GuideButton(texts::back.toString(), GuideButton::Kind::glass);

@@ -8,7 +8,9 @@
 #include "Screens/StepDots.h"
 #include "Support/Eventually.h"
 
+#include "DesignSystem/AtmosphereBackground.h"
 #include "DesignSystem/ConfettiBurst.h"
+#include "DesignSystem/Fonts.h"
 #include "DesignSystem/KeyCap.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
@@ -19,6 +21,10 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 using screens::OnboardingState;
 using screens::OnboardingView;
@@ -131,6 +137,33 @@ TEST_F(OnboardingViewTest, FolderPageGoesFromButtonToScanningToCounted)
     EXPECT_FALSE(shown.contains(texts::lookingThrough.toString()));
     EXPECT_TRUE(shown.contains(texts::pileMessageMedium.toString()));
     EXPECT_EQ(view.currentPage()->findChild<Mascot *>()->pose(), Mascot::Pose::oops);
+}
+
+// "Skip Intro" is a caption-sized link; "Add Another Folder…" keeps the body
+// size of the page it sits in.
+TEST_F(OnboardingViewTest, LinksTakeTheirOwnTextStyle)
+{
+    OnboardingView view(backend);
+    view.state().advance(1);
+    backend.addWatchedFolder(QStringLiteral("/home/u/Desktop"));
+    const auto link = [&](QStringView title) -> const GuideButton * {
+        for (const GuideButton *button : view.findChildren<GuideButton *>())
+            if (button->isVisibleTo(&view) && button->text() == title)
+                return button;
+        return nullptr;
+    };
+    const QList<std::pair<QStringView, design::TextStyle>> cases{
+        {texts::skipIntro, design::TextStyle::caption},
+        {texts::addAnotherFolder, design::TextStyle::body},
+    };
+    for (const auto &[title, style] : cases) {
+        const GuideButton *button = link(title);
+        ASSERT_TRUE(button) << title.toString().toStdString();
+        EXPECT_EQ(button->kind(), GuideButton::Kind::link);
+        EXPECT_EQ(button->buttonFont().pixelSize(), qRound(design::pixelSize(style)))
+            << title.toString().toStdString();
+        EXPECT_EQ(button->buttonFont().weight(), QFont::Normal);
+    }
 }
 
 TEST_F(OnboardingViewTest, BottomBarFollowsTheStep)
@@ -391,6 +424,61 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
     expectSettled();
     const auto [light, dark] = testsupport::writeLightAndDark(stage, size, QStringLiteral("onboarding-done"));
     EXPECT_NE(light.pixel(5, 5), dark.pixel(5, 5)) << "the backdrop follows the scheme";
+}
+
+// The card's shadow is its silhouette blurred, 18 down: below the card and
+// beside it, its strength follows the blur's curve down to nothing, with no
+// flat band, in both schemes. Measured against the bare backdrop.
+TEST_F(OnboardingViewTest, StageShadowFadesSmoothlyFromTheCard)
+{
+    screens::OnboardingStage stage(backend);
+    design::AtmosphereBackground backdrop(design::AtmosphereBackground::Intensity::full);
+    const QSize size(860, 660);
+    const QColor shadow(60, 50, 140);
+    constexpr double opacity = 0.22;
+    constexpr double sigma = 17;
+    constexpr double drop = 18;
+    // Share of a Gaussian edge's strength at `inside` pixels within the edge.
+    const auto edge = [&](double inside) { return 0.5 * std::erfc(-inside / (sigma * std::sqrt(2.0))); };
+
+    for (const bool dark : {false, true}) {
+        const QImage shot = testsupport::shootWidget(stage, size, {.dark = dark});
+        const QImage bare = testsupport::shootWidget(backdrop, size, {.dark = dark});
+        const QRect card = stage.card()->geometry();
+        ASSERT_GT(size.height() - card.bottom(), 4 * sigma);
+        // How much of the shadow's colour covers the backdrop at a pixel,
+        // read in the channel where the two differ most.
+        const auto strength = [&](int x, int y) {
+            const QColor under = bare.pixelColor(x, y);
+            const QColor over = shot.pixelColor(x, y);
+            const std::array<std::pair<int, int>, 3> channels{
+                {{under.red() - shadow.red(), under.red() - over.red()},
+                 {under.green() - shadow.green(), under.green() - over.green()},
+                 {under.blue() - shadow.blue(), under.blue() - over.blue()}}};
+            const auto widest = std::max_element(channels.begin(), channels.end(), [](auto a, auto b) {
+                return std::abs(a.first) < std::abs(b.first);
+            });
+            return double(widest->second) / widest->first;
+        };
+        struct Side {
+            const char *name;
+            QPoint first; // the first pixel outside the card
+            QPoint step;
+            double inside; // how far the shadow's edge lies beyond that pixel
+        };
+        const QList<Side> sides{
+            {"below", QPoint(card.center().x(), card.bottom() + 1), QPoint(0, 1), drop},
+            {"right", QPoint(card.right() + 1, card.center().y()), QPoint(1, 0), 0},
+        };
+        for (const Side &side : sides) {
+            for (int d = 0; d < int(4 * sigma); ++d) {
+                const QPoint at = side.first + side.step * d;
+                const double expected = opacity * edge(side.inside - d - 0.5);
+                EXPECT_NEAR(strength(at.x(), at.y()), expected, 0.015)
+                    << side.name << " d=" << d << (dark ? " dark" : " light");
+            }
+        }
+    }
 }
 
 TEST_F(OnboardingViewTest, RootSwapsBetweenGuideAndLibraryWithTheSetting)
