@@ -2,6 +2,8 @@
 
 #include "AppCore/LibraryModel.h"
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/Glass.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/CleanupCardDelegate.h"
 #include "Screens/GlassButton.h"
 #include "Screens/LibraryActions.h"
@@ -38,11 +40,8 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const LibraryPalette p = LibraryPalette::resolve(this);
         paintSoftShadow(&painter, QRectF(rect()).adjusted(6, 2, -6, -10), height() / 2.0, p.shadow, 0.12, 10);
-        QPainterPath path;
-        path.addRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), height() / 2.0, height() / 2.0);
-        painter.fillPath(path, p.dark ? p.raised : p.raised);
-        painter.setPen(QPen(p.hairline, 1));
-        painter.drawPath(path);
+        design::paintGlass(painter, design::capsule(QRectF(rect())), design::GlassMaterial::pane,
+                           design::ResolvedAppearance::of(this));
     }
 };
 
@@ -54,7 +53,8 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
       m_header(new QLabel(m_content)), m_hint(new QLabel(m_content)), m_model(new LibraryGridModel(this)),
       m_view(new LibraryGridView(m_content)), m_footer(new FooterBar(m_content)),
       m_summary(new QLabel(m_footer)), m_recoverable(new QLabel(m_footer)),
-      m_keepAll(new QPushButton(texts::keepAll.toString(), m_footer)), m_trash(new GlassButton(QString(), GlassButton::Style::prominent, GlassButton::Size::regular, m_footer))
+      m_keepAll(new QPushButton(texts::keepAll.toString(), m_footer)),
+      m_trash(new GlassButton(QString(), GlassButton::Style::prominent, GlassButton::Size::regular, m_footer))
 {
     auto *stack = new QStackedLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
