@@ -66,7 +66,8 @@ protected:
         QPainter painter(this);
         QPainterPath shape;
         shape.addRect(QRectF(rect()));
-        design::paintGlass(painter, shape, design::GlassMaterial::window, design::ResolvedAppearance::of(this));
+        design::paintGlass(painter, shape, design::GlassMaterial::window,
+                           design::ResolvedAppearance::of(this));
     }
 };
 

@@ -382,7 +382,8 @@ void LibraryInspector::applyPalette()
     m_sensitiveText->setPalette(orange);
     // Drawn at twice the size at least, so it stays sharp on dense screens.
     const qreal ratio = std::max<qreal>(2, devicePixelRatioF());
-    QPixmap eye = symbolPixmap(QStringLiteral("eye.slash"), qRound(m_sensitiveIcon->width() * ratio), p.orange);
+    QPixmap eye =
+        symbolPixmap(QStringLiteral("eye.slash"), qRound(m_sensitiveIcon->width() * ratio), p.orange);
     eye.setDevicePixelRatio(ratio);
     m_sensitiveIcon->setPixmap(eye);
     m_renameAgain->setIcon(QIcon(symbolPixmap(QStringLiteral("sparkles"), 32, p.ink)));

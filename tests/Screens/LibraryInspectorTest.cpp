@@ -5,8 +5,8 @@
 
 #include <QDir>
 #include <QLabel>
-#include <QPainter>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 
 using appcore::LibrarySection;

@@ -9,9 +9,9 @@
 #include "Screens/BatchRowWidget.h"
 #include "Screens/CleanupView.h"
 #include "Screens/GlassButton.h"
+#include "Screens/LibraryEmptyState.h"
 #include "Screens/LibraryPalette.h"
 #include "Screens/Spinner.h"
-#include "Screens/LibraryEmptyState.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>

@@ -1,4 +1,3 @@
-#include "Support/Eventually.h"
 #include "Screens/SettingsView.h"
 #include "AppCore/AppStateTestSupport.h"
 #include "AppCore/LibraryModel.h"
@@ -15,6 +14,7 @@
 #include "Screens/UpdatesRow.h"
 #include "SearchSettingsShots.h"
 #include "SettingsFakes.h"
+#include "Support/Eventually.h"
 
 #include <QComboBox>
 #include <QJsonDocument>
@@ -216,8 +216,8 @@ TEST_F(SettingsViewTest, theAppearancePickerShowsItsTrackAndItsChosenSegmentOnTh
     const screens::SegmentedControl &picker = *page.appearancePicker();
     ASSERT_EQ(picker.currentIndex(), 0);
     const auto apart = [](const QColor &a, const QColor &b) {
-        return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
-                         std::abs(a.blue() - b.blue())});
+        return std::max(
+            {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
     };
     for (const bool dark : {false, true}) {
         SCOPED_TRACE(dark ? "dark" : "light");
@@ -232,10 +232,10 @@ TEST_F(SettingsViewTest, theAppearancePickerShowsItsTrackAndItsChosenSegmentOnTh
         const QColor card = at(&picker, {-8, middle});
         const QColor track = at(picker.segment(1), {3, picker.segment(1)->height() / 2});
         const QColor pill = at(picker.segment(0), {3, picker.segment(0)->height() / 2});
-        EXPECT_GE(apart(card, track), 12) << "track " << track.name().toStdString() << " on card "
-                                          << card.name().toStdString();
-        EXPECT_GE(apart(track, pill), 12) << "pill " << pill.name().toStdString() << " on track "
-                                          << track.name().toStdString();
+        EXPECT_GE(apart(card, track), 12)
+            << "track " << track.name().toStdString() << " on card " << card.name().toStdString();
+        EXPECT_GE(apart(track, pill), 12)
+            << "pill " << pill.name().toStdString() << " on track " << track.name().toStdString();
     }
 }
 

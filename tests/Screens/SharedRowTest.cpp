@@ -1,9 +1,9 @@
-#include "Support/Eventually.h"
 #include "DesignSystem/ThumbnailView.h"
 #include "Screens/ElidedLabel.h"
 #include "Screens/FileDrag.h"
 #include "Screens/IconButton.h"
 #include "Screens/ScreenshotRow.h"
+#include "Support/Eventually.h"
 
 #include "Screens/ScreenTestSupport.h"
 #include "Support/QtPrinters.h"
@@ -124,8 +124,9 @@ TEST_F(SharedRow, LongNamesStayOnOneLineElidedInTheMiddleAndAtTheEnd)
 TEST_F(SharedRow, TheOldNameKeepsItsUnderscore)
 {
     // Unchanged, so no strike-out line crosses the underscore's cell.
-    ScreenshotRow row(testsupport::renamedShot(1, QStringLiteral("IMG_4411.png"), QStringLiteral("IMG_4411.png")),
-                      44, false, ScreenshotRow::Trailing::age(), testsupport::referenceNow());
+    ScreenshotRow row(
+        testsupport::renamedShot(1, QStringLiteral("IMG_4411.png"), QStringLiteral("IMG_4411.png")), 44,
+        false, ScreenshotRow::Trailing::age(), testsupport::referenceNow());
     row.resize(340, 56);
     row.show();
     QApplication::processEvents();
