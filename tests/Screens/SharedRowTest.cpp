@@ -151,6 +151,23 @@ TEST_F(SharedRow, TheOldNameKeepsItsUnderscore)
     }
 }
 
+TEST_F(SharedRow, IconButtonsShowTheirEdgeOnAWhiteCard)
+{
+    IconButton button(QStringLiteral("folder"), QStringLiteral("Show in Folder"), [] {});
+    button.resize(button.sizeHint());
+    testsupport::ShotOptions options;
+    options.dark = false;
+    options.background = QColor(Qt::white);
+    const QImage shot = testsupport::shootWidget(button, button.size(), options);
+    const int middle = shot.height() / 2;
+    const QColor card = shot.pixelColor(0, 0);
+    // Darkest pixel on the way in from the left, before the symbol.
+    int edge = 255;
+    for (int x = 0; x < shot.width() / 4; ++x)
+        edge = std::min(edge, shot.pixelColor(x, middle).lightness());
+    EXPECT_GE(card.lightness() - edge, 12);
+}
+
 TEST_F(SharedRow, DraggingCarriesTheFileOnlyWhenItCanBeRead)
 {
     const QString present = paintedCapture(QStringLiteral("present.png"), Qt::gray);
