@@ -5,19 +5,70 @@
 #include "DesignSystem/Tokens.h"
 
 #include <QPainter>
+#include <QSet>
+#include <QTimer>
+
+#include <utility>
 
 namespace screens {
+
+namespace {
+
+class SpinnerClock {
+public:
+    static SpinnerClock &instance()
+    {
+        static SpinnerClock clock;
+        return clock;
+    }
+
+    void add(Spinner *spinner)
+    {
+        m_spinners.insert(spinner);
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+    void remove(Spinner *spinner)
+    {
+        m_spinners.remove(spinner);
+        if (m_spinners.isEmpty())
+            m_timer.stop();
+    }
+    bool contains(const Spinner *spinner) const
+    {
+        return m_spinners.contains(const_cast<Spinner *>(spinner));
+    }
+    int angle() const { return m_angle; }
+
+private:
+    SpinnerClock()
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_angle = (m_angle + 30) % 360;
+            for (Spinner *spinner : std::as_const(m_spinners))
+                if (!spinner->visibleRegion().isEmpty())
+                    spinner->update();
+        });
+    }
+
+    QTimer m_timer;
+    QSet<Spinner *> m_spinners;
+    int m_angle = 0;
+};
+
+} // namespace
 
 Spinner::Spinner(QWidget *parent) : Spinner(int(design::Spacing::lg), parent) {}
 
 Spinner::Spinner(int size, QWidget *parent) : QWidget(parent), m_size(size)
 {
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    m_timer.setInterval(50);
-    connect(&m_timer, &QTimer::timeout, this, [this] {
-        m_angle = (m_angle + 30) % 360;
-        update();
-    });
+}
+
+Spinner::~Spinner()
+{
+    SpinnerClock::instance().remove(this);
 }
 
 QSize Spinner::sizeHint() const
@@ -25,16 +76,21 @@ QSize Spinner::sizeHint() const
     return QSize(m_size, m_size);
 }
 
+bool Spinner::isSpinning() const
+{
+    return SpinnerClock::instance().contains(this);
+}
+
 void Spinner::showEvent(QShowEvent *event)
 {
     if (!design::ResolvedAppearance::of(this).reduceMotion() && design::timeScale() > 0)
-        m_timer.start();
+        SpinnerClock::instance().add(this);
     QWidget::showEvent(event);
 }
 
 void Spinner::hideEvent(QHideEvent *event)
 {
-    m_timer.stop();
+    SpinnerClock::instance().remove(this);
     QWidget::hideEvent(event);
 }
 
@@ -49,7 +105,7 @@ void Spinner::paintEvent(QPaintEvent *)
     QPen arc(look.color(design::SystemColor::secondary), 2);
     arc.setCapStyle(Qt::RoundCap);
     p.setPen(arc);
-    p.drawArc(box, -m_angle * 16, 100 * 16);
+    p.drawArc(box, -SpinnerClock::instance().angle() * 16, 100 * 16);
 }
 
 } // namespace screens

@@ -1,19 +1,21 @@
 #pragma once
 
-#include <QTimer>
 #include <QWidget>
 
 namespace screens {
 
-// A small spinning progress indicator, `size` points square; it turns only
-// while shown and motion is on, so a hidden one costs no timer.
+// A small spinning progress indicator, `size` points square. It turns only
+// while shown and motion is on; every spinner turns on one shared clock,
+// which runs only while some spinner is shown and repaints only those on
+// screen, so a long list of waiting rows costs one timer, not one each.
 class Spinner : public QWidget {
     Q_OBJECT
 public:
     explicit Spinner(QWidget *parent = nullptr);
     Spinner(int size, QWidget *parent);
+    ~Spinner() override;
     QSize sizeHint() const override;
-    bool isSpinning() const { return m_timer.isActive(); }
+    bool isSpinning() const;
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -22,8 +24,6 @@ protected:
 
 private:
     int m_size;
-    QTimer m_timer;
-    int m_angle = 0;
 };
 
 } // namespace screens

@@ -3,6 +3,7 @@
 #include "Screens/FileDrag.h"
 #include "Screens/IconButton.h"
 #include "Screens/ScreenshotRow.h"
+#include "Screens/Spinner.h"
 #include "Support/Eventually.h"
 
 #include "Screens/ScreenTestSupport.h"
@@ -10,6 +11,7 @@
 
 #include <QMimeData>
 #include <QPainter>
+#include <QScrollArea>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -166,6 +168,46 @@ TEST_F(SharedRow, IconButtonsShowTheirEdgeOnAWhiteCard)
     for (int x = 0; x < shot.width() / 4; ++x)
         edge = std::min(edge, shot.pixelColor(x, middle).lightness());
     EXPECT_GE(card.lightness() - edge, 12);
+}
+
+// Counts the paints of the widgets it watches.
+class PaintCounter : public QObject {
+public:
+    QHash<QObject *, int> paints;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            ++paints[watched];
+        return false;
+    }
+};
+
+TEST_F(SharedRow, SpinnersTurnOnlyWhereTheyCanBeSeen)
+{
+    QScrollArea area;
+    area.resize(200, 100);
+    auto *column = new QWidget;
+    auto *layout = new QVBoxLayout(column);
+    QList<screens::Spinner *> spinners;
+    for (int i = 0; i < 40; ++i)
+        layout->addWidget(spinners.emplaceBack(new screens::Spinner(12, column)));
+    area.setWidget(column);
+    PaintCounter counter;
+    for (screens::Spinner *spinner : spinners)
+        spinner->installEventFilter(&counter);
+    area.show();
+    QApplication::processEvents();
+    for (screens::Spinner *spinner : spinners)
+        EXPECT_TRUE(spinner->isSpinning());
+    const int before = counter.paints.value(spinners.last());
+    EVENTUALLY_TRUE(counter.paints.value(spinners.first()) >= 4);
+    EXPECT_EQ(counter.paints.value(spinners.last()), before) << "scrolled out of sight";
+
+    area.hide();
+    for (screens::Spinner *spinner : spinners)
+        EXPECT_FALSE(spinner->isSpinning());
 }
 
 TEST_F(SharedRow, DraggingCarriesTheFileOnlyWhenItCanBeRead)
