@@ -48,6 +48,10 @@ ShellViews ShellViews::placeholders()
         auto *label = new QLabel(parent);
         label->setTextFormat(Qt::PlainText);
         label->setAlignment(Qt::AlignCenter);
+        // The capsule is dark in both schemes.
+        QPalette palette = label->palette();
+        palette.setColor(QPalette::WindowText, Qt::white);
+        label->setPalette(palette);
         const auto refresh = [label, &phase] {
             switch (phase.kind()) {
             case CapsulePhase::Kind::hidden:

@@ -65,7 +65,8 @@ protected:
     {
         QPainter painter(this);
         QPainterPath shape;
-        shape.addRect(QRectF(rect()));
+        // A bar across the window: only its top edge shows.
+        shape.addRect(QRectF(rect()).adjusted(-2, 0, 2, 2));
         design::paintGlass(painter, shape, design::GlassMaterial::window,
                            design::ResolvedAppearance::of(this));
     }

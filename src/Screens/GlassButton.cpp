@@ -9,6 +9,13 @@
 
 namespace screens {
 
+void paintControlGlass(QPainter &painter, const QPainterPath &shape, const design::ResolvedAppearance &look)
+{
+    design::paintGlass(painter, shape, design::GlassMaterial::control, look);
+    if (!look.isDark() && !design::glassBorder(design::GlassMaterial::control, look))
+        painter.strokePath(shape, QPen(look.color(design::PlimColor::hairline), 1));
+}
+
 namespace {
 constexpr int smallHeight = 24;
 constexpr int regularHeight = 30;
@@ -78,15 +85,11 @@ void GlassButton::paintEvent(QPaintEvent *)
     } else {
         const auto material =
             m_style == Style::prominent ? design::GlassMaterial::prominent : design::GlassMaterial::control;
-        design::paintGlass(painter, shape, material, look,
-                           m_tint ? std::optional(look.color(*m_tint)) : std::nullopt);
-        // Light glass is white on the white cards it sits on, and its highlight
-        // is white too: without an edge the button reads as loose text. The
-        // dark glass's highlight rims it already.
-        if (material == design::GlassMaterial::control && !look.isDark() &&
-            !design::glassBorder(material, look)) {
-            painter.strokePath(shape, QPen(look.color(design::PlimColor::hairline), 1));
-        }
+        if (material == design::GlassMaterial::control)
+            paintControlGlass(painter, shape, look);
+        else
+            design::paintGlass(painter, shape, material, look,
+                               m_tint ? std::optional(look.color(*m_tint)) : std::nullopt);
         // On the light accent of the dark scheme white text would be faint.
         textColor =
             m_style == Style::prominent

@@ -3,11 +3,21 @@
 #include "DesignSystem/Palette.h"
 
 #include <QAbstractButton>
+#include <QPainterPath>
 #include <QString>
 
 #include <optional>
 
+namespace design {
+struct ResolvedAppearance;
+}
+
 namespace screens {
+
+// Control glass with the edge light mode needs: light glass is white on the
+// white cards it sits on, and its highlight is white too, so without an edge
+// a button or field reads as loose text. The dark glass's highlight rims it.
+void paintControlGlass(QPainter &painter, const QPainterPath &shape, const design::ResolvedAppearance &look);
 
 // A titled button drawn as a capsule: the plain glass style, the prominent
 // (accent-filled, or tinted) style, or the light-on-dark style of the naming capsule.

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Assets.h"
 #include "DesignSystem/Glass.h"
+#include "Screens/GlassButton.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -67,12 +68,8 @@ void IconButton::paintEvent(QPaintEvent *)
     const QRectF circle(QPointF((width() - edge) / 2.0, (height() - edge) / 2.0), QSizeF(edge, edge));
     QPainterPath shape;
     shape.addEllipse(circle);
-    if (!m_borderless) {
-        design::paintGlass(painter, shape, design::GlassMaterial::control, look);
-        // As on glass buttons: white glass on a white card needs an edge.
-        if (!look.isDark() && !design::glassBorder(design::GlassMaterial::control, look))
-            painter.strokePath(shape, QPen(look.color(design::PlimColor::hairline), 1));
-    }
+    if (!m_borderless)
+        paintControlGlass(painter, shape, look);
     if (isDown() || m_hovered)
         painter.fillPath(shape, design::withOpacity(look.color(design::SystemColor::primaryOpaque),
                                                     isDown() ? 0.12 : 0.05));

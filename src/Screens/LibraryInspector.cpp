@@ -3,7 +3,10 @@
 #include "AppCore/LibraryModel.h"
 #include "DesignSystem/Badges.h"
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/Glass.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/GlassButton.h"
 #include "Screens/IconButton.h"
 #include "Screens/LibraryActions.h"
 #include "Screens/LibraryEmptyState.h"
@@ -43,7 +46,11 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintGlassRect(&painter, rect(), std::min<qreal>(m_radius, height() / 2.0), this);
+        // Light glass on the inspector's near-white surface needs its edge.
+        paintControlGlass(painter,
+                          design::roundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                                              std::min<qreal>(m_radius, height() / 2.0)),
+                          design::ResolvedAppearance::of(this));
     }
 
 private:

@@ -21,12 +21,6 @@ void paintGlassCapsule(QPainter *painter, const QRectF &rect, const QWidget *wid
                        design::ResolvedAppearance::of(widget));
 }
 
-void paintGlassRect(QPainter *painter, const QRectF &rect, qreal radius, const QWidget *widget)
-{
-    design::paintGlass(*painter, design::roundedRect(rect, radius), design::GlassMaterial::control,
-                       design::ResolvedAppearance::of(widget));
-}
-
 void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const QColor &color, qreal opacity,
                      int blur)
 {

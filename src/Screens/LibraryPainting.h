@@ -22,8 +22,6 @@ namespace screens {
 
 // Control glass in a capsule, in the appearance of `widget`.
 void paintGlassCapsule(QPainter *painter, const QRectF &rect, const QWidget *widget);
-// Control glass in a rounded rectangle, in the appearance of `widget`.
-void paintGlassRect(QPainter *painter, const QRectF &rect, qreal radius, const QWidget *widget);
 // A soft shadow under a rounded rectangle, offset 6 points down.
 void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const QColor &color, qreal opacity,
                      int blur);
