@@ -47,34 +47,30 @@ void ElidedLabel::setColor(const design::DynamicColor &color)
     update();
 }
 
-namespace {
-
 // Some fonts draw ink below their descent (DejaVu Sans Mono's underscore at
 // small sizes) or above their ascent (accented capitals). The line makes room
 // for both, so an underscore never vanishes into the row below.
-struct LineBox {
-    int above;
-    int below;
-};
-
-LineBox lineBox(const QFontMetrics &metrics)
+ElidedLabel::LineBox ElidedLabel::lineBox() const
 {
-    const QRect ink = metrics.tightBoundingRect(QStringLiteral("_gjpqy\u00C5\u00C9|"));
-    // The ink's rows: top() lies above the baseline, bottom() on or below it.
-    return {std::max(metrics.ascent(), -ink.top()), std::max(metrics.descent(), ink.bottom() + 1)};
+    if (m_measuredFont != font()) {
+        const QFontMetrics metrics = fontMetrics();
+        const QRect ink = metrics.tightBoundingRect(QStringLiteral("_gjpqy\u00C5\u00C9|"));
+        // The ink's rows: top() lies above the baseline, bottom() on or below it.
+        m_lineBox = {std::max(metrics.ascent(), -ink.top()), std::max(metrics.descent(), ink.bottom() + 1)};
+        m_measuredFont = font();
+    }
+    return m_lineBox;
 }
-
-} // namespace
 
 QSize ElidedLabel::sizeHint() const
 {
-    const LineBox box = lineBox(fontMetrics());
+    const LineBox box = lineBox();
     return {fontMetrics().horizontalAdvance(m_text), box.above + box.below};
 }
 
 QSize ElidedLabel::minimumSizeHint() const
 {
-    const LineBox box = lineBox(fontMetrics());
+    const LineBox box = lineBox();
     return {0, box.above + box.below};
 }
 
@@ -86,7 +82,7 @@ void ElidedLabel::paintEvent(QPaintEvent *)
     lineFont.setStrikeOut(m_strikeOut);
     painter.setFont(lineFont);
     // Centred by the line box, not the font's height, so the extra ink stays inside.
-    const LineBox box = lineBox(fontMetrics());
+    const LineBox box = lineBox();
     const int baseline = (height() - box.above - box.below) / 2 + box.above;
     painter.drawText(QPoint(0, baseline), shownText());
 }

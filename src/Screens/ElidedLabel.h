@@ -2,8 +2,11 @@
 
 #include "DesignSystem/Palette.h"
 
+#include <QFont>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 namespace screens {
 
@@ -31,10 +34,19 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Room above and below the baseline for the font's ink, measured once per font.
+    struct LineBox {
+        int above = 0;
+        int below = 0;
+    };
+    LineBox lineBox() const;
+
     QString m_text;
     Qt::TextElideMode m_mode;
     bool m_strikeOut = false;
     design::DynamicColor m_color = design::PlimColor::ink;
+    mutable std::optional<QFont> m_measuredFont;
+    mutable LineBox m_lineBox;
 };
 
 } // namespace screens
