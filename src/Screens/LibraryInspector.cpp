@@ -357,8 +357,12 @@ void LibraryInspector::takeFocusRequest()
 {
     if (!m_viewState->renameFocus() || !isVisible())
         return;
-    m_name->setFocus(Qt::OtherFocusReason);
-    m_name->selectAll();
+    // With nothing selected there is no field to take it: the focus stays
+    // where it is rather than going to the hidden field, and the request ends.
+    if (m_shot) {
+        m_name->setFocus(Qt::OtherFocusReason);
+        m_name->selectAll();
+    }
     m_viewState->setRenameFocus(false);
 }
 
