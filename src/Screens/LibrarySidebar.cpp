@@ -8,7 +8,6 @@
 #include "Screens/LibraryTexts.h"
 
 #include <QEvent>
-#include <QFileInfo>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
@@ -175,6 +174,18 @@ QString LibrarySidebar::categorySymbol(const QString &raw)
     return QStringLiteral("square.dashed");
 }
 
+QString LibrarySidebar::folderTitle(const QString &path)
+{
+    // The last component even when the path ends in a slash; the root is "/".
+    qsizetype end = path.size();
+    while (end > 1 && path.at(end - 1) == u'/')
+        --end;
+    const QString trimmed = path.left(end);
+    if (trimmed == u"/")
+        return trimmed;
+    return trimmed.mid(trimmed.lastIndexOf(u'/') + 1);
+}
+
 void LibrarySidebar::rebuild()
 {
     const appcore::LibraryModel *library = m_actions->library();
@@ -218,10 +229,11 @@ void LibrarySidebar::rebuild()
     for (const store::WatchedFolder &folder : m_actions->folders()) {
         if (!folder.id)
             continue;
+        // Plain rows: no badge, and the warning symbol takes the accent like any icon.
         const bool missing = unavailable.contains(*folder.id);
-        folders.append(Row{LibrarySection::folder(*folder.id), QFileInfo(folder.path).fileName(),
+        folders.append(Row{LibrarySection::folder(*folder.id), folderTitle(folder.path),
                            missing ? QStringLiteral("exclamationmark.triangle") : QStringLiteral("folder"),
-                           std::nullopt, missing});
+                           std::nullopt, false});
     }
     if (!folders.isEmpty()) {
         m_rows.append(header(texts::groupFolders));

@@ -48,6 +48,8 @@ public:
 
     // The symbol of a category's row.
     static QString categorySymbol(const QString &raw);
+    // The title of a watched folder's row: the last component of its path.
+    static QString folderTitle(const QString &path);
 
 protected:
     void changeEvent(QEvent *event) override;

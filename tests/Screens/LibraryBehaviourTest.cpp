@@ -4,8 +4,12 @@
 #include "Screens/LibraryFixture.h"
 
 #include "Screens/LibraryInspector.h"
+#include "Screens/LibrarySidebar.h"
 
 #include <QLineEdit>
+#include <QListWidget>
+
+using appcore::LibrarySection;
 
 namespace librarytest {
 namespace {
@@ -41,6 +45,35 @@ TEST_F(LibraryBehaviour, ReturnWithoutASelectionLeavesTheKeysWithTheGrid)
     // With a selection, Return still puts the focus into the name field.
     QTest::keyClick(grid, Qt::Key_Return);
     EXPECT_EQ(QApplication::focusWidget(), v.grid()->inspector()->nameField());
+}
+
+TEST_F(LibraryBehaviour, FolderRowsAreTitledByTheLastComponentAndCarryNoTint)
+{
+    const std::pair<QString, QString> titles[] = {
+        {u"/home/a/Desktop/Screenshots"_qs, u"Screenshots"_qs},
+        {u"/home/a/Desktop/Screenshots/"_qs, u"Screenshots"_qs},
+        {u"/home/a/Pictures//"_qs, u"Pictures"_qs},
+        {u"/"_qs, u"/"_qs},
+        {u"Shots"_qs, u"Shots"_qs},
+    };
+    for (const auto &[path, title] : titles)
+        EXPECT_EQ(screens::LibrarySidebar::folderTitle(path), title) << path.toStdString();
+
+    screens::LibraryView &v = makeView();
+    actions.setFolders(
+        {watchedFolder(1, u"/home/a/Desktop/Screenshots/"_qs), watchedFolder(2, u"/media/b/Shots"_qs)}, {2});
+    const auto &rows = v.sidebar()->rows();
+    ASSERT_GE(rows.size(), 2);
+    const auto &deskRow = rows.at(rows.size() - 2);
+    const auto &goneRow = rows.at(rows.size() - 1);
+    EXPECT_EQ(deskRow.title, u"Screenshots"_qs);
+    EXPECT_EQ(goneRow.title, u"Shots"_qs);
+    EXPECT_EQ(goneRow.symbol, u"exclamationmark.triangle"_qs);
+    EXPECT_FALSE(goneRow.warningTint);
+    EXPECT_FALSE(deskRow.count || goneRow.count);
+    // Only the Flagged row is tinted.
+    for (const auto &row : rows)
+        EXPECT_EQ(row.warningTint, row.section == LibrarySection::flagged()) << row.title.toStdString();
 }
 
 } // namespace

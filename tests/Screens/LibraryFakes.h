@@ -24,6 +24,14 @@ inline QDateTime testNow()
     return utc(2026, 12, 16, 15, 0);
 }
 
+inline store::WatchedFolder watchedFolder(qint64 id, const QString &path)
+{
+    store::WatchedFolder folder;
+    folder.id = id;
+    folder.path = path;
+    return folder;
+}
+
 class RecordingLibraryActions : public screens::LibraryActions {
 public:
     explicit RecordingLibraryActions(std::shared_ptr<store::Store> store, const QDateTime &now = testNow())

@@ -217,12 +217,9 @@ TEST_F(LibrarySidebarFake, ListsSectionsCountsCategoriesAndFolders)
     addWeek();
     add(Shot(u"Another code"_qs, testNow().addDays(-3)).inCategory(u"code"_qs));
     add(Shot(u"Strange"_qs, testNow().addDays(-3)).inCategory(u"strange"_qs));
-    store::WatchedFolder desk, gone;
-    desk.id = 1;
-    desk.path = u"/home/a/Desktop/Screenshots"_qs;
-    gone.id = 2;
-    gone.path = u"/media/b/Screenshots"_qs;
-    actions.setFolders({desk, gone}, {2});
+    actions.setFolders(
+        {watchedFolder(1, u"/home/a/Desktop/Screenshots"_qs), watchedFolder(2, u"/media/b/Screenshots"_qs)},
+        {2});
     actions.setReminder(12);
     actions.library()->reload();
     EXPECT_EQ(
