@@ -90,7 +90,10 @@ void QuickLookWindow::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Space:
     case Qt::Key_Escape:
-        close();
+        // A held Space that opened the window repeats into it: only a fresh
+        // press closes it, or it would flicker open and shut.
+        if (!event->isAutoRepeat())
+            close();
         return;
     case Qt::Key_Left:
     case Qt::Key_Up:

@@ -40,7 +40,7 @@ protected:
     }
 
     // Waits until the helper has printed `line` (lines seen before count too).
-    bool waitForLine(const QString &line)
+    bool waitForLine(const QString &line, int timeoutMs = 15000)
     {
         return QTest::qWaitFor(
             [&] {
@@ -48,15 +48,16 @@ protected:
                 output += QString::fromUtf8(helper.readAllStandardOutput());
                 return output.split(u'\n').contains(line);
             },
-            15000);
+            timeoutMs);
     }
-    void key(const char *name)
+    void key(const char *name) { xdotool({u"key"_qs, QString::fromLatin1(name)}); }
+    void xdotool(const QStringList &arguments)
     {
         QProcess xdotool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DISPLAY"_qs, QString::fromLatin1(server->display()));
         xdotool.setProcessEnvironment(env);
-        xdotool.start(u"xdotool"_qs, {u"key"_qs, QString::fromLatin1(name)});
+        xdotool.start(u"xdotool"_qs, arguments);
         ASSERT_TRUE(xdotool.waitForFinished(10000));
     }
 
@@ -74,6 +75,22 @@ TEST_F(LibraryOnX, SpaceOpensThePreviewWhichTakesTheArrowsAndEscape)
     EXPECT_TRUE(waitForLine(u"preview Capture 2.png"_qs)) << output.toStdString();
     key("Escape");
     EXPECT_TRUE(waitForLine(u"preview none"_qs)) << output.toStdString();
+    // Closed, the preview hands the keys back to the grid.
+    key("Right");
+    EXPECT_TRUE(waitForLine(u"selection Capture 3.png"_qs)) << output.toStdString();
+}
+
+// Held down, Space opens the preview once: its repeats neither close nor
+// reopen it.
+TEST_F(LibraryOnX, HeldSpaceKeepsThePreviewOpen)
+{
+    xdotool({u"keydown"_qs, u"space"_qs});
+    ASSERT_TRUE(waitForLine(u"preview Capture 1.png"_qs)) << output.toStdString();
+    // Well past the server's repeat delay.
+    QTest::qWait(1500);
+    xdotool({u"keyup"_qs, u"space"_qs});
+    QTest::qWait(300);
+    EXPECT_FALSE(waitForLine(u"preview none"_qs, 200)) << output.toStdString();
 }
 
 } // namespace
