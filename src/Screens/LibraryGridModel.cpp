@@ -1,5 +1,6 @@
 #include "Screens/LibraryGridModel.h"
 
+#include "Screens/LibraryCardDelegate.h"
 #include "Screens/LibraryViewState.h"
 #include "Screens/ScreenshotLabels.h"
 
@@ -26,6 +27,16 @@ void LibraryGridModel::setGroups(QList<appcore::ScreenshotDayGroup> groups)
     endResetModel();
 }
 
+QString LibraryGridModel::headerAccessibleText(const appcore::ScreenshotDayGroup &group)
+{
+    // One element reading what the capsule shows: title, date, count.
+    QStringList parts{group.title};
+    if (const QString date = LibraryCardDelegate::headerDate(group.title, group.id); !date.isEmpty())
+        parts.append(date);
+    parts.append(QString::number(group.items.size()));
+    return parts.join(QStringLiteral(", "));
+}
+
 int LibraryGridModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : static_cast<int>(m_entries.size());
@@ -48,9 +59,10 @@ QVariant LibraryGridModel::data(const QModelIndex &index, int role) const
     case CountRole:
         return static_cast<int>(m_groups.at(e.group).items.size());
     case Qt::DisplayRole:
-        return e.kind == Kind::header ? m_groups.at(e.group).title : nameStem(screenshot(index.row()).currentName);
-    case Qt::AccessibleTextRole:
         return e.kind == Kind::header ? m_groups.at(e.group).title
+                                      : nameStem(screenshot(index.row()).currentName);
+    case Qt::AccessibleTextRole:
+        return e.kind == Kind::header ? headerAccessibleText(m_groups.at(e.group))
                                       : screenshotAccessibilityLabel(screenshot(index.row()), m_now);
     default:
         return {};

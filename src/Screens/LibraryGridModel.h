@@ -42,6 +42,8 @@ public:
     const store::Screenshot &screenshot(int row) const;
     // The cards' ids in the order the grid shows them.
     const QList<qint64> &flatIds() const { return m_flatIds; }
+    // What a screen reader says for a day header.
+    static QString headerAccessibleText(const appcore::ScreenshotDayGroup &group);
     // The row of the card with that id, or -1.
     int rowOfId(qint64 id) const { return m_rowOfId.value(id, -1); }
 

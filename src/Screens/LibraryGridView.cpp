@@ -8,6 +8,7 @@
 #include "Screens/LibraryGridModel.h"
 
 #include <QAbstractItemDelegate>
+#include <QAccessibleWidget>
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
@@ -24,8 +25,130 @@
 
 namespace screens {
 
+namespace {
+
+// One painted header or card as an element of its own: a screen reader reads
+// the day headers as headings and each card as a button with its spoken
+// description, selected when it is the selected screenshot.
+class GridItemAccessible : public QAccessibleInterface {
+public:
+    GridItemAccessible(LibraryGridView *view, int row) : m_view(view), m_row(row) {}
+
+    int row() const { return m_row; }
+    bool isValid() const override
+    {
+        return m_view && m_view->model() && m_row < m_view->model()->rowCount() &&
+               !m_view->visualRect(m_row).isEmpty();
+    }
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override { return m_view ? m_view->window()->windowHandle() : nullptr; }
+    QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(m_view); }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override
+    {
+        if (t != QAccessible::Name || !isValid())
+            return {};
+        return m_view->model()->index(m_row).data(Qt::AccessibleTextRole).toString();
+    }
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override
+    {
+        if (!isValid())
+            return {};
+        const QRect r = m_view->visualRect(m_row);
+        return QRect(m_view->viewport()->mapToGlobal(r.topLeft()), r.size());
+    }
+    QAccessible::Role role() const override { return isCard() ? QAccessible::Button : QAccessible::Heading; }
+    QAccessible::State state() const override
+    {
+        QAccessible::State state;
+        if (!isValid()) {
+            state.invalid = true;
+            return state;
+        }
+        state.offscreen = !m_view->visualRect(m_row).intersects(m_view->viewport()->rect());
+        if (isCard()) {
+            state.selectable = true;
+            state.selected = m_row == m_view->selectedRow();
+        }
+        return state;
+    }
+
+private:
+    bool isCard() const
+    {
+        return isValid() && m_view->model()->entry(m_row).kind == LibraryGridModel::Kind::card;
+    }
+
+    QPointer<LibraryGridView> m_view;
+    int m_row;
+};
+
+// The grid as a list of its headers and cards, in the order they are shown.
+class GridAccessible : public QAccessibleWidget {
+public:
+    explicit GridAccessible(LibraryGridView *view) : QAccessibleWidget(view, QAccessible::List) {}
+    ~GridAccessible() override
+    {
+        for (const QAccessible::Id id : std::as_const(m_children))
+            QAccessible::deleteAccessibleInterface(id);
+    }
+
+    int childCount() const override { return static_cast<int>(rows().size()); }
+    QAccessibleInterface *child(int index) const override
+    {
+        const QList<int> shown = rows();
+        if (index < 0 || index >= shown.size())
+            return nullptr;
+        const int row = shown.at(index);
+        if (const auto it = m_children.constFind(row); it != m_children.cend())
+            return QAccessible::accessibleInterface(*it);
+        auto *item = new GridItemAccessible(view(), row);
+        m_children.insert(row, QAccessible::registerAccessibleInterface(item));
+        return item;
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        const auto *item = dynamic_cast<const GridItemAccessible *>(child);
+        return item ? static_cast<int>(rows().indexOf(item->row())) : -1;
+    }
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        const int row = view()->rowAt(view()->viewport()->mapFromGlobal(QPoint(x, y)));
+        return row < 0 ? nullptr : child(static_cast<int>(rows().indexOf(row)));
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        const int row = view()->selectedRow();
+        return view()->hasFocus() && row >= 0 ? child(static_cast<int>(rows().indexOf(row))) : nullptr;
+    }
+
+private:
+    LibraryGridView *view() const { return static_cast<LibraryGridView *>(widget()); }
+    QList<int> rows() const { return view()->shownRows(); }
+
+    mutable QHash<int, QAccessible::Id> m_children;
+};
+
+QAccessibleInterface *gridAccessible(const QString &className, QObject *object)
+{
+    if (className == QLatin1String("screens::LibraryGridView"))
+        return new GridAccessible(static_cast<LibraryGridView *>(object));
+    return nullptr;
+}
+
+} // namespace
+
 LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractScrollArea(parent)
 {
+    static const bool factoryInstalled = [] {
+        QAccessible::installFactory(gridAccessible);
+        return true;
+    }();
+    Q_UNUSED(factoryInstalled);
     setFocusPolicy(Qt::StrongFocus);
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -85,6 +208,27 @@ void LibraryGridView::setSelectedRow(int row)
     // The ring's shadow reaches a little past the card.
     viewport()->update(before.adjusted(-12, -12, 12, 20));
     viewport()->update(visualRect(row).adjusted(-12, -12, 12, 20));
+    const int child = static_cast<int>(shownRows().indexOf(row));
+    if (QAccessible::isActive() && child >= 0) {
+        QAccessibleEvent selection(this, QAccessible::Selection);
+        selection.setChild(child);
+        QAccessible::updateAccessibility(&selection);
+        if (hasFocus()) {
+            QAccessibleEvent focus(this, QAccessible::Focus);
+            focus.setChild(child);
+            QAccessible::updateAccessibility(&focus);
+        }
+    }
+}
+
+QList<int> LibraryGridView::shownRows() const
+{
+    QList<int> rows;
+    rows.reserve(m_rects.size());
+    for (int row = 0; row < m_rects.size(); ++row)
+        if (!m_rects.at(row).isNull())
+            rows.append(row);
+    return rows;
 }
 
 void LibraryGridView::relayout()

@@ -72,6 +72,8 @@ public:
     void setKeyHandler(std::function<bool(QKeyEvent *)> handler) { m_keyHandler = std::move(handler); }
 
     int columnCount() const { return m_columnCount; }
+    // The rows laid out on the grid, in order: cards, and headers when shown.
+    QList<int> shownRows() const;
     // The row at a point of the viewport, -1 when none.
     int rowAt(const QPoint &viewportPoint) const;
     // The rectangle of a row in the viewport's coordinates.

@@ -3,9 +3,12 @@
 
 #include "Screens/LibraryFixture.h"
 
+#include "Screens/LibraryCardDelegate.h"
 #include "Screens/LibraryInspector.h"
 #include "Screens/LibrarySidebar.h"
+#include "Screens/ScreenshotLabels.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QListWidget>
 
@@ -74,6 +77,53 @@ TEST_F(LibraryBehaviour, FolderRowsAreTitledByTheLastComponentAndCarryNoTint)
     // Only the Flagged row is tinted.
     for (const auto &row : rows)
         EXPECT_EQ(row.warningTint, row.section == LibrarySection::flagged()) << row.title.toStdString();
+}
+
+// A screen reader meets the grid as a list: each day header a heading that
+// reads its title, the date for Today and Yesterday and its count, each card a
+// button with the screenshot's spoken description, selected with the model.
+TEST_F(LibraryBehaviour, GridReadsAsHeadingsAndCardButtons)
+{
+    addWeek();
+    screens::LibraryView &v = makeView();
+    auto *library = actions.library();
+    auto *grid = v.grid()->gridView();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->role(), QAccessible::List);
+    const auto &groups = v.grid()->gridModel()->groups();
+    ASSERT_EQ(groups.size(), 3);
+    ASSERT_EQ(list->childCount(), 3 + 6);
+
+    QAccessibleInterface *today = list->child(0);
+    EXPECT_EQ(today->role(), QAccessible::Heading);
+    EXPECT_EQ(today->text(QAccessible::Name),
+              u"Today, "_qs + screens::LibraryCardDelegate::headerDate(u"Today"_qs, groups.at(0).id) +
+                  u", 3"_qs);
+    QAccessibleInterface *older = list->child(7);
+    EXPECT_EQ(older->role(), QAccessible::Heading);
+    EXPECT_EQ(older->text(QAccessible::Name), groups.at(2).title + u", 1"_qs)
+        << "no second date for a written day";
+
+    const QList<qint64> ids = v.grid()->gridModel()->flatIds();
+    library->setSelection(ids.at(1));
+    QAccessibleInterface *first = list->child(1);
+    QAccessibleInterface *second = list->child(2);
+    EXPECT_EQ(first->role(), QAccessible::Button);
+    EXPECT_EQ(first->text(QAccessible::Name),
+              screens::screenshotAccessibilityLabel(groups.at(0).items.at(0), testNow()));
+    EXPECT_FALSE(first->state().selected);
+    EXPECT_TRUE(second->state().selected);
+    EXPECT_EQ(list->indexOfChild(second), 2);
+    const QRect card = grid->visualRect(v.grid()->gridModel()->rowOfId(ids.at(1)));
+    EXPECT_EQ(second->rect(), QRect(grid->viewport()->mapToGlobal(card.topLeft()), card.size()));
+    EXPECT_EQ(list->childAt(second->rect().center().x(), second->rect().center().y()), second);
+
+    grid->setFocus();
+    QTest::keyClick(grid, Qt::Key_Left);
+    EXPECT_TRUE(first->state().selected);
+    EXPECT_FALSE(second->state().selected);
+    EXPECT_EQ(list->focusChild(), first);
 }
 
 } // namespace
