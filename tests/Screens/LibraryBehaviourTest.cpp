@@ -7,10 +7,12 @@
 #include "Screens/LibraryInspector.h"
 #include "Screens/LibrarySidebar.h"
 #include "Screens/ScreenshotLabels.h"
+#include "Support/Eventually.h"
 
 #include <QAccessible>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPushButton>
 
 using appcore::LibrarySection;
 
@@ -124,6 +126,40 @@ TEST_F(LibraryBehaviour, GridReadsAsHeadingsAndCardButtons)
     EXPECT_TRUE(first->state().selected);
     EXPECT_FALSE(second->state().selected);
     EXPECT_EQ(list->focusChild(), first);
+}
+
+// Typed into the toolbar's field, a query shows "No screenshots match" until
+// its search has run, then the matches under the title "Search" in any
+// section; choosing a row in the sidebar empties the field again.
+TEST_F(LibraryBehaviour, TypedSearchShowsMatchesInAnySectionUntilARowIsChosen)
+{
+    addWeek();
+    screens::LibraryView &v = makeView();
+    QListWidget *list = v.sidebar()->list();
+    v.sidebar()->settingsButton()->click();
+    ASSERT_EQ(v.detail(), screens::LibraryDetail::settings);
+    v.searchField()->setFocus();
+    QTest::keyClicks(v.searchField(), u"flight"_qs);
+    EXPECT_EQ(v.detail(), screens::LibraryDetail::noMatch);
+    EXPECT_EQ(v.title(), u"Search"_qs);
+    EXPECT_EQ(v.subtitle(), u"0 screenshots"_qs);
+    EXPECT_TRUE(v.hasToolbar());
+    EVENTUALLY_EQ(v.detail(), screens::LibraryDetail::grid);
+    EXPECT_EQ(v.subtitle(), u"1 screenshot"_qs);
+    EXPECT_EQ(v.grid()->gridModel()->flatIds().size(), 1);
+    EXPECT_TRUE(v.searchField()->hasFocus()) << "the field keeps the keys while the results come in";
+
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    EXPECT_EQ(actions.library()->section(), LibrarySection::today());
+    EXPECT_TRUE(v.searchField()->text().isEmpty());
+    EXPECT_EQ(v.title(), u"Today"_qs);
+    EXPECT_EQ(v.subtitle(), u"3 screenshots"_qs);
+
+    // Spaces alone are no search: the section's own cards stay.
+    QTest::keyClicks(v.searchField(), u"   "_qs);
+    QTest::qWait(150);
+    EXPECT_EQ(v.title(), u"Today"_qs);
+    EXPECT_EQ(v.detail(), screens::LibraryDetail::grid);
 }
 
 } // namespace
