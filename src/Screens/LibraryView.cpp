@@ -112,6 +112,8 @@ void LibraryView::build()
     m_large = toolButton(QStringLiteral("square.grid.2x2"), texts::largeThumbnails, m_toolbar);
     for (QToolButton *b : {m_small, m_large}) {
         b->setCheckable(true);
+        // The picker's help names the picker; each segment is told apart by its label.
+        b->setToolTip(texts::thumbnailSize.toString());
         tools->addWidget(b);
     }
     auto *sizes = new QButtonGroup(m_toolbar);

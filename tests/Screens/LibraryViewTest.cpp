@@ -102,6 +102,10 @@ TEST_F(LibraryViewFake, ToolbarWritesThumbnailSizeAndInspector)
     screens::LibraryView &v = makeView();
     auto *library = actions.library();
     ASSERT_TRUE(library->largeThumbnails());
+    EXPECT_EQ(v.smallButton()->accessibleName(), u"Small thumbnails"_qs);
+    EXPECT_EQ(v.largeButton()->accessibleName(), u"Large thumbnails"_qs);
+    EXPECT_EQ(v.smallButton()->toolTip(), u"Thumbnail size"_qs);
+    EXPECT_EQ(v.largeButton()->toolTip(), u"Thumbnail size"_qs);
     const int largeColumns = v.grid()->gridView()->columnCount();
     v.smallButton()->click();
     EXPECT_FALSE(library->largeThumbnails());
