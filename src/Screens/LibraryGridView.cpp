@@ -619,6 +619,19 @@ void LibraryGridView::mouseDoubleClickEvent(QMouseEvent *event)
 
 void LibraryGridView::contextMenuEvent(QContextMenuEvent *event)
 {
+    if (event->reason() == QContextMenuEvent::Keyboard) {
+        // The menu key names no point: the menu is the selected card's, shown
+        // over it (or inside the grid while it is scrolled away), never that
+        // of whichever card lies under the middle of the grid.
+        if (m_selectedRow < 0)
+            return;
+        const QRect area = viewport()->rect();
+        const QPoint centre = visualRect(m_selectedRow).center();
+        const QPoint at(std::clamp(centre.x(), area.left(), area.right()),
+                        std::clamp(centre.y(), area.top(), area.bottom()));
+        Q_EMIT contextMenuRequested(m_selectedRow, viewport()->mapToGlobal(at));
+        return;
+    }
     const int row = rowAt(event->pos());
     if (row >= 0)
         Q_EMIT contextMenuRequested(row, event->globalPos());

@@ -13,6 +13,8 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QTimer>
 
 using appcore::LibrarySection;
 
@@ -160,6 +162,60 @@ TEST_F(LibraryBehaviour, TypedSearchShowsMatchesInAnySectionUntilARowIsChosen)
     QTest::qWait(150);
     EXPECT_EQ(v.title(), u"Today"_qs);
     EXPECT_EQ(v.detail(), screens::LibraryDetail::grid);
+}
+
+// The menu key opens the commands of the selected card, over that card; it is
+// never the menu of another card that happens to lie under the grid's middle.
+TEST_F(LibraryBehaviour, MenuKeyOpensTheSelectedCardsMenu)
+{
+    for (int i = 0; i < 40; ++i)
+        add(Shot(u"shot %1"_qs.arg(i), testNow().addSecs(-60 * (i + 1))), false);
+    screens::LibraryView &v = makeView(QSize(1000, 720));
+    actions.library()->setShowInspector(false);
+    actions.library()->setLargeThumbnails(false);
+    QApplication::processEvents();
+    auto *grid = v.grid()->gridView();
+    const auto *model = v.grid()->gridModel();
+    QList<std::pair<int, QPoint>> requests;
+    QObject::connect(grid, &screens::LibraryGridView::contextMenuRequested, grid,
+                     [&](int row, const QPoint &at) {
+                         requests.append({row, at});
+                     });
+    // The grid's own menu would wait for a choice: close it as it opens.
+    QTimer closer;
+    QObject::connect(&closer, &QTimer::timeout, [] {
+        if (QWidget *menu = QApplication::activePopupWidget())
+            menu->close();
+    });
+    closer.start(20);
+    const auto pressMenuKey = [&] {
+        const QPoint middle = grid->rect().center();
+        QContextMenuEvent event(QContextMenuEvent::Keyboard, middle, grid->mapToGlobal(middle));
+        QApplication::sendEvent(grid, &event);
+    };
+    // The middle of this grid lies over a card other than the selected one.
+    const qint64 selected = model->flatIds().at(1);
+    ASSERT_NE(grid->rowAt(grid->viewport()->mapFrom(grid, grid->rect().center())), model->rowOfId(selected));
+
+    actions.library()->setSelection(std::nullopt);
+    grid->setFocus();
+    pressMenuKey();
+    EXPECT_TRUE(requests.isEmpty()) << "no card is selected";
+
+    actions.library()->setSelection(selected);
+    pressMenuKey();
+    ASSERT_EQ(requests.size(), 1);
+    const QRect card = grid->visualRect(model->rowOfId(selected));
+    EXPECT_EQ(requests.at(0).first, model->rowOfId(selected));
+    EXPECT_EQ(requests.at(0).second, grid->viewport()->mapToGlobal(card.center()));
+
+    // Scrolled away, the selected card's menu opens inside the grid.
+    grid->verticalScrollBar()->setValue(grid->verticalScrollBar()->maximum());
+    ASSERT_LT(grid->visualRect(model->rowOfId(selected)).bottom(), 0);
+    pressMenuKey();
+    ASSERT_EQ(requests.size(), 2);
+    EXPECT_EQ(requests.at(1).first, model->rowOfId(selected));
+    EXPECT_TRUE(grid->viewport()->rect().contains(grid->viewport()->mapFromGlobal(requests.at(1).second)));
 }
 
 } // namespace
