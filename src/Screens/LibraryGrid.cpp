@@ -46,7 +46,6 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, c
     m_view->setModel(m_model);
     m_view->setCardHeight(&LibraryCardDelegate::cardHeight);
     m_view->setKeyHandler([this](QKeyEvent *event) { return handleKey(event); });
-    m_view->setAccessibleName(texts::searchTitle.toString());
 
     connect(m_view, &LibraryGridView::widthMeasured, this,
             [this](double width) { m_viewState->setGridWidth(width); });

@@ -8,6 +8,7 @@
 #include "Screens/LibraryEmptyState.h"
 #include "Screens/LibraryGrid.h"
 #include "Screens/LibraryGridModel.h"
+#include "Screens/LibraryGridView.h"
 #include "Screens/LibraryPalette.h"
 #include "Screens/LibrarySidebar.h"
 #include "Screens/LibrarySymbols.h"
@@ -217,6 +218,8 @@ void LibraryView::refresh()
     const QString subtitle = libraryrules::subtitle(library->section(), searching, visible);
     m_titleLabel->setText(title);
     m_subtitleLabel->setText(subtitle);
+    // A screen reader names the grid as the window names what it shows.
+    m_grid->gridView()->setAccessibleName(title);
     if (title != m_title || subtitle != m_subtitle) {
         m_title = title;
         m_subtitle = subtitle;

@@ -95,6 +95,7 @@ TEST_F(LibraryBehaviour, GridReadsAsHeadingsAndCardButtons)
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
     ASSERT_NE(list, nullptr);
     EXPECT_EQ(list->role(), QAccessible::List);
+    EXPECT_EQ(list->text(QAccessible::Name), u"All Screenshots"_qs);
     const auto &groups = v.grid()->gridModel()->groups();
     ASSERT_EQ(groups.size(), 3);
     ASSERT_EQ(list->childCount(), 3 + 6);
@@ -150,6 +151,7 @@ TEST_F(LibraryBehaviour, TypedSearchShowsMatchesInAnySectionUntilARowIsChosen)
     EXPECT_EQ(v.subtitle(), u"1 screenshot"_qs);
     EXPECT_EQ(v.grid()->gridModel()->flatIds().size(), 1);
     EXPECT_TRUE(v.searchField()->hasFocus()) << "the field keeps the keys while the results come in";
+    EXPECT_EQ(v.grid()->gridView()->accessibleName(), u"Search"_qs);
 
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
     EXPECT_EQ(actions.library()->section(), LibrarySection::today());
