@@ -246,7 +246,12 @@ void LibrarySidebar::rebuild()
         auto *item = new QListWidgetItem(m_rows.at(i).title, m_list);
         item->setData(RowIndexRole, i);
         item->setFlags(m_rows.at(i).section ? Qt::ItemIsEnabled | Qt::ItemIsSelectable : Qt::NoItemFlags);
-        item->setData(Qt::AccessibleTextRole, m_rows.at(i).title);
+        // Read as the row shows it: the title, then the badge when there is one.
+        const Row &row = m_rows.at(i);
+        item->setData(Qt::AccessibleTextRole,
+                      row.count && *row.count >= 1
+                          ? row.title + QStringLiteral(", ") + QString::number(*row.count)
+                          : row.title);
     }
     m_syncing = false;
     syncHighlight();

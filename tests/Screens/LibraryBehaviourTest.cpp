@@ -83,6 +83,18 @@ TEST_F(LibraryBehaviour, FolderRowsAreTitledByTheLastComponentAndCarryNoTint)
         EXPECT_EQ(row.warningTint, row.section == LibrarySection::flagged()) << row.title.toStdString();
 }
 
+// A screen reader reads a sidebar row as it shows: its title, then its badge.
+TEST_F(LibraryBehaviour, SidebarRowsReadTheirBadgeAfterTheTitle)
+{
+    addWeek();
+    screens::LibraryView &v = makeView();
+    actions.setReminder(0);
+    QListWidget *list = v.sidebar()->list();
+    EXPECT_EQ(list->item(1)->data(Qt::AccessibleTextRole).toString(), u"All Screenshots, 6"_qs);
+    EXPECT_EQ(list->item(5)->data(Qt::AccessibleTextRole).toString(), u"Cleanup"_qs);
+    EXPECT_EQ(list->item(6)->data(Qt::AccessibleTextRole).toString(), u"Batch Rename"_qs);
+}
+
 // A screen reader meets the grid as a list: each day header a heading that
 // reads its title, the date for Today and Yesterday and its count, each card a
 // button with the screenshot's spoken description, selected with the model.
