@@ -91,8 +91,10 @@ void QuickLookWindow::keyPressEvent(QKeyEvent *event)
     case Qt::Key_Space:
     case Qt::Key_Escape:
         // A held Space that opened the window repeats into it: only a fresh
-        // press closes it, or it would flicker open and shut.
-        if (!event->isAutoRepeat())
+        // press closes it, or it would flicker open and shut. X sends a repeat
+        // as a release and a press with one timestamp, which Qt does not
+        // always mark as a repeat when busy, so the timestamps are compared too.
+        if (!event->isAutoRepeat() && (event->timestamp() == 0 || event->timestamp() != m_lastRelease))
             close();
         return;
     case Qt::Key_Left:
@@ -106,6 +108,13 @@ void QuickLookWindow::keyPressEvent(QKeyEvent *event)
     default:
         QWidget::keyPressEvent(event);
     }
+}
+
+void QuickLookWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Escape)
+        m_lastRelease = event->timestamp();
+    QWidget::keyReleaseEvent(event);
 }
 
 void QuickLookWindow::closeEvent(QCloseEvent *event)

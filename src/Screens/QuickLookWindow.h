@@ -34,6 +34,7 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void keyReleaseEvent(QKeyEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:
@@ -41,6 +42,8 @@ private:
     QImage m_image;
     bool m_loaded = false;
     bool m_closingByCode = false;
+    // When Space or Escape last went up, in the window system's time.
+    quint64 m_lastRelease = 0;
     std::shared_ptr<int> m_generation = std::make_shared<int>(0);
 
 public:
