@@ -176,6 +176,9 @@ void LibraryGridView::setModel(LibraryGridModel *model)
     if (model)
         connect(model, &QAbstractItemModel::modelReset, this, [this] {
             m_selectedRow = -1;
+            // A press on a card that the reset moved or removed must not
+            // start a drag of whatever the row holds now.
+            m_pressRow = -1;
             relayout();
         });
     relayout();

@@ -10,11 +10,15 @@
 #include "Support/Eventually.h"
 
 #include <QAccessible>
+#include <QDrag>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTimer>
+
+#include <functional>
 
 using appcore::LibrarySection;
 
@@ -230,6 +234,45 @@ TEST_F(LibraryBehaviour, MenuKeyOpensTheSelectedCardsMenu)
     ASSERT_EQ(requests.size(), 2);
     EXPECT_EQ(requests.at(1).first, model->rowOfId(selected));
     EXPECT_TRUE(grid->viewport()->rect().contains(grid->viewport()->mapFromGlobal(requests.at(1).second)));
+}
+
+// The grid may reload while a card is pressed (a rename arrives, search
+// results come in): moving on then starts no drag, of a card that went or of
+// whatever took its place.
+TEST_F(LibraryBehaviour, AReloadDuringAPressStartsNoDrag)
+{
+    addWeek();
+    screens::LibraryView &v = makeView();
+    auto *grid = v.grid()->gridView();
+    const auto *model = v.grid()->gridModel();
+    // Whether moving on from a pressed point starts a drag: the grid makes
+    // no other child as the mouse moves.
+    struct ChildWatch : QObject {
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            made = made || event->type() == QEvent::ChildAdded;
+            return false;
+        }
+        bool made = false;
+    };
+    const auto dragsFrom = [&](const QPoint &at, const std::function<void()> &meanwhile) {
+        QTest::mousePress(grid->viewport(), Qt::LeftButton, {}, at);
+        meanwhile();
+        ChildWatch watch;
+        grid->installEventFilter(&watch);
+        const QPoint to = at + QPoint(40, 40);
+        QMouseEvent move(QEvent::MouseMove, to, grid->viewport()->mapToGlobal(to), Qt::NoButton,
+                         Qt::LeftButton, {});
+        QApplication::sendEvent(grid->viewport(), &move);
+        grid->removeEventFilter(&watch);
+        QTest::mouseRelease(grid->viewport(), Qt::LeftButton, {}, to);
+        return watch.made;
+    };
+    // Without a reload, the pressed card is dragged.
+    EXPECT_TRUE(dragsFrom(grid->visualRect(model->rowOfId(model->flatIds().first())).center(), [] {}));
+    // The last card leaves the grid while pressed; its row now lies past the end.
+    const QPoint last = grid->visualRect(model->rowOfId(model->flatIds().last())).center();
+    EXPECT_FALSE(dragsFrom(last, [&] { search(u"kitchen"_qs); }));
 }
 
 } // namespace
