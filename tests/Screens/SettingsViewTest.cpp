@@ -24,6 +24,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +204,42 @@ TEST_F(SettingsViewTest, generalControlsStoreTheirKeysAndTheShortcutSaysWhenItIs
     EXPECT_FALSE(page.hotkeyProblemLabel()->isHidden());
     actions.setHotkeyRegistered(true);
     EXPECT_TRUE(page.hotkeyProblemLabel()->isHidden());
+}
+
+// Scrolling a page with the wheel must not change the setting of a picker
+// that happens to pass under the pointer: the picker leaves the wheel to the
+// page, which Qt then hands it to.
+TEST_F(SettingsViewTest, theWheelOverAPickerIsLeftToThePageAndChangesNoSetting)
+{
+    SettingsView view(actions);
+    view.resize(700, 260);
+    view.show();
+    QApplication::processEvents();
+
+    const auto wheelDown = [](QComboBox *picker) {
+        SCOPED_TRACE(picker->accessibleName().toStdString());
+        const QPointF at = QPointF(picker->rect().center());
+        QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picker, &wheel);
+        EXPECT_FALSE(wheel.isAccepted()) << "left for the page to scroll";
+        EXPECT_EQ(picker->currentIndex(), picker->accessibleName() == u"Rename automatically if newer than"_s ? 1 : 0);
+    };
+    auto *general = pageOf<screens::GeneralSettings>(view);
+    ASSERT_NE(general, nullptr);
+    wheelDown(general->hotkeyPicker());
+    EXPECT_EQ(temp.settings->hotkey(), appcore::HotkeyPreset::optionShiftSpace);
+
+    actions.setSettingsPage(u"naming"_s);
+    QApplication::processEvents();
+    auto *naming = pageOf<screens::NamingSettings>(view);
+    ASSERT_NE(naming, nullptr);
+    for (QComboBox *picker : {naming->templatePicker(), naming->dateStylePicker(), naming->maxAgePicker()})
+        wheelDown(picker);
+    EXPECT_EQ(temp.settings->nameTemplate(), namer::NameTemplate::name);
+    EXPECT_EQ(temp.settings->dateStyle(), appcore::DateStyle::iso);
+    EXPECT_EQ(temp.settings->maxAgeMinutes(), 10);
+    EXPECT_TRUE(storedKeys(temp.settingsFile()).isEmpty()) << "nothing was written";
 }
 
 // On the page's white card, white glass and a white pill showed neither the
