@@ -78,6 +78,7 @@ private:
     void selectionChanged();
     void updateSection();
     void rebuildRows();
+    void updateSubtitles();
     void settleHeight(bool animate);
     void openSelected();
     void revealSelected();
@@ -99,6 +100,8 @@ private:
     QWidget *m_noMatchesBox = nullptr;
     QLabel *m_noMatches = nullptr;
     QList<SearchResultRow *> m_rows;
+    // Each row's stored text, read once per result list.
+    QStringList m_rowTexts;
     QList<QLabel *> m_hintLabels;
     design::Animator *m_heightAnimation = nullptr;
     // The height of the card as drawn: the layout's, or on its way there.

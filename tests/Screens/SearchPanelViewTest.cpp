@@ -207,6 +207,24 @@ TEST_F(SearchPanelTest, resultsShowNameMatchingLineAndHintsAndReadTextOncePerLis
     EXPECT_LT(view->rows().size(), 6);
 }
 
+// The rows stay until the next search has run, and a search that finds the
+// same list leaves them: their lines must still follow the query's first word.
+TEST_F(SearchPanelTest, rowLinesFollowTheFirstWordOfTheQueryAsTyped)
+{
+    type(u"receipt thank"_s);
+    ASSERT_EQ(view->rows().size(), 6);
+    const QList<store::Screenshot> found = search->results();
+    ASSERT_EQ(view->rows().constFirst()->subtitle(), u"Receipt number 7"_s);
+
+    view->queryField()->selectAll();
+    type(u"thank receipt"_s);
+    ASSERT_EQ(search->results(), found) << "both words match the same screenshots";
+    for (const screens::SearchResultRow *row : view->rows())
+        EXPECT_EQ(row->subtitle(), u"thank you"_s);
+    EXPECT_TRUE(view->rows().constFirst()->accessibleName().contains(u"thank you"_s));
+    EXPECT_EQ(actions.textReads, 6) << "a new line is found without reading the store again";
+}
+
 TEST(SearchPanelSubtitle, firstLineHoldingTheFirstWordElseFirstLineElseOriginalName)
 {
     struct Case {
