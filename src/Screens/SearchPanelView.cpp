@@ -295,12 +295,22 @@ void SearchPanelView::settleHeight(bool animate)
 
 void SearchPanelView::shapeHostWindow()
 {
-    // Where nothing composites translucent windows, the host panel would show
-    // an opaque block around the card: it takes the card's outline instead.
     QWidget *host = window();
-    if (host == this || host->testAttribute(Qt::WA_TranslucentBackground))
+    if (host == this)
         return;
     const QRectF card(QRectF(cardRect()).translated(mapTo(host, QPoint(0, 0))));
+    if (host->testAttribute(Qt::WA_TranslucentBackground)) {
+        // The panel is taller than the card, for the card to grow into. A click
+        // on its clear part must reach the window underneath (which then takes
+        // the focus and so closes the panel): the panel keeps only the card and
+        // its shadow.
+        constexpr int spread = shadowRadius / 2;
+        host->setMask(card.toAlignedRect().adjusted(-spread, shadowOffset - spread, spread,
+                                                    shadowOffset + spread));
+        return;
+    }
+    // Where nothing composites translucent windows, the host panel would show
+    // an opaque block around the card: it takes the card's outline instead.
     design::shapeTranslucentWindow(host, design::roundedRect(card, design::Radius::panel));
 }
 
