@@ -372,6 +372,13 @@ void SearchPanelView::showEvent(QShowEvent *event)
     m_field->setFocus(Qt::ActiveWindowFocusReason);
 }
 
+void SearchPanelView::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Placed in the panel after it was shown: the panel's outline moves along.
+    shapeHostWindow();
+}
+
 void SearchPanelView::changeEvent(QEvent *event)
 {
     if (event->type() == QEvent::PaletteChange)

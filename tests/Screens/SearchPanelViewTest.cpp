@@ -256,6 +256,11 @@ TEST_F(SearchPanelTest, aClearHostTakesClicksOnlyOnTheCardAndItsShadow)
     };
     expectShape("the bar alone");
     EXPECT_LT(host.mask().boundingRect().bottom(), 120);
+    // Laid out anew in the panel after it was shown.
+    layout->setContentsMargins(0, 40, 0, 0);
+    layout->activate();
+    ASSERT_EQ(panelView->y(), 40);
+    expectShape("moved down");
 
     QTest::keyClicks(panelView->queryField(), u"receipt"_s);
     search->flushPendingSearch();
