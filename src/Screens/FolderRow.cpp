@@ -124,6 +124,11 @@ FolderRow::FolderRow(SettingsActions &actions, store::WatchedFolder folder, bool
     showRecord();
 }
 
+QList<QWidget *> FolderRow::controls() const
+{
+    return {m_chooseAgain, m_remove, m_allImages, m_filing, m_change};
+}
+
 void FolderRow::showRecord()
 {
     m_allImages->setChecked(m_folder.allImages);

@@ -43,6 +43,9 @@ public:
     // None while filing is off or its destination cannot be reached.
     QLabel *destinationLabel() const { return m_destination; }
     QPushButton *changeButton() const { return m_change; }
+    // The row's controls, each always at the same place; none where the row
+    // has not got that one.
+    QList<QWidget *> controls() const;
 
 private:
     void showRecord();

@@ -25,6 +25,22 @@ FolderSettings::FolderSettings(SettingsActions &actions, QWidget *parent)
 
 void FolderSettings::rebuild()
 {
+    // The focus would leave with the old rows for the next widget of the
+    // window, outside the settings (the library's sidebar, which then chooses
+    // a section of its own). "Add Folder…" holds it meanwhile, and the same
+    // control of the same folder's new row takes it back.
+    std::optional<qint64> focusedFolder;
+    qsizetype focusedControl = -1;
+    QWidget *focus = window()->focusWidget();
+    for (const FolderRow *row : std::as_const(m_rows)) {
+        if (row->isAncestorOf(focus)) {
+            focusedFolder = row->folder().id;
+            focusedControl = row->controls().indexOf(focus);
+            m_add->setFocus(Qt::OtherFocusReason);
+            break;
+        }
+    }
+
     // A reload can come from inside a row's own click handler: the section
     // deletes the old rows once that handler has returned.
     m_section->clearRows();
@@ -44,6 +60,12 @@ void FolderSettings::rebuild()
         auto *row = new FolderRow(m_actions, folder, isUnavailable, m_actions.destinationName(folder), now);
         m_section->addRow(row);
         m_rows.append(row);
+        if (focusedFolder && folder.id == focusedFolder) {
+            // Shown first: a hidden widget cannot hold the focus.
+            row->show();
+            if (QWidget *control = row->controls().value(focusedControl))
+                control->setFocus(Qt::OtherFocusReason);
+        }
     }
 }
 

@@ -70,8 +70,7 @@ GeneralSettings::GeneralSettings(SettingsActions &actions, QWidget *parent)
         showStored();
     });
 
-    m_hotkey = new QComboBox;
-    m_hotkey->setAccessibleName(texts::searchShortcut.toString());
+    m_hotkey = picker(texts::searchShortcut.toString());
     for (const appcore::HotkeyPreset preset : appcore::allHotkeyPresets())
         m_hotkey->addItem(appcore::title(preset));
     m_hotkeyProblem = problemLine(this);

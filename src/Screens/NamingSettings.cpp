@@ -58,8 +58,7 @@ NamingSettings::NamingSettings(SettingsActions &actions, RestoreConfirmer confir
     appcore::PlimSettings &settings = m_actions.settings();
     SettingsSection *first = addSection();
 
-    m_template = new QComboBox;
-    m_template->setAccessibleName(texts::nameStyle.toString());
+    m_template = picker(texts::nameStyle.toString());
     for (const QStringView option :
          {texts::templateName, texts::templateNameDate, texts::templateDateName, texts::templateAppName})
         m_template->addItem(option.toString());
@@ -69,8 +68,7 @@ NamingSettings::NamingSettings(SettingsActions &actions, RestoreConfirmer confir
         showStored();
     });
 
-    m_dateStyle = new QComboBox;
-    m_dateStyle->setAccessibleName(texts::dateFormat.toString());
+    m_dateStyle = picker(texts::dateFormat.toString());
     for (const appcore::DateStyle dateStyle : appcore::allDateStyles())
         m_dateStyle->addItem(appcore::example(dateStyle));
     first->addRow(labeledRow(texts::dateFormat.toString(), m_dateStyle));
@@ -85,8 +83,7 @@ NamingSettings::NamingSettings(SettingsActions &actions, RestoreConfirmer confir
     m_preview->setFont(design::fixedFont(design::pixelSize(design::TextStyle::callout)));
     first->addRow(labeledRow(texts::preview.toString(), m_preview));
 
-    m_maxAge = new QComboBox;
-    m_maxAge->setAccessibleName(texts::maxAge.toString());
+    m_maxAge = picker(texts::maxAge.toString());
     for (const QStringView option : {texts::minutes5, texts::minutes10, texts::minutes30})
         m_maxAge->addItem(option.toString());
     first->addRow(labeledRow(texts::maxAge.toString(), m_maxAge));

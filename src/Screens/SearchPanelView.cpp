@@ -199,6 +199,9 @@ void SearchPanelView::queryChanged()
 {
     if (m_field->text() != m_search.query())
         m_field->setText(m_search.query());
+    // The rows stay until the next search has run; their lines follow the
+    // query's first word meanwhile, and when that search finds the same list.
+    updateSubtitles();
     // Turning blank or non-blank shows or hides the section at once.
     const bool wasShown = !m_divider->isHidden();
     updateSection();
@@ -218,14 +221,15 @@ void SearchPanelView::rebuildRows()
 {
     qDeleteAll(m_rows);
     m_rows.clear();
+    m_rowTexts.clear();
     const QList<store::Screenshot> &results = m_search.results();
     const qsizetype count = std::min<qsizetype>(results.size(), maxRows);
-    // Each subtitle is one store read: done once per result list, not per paint.
+    // Each row's text is one store read: done once per result list, not per paint.
     for (qsizetype i = 0; i < count; ++i) {
         const store::Screenshot &shot = results.at(i);
+        m_rowTexts.append(m_actions.recognizedText(shot));
         auto *row = new SearchResultRow(
-            shot, resultSubtitle(m_actions.recognizedText(shot), m_search.query(), shot.originalName),
-            m_list);
+            shot, resultSubtitle(m_rowTexts.constLast(), m_search.query(), shot.originalName), m_list);
         connect(row, &SearchResultRow::activated, this, [this, i] {
             m_search.setSelectedIndex(i);
             openSelected();
@@ -234,6 +238,14 @@ void SearchPanelView::rebuildRows()
         m_rows.append(row);
     }
     selectionChanged();
+}
+
+void SearchPanelView::updateSubtitles()
+{
+    for (qsizetype i = 0; i < m_rows.size(); ++i) {
+        SearchResultRow *row = m_rows.at(i);
+        row->setSubtitle(resultSubtitle(m_rowTexts.at(i), m_search.query(), row->screenshot().originalName));
+    }
 }
 
 void SearchPanelView::selectionChanged()
@@ -283,12 +295,22 @@ void SearchPanelView::settleHeight(bool animate)
 
 void SearchPanelView::shapeHostWindow()
 {
-    // Where nothing composites translucent windows, the host panel would show
-    // an opaque block around the card: it takes the card's outline instead.
     QWidget *host = window();
-    if (host == this || host->testAttribute(Qt::WA_TranslucentBackground))
+    if (host == this)
         return;
     const QRectF card(QRectF(cardRect()).translated(mapTo(host, QPoint(0, 0))));
+    if (host->testAttribute(Qt::WA_TranslucentBackground)) {
+        // The panel is taller than the card, for the card to grow into. A click
+        // on its clear part must reach the window underneath (which then takes
+        // the focus and so closes the panel): the panel keeps only the card and
+        // its shadow.
+        constexpr int spread = shadowRadius / 2;
+        host->setMask(card.toAlignedRect().adjusted(-spread, shadowOffset - spread, spread,
+                                                    shadowOffset + spread));
+        return;
+    }
+    // Where nothing composites translucent windows, the host panel would show
+    // an opaque block around the card: it takes the card's outline instead.
     design::shapeTranslucentWindow(host, design::roundedRect(card, design::Radius::panel));
 }
 
@@ -348,6 +370,13 @@ void SearchPanelView::showEvent(QShowEvent *event)
     QWidget::showEvent(event);
     shapeHostWindow();
     m_field->setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void SearchPanelView::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    // Placed in the panel after it was shown: the panel's outline moves along.
+    shapeHostWindow();
 }
 
 void SearchPanelView::changeEvent(QEvent *event)

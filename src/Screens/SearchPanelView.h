@@ -67,6 +67,7 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -78,6 +79,7 @@ private:
     void selectionChanged();
     void updateSection();
     void rebuildRows();
+    void updateSubtitles();
     void settleHeight(bool animate);
     void openSelected();
     void revealSelected();
@@ -99,6 +101,8 @@ private:
     QWidget *m_noMatchesBox = nullptr;
     QLabel *m_noMatches = nullptr;
     QList<SearchResultRow *> m_rows;
+    // Each row's stored text, read once per result list.
+    QStringList m_rowTexts;
     QList<QLabel *> m_hintLabels;
     design::Animator *m_heightAnimation = nullptr;
     // The height of the card as drawn: the layout's, or on its way there.

@@ -83,6 +83,15 @@ QString SearchResultRow::dateText() const
     return dayMonthText(m_screenshot.createdAt);
 }
 
+void SearchResultRow::setSubtitle(const QString &subtitle)
+{
+    if (m_subtitle == subtitle)
+        return;
+    m_subtitle = subtitle;
+    updateAccessibleName();
+    update();
+}
+
 void SearchResultRow::setSelected(bool selected)
 {
     if (m_selected == selected)

@@ -26,6 +26,7 @@ public:
 
     const store::Screenshot &screenshot() const { return m_screenshot; }
     const QString &subtitle() const { return m_subtitle; }
+    void setSubtitle(const QString &subtitle);
     QString nameText() const;
     QString dateText() const;
     bool isSelected() const { return m_selected; }

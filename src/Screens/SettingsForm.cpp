@@ -4,13 +4,34 @@
 #include "Screens/SettingsSection.h"
 #include "Screens/SwitchButton.h"
 
+#include <QComboBox>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
+#include <QWheelEvent>
 
 namespace screens {
 
 namespace style = searchsettings::style;
+
+namespace {
+
+class WheelPassingComboBox : public QComboBox {
+public:
+    using QComboBox::QComboBox;
+
+protected:
+    void wheelEvent(QWheelEvent *event) override { event->ignore(); }
+};
+
+} // namespace
+
+QComboBox *SettingsForm::picker(const QString &accessibleName, QWidget *parent)
+{
+    auto *combo = new WheelPassingComboBox(parent);
+    combo->setAccessibleName(accessibleName);
+    return combo;
+}
 
 SettingsForm::SettingsForm(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(this))
 {

@@ -3,6 +3,7 @@
 #include <QWidget>
 
 class QCheckBox;
+class QComboBox;
 class QLabel;
 class QVBoxLayout;
 
@@ -27,6 +28,9 @@ public:
     static QWidget *labeledRow(const QString &title, QWidget *control, QWidget *parent = nullptr);
     // A row with `title` and a switch; the switch is returned through `toggle`.
     static QWidget *toggleRow(const QString &title, SwitchButton **toggle, QWidget *parent = nullptr);
+    // A pop-up picker that changes only when an option is chosen: the wheel
+    // over it scrolls the page instead of changing the setting under it.
+    static QComboBox *picker(const QString &accessibleName, QWidget *parent = nullptr);
     // A wrapped line of plain text in the caption size and the secondary colour.
     static QLabel *captionText(const QString &text, QWidget *parent = nullptr);
 

@@ -12,6 +12,7 @@
 #include <QHBoxLayout>
 #include <QPainter>
 #include <QScrollArea>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace screens {
@@ -97,6 +98,13 @@ void SettingsView::showSelectedPage()
     centre->addStretch(1);
     centre->addWidget(form, 1000);
     centre->addStretch(1);
+    // The focus would leave with the old page for the next widget of the
+    // window, outside the settings (the library's sidebar, which then chooses
+    // a section of its own): the picker keeps it.
+    if (QWidget *shown = m_scroll->widget(); shown && shown->isAncestorOf(window()->focusWidget())) {
+        if (QToolButton *segment = m_picker->segment(m_picker->currentIndex()))
+            segment->setFocus(Qt::OtherFocusReason);
+    }
     QWidget *old = m_scroll->takeWidget();
     m_scroll->setWidget(holder);
     // The scroll area fills its widget's background by default; the backdrop must show.

@@ -15,6 +15,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +206,73 @@ TEST_F(SearchPanelTest, resultsShowNameMatchingLineAndHintsAndReadTextOncePerLis
     // A new list arrives: the card moves to its new height.
     type(u" 2"_s);
     EXPECT_LT(view->rows().size(), 6);
+}
+
+// The rows stay until the next search has run, and a search that finds the
+// same list leaves them: their lines must still follow the query's first word.
+TEST_F(SearchPanelTest, rowLinesFollowTheFirstWordOfTheQueryAsTyped)
+{
+    type(u"receipt thank"_s);
+    ASSERT_EQ(view->rows().size(), 6);
+    const QList<store::Screenshot> found = search->results();
+    ASSERT_EQ(view->rows().constFirst()->subtitle(), u"Receipt number 7"_s);
+
+    view->queryField()->selectAll();
+    type(u"thank receipt"_s);
+    ASSERT_EQ(search->results(), found) << "both words match the same screenshots";
+    for (const screens::SearchResultRow *row : view->rows())
+        EXPECT_EQ(row->subtitle(), u"thank you"_s);
+    EXPECT_TRUE(view->rows().constFirst()->accessibleName().contains(u"thank you"_s));
+    EXPECT_EQ(actions.textReads, 6) << "a new line is found without reading the store again";
+}
+
+// Composited, the panel is a clear window taller than the card, for the card
+// to grow into. A click on its clear part must reach the window underneath.
+TEST_F(SearchPanelTest, aClearHostTakesClicksOnlyOnTheCardAndItsShadow)
+{
+    QWidget host;
+    host.setAttribute(Qt::WA_TranslucentBackground);
+    host.setFixedSize(680, 600);
+    auto *layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setAlignment(Qt::AlignTop);
+    auto panelView = std::make_unique<SearchPanelView>(
+        actions, *search, [] {}, utc(2026, 12, 1), &host);
+    layout->addWidget(panelView.get());
+    host.show();
+    QApplication::processEvents();
+
+    const auto cardInHost = [&] { return panelView->cardRect().translated(panelView->mapTo(&host, QPoint())); };
+    const auto expectShape = [&](const char *when) {
+        SCOPED_TRACE(when);
+        const QRect card = cardInHost();
+        const QRegion shape = host.mask();
+        ASSERT_FALSE(shape.isEmpty());
+        EXPECT_TRUE(shape.contains(card)) << "the card takes its clicks";
+        // The shadow hangs 12 below the card and spreads 16 around it.
+        EXPECT_TRUE(shape.contains(card.bottomLeft() + QPoint(-10, 20)));
+        EXPECT_FALSE(shape.contains(card.bottomLeft() + QPoint(0, 40))) << "under the shadow is clear";
+        EXPECT_FALSE(shape.contains(QPoint(card.left() - 19, card.center().y())));
+    };
+    expectShape("the bar alone");
+    EXPECT_LT(host.mask().boundingRect().bottom(), 120);
+    // Laid out anew in the panel after it was shown.
+    layout->setContentsMargins(0, 40, 0, 0);
+    layout->activate();
+    ASSERT_EQ(panelView->y(), 40);
+    expectShape("moved down");
+
+    QTest::keyClicks(panelView->queryField(), u"receipt"_s);
+    search->flushPendingSearch();
+    EVENTUALLY_TRUE(!panelView->isAnimating());
+    expectShape("six results");
+    EXPECT_GT(host.mask().boundingRect().bottom(), 300);
+
+    panelView->queryField()->clear();
+    search->setQuery(QString());
+    QApplication::processEvents();
+    expectShape("cleared again");
+    panelView.reset();
 }
 
 TEST(SearchPanelSubtitle, firstLineHoldingTheFirstWordElseFirstLineElseOriginalName)

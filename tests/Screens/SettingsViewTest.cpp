@@ -19,11 +19,14 @@
 #include <QComboBox>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QHBoxLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
 #include <QToolButton>
+#include <QWheelEvent>
 
 #include <gtest/gtest.h>
 
@@ -203,6 +206,42 @@ TEST_F(SettingsViewTest, generalControlsStoreTheirKeysAndTheShortcutSaysWhenItIs
     EXPECT_FALSE(page.hotkeyProblemLabel()->isHidden());
     actions.setHotkeyRegistered(true);
     EXPECT_TRUE(page.hotkeyProblemLabel()->isHidden());
+}
+
+// Scrolling a page with the wheel must not change the setting of a picker
+// that happens to pass under the pointer: the picker leaves the wheel to the
+// page, which Qt then hands it to.
+TEST_F(SettingsViewTest, theWheelOverAPickerIsLeftToThePageAndChangesNoSetting)
+{
+    SettingsView view(actions);
+    view.resize(700, 260);
+    view.show();
+    QApplication::processEvents();
+
+    const auto wheelDown = [](QComboBox *picker) {
+        SCOPED_TRACE(picker->accessibleName().toStdString());
+        const QPointF at = QPointF(picker->rect().center());
+        QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(picker, &wheel);
+        EXPECT_FALSE(wheel.isAccepted()) << "left for the page to scroll";
+        EXPECT_EQ(picker->currentIndex(), picker->accessibleName() == u"Rename automatically if newer than"_s ? 1 : 0);
+    };
+    auto *general = pageOf<screens::GeneralSettings>(view);
+    ASSERT_NE(general, nullptr);
+    wheelDown(general->hotkeyPicker());
+    EXPECT_EQ(temp.settings->hotkey(), appcore::HotkeyPreset::optionShiftSpace);
+
+    actions.setSettingsPage(u"naming"_s);
+    QApplication::processEvents();
+    auto *naming = pageOf<screens::NamingSettings>(view);
+    ASSERT_NE(naming, nullptr);
+    for (QComboBox *picker : {naming->templatePicker(), naming->dateStylePicker(), naming->maxAgePicker()})
+        wheelDown(picker);
+    EXPECT_EQ(temp.settings->nameTemplate(), namer::NameTemplate::name);
+    EXPECT_EQ(temp.settings->dateStyle(), appcore::DateStyle::iso);
+    EXPECT_EQ(temp.settings->maxAgeMinutes(), 10);
+    EXPECT_TRUE(storedKeys(temp.settingsFile()).isEmpty()) << "nothing was written";
 }
 
 // On the page's white card, white glass and a white pill showed neither the
@@ -426,6 +465,71 @@ TEST_F(SettingsViewTest, folderRowsShowAvailableUnavailableAndFilingFolders)
     Q_EMIT actions.foldersChanged();
     ASSERT_NE(page.emptyLabel(), nullptr);
     EXPECT_EQ(page.emptyLabel()->text(), u"No folders yet."_s);
+}
+
+// Qt hands the keyboard focus of a widget that goes away to the next widget of
+// the window. In the library window that is the sidebar, whose list then makes
+// its first row current and so leaves the settings for All Screenshots. A page
+// switch and a reload of the folder rows keep the focus on the settings.
+TEST_F(SettingsViewTest, theFocusStaysOnTheSettingsWhenThePageOrTheFolderRowsAreReplaced)
+{
+    actions.folderList = {folderRecord(1, u"/srv/One"_s), folderRecord(2, u"/srv/Two"_s),
+                          folderRecord(3, u"/srv/Three"_s)};
+    QWidget window;
+    auto *layout = new QHBoxLayout(&window);
+    auto *view = new SettingsView(actions);
+    layout->addWidget(view, 1);
+    auto *sidebar = new QListWidget;
+    sidebar->addItems({u"All Screenshots"_s, u"Today"_s});
+    layout->addWidget(sidebar);
+    window.resize(1100, 800);
+    window.show();
+    window.activateWindow();
+    EVENTUALLY_TRUE(window.isActiveWindow());
+    const auto focusOnSettings = [&] { return view->isAncestorOf(QApplication::focusWidget()); };
+
+    auto *general = pageOf<screens::GeneralSettings>(*view);
+    ASSERT_NE(general, nullptr);
+    click(general->toastToggle());
+    ASSERT_EQ(QApplication::focusWidget(), general->toastToggle());
+    click(view->picker()->segment(2));
+    ASSERT_EQ(view->selectedPage(), SettingsPage::folders);
+    EXPECT_TRUE(focusOnSettings()) << "the page switch";
+    EXPECT_EQ(sidebar->currentItem(), nullptr);
+
+    auto *folders = pageOf<screens::FolderSettings>(*view);
+    ASSERT_NE(folders, nullptr);
+    ASSERT_EQ(folders->rows().size(), 3);
+    click(folders->rows().at(1)->allImagesToggle());
+    ASSERT_EQ(QApplication::focusWidget(), folders->rows().at(1)->allImagesToggle());
+    // The reload that the action brings.
+    Q_EMIT actions.foldersChanged();
+    QApplication::processEvents();
+    EXPECT_EQ(QApplication::focusWidget(), folders->rows().at(1)->allImagesToggle())
+        << "the same switch of the reloaded row";
+
+    // A reload while another window is active: coming back finds the same switch.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    EVENTUALLY_TRUE(other.isActiveWindow());
+    Q_EMIT actions.foldersChanged();
+    // Coming back, Qt gives the focus to the window's last focused widget only
+    // when that is visible, else to the first one of the window: the sidebar.
+    ASSERT_EQ(window.focusWidget(), folders->rows().at(1)->allImagesToggle());
+    EXPECT_TRUE(window.focusWidget()->isVisible());
+    window.activateWindow();
+    EVENTUALLY_TRUE(window.isActiveWindow());
+    EXPECT_EQ(QApplication::focusWidget(), folders->rows().at(1)->allImagesToggle()) << "back from another window";
+    EXPECT_EQ(sidebar->currentItem(), nullptr);
+
+    click(folders->rows().at(1)->removeButton());
+    actions.folderList.removeAt(1);
+    Q_EMIT actions.foldersChanged();
+    QApplication::processEvents();
+    ASSERT_EQ(folders->rows().size(), 2);
+    EXPECT_TRUE(focusOnSettings()) << "the row went";
+    EXPECT_EQ(sidebar->currentItem(), nullptr);
 }
 
 TEST(SettingsFolderRow, pathsAbbreviateOnlyAWholeHomeFolder)
