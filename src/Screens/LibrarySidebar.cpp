@@ -139,8 +139,11 @@ LibrarySidebar::LibrarySidebar(LibraryActions *actions, QWidget *parent)
         if (row.section)
             choose(*row.section);
     });
+    // Only a row the user selects chooses a section: a list taking the focus
+    // makes its first row current without selecting it, and tabbing through
+    // the window must not leave Settings or the section shown.
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (m_syncing || !item)
+        if (m_syncing || !item || !item->isSelected())
             return;
         const auto &row = m_rows.at(item->data(RowIndexRole).toInt());
         if (row.section && row.section != m_actions->library()->section())

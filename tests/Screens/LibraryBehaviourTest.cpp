@@ -99,6 +99,32 @@ TEST_F(LibraryBehaviour, SidebarRowsReadTheirBadgeAfterTheTitle)
     EXPECT_EQ(list->item(6)->data(Qt::AccessibleTextRole).toString(), u"Batch Rename"_qs);
 }
 
+// Tabbing into the sidebar gives it the keys without choosing a row; an arrow
+// key then chooses as a click does.
+TEST_F(LibraryBehaviour, TheSidebarTakingTheFocusKeepsTheSection)
+{
+    addWeek();
+    screens::LibraryView &v = makeView();
+    auto *library = actions.library();
+    QListWidget *list = v.sidebar()->list();
+    for (const LibrarySection &section : {LibrarySection::settings(), LibrarySection::flagged()}) {
+        SCOPED_TRACE(section.kind() == LibrarySection::Kind::settings ? "settings" : "flagged");
+        library->setSection(section);
+        v.grid()->gridView()->setFocus(Qt::OtherFocusReason);
+        list->setFocus(Qt::TabFocusReason);
+        QApplication::processEvents();
+        EXPECT_TRUE(list->hasFocus());
+        EXPECT_EQ(library->section(), section);
+    }
+    library->setSection(LibrarySection::settings());
+    list->clearFocus();
+    list->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(list, Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_NE(library->section(), LibrarySection::settings());
+    EXPECT_EQ(v.sidebar()->highlighted(), library->section());
+}
+
 // A screen reader meets the grid as a list: each day header a heading that
 // reads its title, the date for Today and Yesterday and its count, each card a
 // button with the screenshot's spoken description, selected with the model.
