@@ -65,15 +65,18 @@ MainWindowController::MainWindowController(appcore::AppState &state, ShellViews:
 
 MainWindowController::~MainWindowController() = default;
 
-QRect MainWindowController::restoredFrame(const std::optional<QRect> &saved, const QList<ScreenArea> &screens)
+QRect MainWindowController::restoredFrame(const std::optional<QRect> &saved, const QList<ScreenArea> &screens,
+                                          int barHeight)
 {
-    QSize size = saved ? saved->size().expandedTo(minimumSize) : contentSize;
+    const QSize bar(0, barHeight);
+    const QSize minimum = minimumSize + bar;
+    QSize size = saved ? saved->size().expandedTo(minimum) : contentSize + bar;
     const std::optional<ScreenArea> screen =
         placement::screenFor(screens, saved, saved ? saved->center() : QPoint());
     if (!screen)
         return QRect(saved ? saved->topLeft() : QPoint(), size);
     const QRect area = screen->available;
-    size = size.boundedTo(area.size()).expandedTo(minimumSize);
+    size = size.boundedTo(area.size()).expandedTo(minimum);
     if (!saved)
         return QRect(QPoint(area.x() + (area.width() - size.width()) / 2,
                             area.y() + (area.height() - size.height()) / 2),
@@ -87,7 +90,6 @@ void MainWindowController::create()
     window->setObjectName(frameName);
     window->setWindowTitle(QStringLiteral("Plimvale"));
     window->setAttribute(Qt::WA_DeleteOnClose, false);
-    window->setMinimumSize(minimumSize);
     window->onClose = [this] {
         saveFrame();
         if (m_onClose)
@@ -96,7 +98,11 @@ void MainWindowController::create()
     window->setCentralWidget(m_view(m_state, window.get()));
     if (m_env.installMenus)
         m_env.installMenus(*window);
-    window->setGeometry(restoredFrame(readFrame(m_env.framesFile), m_env.screens()));
+    // The menu bar sits inside the window here, above the content: the sizes
+    // are the content's, so the window is taller by the bar.
+    const int barHeight = window->menuWidget() ? window->menuWidget()->sizeHint().height() : 0;
+    window->setMinimumSize(minimumSize + QSize(0, barHeight));
+    window->setGeometry(restoredFrame(readFrame(m_env.framesFile), m_env.screens(), barHeight));
     m_window = std::move(window);
 }
 
@@ -118,6 +124,9 @@ void MainWindowController::show()
         create();
     m_state.refreshRecent();
     qCInfo(platform::log::ui(), "library window shown");
+    // Shown from the menus or the tray, a minimised window comes back up.
+    if (m_window->isMinimized())
+        m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

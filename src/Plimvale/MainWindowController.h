@@ -45,7 +45,9 @@ public:
     // A saved frame placed back on the screens there are: on the screen that
     // holds most of it (else the first), no smaller than the minimum, inside
     // the available area. Without a saved frame, the default size centred.
-    static QRect restoredFrame(const std::optional<QRect> &saved, const QList<ScreenArea> &screens);
+    // `barHeight` is what the window's menu bar takes above its content.
+    static QRect restoredFrame(const std::optional<QRect> &saved, const QList<ScreenArea> &screens,
+                               int barHeight = 0);
 
 private:
     void create();

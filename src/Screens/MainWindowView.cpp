@@ -65,10 +65,29 @@ MainWindowView::MainWindowView(OnboardingBackend &backend, ViewFactory makeLibra
     connect(&m_swap, &design::Animator::finished, this, [this] {
         m_outgoing = {};
         m_incoming = {};
-        if (m_content)
+        if (m_content) {
             m_content->show();
+            focusContent();
+        }
         update();
     });
+}
+
+void MainWindowView::focusContent()
+{
+    // As when the window opens: keyboard focus goes to the first widget that
+    // takes it by Tab, unless the incoming view already placed it.
+    const QWidget *focus = window()->focusWidget();
+    if (focus && (!isAncestorOf(focus) || m_content->isAncestorOf(focus)))
+        return;
+    for (QWidget *next = m_content->nextInFocusChain(); next != m_content; next = next->nextInFocusChain()) {
+        if (m_content->isAncestorOf(next) && (next->focusPolicy() & Qt::TabFocus) && next->isVisible() &&
+            next->isEnabled()) {
+            next->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    m_content->setFocus(Qt::OtherFocusReason);
 }
 
 OnboardingStage *MainWindowView::stage() const

@@ -43,6 +43,7 @@ protected:
 private:
     QWidget *makeContent(bool library);
     void follow();
+    void focusContent();
 
     OnboardingBackend &m_backend;
     ViewFactory m_makeLibrary;

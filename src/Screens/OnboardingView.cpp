@@ -139,6 +139,11 @@ void OnboardingView::pressDefault()
 
 void OnboardingView::showStep()
 {
+    // Keyboard focus in a page that goes away would leave the card without
+    // it, and Return with nothing to press: the card takes it over.
+    const QWidget *focus = QApplication::focusWidget();
+    if ((m_page && m_page->isAncestorOf(focus)) || (m_leaving && m_leaving->isAncestorOf(focus)))
+        setFocus(Qt::OtherFocusReason);
     delete m_leaving;
     m_leaving = m_page;
     m_page = makeOnboardingPage(m_state->step(), *m_state, m_pageArea);

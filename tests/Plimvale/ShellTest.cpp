@@ -47,7 +47,8 @@ TEST_F(ShellTest, theLibraryWindowOpensOnTheFirstRunOrWithoutATray)
             QMainWindow *window = delegate->mainWindow()->window();
             EXPECT_EQ(window->windowTitle(), QStringLiteral("Plimvale"));
             EXPECT_EQ(window->objectName(), QStringLiteral("PlimrookLibrary"));
-            EXPECT_EQ(window->minimumSize(), QSize(720, 480));
+            // At least 720 x 480 of content, below the window's menu bar.
+            EXPECT_EQ(window->minimumSize(), QSize(720, 480 + window->menuWidget()->sizeHint().height()));
             // Closing it keeps the application and takes the regular policy back.
             window->close();
             EXPECT_EQ(delegate->activationPolicy(), shell::ActivationPolicy::accessory);

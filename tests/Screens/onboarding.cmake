@@ -7,6 +7,7 @@ list(APPEND SCREENS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/../Namer/RenderedScreenshot.cpp
   # Real key presses on an X server, against the helper below.
   ${CMAKE_CURRENT_LIST_DIR}/OnboardingKeysTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OnboardingFocusTest.cpp
 )
 
 # The guide in a window of its own, driven by OnboardingKeysTest; built next
