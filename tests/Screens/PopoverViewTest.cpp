@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -223,6 +224,29 @@ TEST_F(PopoverViewTest, ALateLeaveOfThePreviousRowKeepsTheNewerRowHovered)
     leave(b);
     EXPECT_EQ(view->hovered(), std::nullopt);
     EXPECT_FALSE(b->screenshotRow()->isHighlighted());
+}
+
+TEST_F(PopoverViewTest, ThePointerLeavingThroughAnActionButtonFindsItStillThere)
+{
+    auto view = makeView({}, first.id);
+    screens::PopoverRow *row = view->recentRows()[0];
+    const QList<screens::IconButton *> actions = row->screenshotRow()->actionButtons();
+    ASSERT_EQ(actions.size(), 3);
+    QList<QPointer<screens::IconButton>> buttons(actions.begin(), actions.end());
+    // Qt tells every widget the pointer left, from the button out to the row,
+    // then walks that same list again: the row's leave must not free them.
+    for (QWidget *left : {static_cast<QWidget *>(actions[1]), actions[1]->parentWidget(),
+                          static_cast<QWidget *>(row->screenshotRow()), static_cast<QWidget *>(row)})
+        leave(left);
+    EXPECT_EQ(view->hovered(), std::nullopt);
+    EXPECT_EQ(row->screenshotRow()->trailingText(), QStringLiteral("4 min"));
+    for (const QPointer<screens::IconButton> &button : buttons) {
+        ASSERT_FALSE(button.isNull());
+        EXPECT_FALSE(button->isVisibleTo(row));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<screens::IconButton> &button : buttons)
+        EXPECT_TRUE(button.isNull());
 }
 
 TEST_F(PopoverViewTest, RowActionsAndDoubleClickReachTheirOperations)
