@@ -314,6 +314,36 @@ TEST_F(PopoverViewTest, InlineRenameSubmitsWithReturnAndCancelsWithEscape)
     EXPECT_TRUE(state.calls.isEmpty());
 }
 
+TEST_F(PopoverViewTest, TheEditedRowTakesBackTheKeyboardOnlyWhenItHadIt)
+{
+    auto view = makeView({}, first.id);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), 10000));
+    QTest::mouseClick(view->recentRows()[0]->screenshotRow()->actionButtons()[1], Qt::LeftButton);
+    ASSERT_NE(view->recentRows()[0]->renameField(), nullptr);
+    EXPECT_TRUE(view->recentRows()[0]->renameField()->hasFocus());
+
+    // A rename arriving while the field is typed in keeps the typing there.
+    state.setRecent({first, second});
+    ASSERT_NE(view->recentRows()[0]->renameField(), nullptr);
+    EXPECT_TRUE(view->recentRows()[0]->renameField()->hasFocus());
+
+    // Searching and clearing the search leaves the keyboard in the search field,
+    // with the row still open for its rename.
+    QLineEdit *search = view->searchField()->lineEdit();
+    QTest::mouseClick(search, Qt::LeftButton);
+    ASSERT_TRUE(search->hasFocus());
+    QTest::keyClicks(search, QStringLiteral("x"));
+    EXPECT_EQ(view->content(), Content::noResults);
+    QTest::keyClick(search, Qt::Key_Backspace);
+    EXPECT_EQ(view->content(), Content::recent);
+    ASSERT_NE(view->recentRows()[0]->renameField(), nullptr);
+    EXPECT_TRUE(search->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y"));
+    EXPECT_EQ(search->text(), QStringLiteral("y"));
+    EXPECT_EQ(view->draft(), QStringLiteral("Stripe invoice March"));
+}
+
 TEST_F(PopoverViewTest, FooterSwitchPausesAndTheButtonsRunTheShellsClosures)
 {
     auto view = makeView();
