@@ -305,6 +305,13 @@ TEST_F(PopoverViewTest, InlineRenameSubmitsWithReturnAndCancelsWithEscape)
     // The field starts with its stem selected, so typing replaced it.
     EXPECT_EQ(view->draft(), QStringLiteral("abandoned"));
 
+    // The row being renamed opens nothing on a double click, not even on its picture.
+    field = edit(0);
+    QTest::mouseDClick(field->parentWidget()->findChild<design::ThumbnailView *>(), Qt::LeftButton);
+    QTest::mouseDClick(field->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(state.calls.isEmpty());
+    QTest::keyClick(view->recentRows()[0]->renameField(), Qt::Key_Escape);
+
     // Editing another row moves the one edited row and takes that row's stem.
     edit(0);
     field = edit(1);
