@@ -135,6 +135,21 @@ TEST_F(CapsuleTest, aRealRenameStaysOnShowAfterTheWatcherReportsTheRenamedFile)
     EXPECT_EQ(timer->pending, 4000ms);
 }
 
+TEST_F(CapsuleTest, namingPulsesTheTrayIconOnceUnlessMotionIsReduced)
+{
+    const auto icon = [&] { return delegate->statusItem()->trayIcon().icon().pixmap(22).toImage(); };
+    const QImage resting = icon();
+    state->onNamingChanged(true);
+    EXPECT_EQ(icon(), resting) << "reduced motion: no pulse";
+    state->onNamingChanged(false);
+
+    reduceMotion = false;
+    state->onNamingChanged(true);
+    EXPECT_NE(icon(), resting) << "dimmed while naming starts";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return icon() == resting; }, 3000));
+    EXPECT_EQ(kind(), CapsulePhase::Kind::naming) << "the pulse does not depend on the capsule";
+}
+
 TEST_F(CapsuleTest, undoGoesThroughTheStateAndHides)
 {
     state->onAutoRename(shot);
