@@ -118,11 +118,6 @@ void CapsuleController::showRenamed(const store::Screenshot &screenshot)
 
 void CapsuleController::showNaming()
 {
-    // The watcher also reports the file a rename has just produced, which the
-    // pipeline then skips as known: a rename on show keeps its face, its Undo
-    // and its hold, and the next rename replaces it.
-    if (m_phase.kind() == CapsulePhase::Kind::renamed)
-        return;
     m_env.timer->cancel();
     show();
     m_phase.setNaming();

@@ -47,8 +47,7 @@ public:
 
     // An automatic rename: shows the new name, held 4 s.
     void showRenamed(const store::Screenshot &screenshot);
-    // Naming started: shows the naming phase until naming ends, unless a
-    // rename is on show.
+    // Naming started: shows the naming phase until naming ends.
     void showNaming();
     // Naming ended: a capsule still in the naming phase hides 0.7 s later.
     void namingEnded();

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "Support/LogCapture.h"
 
 using namespace std::chrono_literals;
 using shell::CapsulePhase;
@@ -86,41 +87,9 @@ TEST_F(CapsuleTest, namingHidesSevenTenthsAfterItEndsAndIsNeverExtended)
     EXPECT_EQ(capsule().phase().screenshot(), shot);
 }
 
-TEST_F(CapsuleTest, aRenameOnShowKeepsItsFaceAndHoldWhenNamingStartsAgain)
-{
-    state->onNamingChanged(true);
-    state->onNamingChanged(false);
-    state->onAutoRename(shot);
-    ASSERT_EQ(timer->pending, 4000ms);
-    const int holds = timer->starts;
-
-    // The renamed file itself comes back from the watcher and is skipped.
-    state->onNamingChanged(true);
-    EXPECT_EQ(kind(), CapsulePhase::Kind::renamed);
-    EXPECT_EQ(capsule().phase().screenshot(), shot);
-    state->onNamingChanged(false);
-    EXPECT_EQ(kind(), CapsulePhase::Kind::renamed);
-    EXPECT_EQ(timer->pending, 4000ms);
-    EXPECT_EQ(timer->starts, holds) << "the hold runs on from the rename";
-
-    // A new file renamed meanwhile takes the capsule with a hold of its own.
-    store::Screenshot next = shot;
-    next.id = 8;
-    next.currentName = QStringLiteral("Ferry Timetable.png");
-    state->onNamingChanged(true);
-    state->onNamingChanged(false);
-    state->onAutoRename(next);
-    EXPECT_EQ(capsule().phase().screenshot(), next);
-    EXPECT_EQ(timer->starts, holds + 1);
-    fire();
-    EXPECT_EQ(kind(), CapsulePhase::Kind::hidden);
-    // Hidden, naming shows again.
-    state->onNamingChanged(true);
-    EXPECT_EQ(kind(), CapsulePhase::Kind::naming);
-}
-
 TEST_F(CapsuleTest, aRealRenameStaysOnShowAfterTheWatcherReportsTheRenamedFile)
 {
+    testsupport::LogCapture log;
     int namingChanges = 0;
     QObject::connect(state.get(), &appcore::AppState::isNamingChanged, [&] { ++namingChanges; });
     state->addFolderAt(QUrl::fromLocalFile(watched()));
@@ -128,8 +97,13 @@ TEST_F(CapsuleTest, aRealRenameStaysOnShowAfterTheWatcherReportsTheRenamedFile)
     ASSERT_FALSE(dropScreenshot(watched(), 1).isEmpty());
     ASSERT_TRUE(QTest::qWaitFor([&] { return kind() == CapsulePhase::Kind::renamed; }, 30000));
     const std::optional<store::Screenshot> renamed = capsule().phase().screenshot();
-    // The file under its new name is delivered, and skipped, after the rename.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return namingChanges >= 4 && !state->isNaming(); }, 10000));
+    // The file under its new name is delivered, and skipped as known, after
+    // the rename; that is no new naming.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.count(QStringLiteral("skipped:alreadyKnown")) >= 1; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(namingChanges, 2);
+    EXPECT_FALSE(state->isNaming());
     EXPECT_EQ(kind(), CapsulePhase::Kind::renamed);
     EXPECT_EQ(capsule().phase().screenshot(), renamed);
     EXPECT_EQ(timer->pending, 4000ms);
