@@ -266,6 +266,8 @@ private:
     void stopWatching(qint64 id);
     std::optional<QUrl> destinationURL(const std::optional<store::WatchedFolder> &folder);
     void takeNextFile(qint64 id);
+    // Whether the library holds a screenshot at this path.
+    bool isKnownPath(const QString &path) const;
     std::optional<store::WatchedFolder> folderContaining(const QUrl &file) const;
     void reloadFolders();
     void trashNextCandidate(const QList<qint64> &ids, qsizetype index);

@@ -128,13 +128,31 @@ void AppState::takeNextFile(qint64 id)
         for (const store::WatchedFolder &listed : std::as_const(m_folders))
             if (listed.id == id)
                 record = listed;
-        ++m_filesInFlight;
-        setIsNaming(true);
+        // The watcher also reports the files our own renames and undos leave
+        // behind; the pipeline skips them as known, and they are no naming:
+        // flagging them would turn the renamed capsule, and its Undo, back
+        // into the naming wave and pulse the tray icon a second time.
+        const bool known = isKnownPath(url->toLocalFile());
+        if (!known) {
+            ++m_filesInFlight;
+            setIsNaming(true);
+        }
         m_pipeline->handle(*url, record, destinationURL(record))
-            .then(this, [this](const pipeline::PipelineEvent &) {
-                if (--m_filesInFlight == 0)
+            .then(this, [this, known](const pipeline::PipelineEvent &) {
+                if (!known && --m_filesInFlight == 0)
                     setIsNaming(false);
             });
+    }
+}
+
+bool AppState::isKnownPath(const QString &path) const
+{
+    try {
+        return m_store && m_store->screenshotAtPath(path).has_value();
+    } catch (const std::exception &) {
+        // The pipeline meets the same error and reports it; until then the
+        // file counts as new.
+        return false;
     }
 }
 

@@ -26,9 +26,9 @@ PopoverRow::PopoverRow(const store::Screenshot &shot, const QDateTime &now, Popo
     RowGestures::attach(this, {.entered = [this, id] { m_view->rowEntered(id); },
                                .left = [this, id] { m_view->rowLeft(id); },
                                .clicked = {},
-                               .doubleClicked = [this] { m_view->openRow(m_shot); },
-                               .dragPath = shot.path,
-                               .draggable = true});
+                               .doubleClicked = {},
+                               .dragPath = {},
+                               .draggable = false});
     refresh();
 }
 
@@ -74,6 +74,13 @@ void PopoverRow::showRow(bool hovered)
     clear();
     m_mode = Mode::resting;
     m_row = new ScreenshotRow(m_shot, thumbnailSize, false, ScreenshotRow::Trailing::age(), m_now, this);
+    // Only the screenshot row opens and drags: the rename field's row does neither.
+    RowGestures::attach(m_row, {.entered = {},
+                                .left = {},
+                                .clicked = {},
+                                .doubleClicked = [this] { m_view->openRow(m_shot); },
+                                .dragPath = m_shot.path,
+                                .draggable = true});
     m_layout->addWidget(m_row);
     if (hovered) {
         m_mode = Mode::resting;

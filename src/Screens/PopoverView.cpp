@@ -118,6 +118,9 @@ void PopoverView::clearContent()
 
 void PopoverView::rebuildContent()
 {
+    // The edited row's new field takes the keyboard back only from its old one.
+    const QWidget *focus = window()->focusWidget();
+    const bool editFocused = qobject_cast<const InlineRenameField *>(focus) && m_content->isAncestorOf(focus);
     clearContent();
     m_shown = wantedContent();
     switch (m_shown) {
@@ -132,7 +135,7 @@ void PopoverView::rebuildContent()
         break;
     case Content::recent:
     case Content::recentEmpty:
-        addRecent();
+        addRecent(editFocused);
         break;
     case Content::invitation:
         addInvitation();
@@ -179,7 +182,7 @@ void PopoverView::addResults()
     rows->addStretch(1);
 }
 
-void PopoverView::addRecent()
+void PopoverView::addRecent(bool editFocused)
 {
     auto *header = new ElidedLabel(texts::justRenamed.toString(), Qt::ElideRight, m_content);
     header->setFont(design::font(design::TextStyle::caption, QFont::DemiBold));
@@ -205,8 +208,7 @@ void PopoverView::addRecent()
         auto *row = new PopoverRow(shot, m_now, this);
         rows->addWidget(row);
         m_recentRows.append(row);
-        // A rebuild while a row is edited keeps typing in its field.
-        if (row->renameField())
+        if (row->renameField() && editFocused)
             row->renameField()->setFocus();
     }
     rows->addStretch(1);

@@ -88,7 +88,8 @@ private:
     // A scrolling column for rows, taking the content's free height.
     QVBoxLayout *addRowList();
     void addResults();
-    void addRecent();
+    // `editFocused`: the edited row's field had the keyboard before the rebuild.
+    void addRecent(bool editFocused);
     void addInvitation();
     void submitSearch();
     void refreshSwitch();

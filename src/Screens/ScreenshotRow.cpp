@@ -112,7 +112,10 @@ void ScreenshotRow::buildTrailing()
 {
     if (m_trailingWidget) {
         m_layout->removeWidget(m_trailingWidget);
-        delete m_trailingWidget;
+        // Deferred: the pointer may leave the row through one of these
+        // buttons, and Qt still walks the widgets it left after the row hears.
+        m_trailingWidget->hide();
+        m_trailingWidget->deleteLater();
         m_trailingWidget = nullptr;
         m_trailingLabel = nullptr;
     }

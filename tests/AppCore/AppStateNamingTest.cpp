@@ -209,6 +209,38 @@ TEST_P(AutoRenameTest, aScreenshotInAnAddedFolderIsRenamedAndShownOnce)
 
 INSTANTIATE_TEST_SUITE_P(ShowToast, AutoRenameTest, ::testing::Bool());
 
+// The watcher reports the file a rename leaves behind, and the one an undo
+// restores; the pipeline skips both as known, and neither is a new naming.
+TEST_F(AppStateNamingTest, theFilesOurRenamesAndUndosLeaveBehindAreNoNaming)
+{
+    LogCapture log;
+    auto state = makeState();
+    state->setFolderChooser([this](const appcore::FolderRequest &) -> std::optional<QUrl> {
+        return QUrl::fromLocalFile(watched());
+    });
+    QList<bool> naming;
+    state->onNamingChanged = [&](bool value) { naming.append(value); };
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolder();
+    ASSERT_FALSE(dropScreenshot(watched(), 1).isEmpty());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, kNamingTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("skipped:alreadyKnown")) == 1; },
+                                kNamingTimeoutMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(naming, (QList<bool>{true, false}));
+
+    const store::Screenshot renamed = state->recent().constFirst();
+    state->undoScreenshot(renamed);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(watched() + u'/' + renamed.originalName); },
+                                kNamingTimeoutMs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("skipped:alreadyKnown")) == 2; },
+                                kNamingTimeoutMs));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(naming, (QList<bool>{true, false}));
+    EXPECT_FALSE(state->isNaming());
+}
+
 TEST_F(AppStateNamingTest, aFileArrivingWhilePausedIsLeftAlone)
 {
     QList<QUrl> droppedWhilePaused;

@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "Support/LogCapture.h"
 
 using namespace std::chrono_literals;
 using shell::CapsulePhase;
@@ -84,6 +85,43 @@ TEST_F(CapsuleTest, namingHidesSevenTenthsAfterItEndsAndIsNeverExtended)
     state->onAutoRename(shot);
     EXPECT_EQ(timer->pending, 4000ms);
     EXPECT_EQ(capsule().phase().screenshot(), shot);
+}
+
+TEST_F(CapsuleTest, aRealRenameStaysOnShowAfterTheWatcherReportsTheRenamedFile)
+{
+    testsupport::LogCapture log;
+    int namingChanges = 0;
+    QObject::connect(state.get(), &appcore::AppState::isNamingChanged, [&] { ++namingChanges; });
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    ASSERT_EQ(state->folders().size(), 1);
+    ASSERT_FALSE(dropScreenshot(watched(), 1).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kind() == CapsulePhase::Kind::renamed; }, 30000));
+    const std::optional<store::Screenshot> renamed = capsule().phase().screenshot();
+    // The file under its new name is delivered, and skipped as known, after
+    // the rename; that is no new naming.
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.count(QStringLiteral("skipped:alreadyKnown")) >= 1; }, 10000));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(namingChanges, 2);
+    EXPECT_FALSE(state->isNaming());
+    EXPECT_EQ(kind(), CapsulePhase::Kind::renamed);
+    EXPECT_EQ(capsule().phase().screenshot(), renamed);
+    EXPECT_EQ(timer->pending, 4000ms);
+}
+
+TEST_F(CapsuleTest, namingPulsesTheTrayIconOnceUnlessMotionIsReduced)
+{
+    const auto icon = [&] { return delegate->statusItem()->trayIcon().icon().pixmap(22).toImage(); };
+    const QImage resting = icon();
+    state->onNamingChanged(true);
+    EXPECT_EQ(icon(), resting) << "reduced motion: no pulse";
+    state->onNamingChanged(false);
+
+    reduceMotion = false;
+    state->onNamingChanged(true);
+    EXPECT_NE(icon(), resting) << "dimmed while naming starts";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return icon() == resting; }, 3000));
+    EXPECT_EQ(kind(), CapsulePhase::Kind::naming) << "the pulse does not depend on the capsule";
 }
 
 TEST_F(CapsuleTest, undoGoesThroughTheStateAndHides)

@@ -23,6 +23,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -225,6 +226,29 @@ TEST_F(PopoverViewTest, ALateLeaveOfThePreviousRowKeepsTheNewerRowHovered)
     EXPECT_FALSE(b->screenshotRow()->isHighlighted());
 }
 
+TEST_F(PopoverViewTest, ThePointerLeavingThroughAnActionButtonFindsItStillThere)
+{
+    auto view = makeView({}, first.id);
+    screens::PopoverRow *row = view->recentRows()[0];
+    const QList<screens::IconButton *> actions = row->screenshotRow()->actionButtons();
+    ASSERT_EQ(actions.size(), 3);
+    QList<QPointer<screens::IconButton>> buttons(actions.begin(), actions.end());
+    // Qt tells every widget the pointer left, from the button out to the row,
+    // then walks that same list again: the row's leave must not free them.
+    for (QWidget *left : {static_cast<QWidget *>(actions[1]), actions[1]->parentWidget(),
+                          static_cast<QWidget *>(row->screenshotRow()), static_cast<QWidget *>(row)})
+        leave(left);
+    EXPECT_EQ(view->hovered(), std::nullopt);
+    EXPECT_EQ(row->screenshotRow()->trailingText(), QStringLiteral("4 min"));
+    for (const QPointer<screens::IconButton> &button : buttons) {
+        ASSERT_FALSE(button.isNull());
+        EXPECT_FALSE(button->isVisibleTo(row));
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (const QPointer<screens::IconButton> &button : buttons)
+        EXPECT_TRUE(button.isNull());
+}
+
 TEST_F(PopoverViewTest, RowActionsAndDoubleClickReachTheirOperations)
 {
     auto view = makeView({}, second.id);
@@ -281,6 +305,13 @@ TEST_F(PopoverViewTest, InlineRenameSubmitsWithReturnAndCancelsWithEscape)
     // The field starts with its stem selected, so typing replaced it.
     EXPECT_EQ(view->draft(), QStringLiteral("abandoned"));
 
+    // The row being renamed opens nothing on a double click, not even on its picture.
+    field = edit(0);
+    QTest::mouseDClick(field->parentWidget()->findChild<design::ThumbnailView *>(), Qt::LeftButton);
+    QTest::mouseDClick(field->parentWidget(), Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_TRUE(state.calls.isEmpty());
+    QTest::keyClick(view->recentRows()[0]->renameField(), Qt::Key_Escape);
+
     // Editing another row moves the one edited row and takes that row's stem.
     edit(0);
     field = edit(1);
@@ -288,6 +319,36 @@ TEST_F(PopoverViewTest, InlineRenameSubmitsWithReturnAndCancelsWithEscape)
     EXPECT_EQ(field->text(), QStringLiteral("Stripe invoice March"));
     EXPECT_EQ(view->recentRows()[0]->renameField(), nullptr);
     EXPECT_TRUE(state.calls.isEmpty());
+}
+
+TEST_F(PopoverViewTest, TheEditedRowTakesBackTheKeyboardOnlyWhenItHadIt)
+{
+    auto view = makeView({}, first.id);
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get(), 10000));
+    QTest::mouseClick(view->recentRows()[0]->screenshotRow()->actionButtons()[1], Qt::LeftButton);
+    ASSERT_NE(view->recentRows()[0]->renameField(), nullptr);
+    EXPECT_TRUE(view->recentRows()[0]->renameField()->hasFocus());
+
+    // A rename arriving while the field is typed in keeps the typing there.
+    state.setRecent({first, second});
+    ASSERT_NE(view->recentRows()[0]->renameField(), nullptr);
+    EXPECT_TRUE(view->recentRows()[0]->renameField()->hasFocus());
+
+    // Searching and clearing the search leaves the keyboard in the search field,
+    // with the row still open for its rename.
+    QLineEdit *search = view->searchField()->lineEdit();
+    QTest::mouseClick(search, Qt::LeftButton);
+    ASSERT_TRUE(search->hasFocus());
+    QTest::keyClicks(search, QStringLiteral("x"));
+    EXPECT_EQ(view->content(), Content::noResults);
+    QTest::keyClick(search, Qt::Key_Backspace);
+    EXPECT_EQ(view->content(), Content::recent);
+    ASSERT_NE(view->recentRows()[0]->renameField(), nullptr);
+    EXPECT_TRUE(search->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("y"));
+    EXPECT_EQ(search->text(), QStringLiteral("y"));
+    EXPECT_EQ(view->draft(), QStringLiteral("Stripe invoice March"));
 }
 
 TEST_F(PopoverViewTest, FooterSwitchPausesAndTheButtonsRunTheShellsClosures)
