@@ -1,6 +1,7 @@
 #include "ShellFixture.h"
 
 #include "AppCore/BatchRenameModel.h"
+#include "AppCore/LibraryModel.h"
 #include "Platform/XvfbServer.h"
 
 #include <QLineEdit>
@@ -128,8 +129,9 @@ TEST_F(ShellTest, menusCarryTheirTitlesShortcutsAndEnablement)
     // No feed configured: no check can start.
     delegate->validateMenus();
     EXPECT_FALSE(delegate->updateMenuItem()->isEnabled());
-    // Nothing to undo: no text field, no rename.
-    EXPECT_FALSE(delegate->undoMenuItem()->isEnabled());
+    // Undo is always there; with nothing to undo it does nothing.
+    EXPECT_TRUE(delegate->undoMenuItem()->isEnabled());
+    delegate->undoMenuItem()->trigger();
 
     // Ctrl+F shows the search panel with a fresh query, also when it is open.
     const int opens = state->searchPanelOpens();
@@ -174,17 +176,18 @@ TEST_F(ShellTest, undoGoesToATextFieldThatCanUndoElseToTheNewestRename)
     ASSERT_TRUE(delegate->capsule()->panel() && delegate->capsule()->panel()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), field);
 
-    // Typing in the field: Ctrl+Z undoes the typing, the rename stays.
+    // Typing in the field: Undo (from the menu or Ctrl+Z) undoes the typing, the rename stays.
     QTest::keyClicks(field, QStringLiteral("harbor"));
-    EXPECT_TRUE(delegate->undoMenuItem()->isEnabled());
     delegate->undoMenuItem()->trigger();
+    EXPECT_EQ(field->text(), QString());
+    QTest::keyClicks(field, QStringLiteral("tide"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(field->text(), QString());
     EXPECT_TRUE(QFileInfo::exists(renamed.path));
 
-    // Nothing left to undo in the field: the rename is undone.
-    delegate->validateMenus();
-    EXPECT_TRUE(delegate->undoMenuItem()->isEnabled());
-    delegate->undoMenuItem()->trigger();
+    // Nothing left to undo in the field: Ctrl+Z there undoes the rename.
+    ASSERT_FALSE(field->isUndoAvailable());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dropped); }, 20000));
     EXPECT_FALSE(QFileInfo::exists(renamed.path));
 }
@@ -328,4 +331,44 @@ TEST_F(ShellTest, thePopoversOpenLibraryClosesItThenShowsTheWindow)
     open->click();
     EXPECT_FALSE(delegate->statusItem()->isPopoverOpen());
     EXPECT_TRUE(windowVisible());
+}
+
+TEST_F(ShellTest, theMenuShortcutsWorkFromTheKeyboardWhereverTheFocusIsInTheLibraryWindow)
+{
+    settings->setOnboardingDone(false);
+    ASSERT_TRUE(launch());
+    QMainWindow *window = delegate->mainWindow()->window();
+    auto *field = new QLineEdit(window->centralWidget());
+    auto *plain = new QWidget(window->centralWidget());
+    plain->setFocusPolicy(Qt::StrongFocus);
+    field->show();
+    plain->show();
+
+    struct Case {
+        const char *what;
+        Qt::Key key;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"Ctrl+, opens the settings", Qt::Key_Comma,
+         [&] { return state->library()->section() == appcore::LibrarySection::settings(); }},
+        {"Ctrl+F opens the search panel", Qt::Key_F, [&] { return delegate->searchPanel()->isVisible(); }},
+        {"Ctrl+H hides the window", Qt::Key_H, [&] { return !window->isVisible(); }},
+        {"Ctrl+W closes the window", Qt::Key_W, [&] { return !window->isVisible(); }},
+        {"Ctrl+M minimizes the window", Qt::Key_M, [&] { return window->isMinimized(); }},
+    };
+    for (QWidget *focus : {static_cast<QWidget *>(plain), static_cast<QWidget *>(field)}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (focus == field ? " from a text field" : ""));
+            state->library()->setSection(appcore::LibrarySection::all());
+            if (delegate->searchPanel()->isVisible())
+                delegate->toggleSearchPanel();
+            delegate->reopen();
+            QApplication::setActiveWindow(window);
+            focus->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }, 5000));
+            QTest::keyClick(focus, c.key, Qt::ControlModifier);
+            EXPECT_TRUE(c.done());
+        }
+    }
 }
