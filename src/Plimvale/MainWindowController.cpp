@@ -118,6 +118,8 @@ void MainWindowController::show()
         create();
     m_state.refreshRecent();
     qCInfo(platform::log::ui(), "library window shown");
+    // show() alone leaves a minimized window minimized.
+    m_window->setWindowState(m_window->windowState() & ~Qt::WindowMinimized);
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -364,6 +364,8 @@ TEST_F(ShellTest, theMenuShortcutsWorkFromTheKeyboardWhereverTheFocusIsInTheLibr
             if (delegate->searchPanel()->isVisible())
                 delegate->toggleSearchPanel();
             delegate->reopen();
+            ASSERT_TRUE(window->isVisible());
+            ASSERT_FALSE(window->isMinimized()) << "reopening brings a minimized window back";
             QApplication::setActiveWindow(window);
             focus->setFocus();
             ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }, 5000));
