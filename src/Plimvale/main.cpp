@@ -59,9 +59,13 @@ int main(int argc, char **argv)
 
     shell::SingleInstance instance;
     if (!instance.claim()) {
-        instance.notifyRunning();
-        qCInfo(platform::log::app(), "already running; told the running instance");
-        return 0;
+        if (instance.notifyRunning()) {
+            qCInfo(platform::log::app(), "already running; told the running instance");
+            return 0;
+        }
+        qCWarning(platform::log::app(), "already running, but the running instance could not be reached at %s",
+                  qUtf8Printable(instance.socketPath()));
+        return 1;
     }
 
     shell::QuitOnSignals quitter({SIGTERM, SIGINT});

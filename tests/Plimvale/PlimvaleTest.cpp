@@ -214,6 +214,25 @@ TEST_F(PlimvaleTest, aSecondStartTellsTheFirstAndLeaves)
     EXPECT_EQ(first.process().exitCode(), 0);
 }
 
+TEST_F(PlimvaleTest, aSecondStartThatCannotReachTheFirstSaysSoAndFails)
+{
+    HarborModel model;
+    PlimvaleProcess first(*home, model.url());
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("started: "))) << first.log().toStdString();
+    // The first still holds the lock, but its socket is gone (a cleaner swept the folder).
+    ASSERT_TRUE(QFile::remove(home->path(QStringLiteral("runtime/plimvale.socket"))));
+
+    PlimvaleProcess second(*home, model.url());
+    ASSERT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process().exitCode(), 1);
+    EXPECT_EQ(second.count(QStringLiteral("told the running instance")), 0);
+    EXPECT_EQ(second.count(QStringLiteral("the running instance could not be reached")), 1)
+        << second.log().toStdString();
+    EXPECT_EQ(second.count(QStringLiteral("started: ")), 0);
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+}
+
 TEST_F(PlimvaleTest, addFolderWatchesAFolderFromTheCommandLine)
 {
     HarborModel model;
