@@ -12,6 +12,8 @@
 #include <QSettings>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace shell {
 
 namespace {
@@ -102,7 +104,19 @@ void UpdateController::checkForUpdates()
     }
     if (!canCheckForUpdates())
         return;
-    m_client.check(feedUrl(), [this](const platform::updates::CheckResult &result) { found(result, true); });
+    const bool started = m_client.check(feedUrl(), [this](const platform::updates::CheckResult &result) {
+        if (std::exchange(m_checkCancelled, false)) {
+            qCInfo(platform::log::updates(), "update check cancelled by the user");
+            return;
+        }
+        found(result, true);
+    });
+    if (!started)
+        return;
+    // The user sees the check start; closing this window cancels it.
+    m_checkCancelled = false;
+    showWindow(QStringLiteral("Checking for updates…"), std::nullopt, true);
+    m_checkingWindow = m_window.get();
 }
 
 void UpdateController::found(const platform::updates::CheckResult &result, bool userInitiated)
@@ -156,7 +170,10 @@ void UpdateController::showWindow(const QString &message,
     }
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *later = new QPushButton(release ? QStringLiteral("Later") : QStringLiteral("OK"));
+    const bool checking = m_client.isChecking();
+    auto *later = new QPushButton(release ? QStringLiteral("Later")
+                                  : checking ? QStringLiteral("Cancel")
+                                             : QStringLiteral("OK"));
     buttons->addWidget(later);
     UpdateWindow *raw = window.get();
     connect(later, &QPushButton::clicked, raw, &QWidget::close);
@@ -171,7 +188,12 @@ void UpdateController::showWindow(const QString &message,
         });
     }
     layout->addLayout(buttons);
-    raw->onClose = [this] { endSession(); };
+    raw->onClose = [this, raw] {
+        if (raw == m_checkingWindow && m_client.isChecking())
+            m_checkCancelled = true;
+        endSession();
+    };
+    m_checkingWindow = nullptr;
     if (m_window)
         m_window->hide();
     m_window = std::move(window);
