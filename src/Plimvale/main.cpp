@@ -57,9 +57,12 @@ int main(int argc, char **argv)
     parser.addOption(addFolder);
     parser.process(application);
 
+    const QString folderToAdd =
+        parser.value(addFolder).isEmpty() ? QString() : QDir(parser.value(addFolder)).absolutePath();
+
     shell::SingleInstance instance;
     if (!instance.claim()) {
-        if (instance.notifyRunning()) {
+        if (instance.notifyRunning(folderToAdd)) {
             qCInfo(platform::log::app(), "already running; told the running instance");
             return 0;
         }
@@ -97,14 +100,23 @@ int main(int argc, char **argv)
         qCInfo(platform::log::app(), "started again by the user");
         delegate.reopen();
     });
+    // A later start's folder is added once this one has started.
+    QObject::connect(&instance, &shell::SingleInstance::addFolderRequested, &delegate,
+                     [&delegate, &state](const QString &folder) {
+                         qCInfo(platform::log::app(), "started again with a folder to watch");
+                         const QUrl url = QUrl::fromLocalFile(folder);
+                         if (delegate.started())
+                             state.addFolderAt(url);
+                         else
+                             QObject::connect(&delegate, &shell::AppDelegate::launched, &state,
+                                              [&state, url] { state.addFolderAt(url); });
+                     });
     delegate.launch();
     if (const auto updates = std::dynamic_pointer_cast<shell::UpdateController>(state.updates()))
         shellStatus.setUpdateFeedSet(!updates->feedUrl().isEmpty());
 
-    const QString folderToAdd = parser.value(addFolder);
     if (!folderToAdd.isEmpty())
-        QObject::connect(&delegate, &shell::AppDelegate::launched, &state, [&state, folderToAdd] {
-            state.addFolderAt(QUrl::fromLocalFile(QDir(folderToAdd).absolutePath()));
-        });
+        QObject::connect(&delegate, &shell::AppDelegate::launched, &state,
+                         [&state, folderToAdd] { state.addFolderAt(QUrl::fromLocalFile(folderToAdd)); });
     return application.exec();
 }
