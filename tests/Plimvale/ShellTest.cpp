@@ -81,8 +81,10 @@ TEST_F(ShellTest, aLibraryThatCannotOpenShowsTheAttentionState)
     ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("blocker")), "a file, not a folder"));
     appcore::AppStateOptions broken = options();
     broken.libraryPath = path(QStringLiteral("blocker/Plimrook/Plimrook.sqlite"));
+    settings->setOnboardingDone(false);
     ASSERT_TRUE(launch(broken));
     ASSERT_TRUE(state->lastError().has_value());
+    EXPECT_TRUE(windowVisible()) << "the first run's window opens all the same";
     EXPECT_EQ(delegate->statusItem()->shownState(), appcore::MenuBarState::attention);
     EXPECT_EQ(delegate->statusItem()->label(), QStringLiteral("Plimvale, needs attention"));
     EXPECT_EQ(delegate->statusItem()->trayIcon().toolTip(), QStringLiteral("Plimvale, needs attention"));
