@@ -171,7 +171,7 @@ void UpdateController::showWindow(const QString &message,
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     const bool checking = m_client.isChecking();
-    auto *later = new QPushButton(release ? QStringLiteral("Later")
+    auto *later = new QPushButton(release    ? QStringLiteral("Later")
                                   : checking ? QStringLiteral("Cancel")
                                              : QStringLiteral("OK"));
     buttons->addWidget(later);

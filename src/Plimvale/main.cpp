@@ -66,7 +66,8 @@ int main(int argc, char **argv)
             qCInfo(platform::log::app(), "already running; told the running instance");
             return 0;
         }
-        qCWarning(platform::log::app(), "already running, but the running instance could not be reached at %s",
+        qCWarning(platform::log::app(),
+                  "already running, but the running instance could not be reached at %s",
                   qUtf8Printable(instance.socketPath()));
         return 1;
     }

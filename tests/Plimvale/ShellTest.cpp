@@ -31,19 +31,23 @@ TEST_F(ShellTest, theLibraryWindowOpensOnTheFirstRunOrWithoutATray)
         const char *what;
         bool onboardingDone;
         bool tray;
+        bool dockIcon;
         bool windowShown;
     };
-    for (const Case c : {Case{"first run", false, true, true}, Case{"later run", true, true, false},
-                         Case{"no tray", true, false, true}}) {
+    for (const Case c :
+         {Case{"first run", false, true, false, true}, Case{"later run", true, true, false, false},
+          Case{"no tray", true, false, false, true}, Case{"taskbar entry wanted", true, true, true, false}}) {
         SCOPED_TRACE(c.what);
         settings->setOnboardingDone(c.onboardingDone);
+        settings->setShowDockIcon(c.dockIcon);
         trayAvailable = c.tray;
         testsupport::LogCapture log("app.plimrook.Plimrook.app");
         ASSERT_TRUE(launch());
         EXPECT_EQ(log.count(QStringLiteral("no tray found")), c.tray ? 0 : 1);
         EXPECT_EQ(windowVisible(), c.windowShown);
-        EXPECT_EQ(delegate->activationPolicy(),
-                  c.windowShown ? shell::ActivationPolicy::regular : shell::ActivationPolicy::accessory);
+        EXPECT_EQ(delegate->activationPolicy(), c.windowShown || c.dockIcon
+                                                    ? shell::ActivationPolicy::regular
+                                                    : shell::ActivationPolicy::accessory);
         if (c.windowShown) {
             QMainWindow *window = delegate->mainWindow()->window();
             EXPECT_EQ(window->windowTitle(), QStringLiteral("Plimvale"));

@@ -193,7 +193,8 @@ TEST_F(UpdateTest, aCheckTheUserStartsShowsItsWindowAtOnceAndClosingThatWindowCa
     ASSERT_EQ(buttons.size(), 1);
     EXPECT_EQ(buttons.constFirst()->text(), QStringLiteral("Cancel"));
     ASSERT_TRUE(QTest::qWaitFor(
-        [&] { return windowText() == QStringLiteral("Plimvale 2.0.0 is available. You have 1.4.0."); }, 5000));
+        [&] { return windowText() == QStringLiteral("Plimvale 2.0.0 is available. You have 1.4.0."); },
+        5000));
     EXPECT_EQ(delegate->activationPolicy(), shell::ActivationPolicy::regular);
     delegate->updates()->window()->close();
     EXPECT_EQ(delegate->activationPolicy(), shell::ActivationPolicy::accessory);
