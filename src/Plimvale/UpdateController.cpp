@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
@@ -31,6 +32,23 @@ protected:
         QWidget::closeEvent(event);
         if (onClose)
             onClose();
+    }
+    // As in a dialog: Escape dismisses, Return presses the default button.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            for (QPushButton *button : findChildren<QPushButton *>()) {
+                if (button->isDefault()) {
+                    button->click();
+                    return;
+                }
+            }
+        }
+        QWidget::keyPressEvent(event);
     }
 };
 
@@ -174,6 +192,7 @@ void UpdateController::showWindow(const QString &message,
     auto *later = new QPushButton(release    ? QStringLiteral("Later")
                                   : checking ? QStringLiteral("Cancel")
                                              : QStringLiteral("OK"));
+    later->setDefault(!release && !checking);
     buttons->addWidget(later);
     UpdateWindow *raw = window.get();
     connect(later, &QPushButton::clicked, raw, &QWidget::close);

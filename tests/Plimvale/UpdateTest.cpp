@@ -211,3 +211,31 @@ TEST_F(UpdateTest, aCheckTheUserStartsShowsItsWindowAtOnceAndClosingThatWindowCa
     EXPECT_EQ(log.count(QStringLiteral("update check cancelled by the user")), 1);
     EXPECT_EQ(log.count(QStringLiteral("showing the update window")), 1);
 }
+
+TEST_F(UpdateTest, theUpdateWindowClosesOnEscapeAndReturnPressesItsDefaultButton)
+{
+    server.body = key.envelope(
+        SigningKey::releases({{QStringLiteral("1.4.0"), QStringLiteral("https://example.org/1.4")}}));
+    ASSERT_TRUE(launchWithFeed(server.url()));
+    const QString newest = QStringLiteral("Plimvale 1.4.0 is the newest version.");
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        delegate->checkForUpdates();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowText() == newest; }, 5000));
+        const auto buttons = delegate->updates()->window()->findChildren<QPushButton *>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_TRUE(buttons.constFirst()->isDefault());
+        QTest::keyClick(buttons.constFirst(), key); // the focused button passes it on
+        EXPECT_FALSE(updateWindowShown());
+    }
+
+    // Escape on the window of a running check cancels that check.
+    testsupport::LogCapture log("app.plimrook.Plimrook.updates");
+    delegate->checkForUpdates();
+    ASSERT_TRUE(updateWindowShown());
+    QTest::keyClick(delegate->updates()->window(), Qt::Key_Escape);
+    EXPECT_FALSE(updateWindowShown());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.count(QStringLiteral("cancelled by the user")) == 1; }, 5000));
+    EXPECT_FALSE(updateWindowShown());
+}
