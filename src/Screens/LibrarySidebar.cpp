@@ -141,7 +141,9 @@ LibrarySidebar::LibrarySidebar(LibraryActions *actions, QWidget *parent)
             choose(*row.section);
     });
     connect(m_list, &QListWidget::currentItemChanged, this, [this](QListWidgetItem *item) {
-        if (m_syncing || !item)
+        // Only a move that selects the row chooses it: the list's focus-in also
+        // makes its first row current, without selecting it.
+        if (m_syncing || !item || !item->isSelected())
             return;
         const auto &row = m_rows.at(item->data(RowIndexRole).toInt());
         if (row.section && row.section != m_actions->library()->section())

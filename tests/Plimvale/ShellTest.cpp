@@ -3,8 +3,11 @@
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
 #include "Platform/XvfbServer.h"
+#include "Plimvale/ScreenViews.h"
+#include "Screens/ShellStatus.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -379,4 +382,39 @@ TEST_F(ShellTest, theMenuShortcutsWorkFromTheKeyboardWhereverTheFocusIsInTheLibr
             EXPECT_TRUE(c.done());
         }
     }
+}
+
+TEST_F(ShellTest, settingsFromTheMenuShowTheSettingsAlsoWhenTheWindowComesBackOnThem)
+{
+    settings->setOnboardingDone(true);
+    state = makeState();
+    screens::ShellStatus status;
+    shell::ShellEnvironment env = environment();
+    env.views = shell::screenViews(&status, nullptr);
+    delegate = std::make_unique<shell::AppDelegate>(*state, std::move(env));
+    delegate->launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->started(); }, 20000));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the window was never shown" : "the window was closed on the settings");
+        delegate->openSettings();
+        QMainWindow *window = delegate->mainWindow()->window();
+        ASSERT_TRUE(window->isVisible());
+        QApplication::setActiveWindow(window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(state->library()->section(), appcore::LibrarySection::settings());
+        window->close();
+    }
+
+    // Moving through the sidebar with the keys still chooses its rows.
+    delegate->openSettings();
+    QMainWindow *window = delegate->mainWindow()->window();
+    QApplication::setActiveWindow(window);
+    auto *sidebar = window->findChild<QListWidget *>();
+    ASSERT_NE(sidebar, nullptr);
+    sidebar->setFocus();
+    QTest::keyClick(sidebar, Qt::Key_Down);
+    EXPECT_NE(state->library()->section(), appcore::LibrarySection::settings());
+    QTest::keyClick(sidebar, Qt::Key_Up);
+    EXPECT_EQ(state->library()->section(), appcore::LibrarySection::all());
 }
