@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileDialog>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -118,8 +119,10 @@ void AppDelegate::launch()
     addAction(*m_appMenu, QStringLiteral("Welcome Guide\u2026"), {}, [this] { openWelcome(); });
     m_appMenu->addSeparator();
     addAction(*m_appMenu, QStringLiteral("Hide Plimvale"), QKeySequence(Qt::CTRL | Qt::Key_H), [] {
+        // Every window but menus and the tray icon (a window of its own on X11).
         for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->isWindow() && !(window->windowFlags() & Qt::Popup))
+            if (window->isVisible() && window->windowType() != Qt::Popup &&
+                !window->inherits("QSystemTrayIconSys"))
                 window->hide();
     });
     addAction(*m_appMenu, QStringLiteral("Quit Plimvale"), QKeySequence(Qt::CTRL | Qt::Key_Q),
@@ -176,19 +179,13 @@ void AppDelegate::launch()
     m_trayMenu->addAction(find(QStringLiteral("Quit Plimvale")));
     for (QMenu *menu : {m_appMenu.get(), m_editMenu.get(), m_windowMenu.get(), m_trayMenu.get()})
         connect(menu, &QMenu::aboutToShow, this, &AppDelegate::validateMenus);
-    // Undo's enablement follows the focused field and the recent renames.
-    connect(qApp, &QApplication::focusChanged, this, [this](QWidget *, QWidget *now) {
-        if (auto *line = qobject_cast<QLineEdit *>(now))
-            connect(line, &QLineEdit::textChanged, this, &AppDelegate::validateMenus, Qt::UniqueConnection);
-        else if (auto *text = qobject_cast<QTextEdit *>(now))
-            connect(text, &QTextEdit::undoAvailable, this, &AppDelegate::validateMenus, Qt::UniqueConnection);
-        else if (auto *plain = qobject_cast<QPlainTextEdit *>(now))
-            connect(plain, &QPlainTextEdit::undoAvailable, this, &AppDelegate::validateMenus,
-                    Qt::UniqueConnection);
-        validateMenus();
-    });
-    connect(&m_state, &appcore::AppState::recentChanged, this, &AppDelegate::validateMenus);
     connect(&m_state, &appcore::AppState::pendingUpdateVersionChanged, this, &AppDelegate::validateMenus);
+    // The commands of the Plimvale and Window menus, which a text field must not claim.
+    for (QMenu *menu : {m_appMenu.get(), m_windowMenu.get()})
+        for (QAction *action : menu->actions())
+            if (!action->shortcut().isEmpty())
+                m_commandKeys.append(action->shortcut());
+    qApp->installEventFilter(this);
 
     // 3–6. The library window and the tray icon.
     m_mainWindow = std::make_unique<MainWindowController>(
@@ -394,8 +391,27 @@ void AppDelegate::validateMenus()
                                                                : QStringLiteral("Check for Updates\u2026"));
         m_checkUpdates->setEnabled(m_state.updates() && m_state.updates()->canCheckForUpdates());
     }
-    if (m_undo)
-        m_undo->setEnabled(focusedTextField() || (!m_state.recent().isEmpty() && m_state.pipeline()));
+}
+
+bool AppDelegate::eventFilter(QObject *watched, QEvent *event)
+{
+    // A focused line edit claims some keys before the menus see them (Ctrl+H
+    // among them), and claims Ctrl+Z even with no typing to undo. In the
+    // library window the menu commands win, and Ctrl+Z undoes the newest
+    // rename unless the field has typing to undo. Left unclaimed, the key
+    // goes to the window's shortcuts.
+    if (event->type() != QEvent::ShortcutOverride || !watched->isWidgetType() || !m_mainWindow ||
+        !m_mainWindow->window())
+        return QObject::eventFilter(watched, event);
+    auto *widget = static_cast<QWidget *>(watched);
+    if (widget->window() != m_mainWindow->window())
+        return QObject::eventFilter(watched, event);
+    const QKeySequence key(static_cast<QKeyEvent *>(event)->keyCombination());
+    if (m_commandKeys.contains(key))
+        return true;
+    if (m_undo && key == m_undo->shortcut() && !canUndo(QApplication::focusWidget()))
+        return true;
+    return QObject::eventFilter(watched, event);
 }
 
 bool AppDelegate::popoverClosed() const

@@ -117,6 +117,9 @@ Q_SIGNALS:
     // The start task finished (settings applied, first window shown).
     void launched();
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
     void setActivationPolicy(ActivationPolicy policy) { m_policy = policy; }
     bool popoverClosed() const;
@@ -149,6 +152,7 @@ private:
     QAction *m_checkUpdates = nullptr;
     QAction *m_undo = nullptr;
     QList<QAction *> m_allActions;
+    QList<QKeySequence> m_commandKeys;
 };
 
 } // namespace shell

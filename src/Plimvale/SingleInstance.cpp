@@ -6,11 +6,16 @@
 #include <QLocalSocket>
 #include <QStandardPaths>
 
+#include <memory>
+
 namespace shell {
 
 namespace {
 constexpr int kTimeoutMs = 1000;
-const QByteArray kActivate = QByteArrayLiteral("activate\n");
+// One request a line: "activate", or "add-folder " and an absolute path.
+const QByteArray kActivate = QByteArrayLiteral("activate");
+const QByteArray kAddFolder = QByteArrayLiteral("add-folder ");
+constexpr qint64 kMaxRequestBytes = 64 * 1024;
 } // namespace
 
 SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject(parent), m_folder(folder)
@@ -22,11 +27,18 @@ SingleInstance::SingleInstance(const QString &folder, QObject *parent) : QObject
     m_server.setSocketOptions(QLocalServer::UserAccessOption);
     connect(&m_server, &QLocalServer::newConnection, this, [this] {
         while (QLocalSocket *peer = m_server.nextPendingConnection()) {
-            connect(peer, &QLocalSocket::disconnected, peer, &QObject::deleteLater);
-            connect(peer, &QLocalSocket::readyRead, this, [this, peer] {
-                if (peer->readAll().contains(kActivate.trimmed()))
-                    Q_EMIT activationRequested();
-                peer->disconnectFromServer();
+            // The request is read whole, once the other side has said all and gone.
+            auto received = std::make_shared<QByteArray>();
+            connect(peer, &QLocalSocket::readyRead, peer, [peer, received] {
+                received->append(peer->readAll());
+                if (received->size() > kMaxRequestBytes)
+                    peer->abort();
+            });
+            connect(peer, &QLocalSocket::disconnected, this, [this, peer, received] {
+                received->append(peer->readAll());
+                peer->deleteLater();
+                if (received->size() <= kMaxRequestBytes)
+                    handle(*received);
             });
         }
     });
@@ -67,13 +79,27 @@ bool SingleInstance::claim()
     return true;
 }
 
-bool SingleInstance::notifyRunning() const
+void SingleInstance::handle(const QByteArray &request)
+{
+    for (const QByteArray &line : request.split('\n')) {
+        if (line == kActivate)
+            Q_EMIT activationRequested();
+        else if (line.startsWith(kAddFolder))
+            Q_EMIT addFolderRequested(QString::fromUtf8(line.mid(kAddFolder.size())));
+    }
+}
+
+bool SingleInstance::notifyRunning(const QString &folderToAdd) const
 {
     QLocalSocket socket;
     socket.connectToServer(socketPath());
     if (!socket.waitForConnected(kTimeoutMs))
         return false;
-    socket.write(kActivate);
+    QByteArray request;
+    if (!folderToAdd.isEmpty() && !folderToAdd.contains(QLatin1Char('\n')))
+        request += kAddFolder + folderToAdd.toUtf8() + '\n';
+    request += kActivate + '\n';
+    socket.write(request);
     const bool written = socket.waitForBytesWritten(kTimeoutMs);
     socket.disconnectFromServer();
     return written;

@@ -22,9 +22,10 @@ public:
     // True when this process is now the one instance. A lock left by a
     // process that died is taken over.
     bool claim();
-    // Tells the running instance that the user started Plimvale again; false
-    // when it could not be reached.
-    bool notifyRunning() const;
+    // Tells the running instance that the user started Plimvale again, with
+    // the folder to watch that this start was given (an absolute path, or
+    // empty); false when it could not be reached.
+    bool notifyRunning(const QString &folderToAdd = QString()) const;
 
     QString lockPath() const;
     QString socketPath() const;
@@ -32,8 +33,12 @@ public:
 Q_SIGNALS:
     // A second start asked this instance to come forward.
     void activationRequested();
+    // A second start was given a folder to watch (an absolute path).
+    void addFolderRequested(const QString &folder);
 
 private:
+    void handle(const QByteArray &request);
+
     QString m_folder;
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer m_server;

@@ -7,10 +7,13 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QSettings>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace shell {
 
@@ -29,6 +32,23 @@ protected:
         QWidget::closeEvent(event);
         if (onClose)
             onClose();
+    }
+    // As in a dialog: Escape dismisses, Return presses the default button.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+            close();
+            return;
+        }
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            for (QPushButton *button : findChildren<QPushButton *>()) {
+                if (button->isDefault()) {
+                    button->click();
+                    return;
+                }
+            }
+        }
+        QWidget::keyPressEvent(event);
     }
 };
 
@@ -102,7 +122,19 @@ void UpdateController::checkForUpdates()
     }
     if (!canCheckForUpdates())
         return;
-    m_client.check(feedUrl(), [this](const platform::updates::CheckResult &result) { found(result, true); });
+    const bool started = m_client.check(feedUrl(), [this](const platform::updates::CheckResult &result) {
+        if (std::exchange(m_checkCancelled, false)) {
+            qCInfo(platform::log::updates(), "update check cancelled by the user");
+            return;
+        }
+        found(result, true);
+    });
+    if (!started)
+        return;
+    // The user sees the check start; closing this window cancels it.
+    m_checkCancelled = false;
+    showWindow(QStringLiteral("Checking for updates…"), std::nullopt, true);
+    m_checkingWindow = m_window.get();
 }
 
 void UpdateController::found(const platform::updates::CheckResult &result, bool userInitiated)
@@ -156,7 +188,11 @@ void UpdateController::showWindow(const QString &message,
     }
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
-    auto *later = new QPushButton(release ? QStringLiteral("Later") : QStringLiteral("OK"));
+    const bool checking = m_client.isChecking();
+    auto *later = new QPushButton(release    ? QStringLiteral("Later")
+                                  : checking ? QStringLiteral("Cancel")
+                                             : QStringLiteral("OK"));
+    later->setDefault(!release && !checking);
     buttons->addWidget(later);
     UpdateWindow *raw = window.get();
     connect(later, &QPushButton::clicked, raw, &QWidget::close);
@@ -171,7 +207,12 @@ void UpdateController::showWindow(const QString &message,
         });
     }
     layout->addLayout(buttons);
-    raw->onClose = [this] { endSession(); };
+    raw->onClose = [this, raw] {
+        if (raw == m_checkingWindow && m_client.isChecking())
+            m_checkCancelled = true;
+        endSession();
+    };
+    m_checkingWindow = nullptr;
     if (m_window)
         m_window->hide();
     m_window = std::move(window);

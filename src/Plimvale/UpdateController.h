@@ -71,6 +71,10 @@ private:
     bool m_automatic = true;
     std::optional<platform::updates::Release> m_reminder;
     std::unique_ptr<QWidget> m_window;
+    // The window that says a check the user started is running, while it shows.
+    QWidget *m_checkingWindow = nullptr;
+    // The user closed that window: the running check's answer is dropped.
+    bool m_checkCancelled = false;
 };
 
 } // namespace shell

@@ -57,11 +57,19 @@ int main(int argc, char **argv)
     parser.addOption(addFolder);
     parser.process(application);
 
+    const QString folderToAdd =
+        parser.value(addFolder).isEmpty() ? QString() : QDir(parser.value(addFolder)).absolutePath();
+
     shell::SingleInstance instance;
     if (!instance.claim()) {
-        instance.notifyRunning();
-        qCInfo(platform::log::app(), "already running; told the running instance");
-        return 0;
+        if (instance.notifyRunning(folderToAdd)) {
+            qCInfo(platform::log::app(), "already running; told the running instance");
+            return 0;
+        }
+        qCWarning(platform::log::app(),
+                  "already running, but the running instance could not be reached at %s",
+                  qUtf8Printable(instance.socketPath()));
+        return 1;
     }
 
     shell::QuitOnSignals quitter({SIGTERM, SIGINT});
@@ -93,14 +101,23 @@ int main(int argc, char **argv)
         qCInfo(platform::log::app(), "started again by the user");
         delegate.reopen();
     });
+    // A later start's folder is added once this one has started.
+    QObject::connect(&instance, &shell::SingleInstance::addFolderRequested, &delegate,
+                     [&delegate, &state](const QString &folder) {
+                         qCInfo(platform::log::app(), "started again with a folder to watch");
+                         const QUrl url = QUrl::fromLocalFile(folder);
+                         if (delegate.started())
+                             state.addFolderAt(url);
+                         else
+                             QObject::connect(&delegate, &shell::AppDelegate::launched, &state,
+                                              [&state, url] { state.addFolderAt(url); });
+                     });
     delegate.launch();
     if (const auto updates = std::dynamic_pointer_cast<shell::UpdateController>(state.updates()))
         shellStatus.setUpdateFeedSet(!updates->feedUrl().isEmpty());
 
-    const QString folderToAdd = parser.value(addFolder);
     if (!folderToAdd.isEmpty())
-        QObject::connect(&delegate, &shell::AppDelegate::launched, &state, [&state, folderToAdd] {
-            state.addFolderAt(QUrl::fromLocalFile(QDir(folderToAdd).absolutePath()));
-        });
+        QObject::connect(&delegate, &shell::AppDelegate::launched, &state,
+                         [&state, folderToAdd] { state.addFolderAt(QUrl::fromLocalFile(folderToAdd)); });
     return application.exec();
 }

@@ -214,6 +214,25 @@ TEST_F(PlimvaleTest, aSecondStartTellsTheFirstAndLeaves)
     EXPECT_EQ(first.process().exitCode(), 0);
 }
 
+TEST_F(PlimvaleTest, aSecondStartThatCannotReachTheFirstSaysSoAndFails)
+{
+    HarborModel model;
+    PlimvaleProcess first(*home, model.url());
+    ASSERT_TRUE(first.waitForLog(QStringLiteral("started: "))) << first.log().toStdString();
+    // The first still holds the lock, but its socket is gone (a cleaner swept the folder).
+    ASSERT_TRUE(QFile::remove(home->path(QStringLiteral("runtime/plimvale.socket"))));
+
+    PlimvaleProcess second(*home, model.url());
+    ASSERT_TRUE(second.waitForExit());
+    EXPECT_EQ(second.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.process().exitCode(), 1);
+    EXPECT_EQ(second.count(QStringLiteral("told the running instance")), 0);
+    EXPECT_EQ(second.count(QStringLiteral("the running instance could not be reached")), 1)
+        << second.log().toStdString();
+    EXPECT_EQ(second.count(QStringLiteral("started: ")), 0);
+    EXPECT_EQ(first.process().state(), QProcess::Running);
+}
+
 TEST_F(PlimvaleTest, addFolderWatchesAFolderFromTheCommandLine)
 {
     HarborModel model;
@@ -227,6 +246,16 @@ TEST_F(PlimvaleTest, addFolderWatchesAFolderFromTheCommandLine)
     ASSERT_TRUE(QTest::qWaitFor([&] { return library->recentNamed(5).size() == 1; }, 30000))
         << app.log().toStdString();
     EXPECT_EQ(QFileInfo(library->recentNamed(5).constFirst().path).absolutePath(), other);
+
+    // A later start hands its folder to the running one.
+    const QString third = folder() + QStringLiteral("/Desktop");
+    ASSERT_TRUE(QDir().mkpath(third));
+    PlimvaleProcess again(*home, model.url(), {QStringLiteral("--add-folder"), third});
+    ASSERT_TRUE(again.waitForExit());
+    EXPECT_EQ(again.process().exitCode(), 0);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->watchedFolders().size() == 3; }, 10000))
+        << app.log().toStdString();
+    EXPECT_EQ(app.count(QStringLiteral("started again with a folder to watch")), 1);
 }
 
 TEST(SingleInstanceTest, oneInstanceHoldsTheLockAndHearsTheNext)
@@ -236,11 +265,20 @@ TEST(SingleInstanceTest, oneInstanceHoldsTheLockAndHearsTheNext)
     ASSERT_TRUE(first.claim());
     QSignalSpy activations(&first, &shell::SingleInstance::activationRequested);
 
+    QSignalSpy folders(&first, &shell::SingleInstance::addFolderRequested);
     shell::SingleInstance second(runtime.path());
     EXPECT_FALSE(second.claim());
     EXPECT_TRUE(second.notifyRunning());
     ASSERT_TRUE(activations.wait(5000));
     EXPECT_EQ(activations.count(), 1);
+    EXPECT_EQ(folders.count(), 0);
+
+    // A start with a folder passes it on, and comes forward all the same.
+    const QString folder = QStringLiteral("/home/someone/Pictures/Screen shots été");
+    EXPECT_TRUE(second.notifyRunning(folder));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return activations.count() == 2; }, 5000));
+    ASSERT_EQ(folders.count(), 1);
+    EXPECT_EQ(folders.constFirst().constFirst().toString(), folder);
 }
 
 TEST(QuitOnSignalsTest, aSignalArrivesOnTheMainThread)

@@ -1,9 +1,13 @@
 #include "ShellFixture.h"
 
 #include "AppCore/BatchRenameModel.h"
+#include "AppCore/LibraryModel.h"
 #include "Platform/XvfbServer.h"
+#include "Plimvale/ScreenViews.h"
+#include "Screens/ShellStatus.h"
 
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QPushButton>
@@ -30,19 +34,23 @@ TEST_F(ShellTest, theLibraryWindowOpensOnTheFirstRunOrWithoutATray)
         const char *what;
         bool onboardingDone;
         bool tray;
+        bool dockIcon;
         bool windowShown;
     };
-    for (const Case c : {Case{"first run", false, true, true}, Case{"later run", true, true, false},
-                         Case{"no tray", true, false, true}}) {
+    for (const Case c :
+         {Case{"first run", false, true, false, true}, Case{"later run", true, true, false, false},
+          Case{"no tray", true, false, false, true}, Case{"taskbar entry wanted", true, true, true, false}}) {
         SCOPED_TRACE(c.what);
         settings->setOnboardingDone(c.onboardingDone);
+        settings->setShowDockIcon(c.dockIcon);
         trayAvailable = c.tray;
         testsupport::LogCapture log("app.plimrook.Plimrook.app");
         ASSERT_TRUE(launch());
         EXPECT_EQ(log.count(QStringLiteral("no tray found")), c.tray ? 0 : 1);
         EXPECT_EQ(windowVisible(), c.windowShown);
-        EXPECT_EQ(delegate->activationPolicy(),
-                  c.windowShown ? shell::ActivationPolicy::regular : shell::ActivationPolicy::accessory);
+        EXPECT_EQ(delegate->activationPolicy(), c.windowShown || c.dockIcon
+                                                    ? shell::ActivationPolicy::regular
+                                                    : shell::ActivationPolicy::accessory);
         if (c.windowShown) {
             QMainWindow *window = delegate->mainWindow()->window();
             EXPECT_EQ(window->windowTitle(), QStringLiteral("Plimvale"));
@@ -81,8 +89,10 @@ TEST_F(ShellTest, aLibraryThatCannotOpenShowsTheAttentionState)
     ASSERT_TRUE(testsupport::writeFile(path(QStringLiteral("blocker")), "a file, not a folder"));
     appcore::AppStateOptions broken = options();
     broken.libraryPath = path(QStringLiteral("blocker/Plimrook/Plimrook.sqlite"));
+    settings->setOnboardingDone(false);
     ASSERT_TRUE(launch(broken));
     ASSERT_TRUE(state->lastError().has_value());
+    EXPECT_TRUE(windowVisible()) << "the first run's window opens all the same";
     EXPECT_EQ(delegate->statusItem()->shownState(), appcore::MenuBarState::attention);
     EXPECT_EQ(delegate->statusItem()->label(), QStringLiteral("Plimvale, needs attention"));
     EXPECT_EQ(delegate->statusItem()->trayIcon().toolTip(), QStringLiteral("Plimvale, needs attention"));
@@ -129,8 +139,9 @@ TEST_F(ShellTest, menusCarryTheirTitlesShortcutsAndEnablement)
     // No feed configured: no check can start.
     delegate->validateMenus();
     EXPECT_FALSE(delegate->updateMenuItem()->isEnabled());
-    // Nothing to undo: no text field, no rename.
-    EXPECT_FALSE(delegate->undoMenuItem()->isEnabled());
+    // Undo is always there; with nothing to undo it does nothing.
+    EXPECT_TRUE(delegate->undoMenuItem()->isEnabled());
+    delegate->undoMenuItem()->trigger();
 
     // Ctrl+F shows the search panel with a fresh query, also when it is open.
     const int opens = state->searchPanelOpens();
@@ -175,17 +186,18 @@ TEST_F(ShellTest, undoGoesToATextFieldThatCanUndoElseToTheNewestRename)
     ASSERT_TRUE(delegate->capsule()->panel() && delegate->capsule()->panel()->isVisible());
     EXPECT_EQ(QApplication::focusWidget(), field);
 
-    // Typing in the field: Ctrl+Z undoes the typing, the rename stays.
+    // Typing in the field: Undo (from the menu or Ctrl+Z) undoes the typing, the rename stays.
     QTest::keyClicks(field, QStringLiteral("harbor"));
-    EXPECT_TRUE(delegate->undoMenuItem()->isEnabled());
     delegate->undoMenuItem()->trigger();
+    EXPECT_EQ(field->text(), QString());
+    QTest::keyClicks(field, QStringLiteral("tide"));
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(field->text(), QString());
     EXPECT_TRUE(QFileInfo::exists(renamed.path));
 
-    // Nothing left to undo in the field: the rename is undone.
-    delegate->validateMenus();
-    EXPECT_TRUE(delegate->undoMenuItem()->isEnabled());
-    delegate->undoMenuItem()->trigger();
+    // Nothing left to undo in the field: Ctrl+Z there undoes the rename.
+    ASSERT_FALSE(field->isUndoAvailable());
+    QTest::keyClick(field, Qt::Key_Z, Qt::ControlModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(dropped); }, 20000));
     EXPECT_FALSE(QFileInfo::exists(renamed.path));
 }
@@ -329,4 +341,81 @@ TEST_F(ShellTest, thePopoversOpenLibraryClosesItThenShowsTheWindow)
     open->click();
     EXPECT_FALSE(delegate->statusItem()->isPopoverOpen());
     EXPECT_TRUE(windowVisible());
+}
+
+TEST_F(ShellTest, theMenuShortcutsWorkFromTheKeyboardWhereverTheFocusIsInTheLibraryWindow)
+{
+    settings->setOnboardingDone(false);
+    ASSERT_TRUE(launch());
+    QMainWindow *window = delegate->mainWindow()->window();
+    auto *field = new QLineEdit(window->centralWidget());
+    auto *plain = new QWidget(window->centralWidget());
+    plain->setFocusPolicy(Qt::StrongFocus);
+    field->show();
+    plain->show();
+
+    struct Case {
+        const char *what;
+        Qt::Key key;
+        std::function<bool()> done;
+    };
+    const Case cases[] = {
+        {"Ctrl+, opens the settings", Qt::Key_Comma,
+         [&] { return state->library()->section() == appcore::LibrarySection::settings(); }},
+        {"Ctrl+F opens the search panel", Qt::Key_F, [&] { return delegate->searchPanel()->isVisible(); }},
+        {"Ctrl+H hides the window", Qt::Key_H, [&] { return !window->isVisible(); }},
+        {"Ctrl+W closes the window", Qt::Key_W, [&] { return !window->isVisible(); }},
+        {"Ctrl+M minimizes the window", Qt::Key_M, [&] { return window->isMinimized(); }},
+    };
+    for (QWidget *focus : {static_cast<QWidget *>(plain), static_cast<QWidget *>(field)}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::string(c.what) + (focus == field ? " from a text field" : ""));
+            state->library()->setSection(appcore::LibrarySection::all());
+            if (delegate->searchPanel()->isVisible())
+                delegate->toggleSearchPanel();
+            delegate->reopen();
+            ASSERT_TRUE(window->isVisible());
+            ASSERT_FALSE(window->isMinimized()) << "reopening brings a minimized window back";
+            QApplication::setActiveWindow(window);
+            focus->setFocus();
+            ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == focus; }, 5000));
+            QTest::keyClick(focus, c.key, Qt::ControlModifier);
+            EXPECT_TRUE(c.done());
+        }
+    }
+}
+
+TEST_F(ShellTest, settingsFromTheMenuShowTheSettingsAlsoWhenTheWindowComesBackOnThem)
+{
+    settings->setOnboardingDone(true);
+    state = makeState();
+    screens::ShellStatus status;
+    shell::ShellEnvironment env = environment();
+    env.views = shell::screenViews(&status, nullptr);
+    delegate = std::make_unique<shell::AppDelegate>(*state, std::move(env));
+    delegate->launch();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->started(); }, 20000));
+
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round == 0 ? "the window was never shown" : "the window was closed on the settings");
+        delegate->openSettings();
+        QMainWindow *window = delegate->mainWindow()->window();
+        ASSERT_TRUE(window->isVisible());
+        QApplication::setActiveWindow(window);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(state->library()->section(), appcore::LibrarySection::settings());
+        window->close();
+    }
+
+    // Moving through the sidebar with the keys still chooses its rows.
+    delegate->openSettings();
+    QMainWindow *window = delegate->mainWindow()->window();
+    QApplication::setActiveWindow(window);
+    auto *sidebar = window->findChild<QListWidget *>();
+    ASSERT_NE(sidebar, nullptr);
+    sidebar->setFocus();
+    QTest::keyClick(sidebar, Qt::Key_Down);
+    EXPECT_NE(state->library()->section(), appcore::LibrarySection::settings());
+    QTest::keyClick(sidebar, Qt::Key_Up);
+    EXPECT_EQ(state->library()->section(), appcore::LibrarySection::all());
 }

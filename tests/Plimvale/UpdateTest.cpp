@@ -3,6 +3,8 @@
 #include "Platform/UserDefaults.h"
 #include "ShellFixture.h"
 
+#include <QLabel>
+#include <QPushButton>
 #include <QSettings>
 
 using testsupport::ShellFixture;
@@ -49,6 +51,15 @@ protected:
     bool updateWindowShown() const
     {
         return delegate->updates()->window() && delegate->updates()->window()->isVisible();
+    }
+
+    // The first line of the update window, empty when none shows.
+    QString windowText() const
+    {
+        if (!updateWindowShown())
+            return QString();
+        const auto labels = delegate->updates()->window()->findChildren<QLabel *>();
+        return labels.isEmpty() ? QString() : labels.constFirst()->text();
     }
 
     SigningKey key;
@@ -165,6 +176,66 @@ TEST_F(UpdateTest, automaticChecksTurnedOffStayOffAndScheduledChecksStop)
     EXPECT_FALSE(state->updates()->automaticallyChecksForUpdates());
     // A check the user asks for still runs.
     delegate->checkForUpdates();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return updateWindowShown(); }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return windowText().contains(QStringLiteral("2.0.0")); }, 5000));
     EXPECT_EQ(server.requests(), 1);
+}
+
+TEST_F(UpdateTest, aCheckTheUserStartsShowsItsWindowAtOnceAndClosingThatWindowCancelsIt)
+{
+    server.body = key.envelope(
+        SigningKey::releases({{QStringLiteral("2.0.0"), QStringLiteral("https://example.org/2")}}));
+    ASSERT_TRUE(launchWithFeed(server.url()));
+    testsupport::LogCapture log("app.plimrook.Plimrook.updates");
+
+    delegate->checkForUpdates();
+    EXPECT_EQ(windowText(), QStringLiteral("Checking for updates…")) << "before the feed has answered";
+    const auto buttons = delegate->updates()->window()->findChildren<QPushButton *>();
+    ASSERT_EQ(buttons.size(), 1);
+    EXPECT_EQ(buttons.constFirst()->text(), QStringLiteral("Cancel"));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return windowText() == QStringLiteral("Plimvale 2.0.0 is available. You have 1.4.0."); },
+        5000));
+    EXPECT_EQ(delegate->activationPolicy(), shell::ActivationPolicy::regular);
+    delegate->updates()->window()->close();
+    EXPECT_EQ(delegate->activationPolicy(), shell::ActivationPolicy::accessory);
+
+    // Cancelled before the answer: nothing shows, nothing waits.
+    delegate->checkForUpdates();
+    ASSERT_TRUE(updateWindowShown());
+    delegate->updates()->window()->close();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return server.requests() == 2; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->updates()->canCheckForUpdates(); }, 5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(updateWindowShown());
+    EXPECT_EQ(state->pendingUpdateVersion(), std::nullopt);
+    EXPECT_EQ(log.count(QStringLiteral("update check cancelled by the user")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("showing the update window")), 1);
+}
+
+TEST_F(UpdateTest, theUpdateWindowClosesOnEscapeAndReturnPressesItsDefaultButton)
+{
+    server.body = key.envelope(
+        SigningKey::releases({{QStringLiteral("1.4.0"), QStringLiteral("https://example.org/1.4")}}));
+    ASSERT_TRUE(launchWithFeed(server.url()));
+    const QString newest = QStringLiteral("Plimvale 1.4.0 is the newest version.");
+    for (const Qt::Key key : {Qt::Key_Escape, Qt::Key_Return, Qt::Key_Enter}) {
+        SCOPED_TRACE(key);
+        delegate->checkForUpdates();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return windowText() == newest; }, 5000));
+        const auto buttons = delegate->updates()->window()->findChildren<QPushButton *>();
+        ASSERT_EQ(buttons.size(), 1);
+        EXPECT_TRUE(buttons.constFirst()->isDefault());
+        QTest::keyClick(buttons.constFirst(), key); // the focused button passes it on
+        EXPECT_FALSE(updateWindowShown());
+    }
+
+    // Escape on the window of a running check cancels that check.
+    testsupport::LogCapture log("app.plimrook.Plimrook.updates");
+    delegate->checkForUpdates();
+    ASSERT_TRUE(updateWindowShown());
+    QTest::keyClick(delegate->updates()->window(), Qt::Key_Escape);
+    EXPECT_FALSE(updateWindowShown());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.count(QStringLiteral("cancelled by the user")) == 1; }, 5000));
+    EXPECT_FALSE(updateWindowShown());
 }
