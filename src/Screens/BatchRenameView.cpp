@@ -14,7 +14,6 @@
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -23,6 +22,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -195,6 +195,16 @@ void BatchRenameView::build()
     footer->addWidget(m_rename);
     preview->addWidget(footerBox);
     connect(m_rename, &QPushButton::clicked, this, [this] { m_batch->applyBatch(); });
+    // Rename is the window's default action while the list shows: Return
+    // presses it wherever the focus is (a name field, the sidebar).
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), m_preview);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_rename->isEnabled())
+                m_rename->click();
+        });
+    }
     m_stack->addWidget(m_preview);
 
     // Finished.
@@ -247,18 +257,6 @@ void BatchRenameView::changeEvent(QEvent *event)
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
         applyPalette();
-}
-
-void BatchRenameView::keyPressEvent(QKeyEvent *event)
-{
-    // Return is the preview's default action (a name field passes it on).
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && page() == Page::preview) {
-        if (m_rename->isEnabled())
-            m_rename->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
 }
 
 void BatchRenameView::paintEvent(QPaintEvent *)

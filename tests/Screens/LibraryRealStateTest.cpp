@@ -11,13 +11,16 @@
 #include "Screens/LibraryGridModel.h"
 #include "Screens/LibraryGridView.h"
 #include "Screens/LibraryInspector.h"
+#include "Screens/LibrarySidebar.h"
 #include "Screens/LibraryView.h"
 #include "Screens/ScreenTestSupport.h"
+#include "Support/Eventually.h"
 #include "Support/WidgetShots.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -181,6 +184,41 @@ TEST_F(LibraryRealState, BatchPreviewsRenamesAndUndoesDroppedScreenshots)
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
     batch->button(u"Back to Batch Rename")->click();
     EXPECT_EQ(batch->page(), screens::BatchRenameView::Page::dropZone);
+}
+
+// Rename is the window's default action: Return presses it with the focus in
+// the sidebar, where the user chose the batch section, and not before a name
+// is ready.
+TEST_F(LibraryRealState, ReturnInTheSidebarRenamesTheBatch)
+{
+    QDir(folder()).mkpath(u"pile"_qs);
+    const QString file = path(u"pile/"_qs + testsupport::screenshotName(2));
+    ASSERT_TRUE(testsupport::renderScreenshot(2).save(file));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->sidebar()->choose(appcore::LibrarySection::batch());
+    QListWidget *sidebar = view->sidebar()->list();
+    sidebar->setFocus();
+    QApplication::processEvents();
+    screens::BatchRenameView *batch = view->batchView();
+    ASSERT_EQ(batch->page(), screens::BatchRenameView::Page::dropZone);
+    // Nothing to rename on the drop zone.
+    QTest::keyClick(sidebar, Qt::Key_Return);
+    EXPECT_EQ(batch->page(), screens::BatchRenameView::Page::dropZone);
+
+    state->batch()->dropItems({QUrl::fromLocalFile(file)});
+    QApplication::processEvents();
+    using Case = appcore::BatchRenameModel::Phase::Case;
+    ASSERT_EQ(state->batch()->phase().kind, Case::previewing);
+    QTest::keyClick(sidebar, Qt::Key_Return); // still being named
+    EXPECT_EQ(state->batch()->phase().kind, Case::previewing);
+    EVENTUALLY_TRUE(state->batch()->phase().kind == Case::ready, 60000);
+    ASSERT_TRUE(sidebar->hasFocus());
+    QTest::keyClick(sidebar, Qt::Key_Return);
+    EVENTUALLY_TRUE(state->batch()->phase().kind == Case::finished, 30000);
+    EXPECT_EQ(batch->finishedTitle(), u"Renamed 1 screenshot"_qs);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(state->library()->section(), appcore::LibrarySection::batch());
 }
 
 } // namespace
