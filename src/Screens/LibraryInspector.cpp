@@ -28,6 +28,7 @@
 #include <QPainter>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -237,12 +238,8 @@ void LibraryInspector::refresh()
     // same name, so a typed name never reaches the wrong file.
     const bool otherShot = !m_shot || m_shot->id != shot->id || m_shot->currentName != shot->currentName;
     m_shot = shot;
-    if (otherShot) {
-        m_name->setText(nameStem(shot->currentName));
-        // setText() leaves the cursor at the end, which scrolls a long name's
-        // start out of the field.
-        m_name->setCursorPosition(0);
-    }
+    if (otherShot)
+        resetDraft();
     rebuildDetails();
     m_stack->setCurrentIndex(1);
 }
@@ -362,9 +359,22 @@ void LibraryInspector::takeFocusRequest()
     m_viewState->setRenameFocus(false);
 }
 
+void LibraryInspector::resetDraft()
+{
+    m_name->setText(nameStem(m_shot->currentName));
+    // setText() leaves the cursor at the end, which scrolls a long name's
+    // start out of the field.
+    m_name->setCursorPosition(0);
+}
+
 void LibraryInspector::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Coming back into view (inspector shown again, section re-entered) drops
+    // an edit that was never committed; a window restored from the taskbar
+    // keeps it.
+    if (!event->spontaneous() && m_shot)
+        resetDraft();
     takeFocusRequest();
 }
 

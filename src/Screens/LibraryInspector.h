@@ -65,6 +65,8 @@ protected:
 private:
     void refresh();
     void rebuildDetails();
+    // The draft becomes the shown screenshot's stem.
+    void resetDraft();
     void takeFocusRequest();
     void applyPalette();
 

@@ -17,6 +17,47 @@ using appcore::LibrarySection;
 namespace librarytest {
 namespace {
 
+using LibraryInspectorFlow = LibraryFixture;
+
+// An edit that was never committed is dropped when the pane comes back into
+// view, whether the inspector was hidden or the section was left.
+TEST_F(LibraryInspectorFlow, UncommittedDraftGivesWayToTheNameWhenThePaneReturns)
+{
+    add(Shot(u"Budget"_qs, testNow()));
+    screens::LibraryView &v = makeView();
+    auto *library = actions.library();
+    screens::LibraryInspector *inspector = v.grid()->inspector();
+    ASSERT_TRUE(inspector->shown());
+
+    using Leave = std::function<void()>;
+    using Come = std::function<void()>;
+    const std::tuple<const char *, Leave, Come> ways[] = {
+        {"inspector hidden", [&] { library->setShowInspector(false); },
+         [&] { library->setShowInspector(true); }},
+        {"section left", [&] { library->setSection(LibrarySection::batch()); },
+         [&] { library->setSection(LibrarySection::all()); }},
+    };
+    for (const auto &[what, leave, come] : ways) {
+        inspector->nameField()->setFocus();
+        inspector->nameField()->selectAll();
+        QTest::keyClicks(inspector->nameField(), u"Half typed"_qs);
+        ASSERT_EQ(inspector->draft(), u"Half typed"_qs) << what;
+        leave();
+        QApplication::processEvents();
+        ASSERT_FALSE(inspector->isVisible()) << what;
+        come();
+        QApplication::processEvents();
+        ASSERT_TRUE(inspector->isVisible()) << what;
+        EXPECT_EQ(inspector->draft(), u"Budget"_qs) << what;
+    }
+    // While the pane stays, a reload keeps what is being typed.
+    QTest::keyClick(inspector->nameField(), Qt::Key_End);
+    QTest::keyClicks(inspector->nameField(), u" draft"_qs);
+    library->reload();
+    EXPECT_EQ(inspector->draft(), u"Budget draft"_qs);
+    EXPECT_TRUE(actions.calls.isEmpty());
+}
+
 // A long current name stays on one line, shortened in the middle to the room
 // its row gives it, and is shortened again when that room changes.
 TEST_F(LibraryFixture, BatchRowShortensALongNameToItsRoom)
