@@ -92,5 +92,68 @@ TEST_F(LibraryFixture, BatchRowShortensALongNameToItsRoom)
     EXPECT_EQ(current->toolTip(), name);
 }
 
+class LibraryCleanupFlow : public LibraryFixture {
+protected:
+    screens::CleanupView &cleanup()
+    {
+        for (int i = 0; i < 2; ++i) {
+            const QDateTime old = testNow().addDays(-60 - i);
+            store::Screenshot s = files.add(Shot(u"Old %1"_qs.arg(i), old), true, 1000);
+            EXPECT_TRUE(appcoretest::setFileTimes(s.path, old, old));
+            shots.append(s);
+        }
+        makeView();
+        actions.library()->setSection(LibrarySection::cleanup());
+        QApplication::processEvents();
+        return *view->cleanupView();
+    }
+    QPoint centreOf(screens::CleanupView &c, const store::Screenshot &s)
+    {
+        auto *grid = c.gridView();
+        return grid->visualRect(grid->model()->rowOfId(*s.id)).center();
+    }
+    bool kept(const store::Screenshot &s) const { return actions.library()->cleanupKeep().contains(*s.id); }
+
+    QList<store::Screenshot> shots;
+};
+
+// A card is a button: it toggles on release over the card it was pressed on,
+// a press that ends elsewhere changes nothing, and each click of a double
+// click counts.
+TEST_F(LibraryCleanupFlow, CardTogglesLikeAButton)
+{
+    screens::CleanupView &c = cleanup();
+    ASSERT_EQ(actions.library()->cleanupCandidates().size(), 2);
+    QWidget *viewport = c.gridView()->viewport();
+    const store::Screenshot &a = shots.at(0);
+    const store::Screenshot &b = shots.at(1);
+
+    QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(c, a));
+    ASSERT_FALSE(kept(a));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(c, a));
+    EXPECT_TRUE(kept(a));
+    EXPECT_EQ(c.summaryText().section(u' ', 0, 0), u"1"_qs);
+
+    // Pressed on one card, let go over another: nothing.
+    QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(c, b));
+    QTest::mouseMove(viewport, centreOf(c, a));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(c, a));
+    EXPECT_TRUE(kept(a));
+    EXPECT_FALSE(kept(b));
+
+    // A double click as the window system delivers it: the second press is
+    // followed by the double-click event, then the release.
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(c, b));
+    EXPECT_TRUE(kept(b));
+    QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(c, b));
+    QTest::mouseDClick(viewport, Qt::LeftButton, {}, centreOf(c, b));
+    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(c, b));
+    EXPECT_FALSE(kept(b));
+    QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(c, a));
+    EXPECT_FALSE(kept(a));
+    EXPECT_EQ(c.summaryText().section(u' ', 0, 0), u"2"_qs);
+    EXPECT_TRUE(actions.calls.isEmpty());
+}
+
 } // namespace
 } // namespace librarytest
