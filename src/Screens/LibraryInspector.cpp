@@ -27,9 +27,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
 #include <QShowEvent>
 #include <QStackedWidget>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -170,6 +172,8 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setForegroundRole(QPalette::PlaceholderText);
     textLayout->addWidget(m_text);
+    // The text is cut to its lines again whenever its width changes.
+    m_text->installEventFilter(this);
     m_textBox = headed(texts::headerText, textGlass, m_details);
     layout->addWidget(m_textBox);
 
@@ -295,8 +299,8 @@ void LibraryInspector::rebuildDetails()
     m_sensitive->setVisible(!shot.sensitiveKinds.isEmpty());
     const QString text = m_actions->library()->recognizedText(shot);
     m_textBox->setVisible(!text.isEmpty());
-    const QStringList lines = text.split(u'\n');
-    m_text->setText(lines.mid(0, 12).join(u'\n'));
+    m_fullText = text;
+    showRecognizedText();
 
     const QStringList tags = splitTags(shot.tags);
     m_tagsBox->setVisible(!tags.isEmpty());
@@ -413,6 +417,53 @@ void LibraryInspector::paintEvent(QPaintEvent *)
     const LibraryPalette p = LibraryPalette::resolve(this);
     painter.fillRect(rect(), p.windowBackground);
     painter.fillRect(rect(), p.surface);
+}
+
+QString LibraryInspector::firstLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    // Wrapped as the label wraps it: at word boundaries, a long word running on.
+    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    int lastStart = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (++lines > maxLines) {
+            layout.endLayout();
+            if (text.mid(line.textStart()).trimmed().isEmpty()) {
+                // Only blank lines are left out: no ellipsis for them.
+                QString shown = text.left(line.textStart());
+                while (!shown.isEmpty() && shown.back().isSpace())
+                    shown.chop(1);
+                return shown;
+            }
+            // The last line shown takes what is left, run together and ending in an ellipsis.
+            QString rest = text.mid(lastStart);
+            rest.replace(u'\n', u' ');
+            const QString last = QFontMetrics(font).elidedText(rest + u'\u2026', Qt::ElideRight, width);
+            return text.left(lastStart) + (last.endsWith(u'\u2026') ? last : last + u'\u2026');
+        }
+        lastStart = line.textStart();
+    }
+    layout.endLayout();
+    return text;
+}
+
+void LibraryInspector::showRecognizedText()
+{
+    m_text->setText(firstLines(m_fullText, m_text->font(), std::max(1, m_text->contentsRect().width()),
+                               recognizedTextLines));
+}
+
+bool LibraryInspector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent *>(event)->oldSize().width() != m_text->width())
+        showRecognizedText();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString LibraryInspector::namerSuffix(const std::optional<QString> &namerKind)

@@ -58,6 +58,54 @@ TEST_F(LibraryInspectorFlow, UncommittedDraftGivesWayToTheNameWhenThePaneReturns
     EXPECT_TRUE(actions.calls.isEmpty());
 }
 
+// The recognized text shows at most twelve lines as the pane wraps them; a
+// longer text ends in an ellipsis on the twelfth.
+TEST_F(LibraryInspectorFlow, RecognizedTextShowsAtMostTwelveLines)
+{
+    QStringList numbered;
+    for (int i = 1; i <= 30; ++i)
+        numbered.append(u"Line %1"_qs.arg(i));
+    const QString paragraph = u"Boarding begins forty minutes before departure at gate 42. "_qs.repeated(20);
+    const QString twelve = numbered.mid(0, 12).join(u'\n');
+    struct Case {
+        const char *what;
+        QString text;
+        bool cut;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"short", u"Gate 42 boarding"_qs, false, u"Gate 42 boarding"_qs},
+        {"twelve lines", twelve, false, twelve},
+        {"twelve lines and blank ones", twelve + u"\n\n"_qs, false, twelve},
+        {"thirty lines", numbered.join(u'\n'), true, {}},
+        {"one long paragraph", paragraph, true, {}},
+    };
+    int added = 0;
+    for (const Case &c : cases) {
+        const store::Screenshot shot = add(Shot(u"Boarding"_qs, testNow().addSecs(++added)).withText(c.text));
+        screens::LibraryView &v = makeView();
+        screens::LibraryInspector *inspector = v.grid()->inspector();
+        actions.library()->setSelection(shot.id);
+        QApplication::processEvents();
+        QLabel *label = inspector->recognizedTextLabel();
+        ASSERT_TRUE(label->isVisible()) << c.what;
+        const QString shown = label->text();
+        // The height of twelve lines in this label, for comparison.
+        label->setText(twelve);
+        const int twelveHigh = label->heightForWidth(label->width());
+        label->setText(shown);
+        const int high = label->heightForWidth(label->width());
+        EXPECT_LE(high, twelveHigh) << c.what;
+        if (!c.cut) {
+            EXPECT_EQ(shown, c.shown) << c.what;
+            continue;
+        }
+        EXPECT_EQ(high, twelveHigh) << c.what;
+        EXPECT_TRUE(shown.endsWith(u'\u2026')) << c.what;
+        EXPECT_EQ(shown.left(20), c.text.left(20)) << c.what;
+    }
+}
+
 // A long current name stays on one line, shortened in the middle to the room
 // its row gives it, and is shortened again when that room changes.
 TEST_F(LibraryFixture, BatchRowShortensALongNameToItsRoom)
