@@ -229,7 +229,14 @@ void BatchRenameView::build()
     buttons->addStretch(1);
     done->addLayout(buttons);
     done->addStretch(1);
-    connect(undoAll, &QPushButton::clicked, this, [this] { m_batch->undoAll(); });
+    connect(undoAll, &QPushButton::clicked, this, [this] {
+        // A second press while the undo runs would undo nothing and report
+        // that count over the real one.
+        if (m_undoing)
+            return;
+        m_undoing = true;
+        m_batch->undoAll().then(this, [this] { m_undoing = false; });
+    });
     connect(another, &QPushButton::clicked, this, [this] { m_batch->startOver(); });
     connect(show, &QPushButton::clicked, this,
             [this] { m_actions->revealLibrary(appcore::LibrarySection::all()); });

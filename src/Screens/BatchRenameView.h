@@ -90,6 +90,8 @@ private:
     QLabel *m_finishedFailure = nullptr;
     QWidget *m_undone = nullptr;
     QLabel *m_undoneTitle = nullptr;
+    // An Undo All is running.
+    bool m_undoing = false;
 };
 
 } // namespace screens

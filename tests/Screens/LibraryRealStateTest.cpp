@@ -3,6 +3,7 @@
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
 #include "Indexer/ThumbnailCache.h"
+#include "Pipeline/Pipeline.h"
 #include "Screens/AppStateLibraryActions.h"
 #include "Screens/BatchDropCard.h"
 #include "Screens/BatchRenameView.h"
@@ -219,6 +220,34 @@ TEST_F(LibraryRealState, ReturnInTheSidebarRenamesTheBatch)
     EXPECT_EQ(batch->finishedTitle(), u"Renamed 1 screenshot"_qs);
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(state->library()->section(), appcore::LibrarySection::batch());
+}
+
+// Undo All pressed again while the undo runs changes nothing: the screen
+// keeps the count of names the first press restored.
+TEST_F(LibraryRealState, UndoAllPressedTwiceRestoresOnceAndSaysSo)
+{
+    QDir(folder()).mkpath(u"pile"_qs);
+    const QString file = path(u"pile/"_qs + testsupport::screenshotName(3));
+    ASSERT_TRUE(testsupport::renderScreenshot(3).save(file));
+    state->library()->setSection(appcore::LibrarySection::batch());
+    screens::BatchRenameView *batch = view->batchView();
+    state->batch()->dropItems({QUrl::fromLocalFile(file)});
+    using Case = appcore::BatchRenameModel::Phase::Case;
+    EVENTUALLY_TRUE(state->batch()->phase().kind == Case::ready, 60000);
+    batch->renameButton()->click();
+    EVENTUALLY_TRUE(state->batch()->phase().kind == Case::finished, 30000);
+    ASSERT_FALSE(QFileInfo::exists(file));
+
+    QPushButton *undoAll = batch->button(u"Undo All");
+    undoAll->click();
+    undoAll->click();
+    EVENTUALLY_TRUE(batch->page() == screens::BatchRenameView::Page::undone, 30000);
+    // Anything still queued at the pipeline has answered once this has.
+    QFuture<pipeline::RevertCounts> probe = state->pipeline()->undoBatch(u"no such batch"_qs);
+    EVENTUALLY_TRUE(probe.isFinished(), 30000);
+    QApplication::processEvents();
+    EXPECT_EQ(batch->undoneTitle(), u"Restored 1 original name"_qs);
+    EXPECT_TRUE(QFileInfo::exists(file));
 }
 
 } // namespace
