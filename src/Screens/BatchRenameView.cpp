@@ -11,6 +11,7 @@
 #include "Screens/LibraryTexts.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -352,8 +353,7 @@ void BatchRenameView::refreshHeader()
     const qint64 rows = m_batch->rows().size();
     const qint64 pending = m_batch->pendingRenames().size();
     const auto &folder = m_batch->folder();
-    m_title->setText(folder ? QFileInfo(folder->toLocalFile()).fileName()
-                            : texts::batchDroppedFiles.toString());
+    m_title->setText(folder ? folderTitle(*folder) : texts::batchDroppedFiles.toString());
     m_status->setText(statusLine(phase, rows, m_batch->proposed(), m_batch->appliedCount(), pending));
     m_progress->setVisible(phase == Case::previewing);
     m_progress->setRange(0, static_cast<int>(std::max<qint64>(rows, 1)));
@@ -376,6 +376,14 @@ QString BatchRenameView::statusLine(Case phase, qint64 rows, qint64 proposed, qi
         .arg(rows)
         .arg(rows == 1 ? QString() : QStringLiteral("s"))
         .arg(pending);
+}
+
+QString BatchRenameView::folderTitle(const QUrl &folder)
+{
+    // A folder written with a trailing "/" still has its own name; the root is "/".
+    const QString path = QDir::cleanPath(folder.toLocalFile());
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
 }
 
 QList<QUrl> BatchRenameView::localFiles(const QMimeData *data)

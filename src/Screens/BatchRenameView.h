@@ -56,6 +56,8 @@ public:
                               qint64 applied, qint64 pending);
     // The local files of a drop, in drop order; other URLs are left out.
     static QList<QUrl> localFiles(const QMimeData *data);
+    // The list's title for the rows' folder: its last path component.
+    static QString folderTitle(const QUrl &folder);
 
 protected:
     void changeEvent(QEvent *event) override;

@@ -3,12 +3,14 @@
 
 #include "Screens/LibraryFixture.h"
 
+#include "Screens/BatchRenameView.h"
 #include "Screens/BatchRowWidget.h"
 #include "Screens/CleanupView.h"
 #include "Screens/LibraryInspector.h"
 
 #include "Support/Eventually.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
 
@@ -138,6 +140,26 @@ TEST_F(LibraryFixture, BatchRowShortensALongNameToItsRoom)
     QApplication::processEvents();
     EXPECT_EQ(current->text(), name);
     EXPECT_EQ(current->toolTip(), name);
+}
+
+// The list's title is the folder's name however the folder was written.
+TEST_F(LibraryFixture, BatchTitleNamesTheDroppedFolderEvenWithATrailingSlash)
+{
+    QTemporaryDir base;
+    const QString folder = base.filePath(u"Trip photos"_qs);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(paintImageFile(folder + u"/Screenshot 1.png"_qs, 1));
+    makeView();
+    actions.library()->setSection(LibrarySection::batch());
+    actions.batch()->setIncludeAllImages(true);
+    for (const QString &written : {folder, folder + u'/'}) {
+        actions.batch()->dropItems({QUrl::fromLocalFile(written)});
+        QApplication::processEvents();
+        screens::BatchRenameView *batch = view->batchView();
+        ASSERT_EQ(batch->page(), screens::BatchRenameView::Page::preview) << written.toStdString();
+        EXPECT_EQ(batch->titleText(), u"Trip photos"_qs) << written.toStdString();
+        actions.batch()->startOver();
+    }
 }
 
 class LibraryCleanupFlow : public LibraryFixture {
