@@ -75,6 +75,15 @@ QLabel *sectionHeader(QStringView text, QWidget *parent)
     return label;
 }
 
+// A word wider than the pane is cut at the pane's edge rather than widening
+// everything in it.
+void wrapWithinWidth(QLabel *label)
+{
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
+}
+
 QWidget *headed(QStringView header, QWidget *content, QWidget *parent)
 {
     auto *box = new QWidget(parent);
@@ -140,6 +149,7 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     const QFont mono = design::font(design::TextStyle::caption, std::nullopt, design::FontDesign::monospaced);
     m_original->setFont(mono);
     m_original->setWordWrap(true);
+    wrapWithinWidth(m_original);
     m_original->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_original->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(headed(texts::headerOriginalName, m_original, m_details));
@@ -167,6 +177,7 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     textLayout->setContentsMargins(10, 10, 10, 10);
     m_text = plainLabel({}, textGlass);
     m_text->setWordWrap(true);
+    wrapWithinWidth(m_text);
     m_text->setFont(LibraryPalette::caption());
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
@@ -177,8 +188,13 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     m_textBox = headed(texts::headerText, textGlass, m_details);
     layout->addWidget(m_textBox);
 
+    // The chips do not wrap: the row keeps its own width inside a frame as
+    // wide as the pane, which cuts off the chips past the pane's edge.
     m_chips = new QWidget(m_details);
-    auto *chipRow = new QHBoxLayout(m_chips);
+    m_chips->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_chips->setFixedHeight(22);
+    m_chipRow = new QWidget(m_chips);
+    auto *chipRow = new QHBoxLayout(m_chipRow);
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(6);
     m_tagsBox = headed(texts::headerTags, m_chips, m_details);
@@ -304,13 +320,13 @@ void LibraryInspector::rebuildDetails()
 
     const QStringList tags = splitTags(shot.tags);
     m_tagsBox->setVisible(!tags.isEmpty());
-    QLayout *chipRow = m_chips->layout();
+    QLayout *chipRow = m_chipRow->layout();
     while (QLayoutItem *item = chipRow->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     for (const QString &tag : tags) {
-        auto *chip = new GlassBox(11, m_chips);
+        auto *chip = new GlassBox(11, m_chipRow);
         chip->setFixedHeight(22);
         auto *chipLayout = new QHBoxLayout(chip);
         chipLayout->setContentsMargins(8, 0, 8, 0);
@@ -320,7 +336,7 @@ void LibraryInspector::rebuildDetails()
         chipLayout->addWidget(label);
         chipRow->addWidget(chip);
     }
-    static_cast<QHBoxLayout *>(chipRow)->addStretch(1);
+    m_chipRow->adjustSize();
 
     m_undo->setVisible(offersUndo());
     applyPalette();

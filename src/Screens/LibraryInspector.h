@@ -100,6 +100,7 @@ private:
     QString m_fullText;
     QWidget *m_tagsBox;
     QWidget *m_chips;
+    QWidget *m_chipRow;
     QPushButton *m_renameAgain;
     QPushButton *m_undo;
     IconButton *m_reveal;

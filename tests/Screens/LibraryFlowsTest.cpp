@@ -9,6 +9,7 @@
 #include "Screens/LibraryInspector.h"
 
 #include "Support/Eventually.h"
+#include "Support/WidgetShots.h"
 
 #include <QDir>
 #include <QLabel>
@@ -106,6 +107,47 @@ TEST_F(LibraryInspectorFlow, RecognizedTextShowsAtMostTwelveLines)
         EXPECT_TRUE(shown.endsWith(u'\u2026')) << c.what;
         EXPECT_EQ(shown.left(20), c.text.left(20)) << c.what;
     }
+}
+
+// However long its words, the record never widens the pane's content past
+// the pane: the name box and the commands stay whole inside it.
+TEST_F(LibraryInspectorFlow, LongWordsStayInsideThePane)
+{
+    const QString word = u"Screenshot_2026-12-16_at_15.04.12_Quarterly_Budget_Review_final"_qs;
+    struct Case {
+        const char *what;
+        std::function<void(store::Screenshot &)> change;
+    };
+    const Case cases[] = {
+        {"many tags", [](store::Screenshot &s) { s.tags = u"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu"_qs; }},
+        {"long original name", [&](store::Screenshot &s) { s.originalName = word + u".png"_qs; }},
+        {"long app", [&](store::Screenshot &s) { s.app = word; }},
+        {"all of them", [&](store::Screenshot &s) {
+             s.tags = u"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu"_qs;
+             s.originalName = word + u".png"_qs;
+             s.app = word;
+         }},
+    };
+    const QString longText = u"Open https://example.com/"_qs + word + u"/"_qs + word + u" to see it"_qs;
+    int added = 0;
+    for (const Case &c : cases) {
+        store::Screenshot shot = add(Shot(u"Budget"_qs, testNow().addSecs(++added)).withText(longText));
+        c.change(shot);
+        files.store->updateScreenshot(shot);
+        screens::LibraryView &v = makeView();
+        screens::LibraryInspector *inspector = v.grid()->inspector();
+        actions.library()->setSelection(shot.id);
+        QApplication::processEvents();
+        ASSERT_TRUE(inspector->shown()) << c.what;
+        for (const QWidget *w : {static_cast<QWidget *>(inspector->nameField()),
+                                 static_cast<QWidget *>(inspector->recognizedTextLabel())}) {
+            const int right = w->mapTo(inspector, QPoint(w->width(), 0)).x();
+            EXPECT_LE(right, inspector->width() - 16) << c.what;
+        }
+        // The text still reads from its start.
+        EXPECT_TRUE(inspector->recognizedTextLabel()->text().startsWith(u"Open https://"_qs)) << c.what;
+    }
+    testsupport::writeLightAndDark(*view, view->size(), u"library-inspector-long-words"_qs);
 }
 
 // A long current name stays on one line, shortened in the middle to the room
