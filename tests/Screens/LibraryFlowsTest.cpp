@@ -21,6 +21,7 @@ namespace librarytest {
 namespace {
 
 using LibraryInspectorFlow = LibraryFixture;
+using LibraryBatchFlow = LibraryFixture;
 
 // An edit that was never committed is dropped when the pane comes back into
 // view, whether the inspector was hidden or the section was left.
@@ -119,10 +120,14 @@ TEST_F(LibraryInspectorFlow, LongWordsStayInsideThePane)
         std::function<void(store::Screenshot &)> change;
     };
     const Case cases[] = {
-        {"many tags", [](store::Screenshot &s) { s.tags = u"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu"_qs; }},
+        {"many tags",
+         [](store::Screenshot &s) {
+             s.tags = u"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu"_qs;
+         }},
         {"long original name", [&](store::Screenshot &s) { s.originalName = word + u".png"_qs; }},
         {"long app", [&](store::Screenshot &s) { s.app = word; }},
-        {"all of them", [&](store::Screenshot &s) {
+        {"all of them",
+         [&](store::Screenshot &s) {
              s.tags = u"alpha beta gamma delta epsilon zeta eta theta iota kappa lambda mu"_qs;
              s.originalName = word + u".png"_qs;
              s.app = word;
@@ -152,7 +157,7 @@ TEST_F(LibraryInspectorFlow, LongWordsStayInsideThePane)
 
 // A long current name stays on one line, shortened in the middle to the room
 // its row gives it, and is shortened again when that room changes.
-TEST_F(LibraryFixture, BatchRowShortensALongNameToItsRoom)
+TEST_F(LibraryBatchFlow, RowShortensALongNameToItsRoom)
 {
     QTemporaryDir pile;
     const QString name = u"Screenshot 2026-12-16 at 15.04.12 Quarterly Budget Review draft.png"_qs;
@@ -176,7 +181,8 @@ TEST_F(LibraryFixture, BatchRowShortensALongNameToItsRoom)
     EXPECT_TRUE(current->text().endsWith(u"draft.png"_qs)) << current->text().toStdString();
     EXPECT_TRUE(current->text().contains(u'\u2026'));
     // Not cut to some fixed width: it takes the room it has.
-    EXPECT_GT(current->fontMetrics().horizontalAdvance(current->text()), current->contentsRect().width() * 3 / 4);
+    EXPECT_GT(current->fontMetrics().horizontalAdvance(current->text()),
+              current->contentsRect().width() * 3 / 4);
 
     row.resize(1000, 60);
     QApplication::processEvents();
@@ -185,7 +191,7 @@ TEST_F(LibraryFixture, BatchRowShortensALongNameToItsRoom)
 }
 
 // The list's title is the folder's name however the folder was written.
-TEST_F(LibraryFixture, BatchTitleNamesTheDroppedFolderEvenWithATrailingSlash)
+TEST_F(LibraryBatchFlow, TitleNamesTheDroppedFolderEvenWithATrailingSlash)
 {
     QTemporaryDir base;
     const QString folder = base.filePath(u"Trip photos"_qs);
