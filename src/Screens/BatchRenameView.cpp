@@ -82,7 +82,6 @@ BatchRenameView::BatchRenameView(LibraryActions *actions, indexer::ThumbnailCach
     build();
     connect(m_batch, &appcore::BatchRenameModel::phaseChanged, this, &BatchRenameView::refresh);
     connect(m_batch, &appcore::BatchRenameModel::rowsChanged, this, &BatchRenameView::refreshRows);
-    connect(m_batch, &appcore::BatchRenameModel::rowChanged, this, &BatchRenameView::refreshRow);
     for (auto signal :
          {&appcore::BatchRenameModel::proposedChanged, &appcore::BatchRenameModel::appliedCountChanged,
           &appcore::BatchRenameModel::folderChanged})
@@ -286,6 +285,8 @@ void BatchRenameView::applyPalette()
             label->setPalette(pal);
     for (BatchRowWidget *row : m_rows)
         row->setPalette(palette());
+    // Every row again, in the new colours.
+    m_shown.clear();
     refreshRows();
 }
 
@@ -325,6 +326,7 @@ void BatchRenameView::refresh()
 void BatchRenameView::refreshRows()
 {
     const auto &rows = m_batch->rows();
+    const bool locked = m_batch->phase().kind == Case::applying;
     if (rows.size() != m_rows.size()) {
         qDeleteAll(m_rows);
         m_rows.clear();
@@ -334,16 +336,18 @@ void BatchRenameView::refreshRows()
             m_rows.append(row);
         }
     }
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        refreshRow(i);
-    refreshHeader();
-}
-
-void BatchRenameView::refreshRow(qsizetype index)
-{
-    if (index < 0 || index >= m_rows.size() || index >= m_batch->rows().size())
-        return;
-    m_rows.at(index)->showRow(m_batch->rows().at(index), m_batch->phase().kind == Case::applying);
+    // Each change of one row reaches here too: only rows that differ from what
+    // their widgets show are drawn again, so a large pile costs one row per
+    // proposal or keystroke rather than the whole list.
+    if (m_shown.size() != rows.size() || locked != m_shownLocked)
+        m_shown = QList<std::optional<appcore::BatchRenameModel::Row>>(rows.size());
+    m_shownLocked = locked;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (m_shown.at(i) == rows.at(i))
+            continue;
+        m_rows.at(i)->showRow(rows.at(i), locked);
+        m_shown[i] = rows.at(i);
+    }
     refreshHeader();
 }
 

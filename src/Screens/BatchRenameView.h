@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QMimeData;
@@ -68,7 +70,6 @@ private:
     void applyPalette();
     void refresh();
     void refreshRows();
-    void refreshRow(qsizetype index);
     void refreshHeader();
 
     LibraryActions *m_actions;
@@ -86,6 +87,10 @@ private:
     QPushButton *m_startOver = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<BatchRowWidget *> m_rows;
+    // What each row widget shows, and whether the rows were locked then;
+    // none where it must be drawn again.
+    QList<std::optional<appcore::BatchRenameModel::Row>> m_shown;
+    bool m_shownLocked = false;
     QPushButton *m_rename = nullptr;
     QWidget *m_finished = nullptr;
     QLabel *m_finishedTitle = nullptr;

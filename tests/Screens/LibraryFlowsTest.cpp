@@ -11,6 +11,7 @@
 #include "Support/Eventually.h"
 #include "Support/WidgetShots.h"
 
+#include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -208,6 +209,44 @@ TEST_F(LibraryBatchFlow, TitleNamesTheDroppedFolderEvenWithATrailingSlash)
         EXPECT_EQ(batch->titleText(), u"Trip photos"_qs) << written.toStdString();
         actions.batch()->startOver();
     }
+}
+
+// The rows follow the model through every kind of change: one row edited,
+// the same files loaded again afresh, another pile of another size.
+TEST_F(LibraryBatchFlow, RowsFollowEveryKindOfChange)
+{
+    QTemporaryDir pile;
+    QList<QUrl> urls;
+    for (int i = 0; i < 3; ++i)
+        urls.append(QUrl::fromLocalFile(pile.filePath(u"Screenshot %1.png"_qs.arg(i))));
+    makeView();
+    actions.library()->setSection(LibrarySection::batch());
+    appcore::BatchRenameModel *batch = actions.batch();
+    screens::BatchRenameView *view = this->view->batchView();
+    const auto names = [&] {
+        QStringList shown;
+        for (const screens::BatchRowWidget *row : view->rowWidgets())
+            shown.append(row->nameField()->text());
+        return shown;
+    };
+
+    batch->loadRows(urls.mid(0, 2), std::nullopt);
+    ASSERT_EQ(view->rowWidgets().size(), 2);
+    batch->setRowName(1, u"Typed"_qs);
+    EXPECT_EQ(names(), (QStringList{QString(), u"Typed"_qs}));
+    batch->setRowIncluded(0, false);
+    EXPECT_FALSE(view->rowWidgets().at(0)->includeBox()->isChecked());
+    EXPECT_TRUE(view->rowWidgets().at(1)->includeBox()->isChecked());
+
+    // The same files again: fresh rows, nothing kept from the edits.
+    batch->loadRows(urls.mid(0, 2), std::nullopt);
+    EXPECT_EQ(names(), (QStringList{QString(), QString()}));
+    EXPECT_TRUE(view->rowWidgets().at(0)->includeBox()->isChecked());
+
+    batch->loadRows(urls, std::nullopt);
+    ASSERT_EQ(view->rowWidgets().size(), 3);
+    EXPECT_EQ(view->rowWidgets().at(2)->currentName()->toolTip(), u"Screenshot 2.png"_qs);
+    EXPECT_EQ(view->statusText(), u"Naming 0 of 3\u2026"_qs);
 }
 
 class LibraryCleanupFlow : public LibraryFixture {
