@@ -12,6 +12,7 @@
 
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
+#include "BenchActions.h"
 #include "BenchSql.h"
 #include "Indexer/ThumbnailCache.h"
 #include "Screens/LibraryActions.h"
@@ -93,36 +94,6 @@ qint64 residentKiB()
     return -1;
 }
 
-class BenchActions : public screens::LibraryActions {
-public:
-    BenchActions(std::shared_ptr<store::Store> store, const QDateTime &now)
-        : m_library(std::make_unique<appcore::LibraryModel>(
-              std::move(store), [now] { return now; }, QTimeZone::utc())),
-          m_batch(std::make_unique<appcore::BatchRenameModel>([] { return nullptr; }))
-    {
-    }
-    appcore::LibraryModel *library() const override { return m_library.get(); }
-    appcore::BatchRenameModel *batch() const override { return m_batch.get(); }
-    QList<store::WatchedFolder> folders() const override { return {}; }
-    QSet<qint64> unavailableFolderIDs() const override { return {}; }
-    int cleanupReminderCount() const override { return 0; }
-    void openScreenshot(const store::Screenshot &) override {}
-    void openFromSearch(const store::Screenshot &) override {}
-    void revealInFolder(const store::Screenshot &) override {}
-    void copyScreenshot(const store::Screenshot &) override {}
-    bool copyRecognizedText(const store::Screenshot &) override { return false; }
-    void renameScreenshot(const store::Screenshot &, const QString &) override {}
-    void renameScreenshotAgain(const store::Screenshot &) override {}
-    void undoScreenshot(const store::Screenshot &) override {}
-    void trashScreenshot(const store::Screenshot &) override {}
-    void trashCleanupSelection() override {}
-    void revealLibrary(const std::optional<appcore::LibrarySection> &) override {}
-
-private:
-    std::unique_ptr<appcore::LibraryModel> m_library;
-    std::unique_ptr<appcore::BatchRenameModel> m_batch;
-};
-
 // Cards whose rectangles meet the viewport.
 int cardsOnScreen(screens::LibraryGridView *grid)
 {
@@ -165,7 +136,7 @@ int main(int argc, char **argv)
     std::printf("library: %lld screenshots, %d thumbnail files\n",
                 static_cast<long long>(store->screenshotCount()), listed);
 
-    BenchActions actions(store, now);
+    bench::BenchActions actions(store, now);
     actions.library()->reload();
     QElapsedTimer first;
     first.start();

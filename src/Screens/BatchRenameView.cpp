@@ -11,10 +11,10 @@
 #include "Screens/LibraryTexts.h"
 
 #include <QCheckBox>
+#include <QDir>
 #include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMimeData>
@@ -23,6 +23,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -81,7 +82,6 @@ BatchRenameView::BatchRenameView(LibraryActions *actions, indexer::ThumbnailCach
     build();
     connect(m_batch, &appcore::BatchRenameModel::phaseChanged, this, &BatchRenameView::refresh);
     connect(m_batch, &appcore::BatchRenameModel::rowsChanged, this, &BatchRenameView::refreshRows);
-    connect(m_batch, &appcore::BatchRenameModel::rowChanged, this, &BatchRenameView::refreshRow);
     for (auto signal :
          {&appcore::BatchRenameModel::proposedChanged, &appcore::BatchRenameModel::appliedCountChanged,
           &appcore::BatchRenameModel::folderChanged})
@@ -195,6 +195,16 @@ void BatchRenameView::build()
     footer->addWidget(m_rename);
     preview->addWidget(footerBox);
     connect(m_rename, &QPushButton::clicked, this, [this] { m_batch->applyBatch(); });
+    // Rename is the window's default action while the list shows: Return
+    // presses it wherever the focus is (a name field, the sidebar).
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), m_preview);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_rename->isEnabled())
+                m_rename->click();
+        });
+    }
     m_stack->addWidget(m_preview);
 
     // Finished.
@@ -219,7 +229,14 @@ void BatchRenameView::build()
     buttons->addStretch(1);
     done->addLayout(buttons);
     done->addStretch(1);
-    connect(undoAll, &QPushButton::clicked, this, [this] { m_batch->undoAll(); });
+    connect(undoAll, &QPushButton::clicked, this, [this] {
+        // A second press while the undo runs would undo nothing and report
+        // that count over the real one.
+        if (m_undoing)
+            return;
+        m_undoing = true;
+        m_batch->undoAll().then(this, [this] { m_undoing = false; });
+    });
     connect(another, &QPushButton::clicked, this, [this] { m_batch->startOver(); });
     connect(show, &QPushButton::clicked, this,
             [this] { m_actions->revealLibrary(appcore::LibrarySection::all()); });
@@ -249,18 +266,6 @@ void BatchRenameView::changeEvent(QEvent *event)
         applyPalette();
 }
 
-void BatchRenameView::keyPressEvent(QKeyEvent *event)
-{
-    // Return is the preview's default action (a name field passes it on).
-    const bool enter = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
-    if (enter && page() == Page::preview) {
-        if (m_rename->isEnabled())
-            m_rename->click();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void BatchRenameView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
@@ -280,6 +285,8 @@ void BatchRenameView::applyPalette()
             label->setPalette(pal);
     for (BatchRowWidget *row : m_rows)
         row->setPalette(palette());
+    // Every row again, in the new colours.
+    m_shown.clear();
     refreshRows();
 }
 
@@ -319,6 +326,7 @@ void BatchRenameView::refresh()
 void BatchRenameView::refreshRows()
 {
     const auto &rows = m_batch->rows();
+    const bool locked = m_batch->phase().kind == Case::applying;
     if (rows.size() != m_rows.size()) {
         qDeleteAll(m_rows);
         m_rows.clear();
@@ -328,16 +336,18 @@ void BatchRenameView::refreshRows()
             m_rows.append(row);
         }
     }
-    for (qsizetype i = 0; i < rows.size(); ++i)
-        refreshRow(i);
-    refreshHeader();
-}
-
-void BatchRenameView::refreshRow(qsizetype index)
-{
-    if (index < 0 || index >= m_rows.size() || index >= m_batch->rows().size())
-        return;
-    m_rows.at(index)->showRow(m_batch->rows().at(index), m_batch->phase().kind == Case::applying);
+    // Each change of one row reaches here too: only rows that differ from what
+    // their widgets show are drawn again, so a large pile costs one row per
+    // proposal or keystroke rather than the whole list.
+    if (m_shown.size() != rows.size() || locked != m_shownLocked)
+        m_shown = QList<std::optional<appcore::BatchRenameModel::Row>>(rows.size());
+    m_shownLocked = locked;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (m_shown.at(i) == rows.at(i))
+            continue;
+        m_rows.at(i)->showRow(rows.at(i), locked);
+        m_shown[i] = rows.at(i);
+    }
     refreshHeader();
 }
 
@@ -347,8 +357,7 @@ void BatchRenameView::refreshHeader()
     const qint64 rows = m_batch->rows().size();
     const qint64 pending = m_batch->pendingRenames().size();
     const auto &folder = m_batch->folder();
-    m_title->setText(folder ? QFileInfo(folder->toLocalFile()).fileName()
-                            : texts::batchDroppedFiles.toString());
+    m_title->setText(folder ? folderTitle(*folder) : texts::batchDroppedFiles.toString());
     m_status->setText(statusLine(phase, rows, m_batch->proposed(), m_batch->appliedCount(), pending));
     m_progress->setVisible(phase == Case::previewing);
     m_progress->setRange(0, static_cast<int>(std::max<qint64>(rows, 1)));
@@ -371,6 +380,14 @@ QString BatchRenameView::statusLine(Case phase, qint64 rows, qint64 proposed, qi
         .arg(rows)
         .arg(rows == 1 ? QString() : QStringLiteral("s"))
         .arg(pending);
+}
+
+QString BatchRenameView::folderTitle(const QUrl &folder)
+{
+    // A folder written with a trailing "/" still has its own name; the root is "/".
+    const QString path = QDir::cleanPath(folder.toLocalFile());
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
 }
 
 QList<QUrl> BatchRenameView::localFiles(const QMimeData *data)

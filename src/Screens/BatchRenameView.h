@@ -6,6 +6,8 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <optional>
+
 class QCheckBox;
 class QLabel;
 class QMimeData;
@@ -56,18 +58,18 @@ public:
                               qint64 applied, qint64 pending);
     // The local files of a drop, in drop order; other URLs are left out.
     static QList<QUrl> localFiles(const QMimeData *data);
+    // The list's title for the rows' folder: its last path component.
+    static QString folderTitle(const QUrl &folder);
 
 protected:
     void changeEvent(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
 
 private:
     void build();
     void applyPalette();
     void refresh();
     void refreshRows();
-    void refreshRow(qsizetype index);
     void refreshHeader();
 
     LibraryActions *m_actions;
@@ -85,12 +87,18 @@ private:
     QPushButton *m_startOver = nullptr;
     QVBoxLayout *m_rowsLayout = nullptr;
     QList<BatchRowWidget *> m_rows;
+    // What each row widget shows, and whether the rows were locked then;
+    // none where it must be drawn again.
+    QList<std::optional<appcore::BatchRenameModel::Row>> m_shown;
+    bool m_shownLocked = false;
     QPushButton *m_rename = nullptr;
     QWidget *m_finished = nullptr;
     QLabel *m_finishedTitle = nullptr;
     QLabel *m_finishedFailure = nullptr;
     QWidget *m_undone = nullptr;
     QLabel *m_undoneTitle = nullptr;
+    // An Undo All is running.
+    bool m_undoing = false;
 };
 
 } // namespace screens

@@ -9,6 +9,7 @@
 #include "Screens/ThumbnailLabel.h"
 
 #include <QCheckBox>
+#include <QEvent>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -62,10 +63,25 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     m_status->setTextFormat(Qt::PlainText);
     layout->addWidget(m_status);
 
+    // The name is shortened again whenever its room changes.
+    m_current->installEventFilter(this);
     connect(m_include, &QCheckBox::clicked, this,
             [this](bool checked) { m_batch->setRowIncluded(m_index, checked); });
     connect(m_name, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_batch->setRowName(m_index, text); });
+}
+
+void BatchRowWidget::elideCurrentName()
+{
+    m_current->setText(m_current->fontMetrics().elidedText(m_fullName, Qt::ElideMiddle,
+                                                           std::max(1, m_current->contentsRect().width())));
+}
+
+bool BatchRowWidget::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_current && event->type() == QEvent::Resize)
+        elideCurrentName();
+    return QWidget::eventFilter(watched, event);
 }
 
 bool BatchRowWidget::isNaming() const
@@ -85,8 +101,8 @@ void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool loc
     QFont currentFont = m_current->font();
     currentFont.setStrikeOut(row.include && hasProposal);
     m_current->setFont(currentFont);
-    m_current->setText(
-        m_current->fontMetrics().elidedText(fileName, Qt::ElideMiddle, std::max(80, m_current->width())));
+    m_fullName = fileName;
+    elideCurrentName();
     m_current->setToolTip(fileName);
 
     const bool showField = hasProposal || row.error.has_value();

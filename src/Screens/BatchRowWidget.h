@@ -40,7 +40,12 @@ public:
     Spinner *namingSpinner() const { return m_spinner; }
     QLabel *namingText() const { return m_namingText; }
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void elideCurrentName();
+
     appcore::BatchRenameModel *m_batch;
     qsizetype m_index;
     QCheckBox *m_include;

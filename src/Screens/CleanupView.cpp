@@ -18,11 +18,14 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLocale>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace screens {
 
@@ -89,8 +92,9 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_view->setItemDelegate(new CleanupCardDelegate(actions->library(), this));
     m_view->setCardHeight(&CleanupCardDelegate::cardHeight);
     m_view->setModel(m_model);
-    connect(m_view, &LibraryGridView::clicked, this,
-            [this](int row) { m_actions->library()->toggleKeep(m_model->screenshot(row)); });
+    // A card is a button: it toggles when released over the card it was
+    // pressed on, and it is not dragged.
+    m_view->viewport()->installEventFilter(this);
 
     auto *footer = new QHBoxLayout(m_footer);
     footer->setContentsMargins(24, 0, 12, 0);
@@ -178,6 +182,35 @@ QString CleanupView::summaryText() const
 QString CleanupView::takenText(const QDateTime &createdAt)
 {
     return QLocale().toString(createdAt.toLocalTime().date(), QStringLiteral("d MMM"));
+}
+
+bool CleanupView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_pressedRow = m_view->rowAt(mouse->position().toPoint());
+        return true;
+    }
+    case QEvent::MouseMove:
+        return static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton;
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const int row = std::exchange(m_pressedRow, -1);
+        if (row >= 0 && row == m_view->rowAt(mouse->position().toPoint()))
+            m_actions->library()->toggleKeep(m_model->screenshot(row));
+        return true;
+    }
+    default:
+        return false;
+    }
 }
 
 void CleanupView::resizeEvent(QResizeEvent *event)

@@ -45,6 +45,7 @@ public:
     static QString takenText(const QDateTime &createdAt);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -66,6 +67,8 @@ private:
     QLabel *m_recoverable;
     QPushButton *m_keepAll;
     GlassButton *m_trash;
+    // The card a left press went down on, until its release.
+    int m_pressedRow = -1;
 };
 
 } // namespace screens

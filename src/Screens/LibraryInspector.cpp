@@ -27,8 +27,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QShowEvent>
 #include <QStackedWidget>
+#include <QTextLayout>
 #include <QToolButton>
 #include <QVBoxLayout>
 
@@ -70,6 +73,15 @@ QLabel *sectionHeader(QStringView text, QWidget *parent)
     label->setFont(design::font(design::TextStyle::caption, QFont::DemiBold));
     label->setForegroundRole(QPalette::PlaceholderText);
     return label;
+}
+
+// A word wider than the pane is cut at the pane's edge rather than widening
+// everything in it.
+void wrapWithinWidth(QLabel *label)
+{
+    QSizePolicy policy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    label->setSizePolicy(policy);
 }
 
 QWidget *headed(QStringView header, QWidget *content, QWidget *parent)
@@ -137,6 +149,7 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     const QFont mono = design::font(design::TextStyle::caption, std::nullopt, design::FontDesign::monospaced);
     m_original->setFont(mono);
     m_original->setWordWrap(true);
+    wrapWithinWidth(m_original);
     m_original->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_original->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(headed(texts::headerOriginalName, m_original, m_details));
@@ -164,16 +177,24 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     textLayout->setContentsMargins(10, 10, 10, 10);
     m_text = plainLabel({}, textGlass);
     m_text->setWordWrap(true);
+    wrapWithinWidth(m_text);
     m_text->setFont(LibraryPalette::caption());
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setForegroundRole(QPalette::PlaceholderText);
     textLayout->addWidget(m_text);
+    // The text is cut to its lines again whenever its width changes.
+    m_text->installEventFilter(this);
     m_textBox = headed(texts::headerText, textGlass, m_details);
     layout->addWidget(m_textBox);
 
+    // The chips do not wrap: the row keeps its own width inside a frame as
+    // wide as the pane, which cuts off the chips past the pane's edge.
     m_chips = new QWidget(m_details);
-    auto *chipRow = new QHBoxLayout(m_chips);
+    m_chips->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+    m_chips->setFixedHeight(22);
+    m_chipRow = new QWidget(m_chips);
+    auto *chipRow = new QHBoxLayout(m_chipRow);
     chipRow->setContentsMargins(0, 0, 0, 0);
     chipRow->setSpacing(6);
     m_tagsBox = headed(texts::headerTags, m_chips, m_details);
@@ -237,12 +258,8 @@ void LibraryInspector::refresh()
     // same name, so a typed name never reaches the wrong file.
     const bool otherShot = !m_shot || m_shot->id != shot->id || m_shot->currentName != shot->currentName;
     m_shot = shot;
-    if (otherShot) {
-        m_name->setText(nameStem(shot->currentName));
-        // setText() leaves the cursor at the end, which scrolls a long name's
-        // start out of the field.
-        m_name->setCursorPosition(0);
-    }
+    if (otherShot)
+        resetDraft();
     rebuildDetails();
     m_stack->setCurrentIndex(1);
 }
@@ -298,18 +315,18 @@ void LibraryInspector::rebuildDetails()
     m_sensitive->setVisible(!shot.sensitiveKinds.isEmpty());
     const QString text = m_actions->library()->recognizedText(shot);
     m_textBox->setVisible(!text.isEmpty());
-    const QStringList lines = text.split(u'\n');
-    m_text->setText(lines.mid(0, 12).join(u'\n'));
+    m_fullText = text;
+    showRecognizedText();
 
     const QStringList tags = splitTags(shot.tags);
     m_tagsBox->setVisible(!tags.isEmpty());
-    QLayout *chipRow = m_chips->layout();
+    QLayout *chipRow = m_chipRow->layout();
     while (QLayoutItem *item = chipRow->takeAt(0)) {
         delete item->widget();
         delete item;
     }
     for (const QString &tag : tags) {
-        auto *chip = new GlassBox(11, m_chips);
+        auto *chip = new GlassBox(11, m_chipRow);
         chip->setFixedHeight(22);
         auto *chipLayout = new QHBoxLayout(chip);
         chipLayout->setContentsMargins(8, 0, 8, 0);
@@ -319,7 +336,7 @@ void LibraryInspector::rebuildDetails()
         chipLayout->addWidget(label);
         chipRow->addWidget(chip);
     }
-    static_cast<QHBoxLayout *>(chipRow)->addStretch(1);
+    m_chipRow->adjustSize();
 
     m_undo->setVisible(offersUndo());
     applyPalette();
@@ -366,9 +383,22 @@ void LibraryInspector::takeFocusRequest()
     m_viewState->setRenameFocus(false);
 }
 
+void LibraryInspector::resetDraft()
+{
+    m_name->setText(nameStem(m_shot->currentName));
+    // setText() leaves the cursor at the end, which scrolls a long name's
+    // start out of the field.
+    m_name->setCursorPosition(0);
+}
+
 void LibraryInspector::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
+    // Coming back into view (inspector shown again, section re-entered) drops
+    // an edit that was never committed; a window restored from the taskbar
+    // keeps it.
+    if (!event->spontaneous() && m_shot)
+        resetDraft();
     takeFocusRequest();
 }
 
@@ -407,6 +437,53 @@ void LibraryInspector::paintEvent(QPaintEvent *)
     const LibraryPalette p = LibraryPalette::resolve(this);
     painter.fillRect(rect(), p.windowBackground);
     painter.fillRect(rect(), p.surface);
+}
+
+QString LibraryInspector::firstLines(const QString &text, const QFont &font, int width, int maxLines)
+{
+    // Wrapped as the label wraps it: at word boundaries, a long word running on.
+    QTextLayout layout(QString(text).replace(u'\n', QChar::LineSeparator), font);
+    QTextOption option;
+    option.setWrapMode(QTextOption::WordWrap);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    int lines = 0;
+    int lastStart = 0;
+    for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+        line.setLineWidth(width);
+        if (++lines > maxLines) {
+            layout.endLayout();
+            if (text.mid(line.textStart()).trimmed().isEmpty()) {
+                // Only blank lines are left out: no ellipsis for them.
+                QString shown = text.left(line.textStart());
+                while (!shown.isEmpty() && shown.back().isSpace())
+                    shown.chop(1);
+                return shown;
+            }
+            // The last line shown takes what is left, run together and ending in an ellipsis.
+            QString rest = text.mid(lastStart);
+            rest.replace(u'\n', u' ');
+            const QString last = QFontMetrics(font).elidedText(rest + u'\u2026', Qt::ElideRight, width);
+            return text.left(lastStart) + (last.endsWith(u'\u2026') ? last : last + u'\u2026');
+        }
+        lastStart = line.textStart();
+    }
+    layout.endLayout();
+    return text;
+}
+
+void LibraryInspector::showRecognizedText()
+{
+    m_text->setText(firstLines(m_fullText, m_text->font(), std::max(1, m_text->contentsRect().width()),
+                               recognizedTextLines));
+}
+
+bool LibraryInspector::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_text && event->type() == QEvent::Resize &&
+        static_cast<QResizeEvent *>(event)->oldSize().width() != m_text->width())
+        showRecognizedText();
+    return QWidget::eventFilter(watched, event);
 }
 
 QString LibraryInspector::namerSuffix(const std::optional<QString> &namerKind)

@@ -56,8 +56,15 @@ public:
     static QString folderText(const QString &path);
     // The tags split at blanks, empty parts dropped.
     static QStringList splitTags(const QString &tags);
+    // The recognized text as shown: at most this many lines at the label's width.
+    static constexpr int recognizedTextLines = 12;
+    QLabel *recognizedTextLabel() const { return m_text; }
+    // `text` cut after `maxLines` lines wrapped at `width`, the last one
+    // ending in an ellipsis when text was left out.
+    static QString firstLines(const QString &text, const QFont &font, int width, int maxLines);
 
 protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
@@ -65,6 +72,9 @@ protected:
 private:
     void refresh();
     void rebuildDetails();
+    // The draft becomes the shown screenshot's stem.
+    void resetDraft();
+    void showRecognizedText();
     void takeFocusRequest();
     void applyPalette();
 
@@ -87,8 +97,10 @@ private:
     QLabel *m_sensitiveText;
     QWidget *m_textBox;
     QLabel *m_text;
+    QString m_fullText;
     QWidget *m_tagsBox;
     QWidget *m_chips;
+    QWidget *m_chipRow;
     QPushButton *m_renameAgain;
     QPushButton *m_undo;
     IconButton *m_reveal;

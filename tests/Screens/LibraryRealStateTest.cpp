@@ -3,21 +3,28 @@
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
 #include "Indexer/ThumbnailCache.h"
+#include "Pipeline/Pipeline.h"
 #include "Screens/AppStateLibraryActions.h"
 #include "Screens/BatchDropCard.h"
 #include "Screens/BatchRenameView.h"
 #include "Screens/BatchRowWidget.h"
+#include "Screens/CleanupView.h"
+#include "Screens/GlassButton.h"
 #include "Screens/LibraryGrid.h"
 #include "Screens/LibraryGridModel.h"
 #include "Screens/LibraryGridView.h"
 #include "Screens/LibraryInspector.h"
+#include "Screens/LibrarySidebar.h"
 #include "Screens/LibraryView.h"
 #include "Screens/ScreenTestSupport.h"
+#include "Support/Eventually.h"
+#include "Support/TemporaryHome.h"
 #include "Support/WidgetShots.h"
 
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
@@ -181,6 +188,104 @@ TEST_F(LibraryRealState, BatchPreviewsRenamesAndUndoesDroppedScreenshots)
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
     batch->button(u"Back to Batch Rename")->click();
     EXPECT_EQ(batch->page(), screens::BatchRenameView::Page::dropZone);
+}
+
+// Rename is the window's default action: Return presses it with the focus in
+// the sidebar, where the user chose the batch section, and not before a name
+// is ready.
+TEST_F(LibraryRealState, ReturnInTheSidebarRenamesTheBatch)
+{
+    QDir(folder()).mkpath(u"pile"_qs);
+    const QString file = path(u"pile/"_qs + testsupport::screenshotName(2));
+    ASSERT_TRUE(testsupport::renderScreenshot(2).save(file));
+    view->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(view.get()));
+    view->sidebar()->choose(appcore::LibrarySection::batch());
+    QListWidget *sidebar = view->sidebar()->list();
+    sidebar->setFocus();
+    QApplication::processEvents();
+    screens::BatchRenameView *batch = view->batchView();
+    ASSERT_EQ(batch->page(), screens::BatchRenameView::Page::dropZone);
+    // Nothing to rename on the drop zone.
+    QTest::keyClick(sidebar, Qt::Key_Return);
+    EXPECT_EQ(batch->page(), screens::BatchRenameView::Page::dropZone);
+
+    state->batch()->dropItems({QUrl::fromLocalFile(file)});
+    QApplication::processEvents();
+    using Case = appcore::BatchRenameModel::Phase::Case;
+    ASSERT_EQ(state->batch()->phase().kind, Case::previewing);
+    QTest::keyClick(sidebar, Qt::Key_Return); // still being named
+    EXPECT_EQ(state->batch()->phase().kind, Case::previewing);
+    EVENTUALLY_TRUE(state->batch()->phase().kind == Case::ready, 60000);
+    ASSERT_TRUE(sidebar->hasFocus());
+    QTest::keyClick(sidebar, Qt::Key_Return);
+    EVENTUALLY_TRUE(state->batch()->phase().kind == Case::finished, 30000);
+    EXPECT_EQ(batch->finishedTitle(), u"Renamed 1 screenshot"_qs);
+    EXPECT_FALSE(QFileInfo::exists(file));
+    EXPECT_EQ(state->library()->section(), appcore::LibrarySection::batch());
+}
+
+// Undo All pressed again while the undo runs changes nothing: the screen
+// keeps the count of names the first press restored.
+TEST_F(LibraryRealState, UndoAllPressedTwiceRestoresOnceAndSaysSo)
+{
+    QDir(folder()).mkpath(u"pile"_qs);
+    const QString file = path(u"pile/"_qs + testsupport::screenshotName(3));
+    ASSERT_TRUE(testsupport::renderScreenshot(3).save(file));
+    state->library()->setSection(appcore::LibrarySection::batch());
+    screens::BatchRenameView *batch = view->batchView();
+    state->batch()->dropItems({QUrl::fromLocalFile(file)});
+    using Case = appcore::BatchRenameModel::Phase::Case;
+    EVENTUALLY_TRUE(state->batch()->phase().kind == Case::ready, 60000);
+    batch->renameButton()->click();
+    EVENTUALLY_TRUE(state->batch()->phase().kind == Case::finished, 30000);
+    ASSERT_FALSE(QFileInfo::exists(file));
+
+    QPushButton *undoAll = batch->button(u"Undo All");
+    undoAll->click();
+    undoAll->click();
+    EVENTUALLY_TRUE(batch->page() == screens::BatchRenameView::Page::undone, 30000);
+    // Anything still queued at the pipeline has answered once this has.
+    QFuture<pipeline::RevertCounts> probe = state->pipeline()->undoBatch(u"no such batch"_qs);
+    EVENTUALLY_TRUE(probe.isFinished(), 30000);
+    QApplication::processEvents();
+    EXPECT_EQ(batch->undoneTitle(), u"Restored 1 original name"_qs);
+    EXPECT_TRUE(QFileInfo::exists(file));
+}
+
+// The cleanup screen over the real state: the card clicked is kept, the
+// Trash button moves the rest to the Trash, and the kept one stays listed.
+TEST_F(LibraryRealState, CleanupKeepsTheClickedCardAndTrashesTheRest)
+{
+    testsupport::TemporaryHome home(folder());
+    const QDateTime longAgo = QDateTime::currentDateTime().addDays(-60);
+    const QStringList files = {addScreenshotLastUsed(*state->store(), 4, longAgo),
+                               addScreenshotLastUsed(*state->store(), 5, longAgo.addSecs(-60))};
+    ASSERT_FALSE(files.contains(QString()));
+    state->library()->setSection(appcore::LibrarySection::cleanup());
+    QApplication::processEvents();
+    screens::CleanupView *cleanup = view->cleanupView();
+    const QList<store::Screenshot> candidates = state->library()->cleanupCandidates();
+    ASSERT_EQ(candidates.size(), 2);
+    EXPECT_EQ(cleanup->headerText(), u"2 screenshots unopened for 30 days"_qs);
+    const store::Screenshot kept = candidates.at(0);
+
+    screens::LibraryGridView *grid = cleanup->gridView();
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
+                      grid->visualRect(grid->model()->rowOfId(*kept.id)).center());
+    ASSERT_EQ(state->library()->cleanupSelection().size(), 1);
+    ASSERT_TRUE(cleanup->trashButton()->isEnabled());
+    cleanup->trashButton()->click();
+
+    const QString gone = candidates.at(1).path;
+    EVENTUALLY_TRUE(!QFileInfo::exists(gone), 10000);
+    EVENTUALLY_EQ(state->library()->cleanupCandidates().size(), 1, 10000);
+    EXPECT_TRUE(QFileInfo::exists(QDir(home.trashFiles()).filePath(QFileInfo(gone).fileName())));
+    EXPECT_TRUE(QFileInfo::exists(kept.path));
+    EXPECT_EQ(cleanup->headerText(), u"1 screenshots unopened for 30 days"_qs);
+    // Still kept: nothing left to move.
+    EXPECT_FALSE(cleanup->trashButton()->isEnabled());
+    EXPECT_FALSE(state->lastError().has_value());
 }
 
 } // namespace

@@ -10,6 +10,7 @@ list(APPEND SCREENS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LibraryShotsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryRealStateTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryBehaviourTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryFlowsTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/../Namer/RenderedScreenshot.cpp
 )
 list(APPEND SCREENS_TEST_LIBS PkgConfig::SQLITE3)
