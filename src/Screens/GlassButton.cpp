@@ -16,6 +16,18 @@ void paintControlGlass(QPainter &painter, const QPainterPath &shape, const desig
         painter.strokePath(shape, QPen(look.color(design::PlimColor::hairline), 1));
 }
 
+void paintFocusRing(QPainter &painter, const QRectF &capsuleBounds, const design::ResolvedAppearance &look,
+                    std::optional<QColor> onFill)
+{
+    constexpr double width = 1.5;
+    if (onFill)
+        painter.strokePath(design::capsule(capsuleBounds.adjusted(2.5, 2.5, -2.5, -2.5)),
+                           QPen(*onFill, width));
+    else
+        painter.strokePath(design::capsule(capsuleBounds.adjusted(0.5, 0.5, -0.5, -0.5)),
+                           QPen(look.color(design::PlimColor::accent), width));
+}
+
 namespace {
 constexpr int smallHeight = 24;
 constexpr int regularHeight = 30;
@@ -99,10 +111,9 @@ void GlassButton::paintEvent(QPaintEvent *)
             painter.fillPath(shape,
                              design::withOpacity(look.color(design::SystemColor::primaryOpaque), 0.12));
     }
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setPen(QPen(look.color(design::PlimColor::accent), 1.5));
-        painter.drawPath(shape);
-    }
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+        paintFocusRing(painter, rect(), look,
+                       m_style == Style::prominent ? std::optional(textColor) : std::nullopt);
 
     const int contentWidth = fontMetrics().horizontalAdvance(text()) + symbolSpace();
     int x = (width() - contentWidth) / 2;

@@ -19,6 +19,12 @@ namespace screens {
 // a button or field reads as loose text. The dark glass's highlight rims it.
 void paintControlGlass(QPainter &painter, const QPainterPath &shape, const design::ResolvedAppearance &look);
 
+// The keyboard focus of a capsule button: an accent ring along its edge, or,
+// on a filled button where the accent would vanish, a ring of the label's
+// colour just inside the edge.
+void paintFocusRing(QPainter &painter, const QRectF &capsuleBounds, const design::ResolvedAppearance &look,
+                    std::optional<QColor> onFill = std::nullopt);
+
 // A titled button drawn as a capsule: the plain glass style, the prominent
 // (accent-filled, or tinted) style, or the light-on-dark style of the naming capsule.
 class GlassButton : public QAbstractButton {

@@ -7,6 +7,7 @@
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/GlassButton.h"
 #include "Screens/OnboardingTexts.h"
 
 #include <QBoxLayout>
@@ -182,14 +183,14 @@ void GuideButton::paintEvent(QPaintEvent *)
     if (isDown() || m_hovered)
         p.fillPath(shape, design::withOpacity(look.color(design::SystemColor::primaryOpaque),
                                               isDown() ? 0.12 : 0.05));
-    if (hasFocus() && !prominent) {
-        p.setPen(QPen(look.color(design::PlimColor::accent), 1.5));
-        p.drawPath(shape);
-    }
     // Text on the accent reads best in the control colour: white in light, dark in dark mode.
     const QColor ink = prominent ? look.color(design::SystemColor::controlBackground)
                                  : design::glassForeground(design::GlassMaterial::control, look)
                                        .value_or(look.color(design::PlimColor::ink));
+    // The prominent button is the page's default and holds the focus from the
+    // start; its ring shows once the keyboard moves the focus.
+    if (hasFocus() && (!prominent || window()->testAttribute(Qt::WA_KeyboardFocusChange)))
+        paintFocusRing(p, rect(), look, prominent ? std::optional(ink) : std::nullopt);
     QRectF content = rect();
     if (!m_symbol.isEmpty()) {
         const QFontMetrics metrics(buttonFont());
