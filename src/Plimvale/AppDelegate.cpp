@@ -34,10 +34,13 @@ bool canUndo(QWidget *field)
     return false;
 }
 
-// Sends an edit command (undo, redo, cut, …) to the focused widget when it has one by that name.
+// Sends an edit command (undo, redo, cut, …) to the focused widget when it
+// has one by that name. Asking first keeps Qt from warning about every
+// command sent to a widget without it (the grid, a button).
 void sendToFocus(const char *slot)
 {
-    if (QWidget *focus = QApplication::focusWidget())
+    QWidget *focus = QApplication::focusWidget();
+    if (focus && focus->metaObject()->indexOfMethod(QByteArray(slot) + "()") >= 0)
         QMetaObject::invokeMethod(focus, slot);
 }
 

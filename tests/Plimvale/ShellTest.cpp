@@ -202,6 +202,46 @@ TEST_F(ShellTest, undoGoesToATextFieldThatCanUndoElseToTheNewestRename)
     EXPECT_FALSE(QFileInfo::exists(renamed.path));
 }
 
+// The edit commands reach a focused field that has them and pass over a
+// focused widget without them (the grid, a button) without a warning each time.
+TEST_F(ShellTest, editCommandsGoOnlyToAFocusedWidgetThatHasThem)
+{
+    settings->setOnboardingDone(false);
+    ASSERT_TRUE(launch());
+    QMainWindow *window = delegate->mainWindow()->window();
+    auto *field = new QLineEdit(QStringLiteral("harbor"), window->centralWidget());
+    auto *button = new QPushButton(QStringLiteral("Plain"), window->centralWidget());
+    field->show();
+    button->show();
+    QApplication::setActiveWindow(window);
+    const auto command = [&](const char *title) {
+        QAction *action = actionTitled(*delegate, QString::fromLatin1(title));
+        ASSERT_NE(action, nullptr) << title;
+        action->trigger();
+    };
+    const char *const commands[] = {"Redo", "Cut", "Copy", "Paste", "Select All"};
+
+    testsupport::LogCapture log;
+    button->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == button; }, 5000));
+    for (const char *title : commands)
+        command(title);
+    EXPECT_EQ(log.count(QStringLiteral("No such method")), 0) << log.captured().join(u'\n').toStdString();
+    EXPECT_EQ(field->text(), QStringLiteral("harbor"));
+
+    field->setFocus();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QApplication::focusWidget() == field; }, 5000));
+    field->deselect();
+    command("Select All");
+    EXPECT_EQ(field->selectedText(), QStringLiteral("harbor"));
+    command("Cut");
+    EXPECT_EQ(field->text(), QString());
+    command("Paste");
+    command("Paste");
+    EXPECT_EQ(field->text(), QStringLiteral("harborharbor"));
+    EXPECT_EQ(log.count(QStringLiteral("No such method")), 0);
+}
+
 TEST_F(ShellTest, settingsApplyAfterOneHopAndOnlyWhatChanged)
 {
     settings->setOnboardingDone(true);
