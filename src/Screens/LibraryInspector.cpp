@@ -6,6 +6,7 @@
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/ElidedLabel.h"
 #include "Screens/GlassButton.h"
 #include "Screens/IconButton.h"
 #include "Screens/LibraryActions.h"
@@ -300,14 +301,12 @@ void LibraryInspector::rebuildDetails()
         QLabel *label = plainLabel(m_facts.at(i).first, m_factsBox);
         label->setFont(caption);
         label->setForegroundRole(QPalette::PlaceholderText);
-        QLabel *value = plainLabel({}, m_factsBox);
+        // One line, shortened in the middle to the room the pane leaves it.
+        auto *value = new ElidedLabel(m_facts.at(i).second, Qt::ElideMiddle, m_factsBox);
+        value->setObjectName(QStringLiteral("factValue"));
         value->setFont(caption);
-        value->setMinimumWidth(1);
-        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+        value->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
         value->setToolTip(m_facts.at(i).second);
-        // One line, shortened in the middle to the room the pane leaves.
-        const int room = 200;
-        value->setText(QFontMetrics(caption).elidedText(m_facts.at(i).second, Qt::ElideMiddle, room));
         grid->addWidget(label, i, 0);
         grid->addWidget(value, i, 1);
     }

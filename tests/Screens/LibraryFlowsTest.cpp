@@ -6,15 +6,21 @@
 #include "Screens/BatchRenameView.h"
 #include "Screens/BatchRowWidget.h"
 #include "Screens/CleanupView.h"
+#include "Screens/ElidedLabel.h"
+#include "Screens/LibraryGridView.h"
 #include "Screens/LibraryInspector.h"
+#include "Screens/ScreenshotLabels.h"
 
 #include "Support/Eventually.h"
 #include "Support/WidgetShots.h"
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QPushButton>
 
 using appcore::LibrarySection;
 
@@ -154,6 +160,52 @@ TEST_F(LibraryInspectorFlow, LongWordsStayInsideThePane)
         EXPECT_TRUE(inspector->recognizedTextLabel()->text().startsWith(u"Open https://"_qs)) << c.what;
     }
     testsupport::writeLightAndDark(*view, view->size(), u"library-inspector-long-words"_qs);
+}
+
+// A fact's value takes the room the pane gives it: whole while it fits,
+// shortened in the middle when the pane narrows, whole again when it widens.
+TEST_F(LibraryInspectorFlow, FactValuesTakeThePanesRoom)
+{
+    const QString app = u"Quarterly Budget Review Workspace Companion Preview Edition"_qs;
+    store::Screenshot shot = add(Shot(u"Budget"_qs, testNow()));
+    shot.app = app;
+    files.store->updateScreenshot(shot);
+    screens::LibraryView &v = makeView();
+    screens::LibraryInspector *inspector = v.grid()->inspector();
+    actions.library()->setSelection(shot.id);
+    QApplication::processEvents();
+    const QList<screens::ElidedLabel *> values =
+        inspector->findChildren<screens::ElidedLabel *>(u"factValue"_qs);
+    const auto facts = inspector->facts();
+    ASSERT_EQ(values.size(), facts.size());
+    ASSERT_EQ(facts.at(1).first, u"App"_qs);
+    screens::ElidedLabel *appValue = values.at(1);
+    const int wide = appValue->fontMetrics().horizontalAdvance(app);
+    ASSERT_GT(wide, 240) << "the name must be longer than the narrow pane leaves it";
+
+    const auto paneWidth = [&](int width) {
+        inspector->setFixedWidth(width);
+        QApplication::processEvents();
+    };
+    paneWidth(wide + 200);
+    for (int i = 0; i < values.size(); ++i)
+        EXPECT_EQ(values.at(i)->shownText(), facts.at(i).second) << facts.at(i).first.toStdString();
+
+    paneWidth(320);
+    const QString cut = appValue->shownText();
+    EXPECT_TRUE(cut.contains(u'\u2026')) << cut.toStdString();
+    EXPECT_TRUE(cut.startsWith(u"Quarterly"_qs)) << cut.toStdString();
+    EXPECT_TRUE(cut.endsWith(u"Edition"_qs)) << cut.toStdString();
+    EXPECT_LE(appValue->fontMetrics().horizontalAdvance(cut), appValue->width());
+    EXPECT_GT(appValue->fontMetrics().horizontalAdvance(cut), appValue->width() * 3 / 4)
+        << "cut to the room it has, not to a fixed width";
+    for (const screens::ElidedLabel *value : values)
+        EXPECT_LE(value->mapTo(inspector, QPoint(value->width(), 0)).x(), inspector->width() - 16);
+    EXPECT_EQ(appValue->toolTip(), app);
+    testsupport::writeLightAndDark(*view, view->size(), u"library-inspector-long-facts"_qs);
+
+    paneWidth(wide + 200);
+    EXPECT_EQ(appValue->shownText(), app);
 }
 
 // A long current name stays on one line, shortened in the middle to the room
