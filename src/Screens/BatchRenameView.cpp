@@ -6,6 +6,7 @@
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/BatchDropCard.h"
 #include "Screens/BatchRowWidget.h"
+#include "Screens/ElidedLabel.h"
 #include "Screens/LibraryActions.h"
 #include "Screens/LibraryPalette.h"
 #include "Screens/LibraryTexts.h"
@@ -133,8 +134,8 @@ void BatchRenameView::build()
     header->setSpacing(12);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(2);
-    m_title = new QLabel(m_preview);
-    m_title->setTextFormat(Qt::PlainText);
+    // A long folder name ends in an ellipsis at the room the header leaves it.
+    m_title = new ElidedLabel(QString(), Qt::ElideRight, m_preview);
     m_title->setFont(LibraryPalette::headline());
     m_status = new QLabel(m_preview);
     m_status->setTextFormat(Qt::PlainText);

@@ -25,6 +25,7 @@ namespace screens {
 
 class BatchDropCard;
 class BatchRowWidget;
+class ElidedLabel;
 class LibraryActions;
 
 // The batch-rename screen: a drop zone for a folder or image files, the
@@ -44,6 +45,8 @@ public:
     QCheckBox *includeAllBox() const { return m_includeAll; }
     QPushButton *renameButton() const { return m_rename; }
     QString titleText() const;
+    // The title line as drawn.
+    ElidedLabel *titleLabel() const { return m_title; }
     QString statusText() const;
     QProgressBar *progressBar() const { return m_progress; }
     const QList<BatchRowWidget *> &rowWidgets() const { return m_rows; }
@@ -80,7 +83,7 @@ private:
     BatchDropCard *m_dropCard = nullptr;
     QCheckBox *m_includeAll = nullptr;
     QWidget *m_preview = nullptr;
-    QLabel *m_title = nullptr;
+    ElidedLabel *m_title = nullptr;
     QLabel *m_status = nullptr;
     QProgressBar *m_progress = nullptr;
     QToolButton *m_select = nullptr;

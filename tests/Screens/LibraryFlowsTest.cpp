@@ -263,6 +263,54 @@ TEST_F(LibraryBatchFlow, TitleNamesTheDroppedFolderEvenWithATrailingSlash)
     }
 }
 
+// A folder name longer than the header's room ends in an ellipsis, cut again
+// whenever the window's width changes.
+TEST_F(LibraryBatchFlow, LongFolderTitleEndsInAnEllipsis)
+{
+    QTemporaryDir base;
+    const QString name = u"Screenshots from the quarterly budget review and the planning offsite in "
+                         "December with every draft we made"_qs;
+    const QString folder = base.filePath(name);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(paintImageFile(folder + u"/Screenshot 1.png"_qs, 1));
+    makeView(QSize(900, 600));
+    actions.library()->setSection(LibrarySection::batch());
+    actions.batch()->setIncludeAllImages(true);
+    actions.batch()->dropItems({QUrl::fromLocalFile(folder)});
+    QApplication::processEvents();
+    screens::BatchRenameView *batch = view->batchView();
+    ASSERT_EQ(batch->page(), screens::BatchRenameView::Page::preview);
+    EXPECT_EQ(batch->titleText(), name);
+    screens::ElidedLabel *title = batch->titleLabel();
+    const auto shownWidth = [&] { return title->fontMetrics().horizontalAdvance(title->shownText()); };
+    // The title stops short of the header's controls.
+    const auto clearOfControls = [&] {
+        const int right = title->mapTo(batch, QPoint(title->width(), 0)).x();
+        QWidget *next = batch->progressBar()->isVisible()
+                            ? static_cast<QWidget *>(batch->progressBar())
+                            : static_cast<QWidget *>(batch->button(u"Start Over"_qs));
+        return right <= next->mapTo(batch, QPoint(0, 0)).x();
+    };
+
+    const QString cut = title->shownText();
+    EXPECT_TRUE(cut.endsWith(u'\u2026')) << cut.toStdString();
+    EXPECT_TRUE(cut.startsWith(u"Screenshots from"_qs)) << cut.toStdString();
+    EXPECT_LE(shownWidth(), title->width());
+    EXPECT_TRUE(clearOfControls());
+    testsupport::writeLightAndDark(*view, view->size(), u"library-batch-long-title"_qs);
+
+    view->resize(760, 600);
+    QApplication::processEvents();
+    EXPECT_LT(title->shownText().size(), cut.size()) << "shortened again for less room";
+    EXPECT_TRUE(title->shownText().endsWith(u'\u2026'));
+    EXPECT_LE(shownWidth(), title->width());
+    EXPECT_TRUE(clearOfControls());
+
+    view->resize(title->fontMetrics().horizontalAdvance(name) + 1000, 600);
+    QApplication::processEvents();
+    EXPECT_EQ(title->shownText(), name);
+}
+
 // The rows follow the model through every kind of change: one row edited,
 // the same files loaded again afresh, another pile of another size.
 TEST_F(LibraryBatchFlow, RowsFollowEveryKindOfChange)
