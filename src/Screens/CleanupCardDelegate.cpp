@@ -40,7 +40,7 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     if (model->entry(index.row()).kind != LibraryGridModel::Kind::card)
         return;
     const store::Screenshot &shot = model->screenshot(index.row());
-    const bool kept = shot.id && m_library->cleanupKeep().contains(*shot.id);
+    const bool kept = CleanupView::isKept(m_library, shot);
     const LibraryPalette p = LibraryPalette::resolve(option.widget);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);

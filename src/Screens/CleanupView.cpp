@@ -13,6 +13,7 @@
 #include "Screens/LibraryPainting.h"
 #include "Screens/LibraryPalette.h"
 #include "Screens/LibraryTexts.h"
+#include "Screens/ScreenshotLabels.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -92,6 +93,14 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_view->setItemDelegate(new CleanupCardDelegate(actions->library(), this));
     m_view->setCardHeight(&CleanupCardDelegate::cardHeight);
     m_view->setModel(m_model);
+    // Read as the card shows it: the name, whether it stays or goes, and
+    // selected while it is to go.
+    m_view->setCardAccessibility([this](int row) {
+        const store::Screenshot &shot = m_model->screenshot(row);
+        const bool kept = isKept(m_actions->library(), shot);
+        return LibraryGridView::CardAccessibility{nameStem(shot.currentName),
+                                                  (kept ? texts::keep : texts::trashValue).toString(), !kept};
+    });
     // A card is a button: it toggles when released over the card it was
     // pressed on, and it is not dragged.
     m_view->viewport()->installEventFilter(this);
@@ -154,6 +163,7 @@ void CleanupView::refreshFooter()
     m_trash->setAccessibleName(m_trash->text());
     m_trash->setEnabled(selected > 0);
     m_view->viewport()->update();
+    m_view->announceCardStates();
 }
 
 void CleanupView::keepAll()
@@ -182,6 +192,11 @@ QString CleanupView::summaryText() const
 QString CleanupView::takenText(const QDateTime &createdAt)
 {
     return QLocale().toString(createdAt.toLocalTime().date(), QStringLiteral("d MMM"));
+}
+
+bool CleanupView::isKept(const appcore::LibraryModel *library, const store::Screenshot &shot)
+{
+    return shot.id && library->cleanupKeep().contains(*shot.id);
 }
 
 bool CleanupView::eventFilter(QObject *watched, QEvent *event)

@@ -8,6 +8,10 @@
 class QLabel;
 class QPushButton;
 
+namespace appcore {
+class LibraryModel;
+}
+
 namespace indexer {
 class ThumbnailCache;
 }
@@ -43,6 +47,8 @@ public:
     void keepAll();
     // The date text of a card: day and abbreviated month.
     static QString takenText(const QDateTime &createdAt);
+    // Whether the user keeps this candidate; one without an id never is.
+    static bool isKept(const appcore::LibraryModel *library, const store::Screenshot &shot);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;

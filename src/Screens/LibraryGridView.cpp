@@ -49,9 +49,23 @@ public:
     QAccessibleInterface *childAt(int, int) const override { return nullptr; }
     QString text(QAccessible::Text t) const override
     {
-        if (t != QAccessible::Name || !isValid())
+        if (!isValid())
             return {};
-        return m_view->model()->index(m_row).data(Qt::AccessibleTextRole).toString();
+        if (!isCard())
+            return t == QAccessible::Name
+                       ? m_view->model()->index(m_row).data(Qt::AccessibleTextRole).toString()
+                       : QString();
+        const LibraryGridView::CardAccessibility card = m_view->cardAccessibility(m_row);
+        switch (t) {
+        case QAccessible::Name:
+            return card.name;
+        // A plain button's value reaches some screen readers only as its description.
+        case QAccessible::Value:
+        case QAccessible::Description:
+            return card.value;
+        default:
+            return {};
+        }
     }
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override
@@ -72,7 +86,7 @@ public:
         state.offscreen = !m_view->visualRect(m_row).intersects(m_view->viewport()->rect());
         if (isCard()) {
             state.selectable = true;
-            state.selected = m_row == m_view->selectedRow();
+            state.selected = m_view->cardAccessibility(m_row).selected;
         }
         return state;
     }
@@ -221,6 +235,32 @@ void LibraryGridView::setSelectedRow(int row)
             focus.setChild(child);
             QAccessible::updateAccessibility(&focus);
         }
+    }
+}
+
+LibraryGridView::CardAccessibility LibraryGridView::cardAccessibility(int row) const
+{
+    if (m_cardAccessibility)
+        return m_cardAccessibility(row);
+    return {m_model->index(row).data(Qt::AccessibleTextRole).toString(), {}, row == m_selectedRow};
+}
+
+void LibraryGridView::announceCardStates()
+{
+    if (!QAccessible::isActive() || !m_model)
+        return;
+    QAccessible::State selected;
+    selected.selected = true;
+    const QList<int> shown = shownRows();
+    for (int child = 0; child < shown.size(); ++child) {
+        if (m_model->entry(shown.at(child)).kind != LibraryGridModel::Kind::card)
+            continue;
+        QAccessibleStateChangeEvent state(this, selected);
+        state.setChild(child);
+        QAccessible::updateAccessibility(&state);
+        QAccessibleEvent value(this, QAccessible::DescriptionChanged);
+        value.setChild(child);
+        QAccessible::updateAccessibility(&value);
     }
 }
 

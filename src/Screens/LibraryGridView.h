@@ -68,6 +68,23 @@ public:
     // The row painted selected (-1 for none).
     void setSelectedRow(int row);
     int selectedRow() const { return m_selectedRow; }
+    // What a screen reader hears of a card: its name, its value (empty for
+    // none) and whether it reads as selected.
+    struct CardAccessibility {
+        QString name;
+        QString value;
+        bool selected = false;
+    };
+    // By default a card reads the model's spoken description and is selected
+    // with the view's selection.
+    void setCardAccessibility(std::function<CardAccessibility(int row)> describe)
+    {
+        m_cardAccessibility = std::move(describe);
+    }
+    CardAccessibility cardAccessibility(int row) const;
+    // Tells a screen reader that the cards' values and selected states may
+    // have changed.
+    void announceCardStates();
     // Handles a key while the grid has the focus; false passes it on.
     void setKeyHandler(std::function<bool(QKeyEvent *)> handler) { m_keyHandler = std::move(handler); }
 
@@ -134,6 +151,7 @@ private:
     indexer::ThumbnailCache *m_cache = nullptr;
     std::function<int(int)> m_cardHeight;
     std::function<bool(QKeyEvent *)> m_keyHandler;
+    std::function<CardAccessibility(int)> m_cardAccessibility;
     Columns m_columns;
     bool m_showsHeaders = true;
 

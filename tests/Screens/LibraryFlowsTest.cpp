@@ -412,5 +412,49 @@ TEST_F(LibraryCleanupFlow, CardTogglesLikeAButton)
     EXPECT_TRUE(actions.calls.isEmpty());
 }
 
+// A screen reader reads each card as it shows: the name without its
+// extension, Keep or Move to Trash, and selected while it is to go.
+TEST_F(LibraryCleanupFlow, CardsReadTheirNameAndWhetherTheyGo)
+{
+    screens::CleanupView &c = cleanup();
+    screens::LibraryGridView *grid = c.gridView();
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->childCount(), 2);
+    const auto cardOf = [&](const store::Screenshot &s) {
+        return list->child(static_cast<int>(grid->shownRows().indexOf(grid->model()->rowOfId(*s.id))));
+    };
+    const auto reads = [&](const store::Screenshot &s) {
+        QAccessibleInterface *card = cardOf(s);
+        return std::tuple(card->text(QAccessible::Name), card->text(QAccessible::Value),
+                          card->text(QAccessible::Description), card->state().selected);
+    };
+    const auto going = [](const store::Screenshot &s) {
+        return std::tuple(screens::nameStem(s.currentName), u"Move to Trash"_qs, u"Move to Trash"_qs, true);
+    };
+    const auto staying = [](const store::Screenshot &s) {
+        return std::tuple(screens::nameStem(s.currentName), u"Keep"_qs, u"Keep"_qs, false);
+    };
+    const store::Screenshot &a = shots.at(0);
+    const store::Screenshot &b = shots.at(1);
+    ASSERT_EQ(screens::nameStem(a.currentName), u"Old 0"_qs);
+    for (const store::Screenshot &s : shots) {
+        EXPECT_EQ(cardOf(s)->role(), QAccessible::Button);
+        EXPECT_TRUE(cardOf(s)->state().selectable);
+        EXPECT_EQ(reads(s), going(s));
+    }
+
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(c, a));
+    ASSERT_TRUE(kept(a));
+    EXPECT_EQ(reads(a), staying(a));
+    EXPECT_EQ(reads(b), going(b));
+
+    c.keepAll();
+    EXPECT_EQ(reads(a), staying(a));
+    EXPECT_EQ(reads(b), staying(b));
+    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(c, b));
+    EXPECT_EQ(reads(b), going(b));
+}
+
 } // namespace
 } // namespace librarytest
