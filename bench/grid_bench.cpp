@@ -140,7 +140,8 @@ int main(int argc, char **argv)
     actions.library()->reload();
     QElapsedTimer first;
     first.start();
-    screens::LibraryView view(&actions, now, {}, &cache);
+    screens::LibraryView view(
+        &actions, [now] { return now; }, {}, &cache);
     view.resize(1280, 800);
     view.show();
     screens::LibraryGridView *grid = view.grid()->gridView();

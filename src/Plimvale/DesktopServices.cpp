@@ -18,7 +18,9 @@ void DesktopServices::bringToFront()
     for (QWidget *window : QApplication::topLevelWidgets()) {
         if (window->isVisible()) {
             window->raise();
-            window->activateWindow();
+            // The capsule never takes the keyboard; asking it to only earns a warning.
+            if (!window->windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus))
+                window->activateWindow();
         }
     }
 }

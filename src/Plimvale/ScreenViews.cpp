@@ -45,7 +45,7 @@ ShellViews screenViews(screens::ShellStatus *status, appcore::FolderChooser choo
         auto makeLibrary = [&state, status](QWidget *libraryParent) -> QWidget * {
             auto *actions = new screens::AppStateLibraryActions(&state);
             auto *library = new screens::LibraryView(
-                actions, QDateTime::currentDateTime(),
+                actions, [] { return QDateTime::currentDateTime(); },
                 [&state, status](QWidget *settingsParent) {
                     return screens::makeSettingsView(state, status, settingsParent);
                 },

@@ -20,11 +20,11 @@
 
 namespace screens {
 
-LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, const QDateTime &now,
+LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, LibraryClock now,
                          indexer::ThumbnailCache *thumbnails, QWidget *parent)
-    : QWidget(parent), m_actions(actions), m_viewState(viewState), m_model(new LibraryGridModel(this)),
-      m_delegate(new LibraryCardDelegate(this)), m_view(new LibraryGridView(this)),
-      m_divider(new QWidget(this)),
+    : QWidget(parent), m_actions(actions), m_viewState(viewState), m_now(now),
+      m_model(new LibraryGridModel(this)), m_delegate(new LibraryCardDelegate(this)),
+      m_view(new LibraryGridView(this)), m_divider(new QWidget(this)),
       m_inspector(new LibraryInspector(actions, viewState, now, thumbnails, this)),
       m_slide(new design::Animator(this))
 {
@@ -39,7 +39,6 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, c
     layout->addWidget(m_inspector);
     connect(m_slide, &design::Animator::valueChanged, this, &LibraryGrid::placeInspector);
 
-    m_model->setNow(now);
     m_view->setThumbnailCache(thumbnails);
     m_view->setThumbnailGeometry(&LibraryCardDelegate::thumbnailRect, 10);
     m_view->setItemDelegate(m_delegate);
@@ -80,6 +79,7 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, c
 
 void LibraryGrid::refresh()
 {
+    m_model->setNow(m_now());
     m_model->setGroups(m_actions->library()->dayGroups());
     syncSelection();
     const LibraryPalette p = LibraryPalette::resolve(this);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Screens/LibraryViewState.h"
 #include "Store/Records.h"
 
 #include <QWidget>
@@ -34,7 +35,7 @@ class LibraryGrid : public QWidget {
 public:
     static constexpr int inspectorWidth = 320;
 
-    LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, const QDateTime &now,
+    LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, LibraryClock now,
                 indexer::ThumbnailCache *thumbnails, QWidget *parent = nullptr);
 
     LibraryGridView *gridView() const { return m_view; }
@@ -59,6 +60,7 @@ private:
 
     LibraryActions *m_actions;
     LibraryViewState *m_viewState;
+    LibraryClock m_now;
     LibraryGridModel *m_model;
     LibraryCardDelegate *m_delegate;
     LibraryGridView *m_view;

@@ -98,10 +98,10 @@ QWidget *headed(QStringView header, QWidget *content, QWidget *parent)
 
 } // namespace
 
-LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *viewState, const QDateTime &now,
+LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *viewState, LibraryClock now,
                                    indexer::ThumbnailCache *thumbnails, QWidget *parent)
-    : QWidget(parent), m_actions(actions), m_viewState(viewState), m_now(now), m_thumbnails(thumbnails),
-      m_stack(new QStackedWidget(this)), m_empty(new LibraryEmptyState(this))
+    : QWidget(parent), m_actions(actions), m_viewState(viewState), m_now(std::move(now)),
+      m_thumbnails(thumbnails), m_stack(new QStackedWidget(this)), m_empty(new LibraryEmptyState(this))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
@@ -275,7 +275,7 @@ void LibraryInspector::rebuildDetails()
 
     m_facts.clear();
     m_facts.append({texts::factRenamed.toString(),
-                    (shot.processedAt ? relativeTimeText(*shot.processedAt, m_now) : QString()) +
+                    (shot.processedAt ? relativeTimeText(*shot.processedAt, m_now()) : QString()) +
                         namerSuffix(shot.namerKind)});
     if (shot.category)
         m_facts.append({texts::factCategory.toString(), design::CategoryBadge::capitalized(*shot.category)});

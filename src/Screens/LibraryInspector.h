@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Screens/LibraryViewState.h"
 #include "Store/Records.h"
 
 #include <QDateTime>
@@ -34,7 +35,7 @@ class LibraryInspector : public QWidget {
     Q_OBJECT
 
 public:
-    LibraryInspector(LibraryActions *actions, LibraryViewState *viewState, const QDateTime &now,
+    LibraryInspector(LibraryActions *actions, LibraryViewState *viewState, LibraryClock now,
                      indexer::ThumbnailCache *thumbnails, QWidget *parent = nullptr);
 
     QString draft() const;
@@ -80,7 +81,7 @@ private:
 
     LibraryActions *m_actions;
     LibraryViewState *m_viewState;
-    QDateTime m_now;
+    LibraryClock m_now;
     indexer::ThumbnailCache *m_thumbnails;
     std::optional<store::Screenshot> m_shot;
 

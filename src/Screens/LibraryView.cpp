@@ -42,9 +42,10 @@ QToolButton *toolButton(const QString &symbol, QStringView accessible, QWidget *
 
 } // namespace
 
-LibraryView::LibraryView(LibraryActions *actions, const QDateTime &now, Factory settingsFactory,
+LibraryView::LibraryView(LibraryActions *actions, LibraryClock now, Factory settingsFactory,
                          indexer::ThumbnailCache *thumbnails, QWidget *parent)
-    : QWidget(parent), m_actions(actions), m_now(now), m_settingsFactory(std::move(settingsFactory)),
+    : QWidget(parent), m_actions(actions), m_now(std::move(now)),
+      m_settingsFactory(std::move(settingsFactory)),
       m_thumbnails(thumbnails ? thumbnails : &indexer::ThumbnailCache::shared())
 {
     setMinimumSize(720, 480);
@@ -145,7 +146,7 @@ void LibraryView::build()
         m_settings = placeholder;
     }
     m_batch = new BatchRenameView(m_actions, m_thumbnails, m_stack);
-    m_cleanup = new CleanupView(m_actions, m_now, m_thumbnails, m_stack);
+    m_cleanup = new CleanupView(m_actions, m_now(), m_thumbnails, m_stack);
     m_empty = new LibraryEmptyState(m_stack);
     m_grid = new LibraryGrid(m_actions, m_viewState, m_now, m_thumbnails, m_stack);
     for (QWidget *w : {m_settings, static_cast<QWidget *>(m_batch), static_cast<QWidget *>(m_cleanup),

@@ -39,7 +39,7 @@ public:
     using Factory = std::function<QWidget *(QWidget *parent)>;
 
     // `thumbnails` defaults to the shared cache.
-    LibraryView(LibraryActions *actions, const QDateTime &now, Factory settingsFactory = {},
+    LibraryView(LibraryActions *actions, LibraryClock now, Factory settingsFactory = {},
                 indexer::ThumbnailCache *thumbnails = nullptr, QWidget *parent = nullptr);
     ~LibraryView() override;
 
@@ -76,7 +76,7 @@ private:
     void stepPreview(int delta);
 
     LibraryActions *m_actions;
-    QDateTime m_now;
+    LibraryClock m_now;
     Factory m_settingsFactory;
     indexer::ThumbnailCache *m_thumbnails;
 

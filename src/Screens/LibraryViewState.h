@@ -2,14 +2,19 @@
 
 #include "AppCore/LibrarySection.h"
 
+#include <QDateTime>
 #include <QList>
 #include <QObject>
 #include <QString>
 #include <QUrl>
 
+#include <functional>
 #include <optional>
 
 namespace screens {
+
+// The library window stays open for days: its relative times ask this each time they are drawn.
+using LibraryClock = std::function<QDateTime()>;
 
 // What the detail column of the library window shows.
 enum class LibraryDetail { settings, batch, cleanup, noMatch, empty, grid };

@@ -174,6 +174,9 @@ void GuideButton::paintEvent(QPaintEvent *)
         p.setFont(font);
         p.setPen(look.color(design::PlimColor::accent));
         p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+        // A link takes the focus by Tab too; Space on it must not act unseen.
+        if (hasFocus())
+            paintFocusRing(p, rect(), look, std::nullopt);
         return;
     }
     const QPainterPath shape = design::capsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));

@@ -1,3 +1,4 @@
+#include "Screens/GlassButton.h"
 #include "Screens/OnboardingBackend.h"
 #include "Screens/OnboardingControls.h"
 #include "Screens/OnboardingPage.h"
@@ -130,9 +131,14 @@ private:
                 design::paintGlass(p, design::capsule(rect()), design::GlassMaterial::prominent, look);
             p.setFont(
                 design::font(design::TextStyle::callout, isChecked() ? QFont::DemiBold : QFont::Normal));
-            p.setPen(isChecked() ? look.color(design::SystemColor::controlBackground)
-                                 : look.color(design::PlimColor::ink));
+            const QColor ink = isChecked() ? look.color(design::SystemColor::controlBackground)
+                                           : look.color(design::PlimColor::ink);
+            p.setPen(ink);
             p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+            // Tab stops on the chosen segment and the arrows move the choice;
+            // like the other buttons it shows where the keyboard is.
+            if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+                paintFocusRing(p, rect(), look, isChecked() ? std::optional(ink) : std::nullopt);
         }
     };
 

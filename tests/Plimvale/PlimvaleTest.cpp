@@ -16,6 +16,7 @@
 #include <QJsonDocument>
 #include <QMimeData>
 #include <QSignalSpy>
+#include <QWidget>
 
 #include <gtest/gtest.h>
 
@@ -313,6 +314,31 @@ TEST(DesktopServicesTest, copyingPutsTheImageBeforeTheFileAndTextAlone)
     desktop.copyText(QStringLiteral("recognized words"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("recognized words"));
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasUrls());
+}
+
+TEST(DesktopServicesTest, bringingForwardActivatesOnlyWindowsThatTakeTheKeyboard)
+{
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous =
+        qInstallMessageHandler([](QtMsgType type, const QMessageLogContext &, const QString &message) {
+            if (type == QtWarningMsg)
+                warnings.append(message);
+        });
+    QWidget window;
+    window.resize(200, 100);
+    QWidget capsule(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    capsule.resize(200, 40);
+    window.show();
+    capsule.show();
+    QCoreApplication::processEvents();
+
+    shell::DesktopServices().bringToFront();
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(warnings.filter(QStringLiteral("requestActivate")).isEmpty())
+        << warnings.join(u'\n').toStdString();
+    EXPECT_TRUE(window.isActiveWindow());
 }
 
 TEST(PlimvaleWithoutDesktop, saysSoInOneLineAndExits1)

@@ -1,4 +1,4 @@
-// Keyboard focus on the capsule buttons: visible on every style, including
+// Keyboard focus on the capsule and link buttons: visible on every style, including
 // the accent-filled ones an accent ring would vanish into.
 
 #include "DesignSystem/Palette.h"
@@ -41,6 +41,8 @@ TEST(FocusRing, EveryCapsuleButtonShowsTheKeyboardFocus)
          false},
         {"guide prominent",
          [] { return new GuideButton(QStringLiteral("Continue"), GuideButton::Kind::prominent); }, true},
+        {"guide link", [] { return new GuideButton(QStringLiteral("Skip Intro"), GuideButton::Kind::link); },
+         false},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

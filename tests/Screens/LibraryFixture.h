@@ -78,8 +78,8 @@ protected:
     screens::LibraryView &makeView(const QSize &size = QSize(1100, 720))
     {
         actions.library()->reload();
-        view = std::make_unique<screens::LibraryView>(&actions, testNow(), screens::LibraryView::Factory{},
-                                                      cache.get());
+        view = std::make_unique<screens::LibraryView>(
+            &actions, [this] { return clock; }, screens::LibraryView::Factory{}, cache.get());
         view->resize(size);
         view->show();
         QApplication::processEvents();
@@ -102,6 +102,8 @@ protected:
 
     // Animations end at once, so a toggled inspector is in place when asked.
     design::ScopedTimeScale instant{0};
+    // What the view reads as the current time; a test may move it on.
+    QDateTime clock = testNow();
     appcoretest::LibraryFiles files;
     RecordingLibraryActions actions{files.store};
     QTemporaryDir cacheDir;

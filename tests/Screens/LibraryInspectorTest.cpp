@@ -1,5 +1,6 @@
 #include "Screens/LibraryFixture.h"
 
+#include "Screens/LibraryGridModel.h"
 #include "Screens/LibraryInspector.h"
 #include "Screens/LibrarySidebar.h"
 
@@ -155,6 +156,31 @@ TEST_F(LibraryInspectorFake, FactsTagsNoteAndCommandsFollowTheRecord)
 }
 
 // One surface colour whether a screenshot is selected or not.
+TEST_F(LibraryInspectorFake, RelativeTimesFollowTheClockWhileTheWindowStaysOpen)
+{
+    // The window is made once and kept for the life of the program; a rename
+    // hours later is "1 minute ago", not "in 2 hours".
+    store::Screenshot shot = add(Shot(u"Budget"_qs, testNow().addSecs(-303)));
+    screens::LibraryView &v = makeView();
+    screens::LibraryInspector &inspector = inspectorOf(v);
+    screens::LibraryGridModel *cards = v.grid()->gridModel();
+    const auto renamedFact = [&] { return inspector.facts().value(0).second; };
+    const auto cardLabel = [&] {
+        return cards->data(cards->index(cards->rowOfId(*shot.id)), Qt::AccessibleTextRole).toString();
+    };
+    actions.library()->setSelection(shot.id);
+    EXPECT_TRUE(renamedFact().startsWith(u"5 minutes ago"_qs)) << renamedFact().toStdString();
+    EXPECT_TRUE(cardLabel().contains(u"5 minutes ago"_qs)) << cardLabel().toStdString();
+
+    clock = testNow().addSecs(2 * 3600);
+    shot.processedAt = clock.addSecs(-60);
+    files.store->updateScreenshot(shot);
+    actions.library()->reload();
+    QApplication::processEvents();
+    EXPECT_TRUE(renamedFact().startsWith(u"1 minute ago"_qs)) << renamedFact().toStdString();
+    EXPECT_TRUE(cardLabel().contains(u"1 minute ago"_qs)) << cardLabel().toStdString();
+}
+
 TEST_F(LibraryInspectorFake, PaneKeepsTheSurfaceColourWithAndWithoutSelection)
 {
     add(Shot(u"Budget"_qs, testNow()));

@@ -65,8 +65,9 @@ protected:
         state->library()->reload();
         actions = std::make_unique<screens::AppStateLibraryActions>(state.get());
         cache = std::make_unique<indexer::ThumbnailCache>(path(u"thumbs"_qs), 100);
-        view = std::make_unique<screens::LibraryView>(actions.get(), QDateTime::currentDateTime(),
-                                                      screens::LibraryView::Factory{}, cache.get());
+        view = std::make_unique<screens::LibraryView>(
+            actions.get(), [] { return QDateTime::currentDateTime(); }, screens::LibraryView::Factory{},
+            cache.get());
         view->resize(1100, 720);
         view->show();
         QApplication::processEvents();

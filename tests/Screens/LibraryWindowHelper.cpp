@@ -28,7 +28,8 @@ int main(int argc, char **argv)
         librarytest::paintImageFile(s.path, i);
     }
     actions.library()->reload();
-    screens::LibraryView view(&actions, now, {}, &cache);
+    screens::LibraryView view(
+        &actions, [now] { return now; }, {}, &cache);
     view.resize(980, 640);
     const auto say = [](const QString &line) {
         std::printf("%s\n", line.toUtf8().constData());

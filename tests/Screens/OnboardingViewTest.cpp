@@ -344,6 +344,29 @@ TEST_F(OnboardingViewTest, StylePageSetsTheTemplateAndShowsTheModelState)
     EXPECT_EQ(view.state().step(), Step::style);
 }
 
+TEST_F(OnboardingViewTest, StyleSegmentShowsTheKeyboardFocus)
+{
+    OnboardingView view(backend);
+    view.resize(720, 520);
+    view.show();
+    goTo(view.state(), Step::style);
+    QAbstractButton *chosen = nullptr;
+    for (QAbstractButton *button : view.currentPage()->findChildren<QAbstractButton *>())
+        if (button->text() == texts::templateName)
+            chosen = button;
+    ASSERT_TRUE(chosen);
+    ASSERT_TRUE(chosen->isChecked());
+    const QPoint insideTheEdge(chosen->width() / 2, 2);
+    view.window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
+    const QImage plain = chosen->grab().toImage();
+    chosen->setFocus(Qt::TabFocusReason);
+    EVENTUALLY_TRUE(chosen->hasFocus());
+    view.window()->setAttribute(Qt::WA_KeyboardFocusChange); // as a Tab press sets it
+    const QImage focused = chosen->grab().toImage();
+    EXPECT_NE(focused.pixelColor(insideTheEdge * focused.devicePixelRatio()),
+              plain.pixelColor(insideTheEdge * plain.devicePixelRatio()));
+}
+
 TEST_F(OnboardingViewTest, PilePageShowsPlaceholdersThenNamesOrAMessage)
 {
     OnboardingView view(backend);
