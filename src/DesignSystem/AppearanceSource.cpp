@@ -80,12 +80,12 @@ SystemAppearance AppearanceSource::system() const
 
 ColorScheme AppearanceSource::scheme() const
 {
-    switch (m_mode) {
-    case appcore::AppearanceMode::light:
+    switch (m_choice) {
+    case SchemeChoice::light:
         return ColorScheme::light;
-    case appcore::AppearanceMode::dark:
+    case SchemeChoice::dark:
         return ColorScheme::dark;
-    case appcore::AppearanceMode::system:
+    case SchemeChoice::system:
         break;
     }
     return system().scheme;
@@ -96,9 +96,9 @@ AppearanceSource::State AppearanceSource::state() const
     return {system(), scheme(), compositing()};
 }
 
-void AppearanceSource::setMode(appcore::AppearanceMode mode)
+void AppearanceSource::setChoice(SchemeChoice choice)
 {
-    m_mode = mode;
+    m_choice = choice;
     applyChange();
 }
 

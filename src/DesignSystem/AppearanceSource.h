@@ -1,6 +1,5 @@
 #pragma once
 
-#include "AppCore/SettingChoices.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/ResolvedAppearance.h"
 
@@ -25,9 +24,12 @@ class DesktopAppearance;
 // and installs the matching QPalette for Qt's own widgets. Created on first
 // use inside a QApplication and owned by it; main thread only.
 //
-// The shell calls setMode() with PlimSettings::appearance() at start and on
-// every settings change.
+// The shell calls setChoice() with the user's appearance setting at start and
+// on every settings change.
 namespace design {
+
+// The app's own choice of scheme: follow the desktop, or always light or dark.
+enum class SchemeChoice { system, light, dark };
 
 // What the desktop (or a test standing in for it) says.
 struct SystemAppearance {
@@ -44,8 +46,8 @@ class AppearanceSource : public QObject {
 public:
     static AppearanceSource &instance();
 
-    void setMode(appcore::AppearanceMode mode);
-    appcore::AppearanceMode mode() const { return m_mode; }
+    void setChoice(SchemeChoice choice);
+    SchemeChoice choice() const { return m_choice; }
 
     // The desktop's answers with the environment's over them, or what
     // setSystemForTesting() forced.
@@ -84,7 +86,7 @@ private:
     // Repaints and notifies when the answers differ from the last ones applied.
     void applyChange();
 
-    appcore::AppearanceMode m_mode = appcore::AppearanceMode::system;
+    SchemeChoice m_choice = SchemeChoice::system;
     platform::DesktopAppearance *m_desktop = nullptr;
     std::optional<SystemAppearance> m_forced;
     std::optional<bool> m_forcedCompositing;

@@ -1,7 +1,9 @@
 #include "DesignSystem/Glass.h"
 
 #include "DesignSystem/AppearanceSource.h"
+#include "Platform/WindowHints.h"
 
+#include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRegion>
@@ -12,14 +14,7 @@
 namespace design {
 namespace {
 
-// Translucent fill of the regular and interactive glass.
-QColor glassTint(GlassMaterial material, ColorScheme scheme)
-{
-    const bool dark = scheme == ColorScheme::dark;
-    if (material == GlassMaterial::control)
-        return dark ? rgb(0x2A, 0x2C, 0x48, 0.62) : rgb(0xFF, 0xFF, 0xFF, 0.66);
-    return dark ? rgb(0x1C, 0x1E, 0x36, 0.66) : rgb(0xFF, 0xFF, 0xFF, 0.58);
-}
+constexpr const char *kBlurredBehind = "plimBlurredBehind";
 
 // Light catching the upper edge: strong at the top, fading downwards.
 void paintHighlight(QPainter &painter, const QPainterPath &shape, ColorScheme scheme)
@@ -39,7 +34,35 @@ void paintHighlight(QPainter &painter, const QPainterPath &shape, ColorScheme sc
     painter.restore();
 }
 
+// A soft blur: averaging down to a small image and smoothing back up spreads
+// each pixel over about `reach` pixels, at a cost independent of the reach.
+QImage blurred(const QImage &image, int reach)
+{
+    if (image.isNull())
+        return image;
+    const QSize small(std::max(1, image.width() / reach), std::max(1, image.height() / reach));
+    QImage down = image.scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    // A second, half-size step evens out the blocks the first one leaves.
+    const QSize smaller(std::max(1, small.width() / 2), std::max(1, small.height() / 2));
+    down = down.scaled(smaller, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+               .scaled(small, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+    return down.scaled(image.size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+}
+
 } // namespace
+
+QColor glassTint(GlassMaterial material, ColorScheme scheme, bool sharpBackdrop)
+{
+    const bool dark = scheme == ColorScheme::dark;
+    // Over a sharp backdrop the other windows' text must fade to a ghost
+    // (at most 1.5:1 against the glass), whatever the material.
+    const double dense = 0.9;
+    if (material == GlassMaterial::control)
+        return dark ? rgb(0x2A, 0x2C, 0x48, sharpBackdrop ? dense : 0.76)
+                    : rgb(0xFF, 0xFF, 0xFF, sharpBackdrop ? dense : 0.66);
+    return dark ? rgb(0x1C, 0x1E, 0x36, sharpBackdrop ? dense : 0.72)
+                : rgb(0xFF, 0xFF, 0xFF, sharpBackdrop ? dense : 0.62);
+}
 
 QPainterPath roundedRect(const QRectF &rect, double radius)
 {
@@ -58,10 +81,86 @@ void shapeTranslucentWindow(QWidget *window, const QPainterPath &shape)
 {
     if (!window)
         return;
-    if (AppearanceSource::instance().compositing())
+    if (AppearanceSource::instance().compositing()) {
         window->clearMask();
-    else
+        blurBehindWindow(window, shape);
+    } else {
         window->setMask(QRegion(shape.toFillPolygon().toPolygon()));
+    }
+}
+
+bool windowBlends(const QWidget *widget)
+{
+    return widget && widget->window()->testAttribute(Qt::WA_TranslucentBackground) &&
+           AppearanceSource::instance().compositing();
+}
+
+QPainterPath windowGlassShape(const QWidget *widget, const QRectF &rect, double radius)
+{
+    if (windowBlends(widget))
+        return roundedRect(rect, radius);
+    QPainterPath square;
+    square.addRect(rect);
+    return square;
+}
+
+void paintWindowEdge(QPainter &painter, const QPainterPath &shape, const QWidget *widget)
+{
+    if (!widget || windowBlends(widget))
+        return;
+    ResolvedAppearance look = ResolvedAppearance::of(widget);
+    look.reduceTransparencyOverride = true;
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(glassBorder(GlassMaterial::pane, look).value(), 1));
+    // Inside the outline: the window ends at its edge.
+    const QRectF edge = shape.boundingRect().adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.drawRect(edge);
+    painter.restore();
+}
+
+void blurBehindWindow(QWidget *window, const QPainterPath &shape)
+{
+    if (!window || !window->isWindow())
+        return;
+    window->winId(); // the native window the request goes to
+    const bool blurred = platform::windowhints::setBlurBehind(window->windowHandle(),
+                                                              QRegion(shape.toFillPolygon().toPolygon()));
+    if (blurred != backdropBlurred(window)) {
+        window->setProperty(kBlurredBehind, blurred);
+        notifyAppearanceChanged(window);
+    }
+}
+
+bool backdropBlurred(const QWidget *window)
+{
+    return window && window->property(kBlurredBehind).toBool();
+}
+
+void paintBlurredBackdrop(QPainter &painter, const QPainterPath &shape, const QWidget *self, QWidget *under)
+{
+    if (!self || !under)
+        return;
+    const QRect area = shape.boundingRect().toAlignedRect();
+    if (area.isEmpty())
+        return;
+    // Blur reaches past the edges: take a margin around the area, so its rim
+    // is not washed out by the transparent outside.
+    constexpr int reach = 12;
+    const QRect grabbed = area.adjusted(-reach, -reach, reach, reach);
+    const QPoint origin = self->mapTo(self->window(), grabbed.topLeft());
+    const QPoint inUnder = under->mapFrom(self->window(), origin);
+    const qreal scale = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage image(grabbed.size() * scale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(under->palette().color(QPalette::Window));
+    under->render(&image, QPoint(), QRegion(QRect(inUnder, grabbed.size())),
+                  QWidget::DrawWindowBackground | QWidget::DrawChildren);
+    painter.save();
+    painter.setClipPath(shape, Qt::IntersectClip);
+    painter.drawImage(grabbed.topLeft(), blurred(image, qRound(reach * scale)));
+    painter.restore();
 }
 
 QColor solidGlassFill(GlassMaterial material, ColorScheme scheme, std::optional<QColor> tint)
@@ -119,7 +218,7 @@ void paintGlass(QPainter &painter, const QPainterPath &shape, GlassMaterial mate
     } else {
         const QColor fill = material == GlassMaterial::prominent
                                 ? withOpacity(tint.value_or(PlimColor::accent.resolve(scheme)), 0.85)
-                                : glassTint(material, scheme);
+                                : glassTint(material, scheme, appearance.sharpBackdrop);
         painter.setBrush(fill);
         painter.drawPath(shape);
         paintHighlight(painter, shape, scheme);

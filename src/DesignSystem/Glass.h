@@ -48,10 +48,43 @@ void paintGlass(QPainter &painter, const QPainterPath &shape, GlassMaterial mate
 std::optional<QColor> glassForeground(GlassMaterial material, const ResolvedAppearance &appearance);
 
 // Without a compositor a translucent window's transparent corners show black:
-// this gives the window the outline of its glass then (a window mask), and
-// clears the mask while a compositor runs. Call it from resizeEvent and on
-// the appearance-change event, with the shape the window paints.
+// this gives the window the outline of its glass then (a window mask). While a
+// compositor runs it clears the mask and asks for the backdrop behind the
+// shape to be blurred (blurBehindWindow). Call it before showing, from
+// resizeEvent and on the appearance-change event, with the shape the window
+// paints (windowGlassShape).
 void shapeTranslucentWindow(QWidget *window, const QPainterPath &shape);
+
+// Whether `widget`'s window blends with what lies behind it: translucent and
+// composited.
+bool windowBlends(const QWidget *widget);
+// The outline of glass that makes up a whole top-level window: rounded while
+// the window blends; square otherwise, since a window mask has no partial
+// pixels and rounded corners would come out stair-stepped.
+QPainterPath windowGlassShape(const QWidget *widget, const QRectF &rect, double radius);
+// Around a panel that does not blend, a 1 px edge (the border of reduced
+// transparency) so its square outline stands out from the desktop; nothing
+// while it blends.
+void paintWindowEdge(QPainter &painter, const QPainterPath &shape, const QWidget *widget);
+
+// Asks the window manager to blur what lies behind `shape` of a translucent
+// top-level window, where it offers that; glass in the window then keeps its
+// regular tint, elsewhere it takes a dense one (ResolvedAppearance::sharpBackdrop).
+void blurBehindWindow(QWidget *window, const QPainterPath &shape);
+// Whether the window manager blurs behind `window` at its request.
+bool backdropBlurred(const QWidget *window);
+
+// Glass painted inside a window lies over the window's own content: this
+// paints `under`'s content beneath `shape` (in `self`'s coordinates), blurred,
+// so what the glass covers never competes with what is on it. Paint the glass
+// itself after it. `under` must not contain `self`.
+void paintBlurredBackdrop(QPainter &painter, const QPainterPath &shape, const QWidget *self, QWidget *under);
+
+// The translucent fill of glass (not `clear`, not `prominent`): dense enough
+// that the panel's ink reads at 4.5:1 over any backdrop, and over an
+// unblurred one (`sharpBackdrop`) that the backdrop's own text fades to a
+// ghost.
+QColor glassTint(GlassMaterial material, ColorScheme scheme, bool sharpBackdrop);
 
 // The flat fill the material gets when transparency is reduced.
 QColor solidGlassFill(GlassMaterial material, ColorScheme scheme, std::optional<QColor> tint = std::nullopt);

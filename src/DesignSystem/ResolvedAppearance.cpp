@@ -1,6 +1,7 @@
 #include "DesignSystem/ResolvedAppearance.h"
 
 #include "DesignSystem/AppearanceSource.h"
+#include "DesignSystem/Glass.h"
 
 #include <QCoreApplication>
 #include <QWidget>
@@ -102,8 +103,10 @@ ResolvedAppearance ResolvedAppearance::of(const QWidget *widget)
         look.scheme = *scheme;
     if (widget) {
         const QWidget *window = widget->window();
-        if (window->testAttribute(Qt::WA_TranslucentBackground))
+        if (window->testAttribute(Qt::WA_TranslucentBackground)) {
             look.translucencyAvailable = source.compositing();
+            look.sharpBackdrop = look.translucencyAvailable && !backdropBlurred(window);
+        }
     }
     return look;
 }

@@ -53,6 +53,9 @@ struct ResolvedAppearance {
     // False inside a translucent top-level window while no compositor runs:
     // its glass must use the opaque fills, or it would show black.
     bool translucencyAvailable = true;
+    // True for glass in a composited translucent window whose backdrop, other
+    // windows, nothing blurs: its tint must hide their text by itself.
+    bool sharpBackdrop = false;
 
     bool reduceMotion() const { return reduceMotionOverride.value_or(systemReduceMotion); }
     bool reduceTransparency() const { return reduceTransparencyOverride.value_or(systemReduceTransparency); }

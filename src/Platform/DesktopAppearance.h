@@ -4,21 +4,29 @@
 #include <QDBusMessage>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariant>
+
+#include <optional>
 
 // The desktop's appearance and accessibility settings, read from the XDG
 // settings portal over the session bus: colour scheme and contrast of
-// org.freedesktop.appearance, and GNOME's enable-animations. Settings the
-// desktop does not offer stay at their defaults (light preference unknown,
-// normal contrast, animations on). Linux desktops have no setting to reduce
-// transparency. Main thread only.
+// org.freedesktop.appearance, GNOME's enable-animations and KDE's animation
+// speed (AnimationDurationFactor, 0 meaning instant). KDE's speed is also read
+// once from kdeglobals, off the main thread, for a desktop whose portal does
+// not pass it on. Settings the desktop does not offer stay at their defaults
+// (light preference unknown, normal contrast, animations on). Linux desktops
+// have no setting to reduce transparency. Main thread only.
 namespace platform {
 
 struct DesktopSettings {
     enum class Scheme { noPreference, dark, light };
     Scheme scheme = Scheme::noPreference;
     bool highContrast = false;
+    // Either desktop's answer turns motion down.
     bool reduceMotion = false;
+    bool gnomeAnimationsOff = false;
+    bool kdeAnimationsInstant = false;
 
     bool operator==(const DesktopSettings &) const = default;
 };
@@ -41,6 +49,11 @@ public:
     static void apply(DesktopSettings &settings, const QString &group, const QString &key,
                       const QVariant &value);
 
+    // KDE's animation speed as kdeglobals files state it, the first file
+    // (the user's) before the later ones (the system's); none when no file
+    // sets it.
+    static std::optional<double> kdeAnimationFactor(const QStringList &kdeglobalsFiles);
+
 Q_SIGNALS:
     void changed();
 
@@ -49,10 +62,13 @@ private Q_SLOTS:
 
 private:
     void read(const QString &group, const QString &key);
+    void readKdeglobals();
     void update(const QString &group, const QString &key, const QVariant &value);
 
     QDBusConnection m_bus;
     DesktopSettings m_settings;
+    // The portal's word on KDE's speed outranks the file's.
+    bool m_portalToldKdeSpeed = false;
 };
 
 } // namespace platform

@@ -5,6 +5,7 @@
 #include "AppCore/Texts.h"
 #include "AppCore/WhenDone.h"
 #include "DesignSystem/AppearanceSource.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Platform/Log.h"
 #include "Platform/SleepWatcher.h"
 
@@ -44,7 +45,25 @@ void sendToFocus(const char *slot)
         QMetaObject::invokeMethod(focus, slot);
 }
 
+design::SchemeChoice schemeChoice(appcore::AppearanceMode mode)
+{
+    switch (mode) {
+    case appcore::AppearanceMode::light:
+        return design::SchemeChoice::light;
+    case appcore::AppearanceMode::dark:
+        return design::SchemeChoice::dark;
+    case appcore::AppearanceMode::system:
+        break;
+    }
+    return design::SchemeChoice::system;
+}
+
 } // namespace
+
+bool appReducesMotion()
+{
+    return design::ResolvedAppearance::of(nullptr).reduceMotion();
+}
 
 ShellEnvironment ShellEnvironment::desktop()
 {
@@ -315,7 +334,7 @@ void AppDelegate::applySettings()
     if (wanted != m_appearance) {
         m_appearance = wanted;
         ++m_appearanceChanges;
-        design::AppearanceSource::instance().setMode(m_state.settings()->appearance());
+        design::AppearanceSource::instance().setChoice(schemeChoice(m_state.settings()->appearance()));
         Q_EMIT appearanceChanged();
     }
 

@@ -32,6 +32,10 @@ namespace shell {
 // read by tests and the settings page), and windows simply show.
 enum class ActivationPolicy { regular, accessory };
 
+// The app's answer to reduce motion: its own override, else the desktop's
+// setting (or the environment's stand-in for it).
+bool appReducesMotion();
+
 // What the shell takes from its surroundings; the defaults are the desktop's.
 struct ShellEnvironment {
     ShellViews views = ShellViews::placeholders();
@@ -49,9 +53,8 @@ struct ShellEnvironment {
     std::function<std::optional<QUrl>(const QString &prompt, const QString &message, bool canCreateFolders,
                                       const std::optional<QUrl> &startIn)>
         chooseFolder;
-    std::function<bool()> reduceMotion = [] {
-        return qEnvironmentVariableIntValue("PLIMVALE_REDUCE_MOTION") == 1;
-    };
+    // Whether the tray icon's pulse and the popover's fade are left out.
+    std::function<bool()> reduceMotion = appReducesMotion;
     // Whether a tray host is there; by default what Qt finds.
     std::function<bool()> trayAvailable;
 

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/AppearanceSource.h"
 #include "DesignSystem/Glass.h"
+#include "Platform/WindowHints.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -67,6 +68,8 @@ bool FloatingPanel::event(QEvent *event)
     switch (event->type()) {
     case QEvent::Show:
         qApp->installEventFilter(this);
+        // A panel is part of the tray icon or the hot key, not a window of its own.
+        platform::windowhints::keepOutOfTaskbar(windowHandle());
         break;
     case QEvent::Hide:
         qApp->removeEventFilter(this);

@@ -229,12 +229,14 @@ void StatusItemController::show(const std::optional<QPoint> &clickPoint)
         placement::beside(m_env.screens(), anchor, m_env.pointer(), PanelShape{panelSize, 4, inset}));
     const bool instant = m_env.reduceMotion();
     m_panel->setWindowOpacity(1.0);
-    // Without a compositor the opaque panel takes the glass surface's outline;
-    // the clear margin around it would otherwise cover the tray it hangs from.
+    // Without a compositor the opaque panel takes the glass surface's outline,
+    // square; the clear margin around it would otherwise cover the tray it
+    // hangs from. With one, the glass asks for what lies behind it to be blurred.
     design::shapeTranslucentWindow(
         m_panel.get(),
-        design::roundedRect(QRectF(QPointF(0, 0), QSizeF(panelSize)).adjusted(inset, inset, -inset, -inset),
-                            design::Radius::popover));
+        design::windowGlassShape(
+            m_panel.get(), QRectF(QPointF(0, 0), QSizeF(panelSize)).adjusted(inset, inset, -inset, -inset),
+            design::Radius::inner(design::Radius::popover, design::Spacing::md)));
     m_panel->show();
     m_panel->raise();
     m_panel->activateWindow();

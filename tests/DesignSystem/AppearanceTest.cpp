@@ -10,7 +10,6 @@
 #include <gtest/gtest.h>
 
 using namespace design;
-using appcore::AppearanceMode;
 
 namespace {
 
@@ -20,7 +19,7 @@ protected:
     void TearDown() override
     {
         AppearanceSource::instance().setSystemForTesting(std::nullopt);
-        AppearanceSource::instance().setMode(AppearanceMode::system);
+        AppearanceSource::instance().setChoice(SchemeChoice::system);
     }
     static void setSystem(SystemAppearance system)
     {
@@ -95,17 +94,17 @@ TEST_F(Appearance, OverridesReachOnlyTheirSubtreeAndTheNearestWins)
 TEST_F(Appearance, TheAppsOwnSchemeComesBeforeTheDesktops)
 {
     const struct {
-        AppearanceMode mode;
+        SchemeChoice choice;
         ColorScheme system, expected;
     } cases[] = {
-        {AppearanceMode::system, ColorScheme::dark, ColorScheme::dark},
-        {AppearanceMode::system, ColorScheme::light, ColorScheme::light},
-        {AppearanceMode::light, ColorScheme::dark, ColorScheme::light},
-        {AppearanceMode::dark, ColorScheme::light, ColorScheme::dark},
+        {SchemeChoice::system, ColorScheme::dark, ColorScheme::dark},
+        {SchemeChoice::system, ColorScheme::light, ColorScheme::light},
+        {SchemeChoice::light, ColorScheme::dark, ColorScheme::light},
+        {SchemeChoice::dark, ColorScheme::light, ColorScheme::dark},
     };
     for (const auto &c : cases) {
         setSystem({.scheme = c.system});
-        AppearanceSource::instance().setMode(c.mode);
+        AppearanceSource::instance().setChoice(c.choice);
         EXPECT_EQ(ResolvedAppearance::of(nullptr).scheme, c.expected);
         EXPECT_EQ(QApplication::palette().color(QPalette::Window),
                   SystemColor::windowBackground.resolve(c.expected));
@@ -126,7 +125,7 @@ TEST_F(Appearance, EveryOpenWidgetHearsOfAChangeOnce)
     EXPECT_TRUE(ResolvedAppearance::of(child).isDark());
 
     setSystem({.scheme = ColorScheme::dark}); // nothing changed: no repaint storm
-    AppearanceSource::instance().setMode(AppearanceMode::dark);
+    AppearanceSource::instance().setChoice(SchemeChoice::dark);
     EXPECT_EQ(changed.count(), 1);
     EXPECT_EQ(child->changes, 1);
 
@@ -157,6 +156,10 @@ TEST(DesktopAppearance, PortalValuesFoldIntoTheSettings)
     };
     const QString appearance = QStringLiteral("org.freedesktop.appearance");
     const QString gnome = QStringLiteral("org.gnome.desktop.interface");
+    const QString kde = QStringLiteral("org.kde.kdeglobals.KDE");
+    const QString speed = QStringLiteral("AnimationDurationFactor");
+    const DesktopSettings gnomeOff{.reduceMotion = true, .gnomeAnimationsOff = true};
+    const DesktopSettings kdeInstant{.reduceMotion = true, .kdeAnimationsInstant = true};
     const struct {
         QString group, key;
         QVariant value;
@@ -176,12 +179,17 @@ TEST(DesktopAppearance, PortalValuesFoldIntoTheSettings)
          QStringLiteral("contrast"),
          wrapped(1u),
          {DesktopSettings::Scheme::noPreference, true, false}},
-        {gnome,
-         QStringLiteral("enable-animations"),
-         wrapped(false),
-         {DesktopSettings::Scheme::noPreference, false, true}},
+        {gnome, QStringLiteral("enable-animations"), wrapped(false), gnomeOff},
+        {gnome, QStringLiteral("enable-animations"), wrapped(true), {}},
         {gnome, QStringLiteral("enable-animations"), wrapped(0u), {}}, // wrong type: ignored
         {gnome, QStringLiteral("cursor-size"), wrapped(48u), {}},
+        // KDE's portal passes kdeglobals' text on; 0 is its "instant" speed.
+        {kde, speed, wrapped(QStringLiteral("0")), kdeInstant},
+        {kde, speed, wrapped(0.0), kdeInstant},
+        {kde, speed, wrapped(QStringLiteral("0.5")), {}}, // faster, still animated
+        {kde, speed, wrapped(QStringLiteral("4")), {}},   // slower
+        {kde, speed, wrapped(QStringLiteral("instant")), {}}, // not a number: ignored
+        {kde, QStringLiteral("SingleClick"), wrapped(QStringLiteral("0")), {}},
         {QStringLiteral("org.freedesktop.other"), QStringLiteral("contrast"), wrapped(1u), {}},
     };
     for (const auto &c : cases) {
@@ -189,4 +197,12 @@ TEST(DesktopAppearance, PortalValuesFoldIntoTheSettings)
         platform::DesktopAppearance::apply(settings, c.group, c.key, c.value);
         EXPECT_EQ(settings, c.expected) << qPrintable(c.key);
     }
+
+    // Motion turned down on one desktop is not turned back up by the other's.
+    DesktopSettings both;
+    platform::DesktopAppearance::apply(both, gnome, QStringLiteral("enable-animations"), wrapped(false));
+    platform::DesktopAppearance::apply(both, kde, speed, wrapped(QStringLiteral("1")));
+    EXPECT_TRUE(both.reduceMotion);
+    platform::DesktopAppearance::apply(both, gnome, QStringLiteral("enable-animations"), wrapped(true));
+    EXPECT_FALSE(both.reduceMotion);
 }

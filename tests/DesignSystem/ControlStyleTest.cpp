@@ -2,6 +2,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/PlimStyle.h"
 #include "DesignSystem/Tokens.h"
+#include "Support/Contrast.h"
 #include "Support/Eventually.h"
 #include "Support/WidgetShots.h"
 
@@ -28,24 +29,10 @@
 #include <tuple>
 
 using namespace design;
+using testsupport::contrast;
+using testsupport::luminance;
 
 namespace {
-
-double luminance(QColor color)
-{
-    const auto channel = [](double c) {
-        return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-    };
-    return 0.2126 * channel(color.redF()) + 0.7152 * channel(color.greenF()) +
-           0.0722 * channel(color.blueF());
-}
-
-// WCAG contrast of two opaque colours.
-double contrast(QColor a, QColor b)
-{
-    const double la = luminance(a), lb = luminance(b);
-    return (std::max(la, lb) + 0.05) / (std::min(la, lb) + 0.05);
-}
 
 // A colour with alpha laid over an opaque one, as it shows on screen.
 QColor over(QColor top, QColor bottom)

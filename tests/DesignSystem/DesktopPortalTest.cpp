@@ -6,9 +6,11 @@
 #include <QDBusMessage>
 #include <QDBusVariant>
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QHash>
 #include <QProcess>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QWidget>
 
 #include "Eventually.h"
@@ -99,7 +101,10 @@ TEST(DesktopPortal, SchemeContrastAndAnimationsFromTheBusAndLaterChangesRepaint)
     };
     platform::DesktopAppearance desktop(appBus(QStringLiteral("desktop")));
     QSignalSpy changed(&desktop, &platform::DesktopAppearance::changed);
-    const platform::DesktopSettings expected{platform::DesktopSettings::Scheme::dark, true, true};
+    const platform::DesktopSettings expected{.scheme = platform::DesktopSettings::Scheme::dark,
+                                             .highContrast = true,
+                                             .reduceMotion = true,
+                                             .gnomeAnimationsOff = true};
     ASSERT_TRUE(eventually([&] { return desktop.settings() == expected; }, 5000));
 
     // The application's appearance follows, and open widgets hear of a change.
@@ -119,6 +124,37 @@ TEST(DesktopPortal, SchemeContrastAndAnimationsFromTheBusAndLaterChangesRepaint)
     EXPECT_FALSE(design::ResolvedAppearance::of(&window).isDark());
     ASSERT_TRUE(eventually(
         [&] { return desktop.settings().scheme == platform::DesktopSettings::Scheme::light; }, 5000));
+}
+
+TEST(DesktopPortal, KdeglobalsIsReadWithoutAPortalAndTheUsersFileComesFirst)
+{
+    QTemporaryDir user, system;
+    ASSERT_TRUE(user.isValid() && system.isValid());
+    const auto write = [](const QTemporaryDir &dir, const QByteArray &text) {
+        QFile file(dir.filePath(QStringLiteral("kdeglobals")));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return file.fileName();
+    };
+    const QString systemFile =
+        write(system, "[General]\nAnimationDurationFactor=0\n[KDE]\nSingleClick=false\nAnimationDurationFactor=1\n");
+    const QString userFile = write(user, "[KDE]\nLookAndFeelPackage=org.kde.breezedark.desktop\nAnimationDurationFactor = 0\n");
+    EXPECT_EQ(platform::DesktopAppearance::kdeAnimationFactor({userFile, systemFile}), 0.0);
+    EXPECT_EQ(platform::DesktopAppearance::kdeAnimationFactor({user.filePath(QStringLiteral("none")), systemFile}), 1.0)
+        << "only the [KDE] group counts";
+    EXPECT_EQ(platform::DesktopAppearance::kdeAnimationFactor({user.filePath(QStringLiteral("none"))}), std::nullopt);
+
+    // Read in the background at start, with no session bus at all.
+    const std::optional<QByteArray> saved =
+        qEnvironmentVariableIsSet("XDG_CONFIG_HOME") ? std::optional(qgetenv("XDG_CONFIG_HOME")) : std::nullopt;
+    qputenv("XDG_CONFIG_HOME", user.path().toUtf8());
+    platform::DesktopAppearance desktop(QDBusConnection(QStringLiteral("no bus")));
+    EXPECT_FALSE(desktop.settings().reduceMotion) << "the file is not read on the calling thread";
+    EXPECT_TRUE(eventually([&] { return desktop.settings().reduceMotion; }, 5000));
+    if (saved)
+        qputenv("XDG_CONFIG_HOME", *saved);
+    else
+        qunsetenv("XDG_CONFIG_HOME");
 }
 
 #include "DesktopPortalTest.moc"

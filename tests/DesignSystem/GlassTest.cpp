@@ -1,6 +1,8 @@
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/AppearanceSource.h"
 #include "DesignSystem/Tokens.h"
+#include "Support/Artifacts.h"
+#include "Support/Contrast.h"
 #include "Support/WidgetShots.h"
 
 #include <QPainter>
@@ -177,6 +179,88 @@ TEST(Glass, WindowTakesTheShapeOfItsGlassOnlyWithoutACompositor)
     AppearanceSource::instance().setCompositingForTesting(true);
     shapeTranslucentWindow(&window, shape);
     EXPECT_TRUE(window.mask().isEmpty());
+    AppearanceSource::instance().setCompositingForTesting(std::nullopt);
+}
+
+TEST(Glass, PanelTextStaysLegibleOverABusyWindowBehindIt)
+{
+    // The worst window to lie over: black text on white beside white text on
+    // black. Glass must keep its own ink at 4.5:1 over either, and where nothing
+    // blurs the window behind, fade that window's text to a ghost (at most
+    // 1.5:1 against the glass around it).
+    const QSize size(420, 160);
+    const QRect white(0, 0, size.width() / 2, size.height());
+    const QRect black(size.width() / 2, 0, size.width() / 2, size.height());
+    const auto busy = [&] {
+        QImage image(size, QImage::Format_ARGB32_Premultiplied);
+        QPainter painter(&image);
+        painter.fillRect(white, Qt::white);
+        painter.fillRect(black, Qt::black);
+        QFont font = painter.font();
+        font.setPixelSize(15);
+        painter.setFont(font);
+        for (int line = 0; line < 8; ++line) {
+            const QString text = QStringLiteral("Invoice 4471 total due Friday — ship to dock %1").arg(line);
+            painter.setPen(Qt::black);
+            painter.drawText(QPoint(white.left() + 4, 18 + line * 19), text);
+            painter.setPen(Qt::white);
+            painter.drawText(QPoint(black.left() + 4, 18 + line * 19), text);
+        }
+        return image;
+    };
+    // Text-free spots inside the glass (its highlighted rim lies outside the picture).
+    const QPoint overWhite(white.center().x(), 2);
+    const QPoint overBlack(black.center().x(), 2);
+
+    for (const ColorScheme scheme : {ColorScheme::light, ColorScheme::dark}) {
+        for (const GlassMaterial material : {GlassMaterial::pane, GlassMaterial::control}) {
+            for (const bool sharp : {true, false}) {
+                const std::string what = std::string(scheme == ColorScheme::dark ? "dark" : "light") +
+                                         (material == GlassMaterial::pane ? " pane" : " control") +
+                                         (sharp ? " over a sharp backdrop" : " over a blurred backdrop");
+                ResolvedAppearance appearance = look(scheme, false, false);
+                appearance.sharpBackdrop = sharp;
+                QImage image = busy();
+                QPainter painter(&image);
+                const QRectF glass(QRectF(QPointF(0, 0), QSizeF(size)).adjusted(-30, -30, 30, 1));
+                paintGlass(painter, roundedRect(glass, Radius::panel), material, appearance);
+                const QColor ink = glassForeground(material, appearance).value();
+                painter.setPen(ink);
+                painter.drawText(QRectF(image.rect()).adjusted(0, 0, 0, -20), Qt::AlignCenter,
+                                 QStringLiteral("Receipt from the harbour café"));
+                painter.end();
+                testsupport::writeArtifact(
+                    image, QStringLiteral("glass-over-busy-window-%1.png").arg(QString::fromStdString(what))
+                               .replace(u' ', u'-'));
+
+                const QColor onWhite = image.pixelColor(overWhite);
+                const QColor onBlack = image.pixelColor(overBlack);
+                EXPECT_GE(testsupport::contrast(ink, onWhite), 4.5) << what;
+                EXPECT_GE(testsupport::contrast(ink, onBlack), 4.5) << what;
+                if (sharp) {
+                    EXPECT_LE(testsupport::contrast(onWhite, onBlack), 1.5) << what << ": the text behind competes";
+                }
+                EXPECT_GT(testsupport::contrast(onWhite, onBlack), 1.02) << what << ": still glass, not a slab";
+            }
+        }
+    }
+}
+
+TEST(Glass, OnlyAnUnblurredBackdropOfAComposedWindowIsSharp)
+{
+    GlassWindow window;
+    QWidget plain;
+    auto *inside = new QWidget(&window);
+    for (const bool compositing : {false, true}) {
+        AppearanceSource::instance().setCompositingForTesting(compositing);
+        EXPECT_EQ(ResolvedAppearance::of(inside).sharpBackdrop, compositing);
+        // Glass in an opaque window lies over the window's own content.
+        EXPECT_FALSE(ResolvedAppearance::of(&plain).sharpBackdrop);
+    }
+    // Off X11 no window manager blurs at our request: the backdrop stays sharp.
+    blurBehindWindow(&window, roundedRect(QRectF(0, 0, 100, 100), Radius::popover));
+    EXPECT_FALSE(backdropBlurred(&window));
+    EXPECT_TRUE(ResolvedAppearance::of(inside).sharpBackdrop);
     AppearanceSource::instance().setCompositingForTesting(std::nullopt);
 }
 

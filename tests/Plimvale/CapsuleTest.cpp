@@ -1,4 +1,5 @@
 #include "ShellFixture.h"
+#include "DesignSystem/AppearanceSource.h"
 #include "Support/LogCapture.h"
 
 using namespace std::chrono_literals;
@@ -122,6 +123,36 @@ TEST_F(CapsuleTest, namingPulsesTheTrayIconOnceUnlessMotionIsReduced)
     EXPECT_NE(icon(), resting) << "dimmed while naming starts";
     ASSERT_TRUE(QTest::qWaitFor([&] { return icon() == resting; }, 3000));
     EXPECT_EQ(kind(), CapsulePhase::Kind::naming) << "the pulse does not depend on the capsule";
+}
+
+TEST_F(CapsuleTest, theDesktopsReduceMotionStopsThePulseAndThePopoversFade)
+{
+    // The shell as it runs, with no stand-in for the setting.
+    delegate.reset();
+    state.reset();
+    followDesktopMotion = true;
+    ASSERT_TRUE(launch());
+    auto &source = design::AppearanceSource::instance();
+    const auto icon = [&] { return delegate->statusItem()->trayIcon().icon().pixmap(22).toImage(); };
+    const QImage resting = icon();
+    for (const bool reduced : {true, false, true}) {
+        SCOPED_TRACE(reduced ? "desktop reduces motion" : "desktop animates");
+        source.setSystemForTesting(design::SystemAppearance{.reduceMotion = reduced});
+        state->onNamingChanged(true);
+        EXPECT_EQ(icon() == resting, reduced) << "the pulse";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return icon() == resting; }, 3000));
+        state->onNamingChanged(false);
+
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                delegate->statusItem()->togglePopover(QPoint(600, 10));
+                return delegate->statusItem()->isPopoverOpen();
+            },
+            3000));
+        EXPECT_EQ(delegate->statusItem()->panel()->windowOpacity() == 1.0, reduced) << "the fade";
+        delegate->statusItem()->panel()->close();
+    }
+    source.setSystemForTesting(std::nullopt);
 }
 
 TEST_F(CapsuleTest, undoGoesThroughTheStateAndHides)

@@ -64,7 +64,8 @@ protected:
             return chosenFolder;
         };
         env.trayAvailable = [this] { return trayAvailable; };
-        env.reduceMotion = [this] { return reduceMotion; };
+        if (!followDesktopMotion)
+            env.reduceMotion = [this] { return reduceMotion; };
         env.views.mainWindow = [this](appcore::AppState &viewState, QWidget *parent) {
             auto *view = new QWidget(parent);
             view->setProperty("library", QVariant::fromValue(static_cast<void *>(viewState.library())));
@@ -108,6 +109,8 @@ protected:
     bool inFront = false;
     bool trayAvailable = true;
     bool reduceMotion = true;
+    // Leaves reduce motion to the shell's own default: the desktop's answer.
+    bool followDesktopMotion = false;
     QStringList chooserCalls;
     std::optional<QUrl> chosenFolder;
     int warmUps = 0;

@@ -2,6 +2,8 @@
 
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
+#include "DesignSystem/AppearanceSource.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Platform/XvfbServer.h"
 #include "Plimvale/ScreenViews.h"
 #include "Screens/ShellStatus.h"
@@ -255,11 +257,16 @@ TEST_F(ShellTest, settingsApplyAfterOneHopAndOnlyWhatChanged)
     EXPECT_EQ(delegate->appearanceOverride(), std::nullopt) << "applied after a hop, not at once";
     ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->appearanceOverride().has_value(); }, 5000));
     EXPECT_EQ(delegate->appearanceOverride(), appcore::AppearanceMode::dark);
+    EXPECT_TRUE(design::ResolvedAppearance::of(nullptr).isDark()) << "the app's windows turn dark";
     settings->setAppearance(appcore::AppearanceMode::dark);
     QCoreApplication::processEvents();
     EXPECT_EQ(delegate->appearanceChanges(), changes + 1) << "an unchanged appearance is not set again";
+    settings->setAppearance(appcore::AppearanceMode::light);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !design::ResolvedAppearance::of(nullptr).isDark(); }, 5000));
+    EXPECT_EQ(delegate->appearanceOverride(), appcore::AppearanceMode::light);
     settings->setAppearance(appcore::AppearanceMode::system);
     ASSERT_TRUE(QTest::qWaitFor([&] { return !delegate->appearanceOverride().has_value(); }, 5000));
+    EXPECT_EQ(design::AppearanceSource::instance().choice(), design::SchemeChoice::system);
 
     // The taskbar entry: wanted, or while the library window shows.
     settings->setShowDockIcon(true);

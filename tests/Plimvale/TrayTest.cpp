@@ -1,6 +1,7 @@
 #include "PlimvaleProcess.h"
 
 #include "Platform/Bookmarks.h"
+#include "Platform/Compositing.h"
 #include "Platform/XvfbServer.h"
 #include "Store/Store.h"
 #include "Support/Artifacts.h"
@@ -10,6 +11,7 @@
 #include <QImage>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegion>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -54,6 +56,12 @@ std::optional<XWindow> findWindow(const testsupport::XvfbServer &server,
     return std::nullopt;
 }
 
+bool isIcon(const XWindow &window)
+{
+    return window.line.contains(QStringLiteral("(\"plimvale\" \"Plimvale\")")) &&
+           window.frame.width() <= 48 && window.frame.width() > 1;
+}
+
 class TrayTest : public testsupport::AttributeDirTest {
 protected:
     void SetUp() override
@@ -93,12 +101,32 @@ protected:
     }
     void TearDown() override
     {
-        if (trayer.state() != QProcess::NotRunning) {
-            trayer.terminate();
-            if (!trayer.waitForFinished(5000))
-                trayer.kill();
-        }
+        for (QProcess *process : clients)
+            stop(*process);
+        qDeleteAll(clients);
+        stop(trayer);
         AttributeDirTest::TearDown();
+    }
+    static void stop(QProcess &process)
+    {
+        if (process.state() != QProcess::NotRunning) {
+            process.terminate();
+            if (!process.waitForFinished(5000))
+                process.kill();
+        }
+    }
+
+    // Starts another X client (a window manager, a compositor) on the server.
+    QProcess &startClient(const QString &program, const QStringList &arguments = {})
+    {
+        auto *process = new QProcess;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.display()));
+        env.insert(QStringLiteral("HOME"), home ? home->path(QStringLiteral("home")) : QDir::tempPath());
+        process->setProcessEnvironment(env);
+        process->start(program, arguments);
+        clients.append(process);
+        return *process;
     }
 
     // Starts Plimvale on the X server with the given appearance, onboarding done.
@@ -116,6 +144,19 @@ protected:
                                                  QStringList(), env);
     }
 
+    // The tray icon's window once the tray host has embedded it.
+    std::optional<XWindow> embeddedIcon()
+    {
+        std::optional<XWindow> icon;
+        const bool embedded = QTest::qWaitFor(
+            [&] {
+                icon = findWindow(server, isIcon);
+                return icon && icon->depth > 6;
+            },
+            10000);
+        return embedded ? icon : std::nullopt;
+    }
+
     void grab(const QString &name)
     {
         server.run(QStringLiteral("import"),
@@ -124,14 +165,10 @@ protected:
 
     testsupport::XvfbServer server;
     QProcess trayer;
+    QList<QProcess *> clients;
     std::unique_ptr<PlimvaleHome> home;
 };
 
-bool isIcon(const XWindow &window)
-{
-    return window.line.contains(QStringLiteral("(\"plimvale\" \"Plimvale\")")) &&
-           window.frame.width() <= 48 && window.frame.width() > 1;
-}
 
 } // namespace
 
@@ -144,14 +181,8 @@ TEST_F(TrayTest, theIconIsEmbeddedAndAClickOpensThePopoverBesideItOnScreen)
         ASSERT_TRUE(app->waitForLog(QStringLiteral("started: "))) << app->log().toStdString();
 
         // Embedded: the icon's window sits inside the tray host's panel.
-        std::optional<XWindow> icon;
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                icon = findWindow(server, isIcon);
-                return icon && icon->depth > 6;
-            },
-            10000))
-            << "the icon was not embedded";
+        const std::optional<XWindow> icon = embeddedIcon();
+        ASSERT_TRUE(icon) << "the icon was not embedded";
         EXPECT_LT(icon->frame.top(), 24);
         EXPECT_GT(icon->frame.left(), 1200);
         EXPECT_EQ(app->count(QStringLiteral("no tray found")), 0);
@@ -226,4 +257,106 @@ TEST_F(TrayTest, theIconIsEmbeddedAndAClickOpensThePopoverBesideItOnScreen)
         ASSERT_TRUE(app->waitForExit());
         EXPECT_EQ(app->process().exitCode(), 0);
     }
+}
+
+TEST_F(TrayTest, panelsStayOutOfTaskListsAndAskTheCompositorToBlurBehindThem)
+{
+    for (const char *tool : {"openbox", "xcompmgr", "xprop"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    const auto rootHas = [&](const char *property) {
+        return server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QString::fromLatin1(property)})
+            .contains("window id");
+    };
+    startClient(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rootHas("_NET_SUPPORTING_WM_CHECK"); }, 30000))
+        << "openbox did not take the screen";
+    startClient(QStringLiteral("xcompmgr"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return platform::Compositing::x11HasCompositor(server.display()); }, 30000))
+        << "xcompmgr did not start compositing";
+
+    auto app = start(QStringLiteral("dark"));
+    ASSERT_TRUE(app->waitForLog(QStringLiteral("started: "))) << app->log().toStdString();
+    const std::optional<XWindow> icon = embeddedIcon();
+    ASSERT_TRUE(icon) << "the icon was not embedded";
+    const auto property = [&](const XWindow &window, const char *name) {
+        return QString::fromUtf8(server.run(QStringLiteral("xprop"),
+                                            {QStringLiteral("-id"), window.line.section(u' ', 0, 0),
+                                             QString::fromLatin1(name)}));
+    };
+    const auto expectOutOfTaskLists = [&](const XWindow &window, const char *what) {
+        const QString state = property(window, "_NET_WM_STATE");
+        EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << what << ": " << state.toStdString();
+        EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))) << what << ": " << state.toStdString();
+    };
+    // Our window itself, not the frame the window manager puts around it.
+    const auto sized = [&](QSize size) {
+        return findWindow(server, [size](const XWindow &w) {
+            return w.frame.size() == size && w.line.contains(QStringLiteral("(\"plimvale\" \"Plimvale\")"));
+        });
+    };
+    const auto openPopover = [&] {
+        std::optional<XWindow> popover;
+        const bool opened = QTest::qWaitFor(
+            [&] {
+                server.run(QStringLiteral("xdotool"),
+                           {QStringLiteral("mousemove"), QString::number(icon->frame.center().x()),
+                            QString::number(icon->frame.center().y()), QStringLiteral("click"), QStringLiteral("1")});
+                return QTest::qWaitFor([&] { return (popover = sized(QSize(384, 504))).has_value(); }, 2000);
+            },
+            10000);
+        return opened ? popover : std::nullopt;
+    };
+    const auto closeWith = [&](const char *key, QSize size) {
+        server.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QString::fromLatin1(key)});
+        return QTest::qWaitFor([&] { return !sized(size); }, 5000);
+    };
+
+    // No compositor here offers blur: the popover asks for none.
+    std::optional<XWindow> popover = openPopover();
+    ASSERT_TRUE(popover) << "the popover did not open";
+    expectOutOfTaskLists(*popover, "popover");
+    EXPECT_FALSE(property(*popover, "_KDE_NET_WM_BLUR_BEHIND_REGION").contains(u'='));
+    QTest::qWait(300); // the fade-in
+    grab(QStringLiteral("shell-popover-composited-dark.png"));
+    ASSERT_TRUE(closeWith("Escape", QSize(384, 504)));
+
+    // A compositor that blurs announces it on the root window: the popover
+    // then asks for the pixels behind its glass (12 in from its edges) to be blurred.
+    server.run(QStringLiteral("xprop"),
+               {QStringLiteral("-root"), QStringLiteral("-f"), QStringLiteral("_KDE_NET_WM_BLUR_BEHIND_REGION"),
+                QStringLiteral("32c"), QStringLiteral("-set"), QStringLiteral("_KDE_NET_WM_BLUR_BEHIND_REGION"),
+                QStringLiteral("0")});
+    popover = openPopover();
+    ASSERT_TRUE(popover) << "the popover did not open again";
+    const QString region = property(*popover, "_KDE_NET_WM_BLUR_BEHIND_REGION").section(u'=', 1);
+    QList<int> numbers;
+    for (const QString &part : region.split(u',', Qt::SkipEmptyParts))
+        numbers << part.trimmed().toInt();
+    ASSERT_FALSE(numbers.isEmpty()) << "no blur asked for";
+    ASSERT_EQ(numbers.size() % 4, 0);
+    QRegion asked;
+    for (int i = 0; i < numbers.size(); i += 4)
+        asked += QRect(numbers[i], numbers[i + 1], numbers[i + 2], numbers[i + 3]);
+    const QRect glass(12, 12, 360, 480);
+    EXPECT_TRUE(glass.adjusted(-1, -1, 1, 1).contains(asked.boundingRect())) << "inside the glass";
+    EXPECT_TRUE(asked.boundingRect().contains(glass.adjusted(1, 1, -1, -1))) << "all of the glass";
+    EXPECT_TRUE(asked.contains(glass.center()));
+    EXPECT_FALSE(asked.contains(glass.topLeft())) << "the rounded corner is left out";
+    ASSERT_TRUE(closeWith("Escape", QSize(384, 504)));
+
+    // The search panel, opened with the hot key.
+    std::optional<XWindow> panel;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            server.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+shift+space")});
+            return QTest::qWaitFor([&] { return (panel = sized(QSize(680, 600))).has_value(); }, 2000);
+        },
+        10000))
+        << app->log().toStdString();
+    expectOutOfTaskLists(*panel, "search panel");
+    ASSERT_TRUE(closeWith("Escape", QSize(680, 600)));
+
+    app->process().terminate();
+    ASSERT_TRUE(app->waitForExit());
 }
