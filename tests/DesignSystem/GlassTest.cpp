@@ -264,6 +264,66 @@ TEST(Glass, OnlyAnUnblurredBackdropOfAComposedWindowIsSharp)
     AppearanceSource::instance().setCompositingForTesting(std::nullopt);
 }
 
+TEST(Glass, GlassInsideAWindowBlursWhatItCovers)
+{
+    // A busy page (stripes one pixel wide, sharper than any text) under a
+    // floating bar of pane glass, as the cleanup screen's footer lies over its grid.
+    class Page : public QWidget {
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter painter(this);
+            painter.fillRect(rect(), Qt::white);
+            for (int x = 0; x < width(); x += 2)
+                painter.fillRect(QRect(x, 0, 1, height()), Qt::black);
+        }
+    };
+    class Bar : public QWidget {
+    public:
+        Bar(QWidget *under, QWidget *parent) : QWidget(parent), m_under(under) {}
+
+    protected:
+        void paintEvent(QPaintEvent *) override
+        {
+            QPainter painter(this);
+            const QPainterPath shape = capsule(QRectF(rect()));
+            paintBlurredBackdrop(painter, shape, this, m_under);
+            paintGlass(painter, shape, GlassMaterial::pane, ResolvedAppearance::of(this));
+        }
+
+    private:
+        QWidget *m_under;
+    };
+    QWidget window;
+    auto *page = new Page;
+    page->setParent(&window);
+    page->setGeometry(0, 0, 300, 160);
+    auto *bar = new Bar(page, &window);
+    bar->setGeometry(20, 90, 260, 60);
+    bar->raise();
+
+    // How far neighbouring pixels of a row differ, at most.
+    const auto ripple = [](const QImage &image, int y, int from, int to) {
+        int most = 0;
+        for (int x = from; x < to; ++x)
+            most = std::max(most, std::abs(qGray(image.pixel(x + 1, y)) - qGray(image.pixel(x, y))));
+        return most;
+    };
+    for (const bool dark : {false, true}) {
+        const QImage shot = testsupport::writeWidgetShot(window, QSize(300, 160), {.dark = dark},
+                                                         QStringLiteral("glass-blurs-what-it-covers"));
+        ASSERT_EQ(shot.size(), QSize(300, 160));
+        EXPECT_GT(ripple(shot, 40, 40, 260), 200) << "the page itself";
+        EXPECT_LT(ripple(shot, 120, 60, 240), 8) << "under the glass the stripes are smoothed away";
+        // Still the page's tone, not a slab: the glass over the stripes'
+        // average grey, between the same glass over black and over white.
+        const ResolvedAppearance plain = look(dark ? ColorScheme::dark : ColorScheme::light, false, false);
+        const int under = qGray(shot.pixel(150, 120));
+        EXPECT_GT(under, qGray(paint(GlassMaterial::pane, plain, Qt::black).pixel(kCentre)) + 10);
+        EXPECT_LT(under, qGray(paint(GlassMaterial::pane, plain, Qt::white).pixel(kCentre)) - 10);
+    }
+}
+
 TEST(Glass, PicturesOfEveryMaterialInEveryCombination)
 {
     // A strip of the five materials over a striped ground, so translucency shows.
