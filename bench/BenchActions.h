@@ -4,7 +4,7 @@
 
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
-#include "Screens/LibraryActions.h"
+#include "Screens/Library/LibraryActions.h"
 #include "Store/Store.h"
 
 #include <QDateTime>

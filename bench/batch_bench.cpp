@@ -10,7 +10,7 @@
 
 #include "BenchActions.h"
 #include "Indexer/ThumbnailCache.h"
-#include "Screens/BatchRenameView.h"
+#include "Screens/BatchRename/BatchRenameView.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -15,10 +15,10 @@
 #include "BenchActions.h"
 #include "BenchSql.h"
 #include "Indexer/ThumbnailCache.h"
-#include "Screens/LibraryActions.h"
-#include "Screens/LibraryGrid.h"
-#include "Screens/LibraryGridView.h"
-#include "Screens/LibraryView.h"
+#include "Screens/Library/LibraryActions.h"
+#include "Screens/Library/LibraryGrid.h"
+#include "Screens/Library/LibraryGridView.h"
+#include "Screens/Library/LibraryView.h"
 #include "Store/Store.h"
 
 #include <QApplication>

@@ -2,16 +2,16 @@
 
 #include "Plimvale/AppDelegate.h"
 #include "Plimvale/CapsulePhase.h"
-#include "Screens/AppStateLibraryActions.h"
-#include "Screens/AppStatePopover.h"
-#include "Screens/CapsuleState.h"
-#include "Screens/LibraryView.h"
-#include "Screens/MainWindowView.h"
-#include "Screens/NamingCapsuleView.h"
-#include "Screens/OnboardingAppState.h"
-#include "Screens/SearchPanelAppState.h"
-#include "Screens/SettingsAppState.h"
-#include "Screens/ShellStatus.h"
+#include "Screens/Library/AppStateLibraryActions.h"
+#include "Screens/Library/LibraryView.h"
+#include "Screens/Onboarding/MainWindowView.h"
+#include "Screens/Onboarding/OnboardingAppState.h"
+#include "Screens/Popover/AppStatePopover.h"
+#include "Screens/Popover/CapsuleState.h"
+#include "Screens/Popover/NamingCapsuleView.h"
+#include "Screens/SearchPanel/SearchPanelAppState.h"
+#include "Screens/Settings/SettingsAppState.h"
+#include "Screens/Settings/ShellStatus.h"
 
 #include <QDateTime>
 

@@ -10,7 +10,7 @@
 #include "Plimvale/ScreenViews.h"
 #include "Plimvale/SingleInstance.h"
 #include "Plimvale/UpdateController.h"
-#include "Screens/ShellStatus.h"
+#include "Screens/Settings/ShellStatus.h"
 
 #include <QApplication>
 #include <QCommandLineParser>

@@ -2,8 +2,8 @@
 
 #include "Platform/XvfbServer.h"
 #include "Plimvale/ScreenViews.h"
-#include "Screens/SearchSettingsTexts.h"
-#include "Screens/ShellStatus.h"
+#include "Screens/Settings/ShellStatus.h"
+#include "Screens/Shared/SearchSettingsTexts.h"
 #include "Support/Artifacts.h"
 #include "Support/Eventually.h"
 

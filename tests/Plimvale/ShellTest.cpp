@@ -6,7 +6,7 @@
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Platform/XvfbServer.h"
 #include "Plimvale/ScreenViews.h"
-#include "Screens/ShellStatus.h"
+#include "Screens/Settings/ShellStatus.h"
 
 #include <QLineEdit>
 #include <QListWidget>

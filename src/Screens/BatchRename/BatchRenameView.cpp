@@ -1,0 +1,434 @@
+#include "Screens/BatchRename/BatchRenameView.h"
+
+#include "DesignSystem/AtmosphereBackground.h"
+#include "DesignSystem/Glass.h"
+#include "DesignSystem/MascotView.h"
+#include "DesignSystem/ResolvedAppearance.h"
+#include "Screens/BatchRename/BatchDropCard.h"
+#include "Screens/BatchRename/BatchRowWidget.h"
+#include "Screens/Library/LibraryActions.h"
+#include "Screens/Library/LibraryPalette.h"
+#include "Screens/Library/LibraryTexts.h"
+#include "Screens/Shared/ElidedLabel.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QEvent>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMimeData>
+#include <QPainter>
+#include <QPainterPath>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScrollArea>
+#include <QShortcut>
+#include <QStackedWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace screens {
+
+using Case = appcore::BatchRenameModel::Phase::Case;
+
+namespace {
+
+QLabel *centredLabel(const QString &text, const QFont &font, QWidget *parent)
+{
+    auto *label = new QLabel(text, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setAlignment(Qt::AlignCenter);
+    label->setWordWrap(true);
+    label->setFont(font);
+    return label;
+}
+
+QWidget *centredPage(QWidget *parent, QVBoxLayout **layout)
+{
+    auto *page = new QWidget(parent);
+    auto *outer = new QVBoxLayout(page);
+    outer->setContentsMargins(32, 32, 32, 32);
+    outer->setSpacing(16);
+    outer->addStretch(1);
+    *layout = outer;
+    return page;
+}
+
+// The footer's bar: window glass over the backdrop, so the list scrolling
+// under it stays faintly visible.
+class BarBackground : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QPainterPath shape;
+        // A bar across the window: only its top edge shows.
+        shape.addRect(QRectF(rect()).adjusted(-2, 0, 2, 2));
+        design::paintGlass(painter, shape, design::GlassMaterial::window,
+                           design::ResolvedAppearance::of(this));
+    }
+};
+
+} // namespace
+
+BatchRenameView::BatchRenameView(LibraryActions *actions, indexer::ThumbnailCache *thumbnails,
+                                 QWidget *parent)
+    : QWidget(parent), m_actions(actions), m_batch(actions->batch()), m_thumbnails(thumbnails)
+{
+    build();
+    connect(m_batch, &appcore::BatchRenameModel::phaseChanged, this, &BatchRenameView::refresh);
+    connect(m_batch, &appcore::BatchRenameModel::rowsChanged, this, &BatchRenameView::refreshRows);
+    for (auto signal :
+         {&appcore::BatchRenameModel::proposedChanged, &appcore::BatchRenameModel::appliedCountChanged,
+          &appcore::BatchRenameModel::folderChanged})
+        connect(m_batch, signal, this, &BatchRenameView::refreshHeader);
+    connect(m_batch, &appcore::BatchRenameModel::includeAllImagesChanged, this,
+            [this] { m_includeAll->setChecked(m_batch->includeAllImages()); });
+    refresh();
+}
+
+void BatchRenameView::build()
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_stack = new QStackedWidget(this);
+    layout->addWidget(m_stack);
+
+    // Drop zone.
+    QVBoxLayout *drop = nullptr;
+    QWidget *dropPage = centredPage(m_stack, &drop);
+    drop->addWidget(new design::MascotView(design::MascotPose::pliming, 112, true, dropPage), 0,
+                    Qt::AlignHCenter);
+    drop->addWidget(centredLabel(texts::batchDropTitle.toString(), LibraryPalette::title(true), dropPage));
+    QLabel *intro = centredLabel(texts::batchDropIntro.toString(), font(), dropPage);
+    intro->setFixedWidth(440);
+    intro->setMinimumHeight(intro->heightForWidth(440));
+    intro->setForegroundRole(QPalette::PlaceholderText);
+    drop->addWidget(intro, 0, Qt::AlignHCenter);
+    m_dropCard = new BatchDropCard(dropPage);
+    m_dropCard->setMinimumWidth(360);
+    drop->addWidget(m_dropCard, 0, Qt::AlignHCenter);
+    m_includeAll = new QCheckBox(texts::batchIncludeAll.toString(), dropPage);
+    m_includeAll->setFont(LibraryPalette::caption());
+    m_includeAll->setChecked(m_batch->includeAllImages());
+    drop->addWidget(m_includeAll, 0, Qt::AlignHCenter);
+    drop->addStretch(1);
+    m_stack->addWidget(dropPage);
+    connect(m_dropCard, &BatchDropCard::dropped, this,
+            [this](const QList<QUrl> &files) { m_batch->dropItems(files); });
+    connect(m_dropCard, &BatchDropCard::chooseFolder, this, [this] { m_batch->chooseFolder(); });
+    connect(m_includeAll, &QCheckBox::clicked, this, [this](bool on) { m_batch->setIncludeAllImages(on); });
+
+    // Preview list.
+    m_preview = new QWidget(m_stack);
+    auto *preview = new QVBoxLayout(m_preview);
+    preview->setContentsMargins(0, 0, 0, 0);
+    preview->setSpacing(0);
+    auto *header = new QHBoxLayout;
+    header->setContentsMargins(16, 12, 16, 12);
+    header->setSpacing(12);
+    auto *titles = new QVBoxLayout;
+    titles->setSpacing(2);
+    // A long folder name ends in an ellipsis at the room the header leaves it.
+    m_title = new ElidedLabel(QString(), Qt::ElideRight, m_preview);
+    m_title->setFont(LibraryPalette::headline());
+    m_status = new QLabel(m_preview);
+    m_status->setTextFormat(Qt::PlainText);
+    m_status->setFont(LibraryPalette::caption());
+    m_status->setForegroundRole(QPalette::PlaceholderText);
+    titles->addWidget(m_title);
+    titles->addWidget(m_status);
+    header->addLayout(titles);
+    header->addStretch(1);
+    m_progress = new QProgressBar(m_preview);
+    m_progress->setFixedWidth(140);
+    m_progress->setTextVisible(false);
+    header->addWidget(m_progress);
+    m_select = new QToolButton(m_preview);
+    m_select->setText(texts::batchSelect.toString());
+    m_select->setPopupMode(QToolButton::InstantPopup);
+    auto *menu = new QMenu(m_select);
+    connect(menu->addAction(texts::batchSelectAll.toString()), &QAction::triggered, this,
+            [this] { m_batch->setAllIncluded(true); });
+    connect(menu->addAction(texts::batchSelectNone.toString()), &QAction::triggered, this,
+            [this] { m_batch->setAllIncluded(false); });
+    m_select->setMenu(menu);
+    header->addWidget(m_select);
+    m_startOver = new QPushButton(texts::batchStartOver.toString(), m_preview);
+    header->addWidget(m_startOver);
+    connect(m_startOver, &QPushButton::clicked, this, [this] { m_batch->startOver(); });
+    preview->addLayout(header);
+
+    auto *scroll = new QScrollArea(m_preview);
+    scroll->setWidgetResizable(true);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *rowsHost = new QWidget(scroll);
+    m_rowsLayout = new QVBoxLayout(rowsHost);
+    m_rowsLayout->setContentsMargins(4, 4, 4, 4);
+    m_rowsLayout->setSpacing(2);
+    m_rowsLayout->addStretch(1);
+    scroll->setWidget(rowsHost);
+    // setWidget() turns the fill back on, which would hide the backdrop.
+    rowsHost->setAutoFillBackground(false);
+    preview->addWidget(scroll, 1);
+
+    auto *footerBox = new BarBackground(m_preview);
+    footerBox->setObjectName(QStringLiteral("batchFooter"));
+    auto *footer = new QHBoxLayout(footerBox);
+    footer->setContentsMargins(16, 16, 16, 16);
+    footer->setSpacing(12);
+    QLabel *reassure = centredLabel(texts::batchReassurance.toString(), LibraryPalette::caption(), footerBox);
+    reassure->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    reassure->setWordWrap(false);
+    reassure->setForegroundRole(QPalette::PlaceholderText);
+    footer->addWidget(reassure);
+    footer->addStretch(1);
+    m_rename = new QPushButton(texts::batchRename.toString(), footerBox);
+    m_rename->setMinimumWidth(110);
+    m_rename->setDefault(true);
+    m_rename->setAutoDefault(true);
+    footer->addWidget(m_rename);
+    preview->addWidget(footerBox);
+    connect(m_rename, &QPushButton::clicked, this, [this] { m_batch->applyBatch(); });
+    // Rename is the window's default action while the list shows: Return
+    // presses it wherever the focus is (a name field, the sidebar).
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), m_preview);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_rename->isEnabled())
+                m_rename->click();
+        });
+    }
+    m_stack->addWidget(m_preview);
+
+    // Finished.
+    QVBoxLayout *done = nullptr;
+    m_finished = centredPage(m_stack, &done);
+    done->addWidget(new design::MascotView(design::MascotPose::happy, 128, true, m_finished), 0,
+                    Qt::AlignHCenter);
+    m_finishedTitle = centredLabel({}, LibraryPalette::title(true), m_finished);
+    m_finishedFailure = centredLabel({}, font(), m_finished);
+    m_finishedFailure->setForegroundRole(QPalette::PlaceholderText);
+    done->addWidget(m_finishedTitle);
+    done->addWidget(m_finishedFailure);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
+    buttons->addStretch(1);
+    auto *undoAll = new QPushButton(texts::batchUndoAll.toString(), m_finished);
+    auto *another = new QPushButton(texts::batchAnotherFolder.toString(), m_finished);
+    auto *show = new QPushButton(texts::batchShowInLibrary.toString(), m_finished);
+    show->setDefault(true);
+    for (QPushButton *b : {undoAll, another, show})
+        buttons->addWidget(b);
+    buttons->addStretch(1);
+    done->addLayout(buttons);
+    done->addStretch(1);
+    connect(undoAll, &QPushButton::clicked, this, [this] {
+        // A second press while the undo runs would undo nothing and report
+        // that count over the real one.
+        if (m_undoing)
+            return;
+        m_undoing = true;
+        m_batch->undoAll().then(this, [this] { m_undoing = false; });
+    });
+    connect(another, &QPushButton::clicked, this, [this] { m_batch->startOver(); });
+    connect(show, &QPushButton::clicked, this,
+            [this] { m_actions->revealLibrary(appcore::LibrarySection::all()); });
+    m_stack->addWidget(m_finished);
+
+    // Undone.
+    QVBoxLayout *undone = nullptr;
+    m_undone = centredPage(m_stack, &undone);
+    undone->addWidget(new design::MascotView(design::MascotPose::idle, 110, true, m_undone), 0,
+                      Qt::AlignHCenter);
+    m_undoneTitle = centredLabel({}, LibraryPalette::title(true), m_undone);
+    undone->addWidget(m_undoneTitle);
+    auto *back = new QPushButton(texts::batchBack.toString(), m_undone);
+    back->setDefault(true);
+    undone->addWidget(back, 0, Qt::AlignHCenter);
+    undone->addStretch(1);
+    connect(back, &QPushButton::clicked, this, [this] { m_batch->startOver(); });
+    m_stack->addWidget(m_undone);
+
+    applyPalette();
+}
+
+void BatchRenameView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPalette();
+}
+
+void BatchRenameView::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    design::AtmosphereBackground::paint(painter, QRectF(rect()),
+                                        design::AtmosphereBackground::Intensity::subtle,
+                                        design::ResolvedAppearance::of(this));
+}
+
+void BatchRenameView::applyPalette()
+{
+    const LibraryPalette p = LibraryPalette::resolve(this);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, p.ink);
+    pal.setColor(QPalette::PlaceholderText, p.secondary);
+    for (QLabel *label : m_stack->findChildren<QLabel *>())
+        if (!qobject_cast<BatchRowWidget *>(label->parentWidget()) && label->parentWidget() != m_dropCard)
+            label->setPalette(pal);
+    for (BatchRowWidget *row : m_rows)
+        row->setPalette(palette());
+    // Every row again, in the new colours.
+    m_shown.clear();
+    refreshRows();
+}
+
+BatchRenameView::Page BatchRenameView::page() const
+{
+    return static_cast<Page>(m_stack->currentIndex());
+}
+
+void BatchRenameView::refresh()
+{
+    const auto phase = m_batch->phase();
+    switch (phase.kind) {
+    case Case::empty:
+        m_stack->setCurrentIndex(static_cast<int>(Page::dropZone));
+        break;
+    case Case::previewing:
+    case Case::ready:
+    case Case::applying:
+        m_stack->setCurrentIndex(static_cast<int>(Page::preview));
+        break;
+    case Case::finished:
+        m_finishedTitle->setText(phase.renamed == 1 ? texts::batchRenamedOne.toString()
+                                                    : texts::batchRenamedMany.toString().arg(phase.renamed));
+        m_finishedFailure->setText(texts::batchFailedLine.toString().arg(phase.failed));
+        m_finishedFailure->setVisible(phase.failed >= 1);
+        m_stack->setCurrentIndex(static_cast<int>(Page::finished));
+        break;
+    case Case::undone:
+        m_undoneTitle->setText(phase.reverted == 1 ? texts::batchRestoredOne.toString()
+                                                   : texts::batchRestoredMany.toString().arg(phase.reverted));
+        m_stack->setCurrentIndex(static_cast<int>(Page::undone));
+        break;
+    }
+    refreshRows();
+}
+
+void BatchRenameView::refreshRows()
+{
+    const auto &rows = m_batch->rows();
+    const bool locked = m_batch->phase().kind == Case::applying;
+    if (rows.size() != m_rows.size()) {
+        qDeleteAll(m_rows);
+        m_rows.clear();
+        for (qsizetype i = 0; i < rows.size(); ++i) {
+            auto *row = new BatchRowWidget(m_batch, i, m_thumbnails, m_rowsLayout->parentWidget());
+            m_rowsLayout->insertWidget(static_cast<int>(i), row);
+            m_rows.append(row);
+        }
+    }
+    // Each change of one row reaches here too: only rows that differ from what
+    // their widgets show are drawn again, so a large pile costs one row per
+    // proposal or keystroke rather than the whole list.
+    if (m_shown.size() != rows.size() || locked != m_shownLocked)
+        m_shown = QList<std::optional<appcore::BatchRenameModel::Row>>(rows.size());
+    m_shownLocked = locked;
+    for (qsizetype i = 0; i < rows.size(); ++i) {
+        if (m_shown.at(i) == rows.at(i))
+            continue;
+        m_rows.at(i)->showRow(rows.at(i), locked);
+        m_shown[i] = rows.at(i);
+    }
+    refreshHeader();
+}
+
+void BatchRenameView::refreshHeader()
+{
+    const auto phase = m_batch->phase().kind;
+    const qint64 rows = m_batch->rows().size();
+    const qint64 pending = m_batch->pendingRenames().size();
+    const auto &folder = m_batch->folder();
+    m_title->setText(folder ? folderTitle(*folder) : texts::batchDroppedFiles.toString());
+    m_status->setText(statusLine(phase, rows, m_batch->proposed(), m_batch->appliedCount(), pending));
+    m_progress->setVisible(phase == Case::previewing);
+    m_progress->setRange(0, static_cast<int>(std::max<qint64>(rows, 1)));
+    m_progress->setValue(static_cast<int>(m_batch->proposed()));
+    const bool applying = phase == Case::applying;
+    m_select->setEnabled(!applying);
+    m_startOver->setEnabled(!applying);
+    m_rename->setText(pending > 0 ? texts::batchRenameCount.toString().arg(pending)
+                                  : texts::batchRename.toString());
+    m_rename->setEnabled(pending > 0 && !applying);
+}
+
+QString BatchRenameView::statusLine(Case phase, qint64 rows, qint64 proposed, qint64 applied, qint64 pending)
+{
+    if (phase == Case::previewing)
+        return QStringLiteral("Naming %1 of %2\u2026").arg(proposed).arg(rows);
+    if (phase == Case::applying)
+        return QStringLiteral("Renaming %1 of %2\u2026").arg(applied).arg(pending);
+    return QStringLiteral("%1 screenshot%2 \u00b7 %3 selected")
+        .arg(rows)
+        .arg(rows == 1 ? QString() : QStringLiteral("s"))
+        .arg(pending);
+}
+
+QString BatchRenameView::folderTitle(const QUrl &folder)
+{
+    // A folder written with a trailing "/" still has its own name; the root is "/".
+    const QString path = QDir::cleanPath(folder.toLocalFile());
+    const QString name = QFileInfo(path).fileName();
+    return name.isEmpty() ? path : name;
+}
+
+QList<QUrl> BatchRenameView::localFiles(const QMimeData *data)
+{
+    QList<QUrl> files;
+    if (!data || !data->hasUrls())
+        return files;
+    for (const QUrl &url : data->urls())
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            files.append(url);
+    return files;
+}
+
+QString BatchRenameView::titleText() const
+{
+    return m_title->text();
+}
+QString BatchRenameView::statusText() const
+{
+    return m_status->text();
+}
+QString BatchRenameView::finishedTitle() const
+{
+    return m_finishedTitle->text();
+}
+QString BatchRenameView::finishedFailure() const
+{
+    return m_finishedFailure->isHidden() ? QString() : m_finishedFailure->text();
+}
+QString BatchRenameView::undoneTitle() const
+{
+    return m_undoneTitle->text();
+}
+
+QPushButton *BatchRenameView::button(QStringView text) const
+{
+    for (QPushButton *b : findChildren<QPushButton *>())
+        if (b->text() == text)
+            return b;
+    return nullptr;
+}
+
+} // namespace screens

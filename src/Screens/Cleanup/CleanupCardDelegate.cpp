@@ -1,0 +1,97 @@
+#include "Screens/Cleanup/CleanupCardDelegate.h"
+
+#include "AppCore/LibraryModel.h"
+#include "Screens/Cleanup/CleanupView.h"
+#include "Screens/Library/LibraryGridModel.h"
+#include "Screens/Library/LibraryGridView.h"
+#include "Screens/Library/LibraryPainting.h"
+#include "Screens/Library/LibraryPalette.h"
+#include "Screens/Library/LibraryTexts.h"
+#include "Screens/Shared/ScreenshotLabels.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <cmath>
+
+namespace screens {
+
+CleanupCardDelegate::CleanupCardDelegate(const appcore::LibraryModel *library, QObject *parent)
+    : QStyledItemDelegate(parent), m_library(library)
+{
+}
+
+int CleanupCardDelegate::cardHeight(int width)
+{
+    return static_cast<int>(std::lround(width / 1.6)) + 6 +
+           2 * QFontMetrics(LibraryPalette::headline()).lineSpacing() + 6 +
+           QFontMetrics(LibraryPalette::caption()).height();
+}
+
+QRect CleanupCardDelegate::thumbnailRect(const QRect &card)
+{
+    return QRect(card.left(), card.top(), card.width(), static_cast<int>(std::lround(card.width() / 1.6)));
+}
+
+void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    const auto *model = static_cast<const LibraryGridModel *>(index.model());
+    if (model->entry(index.row()).kind != LibraryGridModel::Kind::card)
+        return;
+    const store::Screenshot &shot = model->screenshot(index.row());
+    const bool kept = CleanupView::isKept(m_library, shot);
+    const LibraryPalette p = LibraryPalette::resolve(option.widget);
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setOpacity(kept ? 0.55 : 1.0);
+
+    const QRect thumb = thumbnailRect(option.rect);
+    QImage image;
+    if (const auto *view = qobject_cast<const LibraryGridView *>(option.widget))
+        image = view->preparedThumbnail(index.row());
+    m_parts.paintPreparedThumbnail(painter, thumb, 10, image, p);
+    if (!kept) {
+        QPainterPath ring;
+        ring.addRoundedRect(QRectF(thumb).adjusted(-3, -3, 3, 3), 13, 13);
+        painter->setPen(QPen(p.accent, 2));
+        painter->drawPath(ring);
+    }
+    // The check at the top trailing corner.
+    const QRectF mark(thumb.right() - 6 - 22, thumb.top() + 6, 22, 22);
+    if (kept) {
+        QColor fill(0, 0, 0);
+        fill.setAlphaF(0.30f);
+        painter->setBrush(fill);
+        painter->setPen(QPen(Qt::white, 2));
+        painter->drawEllipse(mark.adjusted(1, 1, -1, -1));
+    } else {
+        painter->setBrush(p.accent);
+        painter->setPen(Qt::NoPen);
+        painter->drawEllipse(mark);
+        QPainterPath tick;
+        tick.moveTo(mark.left() + 6.5, mark.center().y());
+        tick.lineTo(mark.left() + 9.5, mark.center().y() + 3.5);
+        tick.lineTo(mark.right() - 6, mark.top() + 7.5);
+        painter->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(tick);
+    }
+
+    const QFont nameFont = LibraryPalette::headline();
+    painter->setFont(nameFont);
+    painter->setPen(p.ink);
+    const QRect nameRect(option.rect.left(), thumb.bottom() + 1 + 6, option.rect.width(),
+                         2 * QFontMetrics(nameFont).lineSpacing());
+    m_parts.paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
+    const QFont captionFont = LibraryPalette::caption();
+    painter->setFont(captionFont);
+    painter->setPen(p.secondary);
+    const QRect taken(nameRect.left(), nameRect.bottom() + 1 + 6, nameRect.width(),
+                      QFontMetrics(captionFont).height());
+    m_parts.paintElidedLine(painter, taken,
+                            texts::cleanupTaken.toString().arg(CleanupView::takenText(shot.createdAt)));
+    painter->restore();
+}
+
+} // namespace screens

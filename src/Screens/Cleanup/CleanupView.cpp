@@ -1,0 +1,264 @@
+#include "Screens/Cleanup/CleanupView.h"
+
+#include "AppCore/LibraryModel.h"
+#include "DesignSystem/Fonts.h"
+#include "DesignSystem/Glass.h"
+#include "DesignSystem/ResolvedAppearance.h"
+#include "Screens/Cleanup/CleanupCardDelegate.h"
+#include "Screens/Library/LibraryActions.h"
+#include "Screens/Library/LibraryEmptyState.h"
+#include "Screens/Library/LibraryGridModel.h"
+#include "Screens/Library/LibraryGridView.h"
+#include "Screens/Library/LibraryPainting.h"
+#include "Screens/Library/LibraryPalette.h"
+#include "Screens/Library/LibraryTexts.h"
+#include "Screens/Shared/GlassButton.h"
+#include "Screens/Shared/ScreenshotLabels.h"
+
+#include <QEvent>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLocale>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPushButton>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include <utility>
+
+namespace screens {
+
+namespace {
+
+// The floating footer's glass capsule.
+class FooterBar : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const LibraryPalette p = LibraryPalette::resolve(this);
+        paintSoftShadow(&painter, QRectF(rect()).adjusted(6, 2, -6, -10), height() / 2.0, p.shadow, 0.12, 10);
+        design::paintGlass(painter, design::capsule(QRectF(rect())), design::GlassMaterial::pane,
+                           design::ResolvedAppearance::of(this));
+    }
+};
+
+} // namespace
+
+CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::ThumbnailCache *thumbnails,
+                         QWidget *parent)
+    : QWidget(parent), m_actions(actions), m_empty(new LibraryEmptyState(this)), m_content(new QWidget(this)),
+      m_header(new QLabel(m_content)), m_hint(new QLabel(m_content)), m_model(new LibraryGridModel(this)),
+      m_view(new LibraryGridView(m_content)), m_footer(new FooterBar(m_content)),
+      m_summary(new QLabel(m_footer)), m_recoverable(new QLabel(m_footer)),
+      m_keepAll(new QPushButton(texts::keepAll.toString(), m_footer)),
+      m_trash(new GlassButton(QString(), GlassButton::Style::prominent, GlassButton::Size::regular, m_footer))
+{
+    auto *stack = new QStackedLayout(this);
+    stack->setContentsMargins(0, 0, 0, 0);
+    stack->addWidget(m_empty);
+    stack->addWidget(m_content);
+    m_empty->setContent(QStringLiteral("cloud"), texts::cleanupEmptyTitle.toString(),
+                        texts::cleanupEmptyMessage.toString());
+
+    auto *layout = new QVBoxLayout(m_content);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    auto *head = new QVBoxLayout;
+    head->setContentsMargins(16, 16, 16, 12);
+    head->setSpacing(4);
+    m_header->setTextFormat(Qt::PlainText);
+    m_header->setFont(LibraryPalette::title(true));
+    m_hint->setTextFormat(Qt::PlainText);
+    m_hint->setText(texts::cleanupHint.toString());
+    m_hint->setWordWrap(true);
+    head->addWidget(m_header);
+    head->addWidget(m_hint);
+    layout->addLayout(head);
+    layout->addWidget(m_view, 1);
+
+    LibraryGridView::Columns columns;
+    columns.centred = true;
+    columns.bottomPadding = 96;
+    m_view->setColumns(columns);
+    m_view->setShowsHeaders(false);
+    m_view->setThumbnailCache(thumbnails);
+    m_view->setThumbnailGeometry(&CleanupCardDelegate::thumbnailRect, 10);
+    m_view->setItemDelegate(new CleanupCardDelegate(actions->library(), this));
+    m_view->setCardHeight(&CleanupCardDelegate::cardHeight);
+    m_view->setModel(m_model);
+    // Read as the card shows it: the name, whether it stays or goes, and
+    // selected while it is to go.
+    m_view->setCardAccessibility([this](int row) {
+        const store::Screenshot &shot = m_model->screenshot(row);
+        const bool kept = isKept(m_actions->library(), shot);
+        return LibraryGridView::CardAccessibility{nameStem(shot.currentName),
+                                                  (kept ? texts::keep : texts::trashValue).toString(), !kept};
+    });
+    // A card is a button: it toggles when released over the card it was
+    // pressed on, and it is not dragged.
+    m_view->viewport()->installEventFilter(this);
+
+    auto *footer = new QHBoxLayout(m_footer);
+    footer->setContentsMargins(24, 0, 12, 0);
+    footer->setSpacing(12);
+    auto *texts = new QVBoxLayout;
+    texts->setSpacing(1);
+    m_summary->setTextFormat(Qt::PlainText);
+    m_summary->setFont(design::font(design::TextStyle::callout, QFont::DemiBold));
+    m_recoverable->setTextFormat(Qt::PlainText);
+    m_recoverable->setText(texts::cleanupRecoverable.toString());
+    m_recoverable->setFont(LibraryPalette::caption());
+    // Stretches above and below keep the two lines together in the middle of
+    // the bar rather than spread over its height.
+    texts->addStretch(1);
+    texts->addWidget(m_summary);
+    texts->addWidget(m_recoverable);
+    texts->addStretch(1);
+    footer->addLayout(texts);
+    footer->addStretch(1);
+    footer->addWidget(m_keepAll);
+    // The destructive action: red prominent glass with the trash symbol.
+    m_trash->setSymbol(QStringLiteral("trash"));
+    m_trash->setTint(design::PlimColor::red);
+    footer->addWidget(m_trash);
+    m_footer->setFixedHeight(60);
+    connect(m_keepAll, &QPushButton::clicked, this, &CleanupView::keepAll);
+    connect(m_trash, &QPushButton::clicked, this, [this] { m_actions->trashCleanupSelection(); });
+
+    appcore::LibraryModel *library = actions->library();
+    connect(library, &appcore::LibraryModel::cleanupCandidatesChanged, this, &CleanupView::refresh);
+    connect(library, &appcore::LibraryModel::cleanupKeepChanged, this, &CleanupView::refreshFooter);
+    applyPalette();
+    refresh();
+}
+
+void CleanupView::refresh()
+{
+    const QList<store::Screenshot> &candidates = m_actions->library()->cleanupCandidates();
+    auto *stack = static_cast<QStackedLayout *>(layout());
+    stack->setCurrentWidget(candidates.isEmpty() ? static_cast<QWidget *>(m_empty) : m_content);
+    appcore::ScreenshotDayGroup all;
+    all.items = candidates;
+    m_model->setGroups(candidates.isEmpty() ? QList<appcore::ScreenshotDayGroup>() : QList{all});
+    m_header->setText(texts::cleanupHeader.toString().arg(candidates.size()));
+    refreshFooter();
+    placeFooter();
+}
+
+void CleanupView::refreshFooter()
+{
+    const appcore::LibraryModel *library = m_actions->library();
+    const qsizetype selected = library->cleanupSelection().size();
+    const QString size =
+        QLocale().formattedDataSize(library->cleanupSelectionSize(), 1, QLocale::DataSizeSIFormat);
+    m_summary->setText(texts::cleanupSummary.toString().arg(selected).arg(size));
+    m_trash->setText(texts::moveToTrash.toString().arg(selected));
+    m_trash->setAccessibleName(m_trash->text());
+    m_trash->setEnabled(selected > 0);
+    m_view->viewport()->update();
+    m_view->announceCardStates();
+}
+
+void CleanupView::keepAll()
+{
+    QSet<qint64> ids;
+    for (const store::Screenshot &shot : m_actions->library()->cleanupCandidates())
+        if (shot.id)
+            ids.insert(*shot.id);
+    m_actions->library()->setCleanupKeep(ids);
+}
+
+bool CleanupView::showsEmptyState() const
+{
+    return static_cast<QStackedLayout *>(layout())->currentWidget() == m_empty;
+}
+
+QString CleanupView::headerText() const
+{
+    return m_header->text();
+}
+QString CleanupView::summaryText() const
+{
+    return m_summary->text();
+}
+
+QString CleanupView::takenText(const QDateTime &createdAt)
+{
+    return QLocale().toString(createdAt.toLocalTime().date(), QStringLiteral("d MMM"));
+}
+
+bool CleanupView::isKept(const appcore::LibraryModel *library, const store::Screenshot &shot)
+{
+    return shot.id && library->cleanupKeep().contains(*shot.id);
+}
+
+bool CleanupView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched != m_view->viewport())
+        return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        m_pressedRow = m_view->rowAt(mouse->position().toPoint());
+        return true;
+    }
+    case QEvent::MouseMove:
+        return static_cast<QMouseEvent *>(event)->buttons() & Qt::LeftButton;
+    case QEvent::MouseButtonRelease: {
+        auto *mouse = static_cast<QMouseEvent *>(event);
+        if (mouse->button() != Qt::LeftButton)
+            return false;
+        const int row = std::exchange(m_pressedRow, -1);
+        if (row >= 0 && row == m_view->rowAt(mouse->position().toPoint()))
+            m_actions->library()->toggleKeep(m_model->screenshot(row));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+void CleanupView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    placeFooter();
+}
+
+void CleanupView::placeFooter()
+{
+    const int margin = 12;
+    const int width = std::max(0, this->width() - 2 * margin);
+    m_footer->setGeometry(margin, height() - margin - m_footer->height(), width, m_footer->height());
+    m_footer->raise();
+}
+
+void CleanupView::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    if (event->type() == QEvent::PaletteChange)
+        applyPalette();
+}
+
+void CleanupView::applyPalette()
+{
+    const LibraryPalette p = LibraryPalette::resolve(this);
+    QPalette pal = palette();
+    pal.setColor(QPalette::WindowText, p.ink);
+    m_header->setPalette(pal);
+    m_summary->setPalette(pal);
+    pal.setColor(QPalette::WindowText, p.secondary);
+    m_hint->setPalette(pal);
+    m_recoverable->setPalette(pal);
+}
+
+} // namespace screens

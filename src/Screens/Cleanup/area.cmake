@@ -1,0 +1,7 @@
+# The library's cleanup view and its cards.
+target_sources(Screens PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CleanupCardDelegate.h
+  ${CMAKE_CURRENT_LIST_DIR}/CleanupCardDelegate.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CleanupView.h
+  ${CMAKE_CURRENT_LIST_DIR}/CleanupView.cpp
+)

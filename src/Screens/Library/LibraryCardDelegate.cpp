@@ -1,0 +1,194 @@
+#include "Screens/Library/LibraryCardDelegate.h"
+
+#include "DesignSystem/Badges.h"
+#include "DesignSystem/Fonts.h"
+#include "DesignSystem/ResolvedAppearance.h"
+#include "Screens/Library/LibraryGridModel.h"
+#include "Screens/Library/LibraryGridView.h"
+#include "Screens/Library/LibraryPainting.h"
+#include "Screens/Library/LibraryPalette.h"
+#include "Screens/Library/LibraryTexts.h"
+#include "Screens/Library/LibraryViewState.h"
+#include "Screens/Shared/ScreenshotLabels.h"
+
+#include <QFontMetrics>
+#include <QLocale>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace screens {
+
+namespace {
+constexpr int cardPadding = 8;
+constexpr int stackSpacing = 6;
+constexpr int textInset = 4;
+constexpr int cardRadius = 16;
+constexpr int thumbnailRadius = 10;
+constexpr double aspect = 1.6;
+// Room around a card for its shadow.
+constexpr int chromeMargin = 24;
+} // namespace
+
+int LibraryCardDelegate::cardHeight(int width)
+{
+    const int thumbHeight = static_cast<int>(std::lround((width - 2 * cardPadding) / aspect));
+    const QFontMetrics name(LibraryPalette::headline());
+    const QFontMetrics caption(LibraryPalette::caption());
+    return cardPadding + thumbHeight + stackSpacing + 2 * name.lineSpacing() + stackSpacing +
+           caption.height() + 2 + cardPadding;
+}
+
+QRect LibraryCardDelegate::thumbnailRect(const QRect &card)
+{
+    const int w = card.width() - 2 * cardPadding;
+    return QRect(card.left() + cardPadding, card.top() + cardPadding, w,
+                 static_cast<int>(std::lround(w / aspect)));
+}
+
+QString LibraryCardDelegate::timeLine(const store::Screenshot &shot)
+{
+    // Hours and minutes only, in the locale's order and clock.
+    QString format = QLocale().timeFormat(QLocale::ShortFormat);
+    format.remove(QStringLiteral(":ss"));
+    QString line = QLocale().toString(shot.createdAt.toLocalTime().time(), format);
+    if (shot.status == store::ScreenshotStatus::fallbackNamed)
+        line += texts::basicName.toString();
+    return line;
+}
+
+QString LibraryCardDelegate::headerDate(const QString &title, const QDateTime &day)
+{
+    if (title != texts::dayToday && title != texts::dayYesterday)
+        return {};
+    return QLocale().toString(day.date(), texts::dayDatePattern.toString());
+}
+
+QString LibraryCardDelegate::categoryBadge(const store::Screenshot &shot)
+{
+    if (!shot.category || shot.category->isEmpty() || *shot.category == texts::categoryBadgeOther)
+        return {};
+    return design::CategoryBadge::capitalized(*shot.category);
+}
+
+QSize LibraryCardDelegate::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+{
+    if (index.data(LibraryGridModel::KindRole).toInt() == static_cast<int>(LibraryGridModel::Kind::header))
+        return {option.rect.width(), LibraryGridView::headerHeight};
+    return {option.rect.width(), cardHeight(option.rect.width())};
+}
+
+void LibraryCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                const QModelIndex &index) const
+{
+    painter->save();
+    if (index.data(LibraryGridModel::KindRole).toInt() == static_cast<int>(LibraryGridModel::Kind::header))
+        paintHeader(painter, option, index);
+    else
+        paintCard(painter, option, index);
+    painter->restore();
+}
+
+void LibraryCardDelegate::paintHeader(QPainter *painter, const QStyleOptionViewItem &option,
+                                      const QModelIndex &index) const
+{
+    const auto *model = static_cast<const LibraryGridModel *>(index.model());
+    const auto &group = model->groupOf(index.row());
+    const LibraryPalette p = LibraryPalette::resolve(option.widget);
+    const QFont titleFont = design::font(design::TextStyle::caption, QFont::DemiBold);
+    const QFont captionFont = LibraryPalette::caption();
+    const QString date = headerDate(group.title, group.id);
+    const QString count = QString::number(group.items.size());
+
+    const QFontMetrics tm(titleFont), cm(captionFont);
+    const int spacing = 8, hpad = 12, height = 28;
+    int width = hpad * 2 + tm.horizontalAdvance(group.title) + spacing + cm.horizontalAdvance(count);
+    if (!date.isEmpty())
+        width += spacing + cm.horizontalAdvance(date);
+    const QRect capsule(option.rect.left(), option.rect.top() + 4, std::min(width, option.rect.width()),
+                        height);
+    paintGlassCapsule(painter, capsule, option.widget);
+
+    int x = capsule.left() + hpad;
+    const auto draw = [&](const QString &text, const QFont &font, const QColor &color) {
+        painter->setFont(font);
+        painter->setPen(color);
+        const int w = QFontMetrics(font).horizontalAdvance(text);
+        painter->drawText(QRect(x, capsule.top(), w + 1, capsule.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                          text);
+        x += w + spacing;
+    };
+    draw(group.title, titleFont, p.ink);
+    if (!date.isEmpty())
+        draw(date, captionFont, p.secondary);
+    draw(count, captionFont, p.tertiary);
+}
+
+void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewItem &option,
+                                    const QModelIndex &index) const
+{
+    const auto *model = static_cast<const LibraryGridModel *>(index.model());
+    const store::Screenshot &shot = model->screenshot(index.row());
+    const bool selected = option.state & QStyle::State_Selected;
+    const design::ResolvedAppearance look = design::ResolvedAppearance::of(option.widget);
+    const LibraryPalette p = LibraryPalette::resolve(look);
+    // Shadow, fill and outline are the same for every card of a size: made
+    // once and copied, since their soft edges are the dearest part to paint.
+    const qreal dpr = painter->device()->devicePixelRatioF();
+    const QString chromeKey = QStringLiteral("%1x%2 %3 %4 %5")
+                                  .arg(option.rect.width())
+                                  .arg(option.rect.height())
+                                  .arg(selected)
+                                  .arg(p.dark)
+                                  .arg(dpr);
+    auto chrome = m_chrome.constFind(chromeKey);
+    if (chrome == m_chrome.cend()) {
+        if (m_chrome.size() > 16)
+            m_chrome.clear();
+        const QSize size = option.rect.size() + QSize(2 * chromeMargin, 2 * chromeMargin);
+        QPixmap pixmap(size * dpr);
+        pixmap.setDevicePixelRatio(dpr);
+        pixmap.fill(Qt::transparent);
+        QPainter paint(&pixmap);
+        paint.setRenderHint(QPainter::Antialiasing);
+        const QRectF card = QRectF(chromeMargin, chromeMargin, option.rect.width(), option.rect.height())
+                                .adjusted(0.5, 0.5, -0.5, -0.5);
+        paintSoftShadow(&paint, card, cardRadius, p.shadow, selected ? 0.22 : 0.10, selected ? 16 : 10);
+        QPainterPath shape;
+        shape.addRoundedRect(card, cardRadius, cardRadius);
+        paint.fillPath(shape, p.raised);
+        paint.setPen(selected ? QPen(p.accent, 2) : QPen(p.hairline, 1));
+        paint.drawPath(shape);
+        paint.end();
+        chrome = m_chrome.insert(chromeKey, pixmap);
+    }
+    painter->drawPixmap(option.rect.topLeft() - QPoint(chromeMargin, chromeMargin), *chrome);
+
+    const QRect thumb = thumbnailRect(option.rect);
+    QImage image;
+    if (const auto *view = qobject_cast<const LibraryGridView *>(option.widget))
+        image = view->preparedThumbnail(index.row());
+    m_parts.paintPreparedThumbnail(painter, thumb, thumbnailRadius, image, p);
+
+    const QString badge = categoryBadge(shot);
+    if (!badge.isEmpty())
+        m_parts.paintCategoryBadge(painter, thumb.topLeft() + QPoint(6, 6), badge, look);
+    if (!shot.sensitiveKinds.isEmpty())
+        m_parts.paintSensitiveBadge(painter, thumb.topRight() + QPoint(-6, 6), look);
+
+    const QFont nameFont = LibraryPalette::headline();
+    const QFontMetrics nm(nameFont);
+    const QRect nameRect(option.rect.left() + cardPadding + textInset, thumb.bottom() + 1 + stackSpacing,
+                         option.rect.width() - 2 * (cardPadding + textInset), 2 * nm.lineSpacing());
+    painter->setFont(nameFont);
+    painter->setPen(p.ink);
+    m_parts.paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
+
+    const QFont captionFont = LibraryPalette::caption();
+    painter->setFont(captionFont);
+    painter->setPen(p.secondary);
+    const QRect timeRect(nameRect.left(), nameRect.bottom() + 1 + stackSpacing, nameRect.width(),
+                         QFontMetrics(captionFont).height());
+    m_parts.paintElidedLine(painter, timeRect, timeLine(shot));
+}
+
+} // namespace screens

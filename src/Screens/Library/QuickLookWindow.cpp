@@ -1,0 +1,127 @@
+#include "Screens/Library/QuickLookWindow.h"
+
+#include "Screens/Library/LibraryPalette.h"
+#include "Screens/Library/LibraryTexts.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPointer>
+#include <QScreen>
+#include <QtConcurrent/QtConcurrentRun>
+
+namespace screens {
+
+QuickLookWindow::QuickLookWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+{
+    setAttribute(Qt::WA_DeleteOnClose, false);
+    resize(900, 620);
+    setMinimumSize(320, 220);
+}
+
+QuickLookWindow::~QuickLookWindow()
+{
+    ++*m_generation;
+}
+
+void QuickLookWindow::showFile(const QUrl &file)
+{
+    if (file != m_file || !m_loaded) {
+        m_file = file;
+        m_image = {};
+        m_loaded = false;
+        setWindowTitle(QFileInfo(file.toLocalFile()).fileName());
+        const int generation = ++*m_generation;
+        std::weak_ptr<int> current = m_generation;
+        QPointer<QuickLookWindow> self(this);
+        const QString path = file.toLocalFile();
+        QtConcurrent::run([path] {
+            QImageReader reader(path);
+            reader.setAutoTransform(true);
+            return reader.read();
+        }).then(this, [self, current, generation](const QImage &image) {
+            const auto live = current.lock();
+            if (!self || !live || *live != generation)
+                return;
+            self->m_image = image;
+            self->m_loaded = true;
+            self->update();
+        });
+    }
+    if (!isVisible())
+        show();
+    raise();
+    activateWindow();
+    update();
+}
+
+void QuickLookWindow::dismiss()
+{
+    m_closingByCode = true;
+    close();
+    m_closingByCode = false;
+}
+
+void QuickLookWindow::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    const LibraryPalette p = LibraryPalette::resolve(this);
+    painter.fillRect(rect(), p.windowBackground);
+    if (m_image.isNull()) {
+        painter.setPen(p.secondary);
+        painter.drawText(rect(), Qt::AlignCenter, windowTitle());
+        return;
+    }
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    const QRect area = rect().adjusted(16, 16, -16, -16);
+    QSize size = m_image.size();
+    if (size.width() > area.width() || size.height() > area.height())
+        size.scale(area.size(), Qt::KeepAspectRatio);
+    const QRect target(area.center().x() - size.width() / 2 + 1, area.center().y() - size.height() / 2 + 1,
+                       size.width(), size.height());
+    painter.drawImage(target, m_image);
+}
+
+void QuickLookWindow::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Space:
+    case Qt::Key_Escape:
+        // A held Space that opened the window repeats into it: only a fresh
+        // press closes it, or it would flicker open and shut. X sends a repeat
+        // as a release and a press with one timestamp, which Qt does not
+        // always mark as a repeat when busy, so the timestamps are compared too.
+        if (!event->isAutoRepeat() && (event->timestamp() == 0 || event->timestamp() != m_lastRelease))
+            close();
+        return;
+    case Qt::Key_Left:
+    case Qt::Key_Up:
+        Q_EMIT stepRequested(-1);
+        return;
+    case Qt::Key_Right:
+    case Qt::Key_Down:
+        Q_EMIT stepRequested(1);
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+void QuickLookWindow::keyReleaseEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Space || event->key() == Qt::Key_Escape)
+        m_lastRelease = event->timestamp();
+    QWidget::keyReleaseEvent(event);
+}
+
+void QuickLookWindow::closeEvent(QCloseEvent *event)
+{
+    QWidget::closeEvent(event);
+    if (!m_closingByCode)
+        Q_EMIT closedByUser();
+}
+
+} // namespace screens

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "AppCore/AppState.h"
+#include "Screens/Popover/AppStateBanners.h"
+#include "Screens/Popover/PopoverState.h"
+
+namespace screens {
+
+// The popover's view of the real application state.
+class AppStatePopover : public AppStateBannersOver<PopoverState> {
+public:
+    explicit AppStatePopover(appcore::AppState *state, std::function<void()> openModelSettings = {},
+                             QObject *parent = nullptr);
+
+    QList<store::Screenshot> recent() const override;
+    appcore::SearchModel *makeSearchModel(int limit, QObject *parent) override;
+    void openFromSearch(const store::Screenshot &shot) override;
+    void undoScreenshot(const store::Screenshot &shot) override;
+    void revealInFinder(const store::Screenshot &shot) override;
+    void openScreenshot(const store::Screenshot &shot) override;
+    void renameScreenshot(const store::Screenshot &shot, const QString &typedName) override;
+};
+
+// A new popover over the real state, as the shell builds one for every
+// showing: now as its time, an empty query, no hovered row. The view owns
+// its adapter.
+QWidget *makePopoverView(appcore::AppState &state, std::function<void()> openLibrary,
+                         std::function<void()> openSettings, QWidget *parent = nullptr);
+
+} // namespace screens

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "Screens/Popover/StatusBannersState.h"
+
+#include <QObject>
+
+namespace appcore {
+class SearchModel;
+}
+
+namespace screens {
+
+// What the tray popover reads and does besides its banners. Main thread only.
+class PopoverState : public StatusBannersState {
+    Q_OBJECT
+
+public:
+    using StatusBannersState::StatusBannersState;
+
+    // The screenshots renamed most recently, newest first (at most five).
+    virtual QList<store::Screenshot> recent() const = 0;
+    // A new search model over the library, owned by `parent`.
+    virtual appcore::SearchModel *makeSearchModel(int limit, QObject *parent) = 0;
+
+    // Opens a search result, counting a search hit.
+    virtual void openFromSearch(const store::Screenshot &shot) = 0;
+    virtual void undoScreenshot(const store::Screenshot &shot) = 0;
+    virtual void revealInFinder(const store::Screenshot &shot) = 0;
+    virtual void openScreenshot(const store::Screenshot &shot) = 0;
+    // Renames by hand to the typed stem; the outcome arrives through `recentChanged`.
+    virtual void renameScreenshot(const store::Screenshot &shot, const QString &typedName) = 0;
+
+Q_SIGNALS:
+    void recentChanged();
+    void foldersChanged();
+    void pausedChanged();
+};
+
+} // namespace screens

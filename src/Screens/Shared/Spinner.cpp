@@ -1,0 +1,111 @@
+#include "Screens/Shared/Spinner.h"
+
+#include "DesignSystem/Motion.h"
+#include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
+
+#include <QPainter>
+#include <QSet>
+#include <QTimer>
+
+#include <utility>
+
+namespace screens {
+
+namespace {
+
+class SpinnerClock {
+public:
+    static SpinnerClock &instance()
+    {
+        static SpinnerClock clock;
+        return clock;
+    }
+
+    void add(Spinner *spinner)
+    {
+        m_spinners.insert(spinner);
+        if (!m_timer.isActive())
+            m_timer.start();
+    }
+    void remove(Spinner *spinner)
+    {
+        m_spinners.remove(spinner);
+        if (m_spinners.isEmpty())
+            m_timer.stop();
+    }
+    bool contains(const Spinner *spinner) const
+    {
+        return m_spinners.contains(const_cast<Spinner *>(spinner));
+    }
+    int angle() const { return m_angle; }
+
+private:
+    SpinnerClock()
+    {
+        m_timer.setInterval(50);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            m_angle = (m_angle + 30) % 360;
+            for (Spinner *spinner : std::as_const(m_spinners))
+                if (!spinner->visibleRegion().isEmpty())
+                    spinner->update();
+        });
+    }
+
+    QTimer m_timer;
+    QSet<Spinner *> m_spinners;
+    int m_angle = 0;
+};
+
+} // namespace
+
+Spinner::Spinner(QWidget *parent) : Spinner(int(design::Spacing::lg), parent) {}
+
+Spinner::Spinner(int size, QWidget *parent) : QWidget(parent), m_size(size)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+}
+
+Spinner::~Spinner()
+{
+    SpinnerClock::instance().remove(this);
+}
+
+QSize Spinner::sizeHint() const
+{
+    return QSize(m_size, m_size);
+}
+
+bool Spinner::isSpinning() const
+{
+    return SpinnerClock::instance().contains(this);
+}
+
+void Spinner::showEvent(QShowEvent *event)
+{
+    if (!design::ResolvedAppearance::of(this).reduceMotion() && design::timeScale() > 0)
+        SpinnerClock::instance().add(this);
+    QWidget::showEvent(event);
+}
+
+void Spinner::hideEvent(QHideEvent *event)
+{
+    SpinnerClock::instance().remove(this);
+    QWidget::hideEvent(event);
+}
+
+void Spinner::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto look = design::ResolvedAppearance::of(this);
+    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+    p.setPen(QPen(look.color(design::SystemColor::quaternary), 2));
+    p.drawEllipse(box);
+    QPen arc(look.color(design::SystemColor::secondary), 2);
+    arc.setCapStyle(Qt::RoundCap);
+    p.setPen(arc);
+    p.drawArc(box, -SpinnerClock::instance().angle() * 16, 100 * 16);
+}
+
+} // namespace screens

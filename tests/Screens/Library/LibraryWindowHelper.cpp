@@ -1,0 +1,55 @@
+// The library window over a recording stand-in and three painted
+// screenshots, on whatever display it is given; for tests that drive it on a
+// real X server. It prints "ready" once shown, then one line per change of the
+// selection ("selection <name>") and of the preview ("preview <name>" or
+// "preview none").
+
+#include "Screens/Library/LibraryFixture.h"
+
+#include "Screens/Library/LibraryViewState.h"
+
+#include <QFileInfo>
+#include <QTest>
+
+#include <cstdio>
+
+int main(int argc, char **argv)
+{
+    QApplication app(argc, argv);
+    testsupport::isolateCaches();
+    appcoretest::LibraryFiles files;
+    librarytest::RecordingLibraryActions actions(files.store);
+    QTemporaryDir cacheDir;
+    indexer::ThumbnailCache cache(cacheDir.path(), 100);
+    const QDateTime now = librarytest::testNow();
+    for (int i = 0; i < 3; ++i) {
+        store::Screenshot s =
+            files.add(librarytest::Shot(u"Capture %1"_qs.arg(i + 1), now.addSecs(-60 * (i + 1))));
+        librarytest::paintImageFile(s.path, i);
+    }
+    actions.library()->reload();
+    screens::LibraryView view(
+        &actions, [now] { return now; }, {}, &cache);
+    view.resize(980, 640);
+    const auto say = [](const QString &line) {
+        std::printf("%s\n", line.toUtf8().constData());
+        std::fflush(stdout);
+    };
+    QObject::connect(actions.library(), &appcore::LibraryModel::selectionChanged, &view, [&] {
+        const auto shot = actions.library()->selectedScreenshot();
+        say(u"selection "_qs + (shot ? shot->currentName : u"none"_qs));
+    });
+    QObject::connect(view.viewState(), &screens::LibraryViewState::previewURLChanged, &view, [&] {
+        const auto &url = view.viewState()->previewURL();
+        say(u"preview "_qs + (url ? QFileInfo(url->toLocalFile()).fileName() : u"none"_qs));
+    });
+    view.show();
+    view.activateWindow();
+    actions.library()->setSelection(actions.library()->visibleItems().at(0).id);
+    view.grid()->gridView()->setFocus();
+    // Keys sent before the window is mapped and focused would go nowhere.
+    if (!QTest::qWaitForWindowActive(&view, 10000))
+        std::fputs("the window never became active\n", stderr);
+    QTimer::singleShot(0, &view, [&] { say(u"ready"_qs); });
+    return app.exec();
+}

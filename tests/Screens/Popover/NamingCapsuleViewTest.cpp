@@ -1,0 +1,190 @@
+#include "Screens/Popover/NamingCapsuleView.h"
+#include "Support/Eventually.h"
+
+#include "Screens/Shared/ScreenTestSupport.h"
+#include "Support/QtPrinters.h"
+
+#include "DesignSystem/Motion.h"
+#include "DesignSystem/ResolvedAppearance.h"
+#include "Indexer/ThumbnailCache.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+using screens::CapsuleState;
+using screens::NamingCapsuleView;
+using Phase = screens::CapsuleState::Phase;
+
+namespace {
+
+class NamingCapsuleViewTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        testsupport::isolateCaches();
+        m_scale = design::timeScale();
+        design::setTimeScale(0);
+        shot = testsupport::renamedShot(7, QStringLiteral("Screenshot 2026-03-05 at 14.25.01.png"),
+                                        QStringLiteral("Stripe invoice March.png"));
+    }
+    void TearDown() override { design::setTimeScale(m_scale); }
+
+    std::unique_ptr<NamingCapsuleView> makeView()
+    {
+        auto view = std::make_unique<NamingCapsuleView>(
+            &state, [this](const store::Screenshot &undone) { undoneRecords.append(undone); });
+        view->resize(460, 86);
+        view->show();
+        return view;
+    }
+
+    CapsuleState state;
+    store::Screenshot shot;
+    QList<store::Screenshot> undoneRecords;
+
+private:
+    double m_scale = 1;
+};
+
+TEST_F(NamingCapsuleViewTest, ReduceMotionStandsTheBarsAsAFixedWave)
+{
+    state.setPhase(Phase::naming());
+    auto view = makeView();
+    design::setAppearanceOverrides(view.get(), {.reduceMotion = true});
+    const QList<double> expected{14, 18.7, 19.84, 16.56, 11.34, 8.13, 9.36};
+    const QList<double> heights = view->barHeights();
+    ASSERT_EQ(heights.size(), 7);
+    for (int i = 0; i < 7; ++i)
+        EXPECT_NEAR(heights[i], expected[i], 0.01) << "bar " << i;
+    EXPECT_FALSE(view->isWaveRunning()) << "nothing animates when nothing moves";
+
+    design::setAppearanceOverrides(view.get(), {.reduceMotion = false});
+    EXPECT_TRUE(view->isWaveRunning());
+    for (int i = 0; i < 7; ++i)
+        for (double phase : {0.0, 1.3, 4.0, 100.0}) {
+            EXPECT_GE(NamingCapsuleView::barHeight(i, phase), 8.0);
+            EXPECT_LE(NamingCapsuleView::barHeight(i, phase), 20.0);
+        }
+}
+
+TEST_F(NamingCapsuleViewTest, TheWaveRunsOnlyWhileTheNamingPillShows)
+{
+    auto view = makeView();
+    design::setAppearanceOverrides(view.get(), {.reduceMotion = false});
+    EXPECT_FALSE(view->isWaveRunning());
+    EXPECT_TRUE(view->pillRect().isEmpty());
+
+    state.setPhase(Phase::naming());
+    EXPECT_TRUE(view->isWaveRunning());
+    EXPECT_EQ(view->pillRect().size(), QSizeF(96, 34));
+    EXPECT_EQ(view->accessibleName(), QStringLiteral("Naming screenshot"));
+    view->hide();
+    EXPECT_FALSE(view->isWaveRunning());
+    view->show();
+    EXPECT_TRUE(view->isWaveRunning());
+
+    state.setPhase(Phase::renamed(shot));
+    EXPECT_FALSE(view->isWaveRunning());
+    EXPECT_EQ(view->pillRect().size(), QSizeF(420, 54));
+    state.setPhase(Phase::hidden());
+    EXPECT_FALSE(view->isWaveRunning());
+}
+
+TEST_F(NamingCapsuleViewTest, UndoClickCallsUndoOnceWithTheShownRecord)
+{
+    state.setPhase(Phase::renamed(shot));
+    auto view = makeView();
+    QAbstractButton *undo = view->undoButton();
+    ASSERT_TRUE(undo->isVisible());
+    EXPECT_EQ(undo->focusPolicy(), Qt::NoFocus);
+    EXPECT_TRUE(view->pillRect().contains(QRectF(undo->geometry())));
+    QTest::mouseClick(undo, Qt::LeftButton);
+    ASSERT_EQ(undoneRecords.size(), 1);
+    EXPECT_EQ(undoneRecords.first(), shot);
+    EXPECT_EQ(state.phase(), Phase::renamed(shot)) << "the view never changes the phase";
+
+    // A newer rename replaces the record Undo acts on.
+    store::Screenshot newer = shot;
+    newer.id = 8;
+    newer.currentName = QStringLiteral("Other.png");
+    state.setPhase(Phase::renamed(newer));
+    QTest::mouseClick(view->undoButton(), Qt::LeftButton);
+    ASSERT_EQ(undoneRecords.size(), 2);
+    EXPECT_EQ(undoneRecords.last(), newer);
+
+    state.setPhase(Phase::naming());
+    EXPECT_FALSE(view->undoButton()->isVisible());
+}
+
+TEST_F(NamingCapsuleViewTest, NamesKeepOneLineAndOnlyTheOldKeepsItsExtension)
+{
+    state.setPhase(Phase::renamed(shot));
+    auto view = makeView();
+    EXPECT_EQ(view->shownOldName(), QStringLiteral("Screenshot 2026-03-05 at 14.25.01.png"));
+    EXPECT_EQ(view->shownNewName(), QStringLiteral("Stripe invoice March"));
+    EXPECT_EQ(view->accessibleName(),
+              QStringLiteral("Renamed to Stripe invoice March, was Screenshot 2026-03-05 at 14.25.01"));
+
+    store::Screenshot longer = shot;
+    longer.originalName = QStringLiteral("Screenshot 2026-03-05 at 14.25.01 from the second monitor (3).png");
+    longer.currentName =
+        QStringLiteral("Quarterly revenue dashboard for the northern region final draft v3.png");
+    state.setPhase(Phase::renamed(longer));
+    const QString old = view->shownOldName();
+    EXPECT_TRUE(old.startsWith(QStringLiteral("Screenshot"))) << old.toStdString();
+    EXPECT_TRUE(old.endsWith(QStringLiteral(".png"))) << old.toStdString();
+    EXPECT_TRUE(old.contains(QChar(0x2026)));
+    const QString shown = view->shownNewName();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Quarterly"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026)));
+    EXPECT_EQ(view->pillRect().width(), 420);
+}
+
+TEST_F(NamingCapsuleViewTest, WithoutACompositorThePillDropsItsShadow)
+{
+    // Transparent pixels of an uncomposited window show black: a soft
+    // shadow would turn into a dark smear under the pill.
+    state.setPhase(Phase::naming());
+    auto view = makeView();
+    const QPoint belowPill(230, 34 + 6);
+    const QImage composited = testsupport::shootWidget(*view, {460, 86}, {.compositing = true});
+    const QImage opaque = testsupport::writeWidgetShot(*view, {460, 86}, {.compositing = false},
+                                                       QStringLiteral("capsule-naming"));
+    EXPECT_GT(qAlpha(composited.pixel(belowPill)), 0);
+    EXPECT_EQ(qAlpha(opaque.pixel(belowPill)), 0);
+    // The pill itself stays filled.
+    EXPECT_EQ(qAlpha(opaque.pixel(230, 17)), 255);
+}
+
+TEST_F(NamingCapsuleViewTest, PicturesOfBothPills)
+{
+    QTemporaryDir files;
+    QImage capture(800, 500, QImage::Format_RGB32);
+    capture.fill(QColor(0x3A, 0x6E, 0xD8));
+    QPainter painter(&capture);
+    painter.fillRect(60, 60, 680, 80, Qt::white);
+    painter.end();
+    shot.path = files.filePath(QStringLiteral("Stripe invoice March.png"));
+    ASSERT_TRUE(capture.save(shot.path));
+
+    auto view = makeView();
+    const auto shootBoth = [&](const QString &name) {
+        for (const testsupport::ShotOptions &options :
+             {testsupport::ShotOptions{}, testsupport::ShotOptions{.reduceTransparency = true},
+              testsupport::ShotOptions{.increaseContrast = true}}) {
+            testsupport::shootLightAndDark(*view, {460, 86}, name, options);
+        }
+    };
+    state.setPhase(Phase::naming());
+    shootBoth(QStringLiteral("capsule-naming"));
+    state.setPhase(Phase::renamed(shot));
+    EVENTUALLY_TRUE(!indexer::ThumbnailCache::shared().cachedThumbnail(shot.contentHash, 120).isNull());
+    view->update();
+    shootBoth(QStringLiteral("capsule-renamed"));
+}
+
+} // namespace

@@ -1,0 +1,85 @@
+#include "Screens/Shared/ScreenshotLabels.h"
+
+#include "Screens/Shared/ScreenTestSupport.h"
+#include "Support/QtPrinters.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using screens::ageText;
+using screens::nameStem;
+using screens::screenshotAccessibilityLabel;
+
+namespace {
+
+TEST(SharedLabels, AgeTextFollowsItsUnitBoundaries)
+{
+    const QDateTime now = testsupport::referenceNow();
+    const struct {
+        qint64 secondsAgo;
+        const char *expected;
+    } cases[] = {
+        {0, "now"},     {59, "now"},      {-3600, "now"}, {60, "1 min"},        {3599, "59 min"},
+        {3600, "1 hr"}, {86399, "23 hr"}, {86400, "1 d"}, {30 * 86400, "30 d"}, {400 * 86400, "400 d"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(ageText(now.addSecs(-c.secondsAgo), now), QString::fromLatin1(c.expected))
+            << c.secondsAgo << " s";
+    EXPECT_EQ(ageText(std::nullopt, now), QString());
+    EXPECT_EQ(ageText(QDateTime(), now), QStringLiteral("now"));
+}
+
+TEST(SharedLabels, StemDropsOnlyTheLastExtension)
+{
+    EXPECT_EQ(nameStem(QStringLiteral("a.b.png")), QStringLiteral("a.b"));
+    EXPECT_EQ(nameStem(QStringLiteral("Invoice March")), QStringLiteral("Invoice March"));
+    EXPECT_EQ(nameStem(QStringLiteral(".hidden")), QStringLiteral(".hidden"));
+    EXPECT_EQ(nameStem(QStringLiteral("")), QStringLiteral(""));
+}
+
+TEST(SharedLabels, AccessibilityLabelSpeaksRenamedPartsOnlyForRenamedScreenshots)
+{
+    const QDateTime now = testsupport::referenceNow();
+    store::Screenshot shot =
+        testsupport::renamedShot(1, QStringLiteral("Screenshot 2026.png"), QStringLiteral("a.b.png"), 300);
+    EXPECT_EQ(screenshotAccessibilityLabel(shot, now),
+              QStringLiteral("a.b, renamed 5 minutes ago, was Screenshot 2026"));
+
+    shot.sensitiveKinds = QStringLiteral("card");
+    shot.status = store::ScreenshotStatus::fallbackNamed;
+    shot.processedAt = now.addSecs(-3600);
+    EXPECT_EQ(screenshotAccessibilityLabel(shot, now),
+              QStringLiteral("a.b, renamed 1 hour ago, was Screenshot 2026, contains sensitive information"));
+
+    shot.processedAt.reset();
+    EXPECT_EQ(screenshotAccessibilityLabel(shot, now),
+              QStringLiteral("a.b, renamed , was Screenshot 2026, contains sensitive information"));
+
+    for (auto status : {store::ScreenshotStatus::pending, store::ScreenshotStatus::failed,
+                        store::ScreenshotStatus::reverted}) {
+        shot.status = status;
+        shot.sensitiveKinds.clear();
+        EXPECT_EQ(screenshotAccessibilityLabel(shot, now), QStringLiteral("a.b"));
+        shot.sensitiveKinds = QStringLiteral("otp");
+        EXPECT_EQ(screenshotAccessibilityLabel(shot, now),
+                  QStringLiteral("a.b, contains sensitive information"));
+    }
+}
+
+TEST(SharedLabels, RelativeTimeUsesTheLargestWholeUnit)
+{
+    const QDateTime now = testsupport::referenceNow();
+    const struct {
+        qint64 secondsAgo;
+        const char *expected;
+    } cases[] = {
+        {1, "1 second ago"},  {45, "45 seconds ago"},      {60, "1 minute ago"},   {7200, "2 hours ago"},
+        {86400, "1 day ago"}, {15 * 86400, "2 weeks ago"}, {-120, "in 2 minutes"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(screens::relativeTimeText(now.addSecs(-c.secondsAgo), now),
+                  QString::fromLatin1(c.expected));
+}
+
+} // namespace

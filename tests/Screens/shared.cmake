@@ -1,7 +1,0 @@
-list(APPEND SCREENS_TEST_SOURCES
-  ${CMAKE_CURRENT_LIST_DIR}/ScreenTestSupport.h
-  ${CMAKE_CURRENT_LIST_DIR}/SharedLabelsTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SharedRowTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FocusRingTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/FakeStatusBannersState.h ${CMAKE_CURRENT_LIST_DIR}/SharedBannersTest.cpp
-)
