@@ -19,36 +19,34 @@ QSize recognitionSize(QSize upright)
     return upright;
 }
 
-// Light text on a dark background reads as well, and much faster, when the
-// whole image is inverted once than when the engine inverts line by line.
-bool isDark(const QImage &grey)
+// How sure the engine must be of a line, on average over its letters (0 to
+// 100), for it to name a capture. On real desktop captures the lines of real
+// text read at 71 or more, while icons, thumbnails, textures and half-hidden
+// panel text read as letters came out at 53 or less (most under 30).
+constexpr double kSureConfidence = 60;
+
+bool isUnsure(const platform::OcrLine &line)
 {
-    qint64 sum = 0;
-    qint64 count = 0;
-    const int step = 4;
-    for (int y = 0; y < grey.height(); y += step) {
-        const uchar *row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); x += step) {
-            sum += row[x];
-            ++count;
-        }
+    double weighted = 0;
+    qsizetype characters = 0;
+    for (const platform::OcrWord &word : line.words) {
+        weighted += double(word.confidence) * word.text.size();
+        characters += word.text.size();
     }
-    return count > 0 && sum < 128 * count;
+    return characters == 0 || weighted / double(characters) < kSureConfidence;
 }
 
 RecognizedTextResult fromImage(QImage image)
 {
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     image = QImage();
-    if (isDark(grey))
-        grey.invertPixels();
     const double imageHeight = grey.height();
     QList<RecognizedLine> lines;
     for (const platform::OcrLine &line : platform::recognizeLines(grey)) {
         const QString text = line.text.trimmed();
         if (text.isEmpty())
             continue;
-        lines.append({text, line.box.height() / imageHeight, line.box.top() / imageHeight});
+        lines.append({text, line.box.height() / imageHeight, line.box.top() / imageHeight, isUnsure(line)});
     }
     return RecognizedTextResult(std::move(lines));
 }

@@ -4,6 +4,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -19,16 +20,29 @@ namespace platform {
 
 namespace {
 
+// Starting and stopping an engine writes settings the engine keeps for the
+// whole process (its debug file among them): one at a time.
+std::mutex &engineStartMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 class Engine {
 public:
     Engine()
     {
+        std::lock_guard lock(engineStartMutex());
         if (m_api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
             throw OcrError("Text recognition is not available: the English language data "
                            "for Tesseract could not be loaded");
         m_api.SetVariable("debug_file", "/dev/null");
     }
-    ~Engine() { m_api.End(); }
+    ~Engine()
+    {
+        std::lock_guard lock(engineStartMutex());
+        m_api.End();
+    }
 
     tesseract::TessBaseAPI &api() { return m_api; }
 
@@ -184,15 +198,21 @@ int engineCount(const OcrOptions &options)
     return std::clamp(cores - 1, 1, 4);
 }
 
+void setImage(tesseract::TessBaseAPI &api, const QImage &grey)
+{
+    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
+    // Screens carry no resolution; this only silences the engine's guess.
+    api.SetSourceResolution(96);
+}
+
 void prepare(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options,
              tesseract::PageSegMode mode)
 {
     api.SetPageSegMode(mode);
     api.SetVariable("tessedit_do_invert", options.engineInversion ? "1" : "0");
-    api.SetVariable("thresholding_method", options.localThreshold ? "1" : "0");
-    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
-    // Screens carry no resolution; this only silences the engine's guess.
-    api.SetSourceResolution(96);
+    // 2 is Sauvola (1 is a tiled Otsu).
+    api.SetVariable("thresholding_method", options.localThreshold ? "2" : "0");
+    setImage(api, grey);
 }
 
 // The engine's OpenMP threads triple the CPU for no gain in time on
@@ -217,9 +237,13 @@ QList<OcrLine> resultLines(tesseract::TessBaseAPI &api)
 {
     QList<OcrLine> lines;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-    if (it) {
-        const auto level = tesseract::RIL_TEXTLINE;
-        do {
+    if (!it)
+        return lines;
+    bool inLine = false; // the words go to the last line
+    do {
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            inLine = false;
+            const auto level = tesseract::RIL_TEXTLINE;
             if (it->Empty(level))
                 continue;
             std::unique_ptr<char[]> text(it->GetUTF8Text(level));
@@ -227,9 +251,16 @@ QList<OcrLine> resultLines(tesseract::TessBaseAPI &api)
             if (!text || !it->BoundingBox(level, &left, &top, &right, &bottom))
                 continue;
             lines.append(
-                {QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))});
-        } while (it->Next(level));
-    }
+                {QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), {}});
+            inLine = true;
+        }
+        if (!inLine || it->Empty(tesseract::RIL_WORD))
+            continue;
+        std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
+        if (word)
+            lines.last().words.append(
+                {QString::fromUtf8(word.get()), it->Confidence(tesseract::RIL_WORD), it->WordIsFromDictionary()});
+    } while (it->Next(tesseract::RIL_WORD));
     return lines;
 }
 
@@ -242,12 +273,91 @@ QList<OcrLine> readPage(tesseract::TessBaseAPI &api, const QImage &grey, const O
     return lines;
 }
 
+// The image the layout runs on: every area whose background is dark turned
+// over, so that all text shows dark on light. Light text on a dark area is
+// otherwise made of holes in one large dark shape, and the layout finds it
+// only in fragments; the same holds the other way round. The background of
+// an area is the grey level most of its surroundings show (within 20
+// pixels), judged in tiles of 8 pixels: text is too thin to outweigh it, and
+// the switch falls within a tile of a window's edge.
+QImage layoutImage(const QImage &grey)
+{
+    constexpr int kTile = 8;
+    constexpr int kReach = 2; // tiles on each side
+    constexpr int kBins = 16;
+    const int columns = (grey.width() + kTile - 1) / kTile;
+    const int rows = (grey.height() + kTile - 1) / kTile;
+    std::vector<std::array<int, kBins>> tiles(size_t(columns) * rows);
+    bool anyDark = false;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *line = grey.constScanLine(y);
+        std::array<int, kBins> *row = &tiles[size_t(y / kTile) * columns];
+        for (int x = 0; x < grey.width(); ++x)
+            ++row[x / kTile][line[x] >> 4];
+    }
+    std::vector<bool> dark(tiles.size());
+    for (int ty = 0; ty < rows; ++ty)
+        for (int tx = 0; tx < columns; ++tx) {
+            std::array<int, kBins> sum{};
+            for (int ny = std::max(0, ty - kReach); ny <= std::min(rows - 1, ty + kReach); ++ny)
+                for (int nx = std::max(0, tx - kReach); nx <= std::min(columns - 1, tx + kReach); ++nx)
+                    for (int b = 0; b < kBins; ++b)
+                        sum[b] += tiles[size_t(ny) * columns + nx][b];
+            const int mode = int(std::max_element(sum.begin(), sum.end()) - sum.begin());
+            const bool isDark = mode < kBins / 2;
+            dark[size_t(ty) * columns + tx] = isDark;
+            anyDark = anyDark || isDark;
+        }
+    if (!anyDark)
+        return grey;
+    QImage image = grey.copy();
+    for (int y = 0; y < image.height(); ++y) {
+        uchar *line = image.scanLine(y);
+        const size_t row = size_t(y / kTile) * columns;
+        for (int x = 0; x < image.width(); ++x)
+            if (dark[row + x / kTile])
+                line[x] = uchar(255 - line[x]);
+    }
+    return image;
+}
+
 // A text line the layout found: its box, and the part of the image the
 // engine reads it from when it reads the whole page.
 struct LayoutLine {
     QRect box;
     QRect readArea;
+    bool lightOnDark = false;
 };
+
+// Whether a line shows light text on a darker background: the background is
+// what most of the line's cut shows, the text what stands out from it.
+bool isLightOnDark(const QImage &grey, QRect area)
+{
+    std::array<int, 256> histogram{};
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++histogram[row[x]];
+    }
+    const int total = area.width() * area.height();
+    int median = 0;
+    for (int seen = 0; median < 255 && (seen += histogram[median]) * 2 < total;)
+        ++median;
+    // Anti-aliased edges lie between text and background: only clearly
+    // lighter or darker pixels count.
+    constexpr int kStandsOut = 48;
+    int lighter = 0;
+    int darker = 0;
+    for (int level = 0; level < 256; ++level) {
+        if (level > median + kStandsOut)
+            lighter += histogram[level];
+        else if (level < median - kStandsOut)
+            darker += histogram[level];
+    }
+    if (lighter != darker)
+        return lighter > darker;
+    return median < 128;
+}
 
 // Reading the whole page, the engine cuts each line out from its ascender
 // line to its descender line (or its box, where that reaches further), padded,
@@ -310,15 +420,29 @@ void readLines(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions
                std::atomic<size_t> &next, std::atomic<bool> &failed)
 {
     prepare(api, grey, options, tesseract::PSM_RAW_LINE);
+    bool wholeImageSet = true; // else a turned-over cut is
     for (size_t i = next++; i < layout.size() && !failed; i = next++) {
         const QRect area = layout[i].readArea;
-        api.SetRectangle(area.left(), area.top(), area.width(), area.height());
+        QImage cut;
+        if (layout[i].lightOnDark) {
+            cut = grey.copy(area);
+            cut.invertPixels();
+            setImage(api, cut);
+            wholeImageSet = false;
+        } else {
+            if (!wholeImageSet)
+                setImage(api, grey);
+            wholeImageSet = true;
+            api.SetRectangle(area.left(), area.top(), area.width(), area.height());
+        }
         recognizeSingleThreaded(api);
-        QString text;
-        for (const OcrLine &line : resultLines(api))
-            text += line.text;
-        if (!text.isEmpty())
-            results[i] = {OcrLine{text, layout[i].box}};
+        OcrLine read{{}, layout[i].box, {}};
+        for (const OcrLine &line : resultLines(api)) {
+            read.text += line.text;
+            read.words += line.words;
+        }
+        if (!read.text.isEmpty())
+            results[i] = {read};
     }
     api.Clear();
 }
@@ -345,13 +469,17 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
 
     tesseract::TessBaseAPI &api = threadEngine().api();
     const int engines = engineCount(options);
-    if (engines == 1)
+    if (engines == 1 && !options.linePolarity)
         return readPage(api, grey, options);
 
     // Reading the lines is nearly all of the work and each line reads alone,
     // so the layout runs once here and the lines are shared out among this
     // thread's engine and the helpers; they come back in the layout's order.
-    const std::vector<LayoutLine> layout = layoutLines(api, grey, options);
+    std::vector<LayoutLine> layout =
+        layoutLines(api, options.linePolarity ? layoutImage(grey) : grey, options);
+    if (options.linePolarity)
+        for (LayoutLine &line : layout)
+            line.lightOnDark = isLightOnDark(grey, line.readArea);
     std::vector<QList<OcrLine>> results(layout.size());
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
