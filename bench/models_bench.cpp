@@ -10,7 +10,8 @@
 // pasted into a fresh search model, the model's own delay, the results handed
 // back. For each search it reports the main thread's time: the keystroke
 // itself and the longest the main thread was busy with one event until the
-// results were in; and how long after the delay the results were there.
+// results were in; and how long after the delay the results were there. Last,
+// a word typed a key every 80 ms, each keystroke overtaking the last search.
 // Goals at 100,000: each reload and the grouping under 30 ms, the cleanup
 // reload under 100 ms; no keystroke and no main-thread event over 5 ms; results
 // under 100 ms after the delay for three letters or more, 300 ms for fewer.
@@ -230,6 +231,30 @@ int main(int argc, char **argv)
                 std::printf("%-26s       main thread worst %.2f ms wall, %.2f ms processor\n", "", worstMain,
                             *std::max_element(longestCpu.begin(), longestCpu.end()));
         }
+    }
+
+    // Typed at a steady 80 ms a key, slower than the delay: every keystroke
+    // starts a search and the next one stops it, until the last is answered.
+    for (const QString &typed : {u"total"_s, u"the total"_s}) {
+        appcore::SearchModel search(store, 6);
+        app.processEvents();
+        app.longestEventMs = 0;
+        app.longestEventCpuMs = 0;
+        QElapsedTimer since;
+        for (qsizetype n = 1; n <= typed.size(); ++n) {
+            search.setQuery(typed.left(n));
+            since.start();
+            while (n < typed.size() && since.elapsed() < 80)
+                app.processEvents(QEventLoop::WaitForMoreEvents, 5);
+        }
+        while (search.hasPendingSearch())
+            app.processEvents(QEventLoop::WaitForMoreEvents);
+        const double afterDelayMs =
+            double(since.nsecsElapsed()) / 1e6 - double(appcore::SearchModel::defaultDelay.count());
+        std::printf("typing \"%s\" 80 ms a key: main max %.2f ms (%.2f ms processor), results %.1f ms after "
+                    "the last delay (%lld found)\n",
+                    qPrintable(typed), app.longestEventMs, app.longestEventCpuMs, afterDelayMs,
+                    static_cast<long long>(search.results().size()));
     }
     return 0;
 }
