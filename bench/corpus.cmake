@@ -1,0 +1,8 @@
+# Names real desktop captures as the pipeline does and checks the names and
+# the recognized words against each capture's ground truth, next to the
+# tesseract program; makes the captures with bench/corpus/make-corpus.sh.
+plim_bench(corpus_bench
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/corpus_bench.cpp
+  LIBS Namer Qt6::Gui)
+target_compile_definitions(corpus_bench PRIVATE
+  PLIM_CORPUS_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/corpus/make-corpus.sh")

@@ -1,0 +1,333 @@
+// Names full-screen captures of a real desktop the way the pipeline does
+// (recognition, the sensitive-value scan, the heuristic namer, composition)
+// and checks each name against the line a person would name the capture by;
+// measures word recall and time, side by side with the tesseract program at
+// its default options on one thread.
+//
+//   build/test/bench/corpus_bench [runs] [part of capture ids to keep] [corpus folder]
+//
+// Without a folder it runs bench/corpus/make-corpus.sh, which makes the
+// captures once and then only when its files change.
+#include "Namer/HeuristicNamer.h"
+#include "Namer/NameComposer.h"
+#include "Namer/SensitiveScanner.h"
+#include "Namer/TextRecognizer.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMap>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSet>
+#include <QTextStream>
+
+#include <sys/resource.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <ctime>
+
+namespace {
+
+struct Capture {
+    QString id;
+    QString kind;
+    QString size;
+    QString title;
+    QStringList words;
+    QString path;
+};
+
+// Words as the ground truth has them: runs of letters and digits, lower case.
+QStringList tokens(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    return text.toLower().split(separators, Qt::SkipEmptyParts);
+}
+
+// A name holds the title when it has at least two thirds of the title's words.
+bool titleHit(const QString &title, const QString &name)
+{
+    const QStringList wanted = tokens(title);
+    const QStringList named = tokens(name);
+    const QSet<QString> have(named.cbegin(), named.cend());
+    const auto found = std::count_if(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return have.contains(w); });
+    return !wanted.isEmpty() && 3 * found >= 2 * wanted.size();
+}
+
+struct Recall {
+    int found = 0;
+    int total = 0;
+    double share() const { return total ? double(found) / total : 1.0; }
+};
+
+Recall recall(const Capture &capture, const QString &recognized)
+{
+    const QStringList read = tokens(recognized);
+    const QSet<QString> have(read.cbegin(), read.cend());
+    Recall r;
+    r.total = int(capture.words.size());
+    for (const QString &word : capture.words)
+        r.found += have.contains(word) ? 1 : 0;
+    return r;
+}
+
+double processCpuSeconds()
+{
+    timespec ts{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+double childCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_CHILDREN, &usage);
+    return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6 + double(usage.ru_stime.tv_sec) +
+           double(usage.ru_stime.tv_usec) / 1e6;
+}
+
+double median(QList<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.isEmpty() ? 0 : values[values.size() / 2];
+}
+
+// What the pipeline makes of a capture's text: a stem, heuristic titles dated.
+QString nameFor(const QUrl &url, const namer::RecognizedTextResult &text)
+{
+    const namer::NamingOutput output = namer::HeuristicNamer().name({url, text, false});
+    const QList<namer::SensitiveFinding> findings = namer::SensitiveScanner::scan(text.fullText());
+    return namer::NameComposer::compose(output, findings, namer::NameTemplate::name, QStringLiteral("yyyy-MM-dd"),
+                                        QDateTime(QDate(2026, 12, 17), QTime(9, 41)));
+}
+
+struct Reading {
+    QString text;
+    QString name;
+    double wall = 0;
+    double cpu = 0;
+};
+
+Reading readOurs(const Capture &capture)
+{
+    const QUrl url = QUrl::fromLocalFile(capture.path);
+    QElapsedTimer timer;
+    const double cpu0 = processCpuSeconds();
+    timer.start();
+    Reading reading;
+    const namer::RecognizedTextResult text = namer::TextRecognizer::recognize(url);
+    reading.name = nameFor(url, text);
+    reading.wall = double(timer.nsecsElapsed()) / 1e9;
+    reading.cpu = processCpuSeconds() - cpu0;
+    reading.text = text.fullText();
+    return reading;
+}
+
+// The program's lines from its TSV output (the same recognition as its plain
+// text, with each line's box), so its lines can be named the same way.
+namer::RecognizedTextResult linesFromTsv(const QString &tsv, double imageHeight)
+{
+    struct Line {
+        QStringList words;
+        double top = 0;
+        double height = 0;
+    };
+    QMap<QString, Line> lines; // keyed by page/block/paragraph/line, in reading order
+    QStringList order;
+    const QStringList rows = tsv.split(u'\n');
+    for (qsizetype i = 1; i < rows.size(); ++i) {
+        const QStringList f = rows[i].split(u'\t');
+        if (f.size() < 12)
+            continue;
+        const QString key = f.mid(1, 4).join(u'/');
+        if (f[0] == QLatin1String("4")) {
+            lines[key] = {{}, f[7].toDouble() / imageHeight, f[9].toDouble() / imageHeight};
+            order.append(key);
+        } else if (f[0] == QLatin1String("5") && !f[11].trimmed().isEmpty()) {
+            lines[key].words.append(f[11].trimmed());
+        }
+    }
+    QList<namer::RecognizedLine> result;
+    for (const QString &key : order) {
+        const Line &line = lines[key];
+        if (!line.words.isEmpty())
+            result.append({line.words.join(u' '), line.height, line.top});
+    }
+    return namer::RecognizedTextResult(std::move(result));
+}
+
+Reading readCli(const Capture &capture)
+{
+    QProcess process;
+    // One thread, as ours reads: the program's OpenMP threads spin on a busy
+    // machine and slow it many times over.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("OMP_THREAD_LIMIT"), QStringLiteral("1"));
+    process.setProcessEnvironment(environment);
+    QElapsedTimer timer;
+    const double cpu0 = childCpuSeconds();
+    timer.start();
+    process.start(QStringLiteral("tesseract"), {capture.path, QStringLiteral("stdout"), QStringLiteral("tsv")});
+    process.waitForFinished(300000);
+    Reading reading;
+    reading.wall = double(timer.nsecsElapsed()) / 1e9;
+    reading.cpu = childCpuSeconds() - cpu0;
+    const double imageHeight = QImageReader(capture.path).size().height();
+    const namer::RecognizedTextResult text =
+        linesFromTsv(QString::fromUtf8(process.readAllStandardOutput()), imageHeight);
+    reading.text = text.fullText();
+    reading.name = nameFor(QUrl::fromLocalFile(capture.path), text);
+    return reading;
+}
+
+Reading medianOf(const QList<Reading> &runs)
+{
+    QList<double> walls, cpus;
+    for (const Reading &r : runs) {
+        walls.append(r.wall);
+        cpus.append(r.cpu);
+    }
+    Reading m = runs.last();
+    m.wall = median(walls);
+    m.cpu = median(cpus);
+    return m;
+}
+
+QString corpusFolder()
+{
+    QProcess script;
+    script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    script.start(QStringLiteral("bash"), {QStringLiteral(PLIM_CORPUS_SCRIPT)});
+    script.waitForFinished(-1);
+    if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(script.readAllStandardOutput()).trimmed().split(u'\n').last();
+}
+
+QList<Capture> readTruth(const QString &folder, const QString &only)
+{
+    QFile file(QDir(folder).filePath(QStringLiteral("truth.tsv")));
+    QList<Capture> captures;
+    if (!file.open(QIODevice::ReadOnly))
+        return captures;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+        const QStringList f = in.readLine().split(u'\t');
+        if (f.size() < 5 || !f[0].contains(only))
+            continue;
+        captures.append({f[0], f[1], f[2], f[3], f[4].split(u' ', Qt::SkipEmptyParts),
+                         QDir(folder).filePath(f[0] + QStringLiteral(".png"))});
+    }
+    return captures;
+}
+
+struct Tally {
+    int captures = 0;
+    int oursTitles = 0;
+    int cliTitles = 0;
+    Recall oursRecall;
+    Recall cliRecall;
+    double oursWall = 0, oursCpu = 0, cliWall = 0, cliCpu = 0;
+    int fastEnough = 0; // captures read in at most half the program's time
+
+    void add(bool oursTitle, bool cliTitle, Recall ours, Recall cli, const Reading &o, const Reading &c)
+    {
+        ++captures;
+        oursTitles += oursTitle;
+        cliTitles += cliTitle;
+        oursRecall.found += ours.found;
+        oursRecall.total += ours.total;
+        cliRecall.found += cli.found;
+        cliRecall.total += cli.total;
+        oursWall += o.wall;
+        oursCpu += o.cpu;
+        cliWall += c.wall;
+        cliCpu += c.cpu;
+        fastEnough += o.wall <= 0.5 * c.wall;
+    }
+};
+
+const char *mark(bool ok) { return ok ? "met" : "MISSED"; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 1;
+    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
+    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : corpusFolder();
+    const QList<Capture> captures = readTruth(folder, only);
+    if (captures.isEmpty()) {
+        std::fprintf(stderr, "corpus_bench: no captures in '%s' (see bench/corpus/make-corpus.sh)\n",
+                     qPrintable(folder));
+        return 1;
+    }
+
+    namer::warmUpRecognizer();
+    std::printf("Corpus %s: %lld captures, median of %d run(s); the program: tesseract, default options, "
+                "OMP_THREAD_LIMIT=1\n",
+                qPrintable(folder), static_cast<long long>(captures.size()), runs);
+    std::printf("%-42s %-5s | %5s %6s %7s %7s | %5s %6s %7s %7s | %5s  %s\n", "capture", "kind", "title", "recall",
+                "wall s", "cpu s", "title", "recall", "wall s", "cpu s", "ratio", "our name");
+    QMap<QString, Tally> byKind;
+    Tally total;
+    QStringList misses;
+    for (const Capture &capture : captures) {
+        QList<Reading> ours, cli;
+        for (int i = 0; i < runs; ++i) {
+            ours.append(readOurs(capture));
+            cli.append(readCli(capture));
+        }
+        const Reading o = medianOf(ours);
+        const Reading c = medianOf(cli);
+        const bool oTitle = titleHit(capture.title, o.name);
+        const bool cTitle = titleHit(capture.title, c.name);
+        const Recall oRecall = recall(capture, o.text);
+        const Recall cRecall = recall(capture, c.text);
+        byKind[capture.kind].add(oTitle, cTitle, oRecall, cRecall, o, c);
+        total.add(oTitle, cTitle, oRecall, cRecall, o, c);
+        std::printf("%-42s %-5s | %5s %5.1f%% %7.2f %7.2f | %5s %5.1f%% %7.2f %7.2f | %5.2f  %s\n",
+                    qPrintable(capture.id), qPrintable(capture.kind), oTitle ? "yes" : "no", oRecall.share() * 100,
+                    o.wall, o.cpu, cTitle ? "yes" : "no", cRecall.share() * 100, c.wall, c.cpu,
+                    c.wall > 0 ? o.wall / c.wall : 0.0, qPrintable(o.name));
+        std::fflush(stdout);
+        if (!oTitle)
+            misses.append(QStringLiteral("  %1: wanted \"%2\", program named \"%3\"")
+                              .arg(capture.id, capture.title, c.name));
+    }
+
+    std::printf("\n%-12s %8s | %11s %7s %8s %8s | %11s %7s %8s %8s | %9s %9s\n", "kind", "captures", "titles",
+                "recall", "wall s", "cpu s", "titles", "recall", "wall s", "cpu s", "wall x", "<=0.5x");
+    auto row = [](const QString &name, const Tally &t) {
+        std::printf("%-12s %8d | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %9.2f %5d/%-3d\n",
+                    qPrintable(name), t.captures, t.oursTitles, 100.0 * t.oursTitles / t.captures,
+                    t.oursRecall.share() * 100, t.oursWall, t.oursCpu, t.cliTitles, 100.0 * t.cliTitles / t.captures,
+                    t.cliRecall.share() * 100, t.cliWall, t.cliCpu, t.cliWall > 0 ? t.oursWall / t.cliWall : 0.0,
+                    t.fastEnough, t.captures);
+    };
+    for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
+        row(it.key(), it.value());
+    row(QStringLiteral("all"), total);
+    std::printf("(ours on the left, the program on the right; recall over every legible word of the kind)\n");
+
+    std::printf("\nGoals\n");
+    std::printf("  titles >= 90%% of captures: %d of %d, %s\n", total.oursTitles, total.captures,
+                mark(10 * total.oursTitles >= 9 * total.captures));
+    bool recallOk = total.oursRecall.share() >= total.cliRecall.share();
+    for (const Tally &t : byKind)
+        recallOk = recallOk && t.oursRecall.share() >= t.cliRecall.share();
+    std::printf("  recall >= the program's, whole corpus and each kind: %s\n", mark(recallOk));
+    std::printf("  wall time <= 0.5x the program's on every capture: %d of %d, %s\n", total.fastEnough,
+                total.captures, mark(total.fastEnough == total.captures));
+    std::printf("  cpu time <= the program's: %.1f s against %.1f s, %s\n", total.oursCpu, total.cliCpu,
+                mark(total.oursCpu <= total.cliCpu));
+    if (!misses.isEmpty())
+        std::printf("\nTitles missed\n%s\n", qPrintable(misses.join(u'\n')));
+    return 0;
+}
