@@ -4,9 +4,10 @@
 //
 // Builds a library of SCREENSHOTS rows in a temporary folder, with a real
 // thumbnail file for each screenshot the grid can list, then shows the library
-// window and times the first screenful painted with its thumbnails, and a
-// scroll from top to bottom page by page (each page one painted frame, the
-// thumbnails arriving as they will). Goals: first screenful under 300 ms, no
+// window and times the first screenful (the section's reload, the window and
+// the painted cards with their thumbnails), and a scroll from top to bottom
+// page by page (each page one painted frame, the thumbnails arriving as they
+// will). Goals: first screenful under 300 ms, no
 // frame over 50 ms, memory under 300 MB at the end. Thumbnails are decoded on
 // the cache's threads; the main thread only paints.
 
@@ -137,9 +138,10 @@ int main(int argc, char **argv)
                 static_cast<long long>(store->screenshotCount()), listed);
 
     bench::BenchActions actions(store, now);
-    actions.library()->reload();
+    // From the section's reload, as a user opening the window waits for it.
     QElapsedTimer first;
     first.start();
+    actions.library()->reload();
     screens::LibraryView view(
         &actions, [now] { return now; }, {}, &cache);
     view.resize(1280, 800);

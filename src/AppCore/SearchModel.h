@@ -12,16 +12,19 @@
 #include <optional>
 
 namespace store {
+class ReadInterrupt;
 class Store;
-}
+} // namespace store
 
 namespace appcore {
 
 // The model behind every field that searches the library: the typed query, a
 // full-text search of the store a moment after the last change of the query,
-// and a keyboard selection among the results. Lives on the main thread; the
-// search runs there, synchronously. Each property notifies only when its value
-// really changes.
+// and a keyboard selection among the results. Lives on the main thread. The
+// search that follows typing runs on a worker thread, so a broad or pasted
+// query never holds up the window; a newer search stops the one still running,
+// and only the newest query's results are ever shown. runSearch() searches on
+// the calling thread. Each property notifies only when its value really changes.
 class SearchModel : public QObject {
     Q_OBJECT
     Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
@@ -60,9 +63,14 @@ public:
     // Moves the selection by `delta`, stopping at the first and last result.
     void moveSelection(qint64 delta);
 
-    // Whether a search waits for the delay to pass.
-    bool hasPendingSearch() const { return m_delay.isActive(); }
-    // Runs the waiting search now, as the end of the delay would.
+    // Whether a search waits for the delay to pass or has not answered yet.
+    bool hasPendingSearch() const { return isDelaying() || isSearching(); }
+    // Whether the delay after the last change of the query still runs.
+    bool isDelaying() const { return m_delay.isActive(); }
+    // Whether a search runs off the main thread and has not answered yet.
+    bool isSearching() const { return m_running != nullptr; }
+    // When a search waits or runs, searches now, as runSearch() does, so the
+    // results are the current query's on return (a key that acts on them).
     void flushPendingSearch();
 
 Q_SIGNALS:
@@ -71,11 +79,24 @@ Q_SIGNALS:
     void selectedIndexChanged();
 
 private:
+    struct Channel;
+
     void setResults(QList<store::Screenshot> results);
+    // The end of the delay: hands the query to a worker thread.
+    void startSearch();
+    void searchFinished(quint64 generation, QList<store::Screenshot> found);
+    // Stops the search still running and makes any answer of it stale.
+    void supersede();
+    int boundedLimit() const;
 
     std::shared_ptr<store::Store> m_store;
     qint64 m_limit;
     QTimer m_delay;
+    // Reaches the model from the worker while the model lives.
+    std::shared_ptr<Channel> m_channel;
+    std::shared_ptr<store::ReadInterrupt> m_running;
+    // Counts the searches started; an answer of an earlier one is stale.
+    quint64 m_generation = 0;
     QString m_query;
     QList<store::Screenshot> m_results;
     qint64 m_selectedIndex = 0;

@@ -2,6 +2,7 @@
 
 #include "Store/DateText.h"
 #include "Store/SearchRank.h"
+#include "Store/Store.h"
 #include "Store/StoreError.h"
 
 #include <QFile>
@@ -343,13 +344,13 @@ void Database::returnReader(std::unique_ptr<Connection> reader)
     m_readerReturned.notify_one();
 }
 
-void Database::runBody(Access access, BodyRef body)
+void Database::runBody(Access access, BodyRef body, ReadInterrupt *interrupt)
 {
     if (access != Access::read && m_damaged)
         throw StoreError::database(SQLITE_CORRUPT,
                                    QStringLiteral("The library is damaged; nothing is written to it"));
     try {
-        runUnchecked(access, body);
+        runUnchecked(access, body, interrupt);
     } catch (const StoreError &error) {
         const int primary = error.code() & 0xff;
         if (error.kind() == StoreError::Kind::database &&
@@ -359,7 +360,7 @@ void Database::runBody(Access access, BodyRef body)
     }
 }
 
-void Database::runUnchecked(Access access, BodyRef body)
+void Database::runUnchecked(Access access, BodyRef body, ReadInterrupt *interrupt)
 {
     if (access == Access::read && m_pooled) {
         std::unique_ptr<Connection> reader = leaseReader();
@@ -369,7 +370,7 @@ void Database::runUnchecked(Access access, BodyRef body)
             ~Lease() { database->returnReader(std::move(reader)); }
         } lease{this, reader};
         Transaction transaction(*reader, Transaction::Mode::deferred);
-        body.call(body.object, *reader);
+        runInterruptible(*reader, body, interrupt);
         transaction.commit();
         return;
     }
@@ -380,8 +381,27 @@ void Database::runUnchecked(Access access, BodyRef body)
     }
     Transaction transaction(*m_writer, access == Access::write ? Transaction::Mode::immediate
                                                                : Transaction::Mode::deferred);
-    body.call(body.object, *m_writer);
+    runInterruptible(*m_writer, body, interrupt);
     transaction.commit();
+}
+
+void Database::runInterruptible(Connection &connection, BodyRef body, ReadInterrupt *interrupt)
+{
+    if (!interrupt) {
+        body.call(body.object, connection);
+        return;
+    }
+    // Attached only while the body runs, so an interrupt never reaches the
+    // transaction's end or whoever uses the connection next.
+    interrupt->attach(connection.handle());
+    struct Attached {
+        ReadInterrupt *interrupt;
+        ~Attached() { interrupt->detach(); }
+    } attached{interrupt};
+    body.call(body.object, connection);
+    // Interrupted between two statements: SQLite saw nothing to stop.
+    if (interrupt->isInterrupted())
+        throw errorOf(nullptr, SQLITE_INTERRUPT);
 }
 
 // --- Migrations ---
@@ -471,3 +491,36 @@ void backup(Connection &source, const QString &path)
 }
 
 } // namespace store::db
+
+namespace store {
+
+void ReadInterrupt::interrupt()
+{
+    std::lock_guard lock(m_mutex);
+    m_interrupted = true;
+    // Under the lock, so the connection cannot go back to its pool meanwhile.
+    if (m_connection)
+        sqlite3_interrupt(m_connection);
+}
+
+bool ReadInterrupt::isInterrupted() const
+{
+    std::lock_guard lock(m_mutex);
+    return m_interrupted;
+}
+
+void ReadInterrupt::attach(sqlite3 *connection)
+{
+    std::lock_guard lock(m_mutex);
+    if (m_interrupted)
+        throw db::errorOf(nullptr, SQLITE_INTERRUPT);
+    m_connection = connection;
+}
+
+void ReadInterrupt::detach()
+{
+    std::lock_guard lock(m_mutex);
+    m_connection = nullptr;
+}
+
+} // namespace store

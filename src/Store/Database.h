@@ -18,6 +18,10 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace store {
+class ReadInterrupt;
+}
+
 // Our thin access layer over the SQLite C API: connections with a cache of
 // prepared statements, statements that bind every value as a parameter, an
 // RAII transaction, the connection pool and ordered named migrations.
@@ -151,6 +155,12 @@ public:
     {
         return run(Access::read, std::forward<Body>(body));
     }
+    // The same, stopped by `interrupt` when given.
+    template <typename Body>
+    auto read(ReadInterrupt *interrupt, Body &&body) -> std::invoke_result_t<Body, Connection &>
+    {
+        return run(Access::read, std::forward<Body>(body), interrupt);
+    }
     // Runs `body` in one write transaction on the writer, committing when it
     // returns and rolling back when it throws.
     template <typename Body> auto write(Body &&body) -> std::invoke_result_t<Body, Connection &>
@@ -175,14 +185,16 @@ private:
 
     Database(QString path, std::unique_ptr<Connection> writer, bool pooled);
 
-    template <typename Body> auto run(Access access, Body &&body) -> std::invoke_result_t<Body, Connection &>
+    template <typename Body>
+    auto run(Access access, Body &&body, ReadInterrupt *interrupt = nullptr)
+        -> std::invoke_result_t<Body, Connection &>
     {
         using Result = std::invoke_result_t<Body, Connection &>;
         if constexpr (std::is_void_v<Result>) {
-            runErased(access, [&](Connection &c) { body(c); });
+            runErased(access, interrupt, [&](Connection &c) { body(c); });
         } else {
             std::optional<Result> result;
-            runErased(access, [&](Connection &c) { result.emplace(body(c)); });
+            runErased(access, interrupt, [&](Connection &c) { result.emplace(body(c)); });
             return std::move(*result);
         }
     }
@@ -191,13 +203,14 @@ private:
         void *object;
         void (*call)(void *, Connection &);
     };
-    template <typename Fn> void runErased(Access access, Fn &&fn)
+    template <typename Fn> void runErased(Access access, ReadInterrupt *interrupt, Fn &&fn)
     {
         BodyRef ref{&fn, [](void *o, Connection &c) { (*static_cast<std::remove_reference_t<Fn> *>(o))(c); }};
-        runBody(access, ref);
+        runBody(access, ref, interrupt);
     }
-    void runBody(Access access, BodyRef body);
-    void runUnchecked(Access access, BodyRef body);
+    void runBody(Access access, BodyRef body, ReadInterrupt *interrupt);
+    void runUnchecked(Access access, BodyRef body, ReadInterrupt *interrupt);
+    static void runInterruptible(Connection &connection, BodyRef body, ReadInterrupt *interrupt);
 
     std::unique_ptr<Connection> leaseReader();
     void returnReader(std::unique_ptr<Connection> reader);

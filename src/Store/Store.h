@@ -11,14 +11,43 @@
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <utility>
+
+struct sqlite3;
 
 namespace store {
 
 namespace db {
 class Database;
 }
+
+// Lets one thread stop a read that another thread runs. A read made with this
+// handle ends with SQLite's interrupt error (SQLITE_INTERRUPT) soon after
+// interrupt() is called, or at once when it was called before the read began;
+// other reads are not touched. One read at a time uses a handle; interrupt()
+// is safe from any thread, any number of times.
+class ReadInterrupt {
+public:
+    ReadInterrupt() = default;
+    ReadInterrupt(const ReadInterrupt &) = delete;
+    ReadInterrupt &operator=(const ReadInterrupt &) = delete;
+
+    void interrupt();
+    bool isInterrupted() const;
+
+private:
+    friend class db::Database;
+    // The connection the read runs on, while it runs; attaching an
+    // interrupted handle throws.
+    void attach(sqlite3 *connection);
+    void detach();
+
+    mutable std::mutex m_mutex;
+    sqlite3 *m_connection = nullptr;
+    bool m_interrupted = false;
+};
 
 // The one gateway to the library database. Every operation is synchronous,
 // blocks the calling thread until the database answers, makes exactly one read
@@ -97,12 +126,19 @@ public:
     // missing and skipped screenshots are left out. A query without a usable
     // word gives an empty list without touching the database.
     QList<Screenshot> searchScreenshots(const QString &query, int limit) const;
+    // The same, stopped by `interrupt` (an interrupted StoreError).
+    QList<Screenshot> searchScreenshots(const QString &query, int limit, ReadInterrupt &interrupt) const;
     // The indexed recognized text (possibly empty), or none without an index row.
     std::optional<QString> recognizedTextFor(qint64 id) const;
     // The FTS5 match expression for a user's query: every word reduced to its
     // letters, numbers, marks, "-", "_" and "." and quoted as a prefix term, so
-    // no input can act as query syntax. None when no word is left.
+    // no input can act as query syntax. None when no word is left. Only the
+    // query's first maxQueryLength characters and, of those, its first
+    // maxQueryWords words count: every prefix term costs a walk of the index,
+    // so a pasted page would cost minutes for no better match.
     static std::optional<QString> matchExpression(const QString &query);
+    static constexpr qsizetype maxQueryLength = 500;
+    static constexpr qsizetype maxQueryWords = 32;
 
     // --- Library lists, counts and watched folders ---
     // "Today" starts at the first instant of the current date in `zone`.
@@ -134,6 +170,7 @@ public:
 
 private:
     explicit Store(std::unique_ptr<db::Database> writer);
+    QList<Screenshot> search(const QString &query, int limit, ReadInterrupt *interrupt) const;
 
     std::unique_ptr<db::Database> m_writer;
 };

@@ -35,7 +35,9 @@ std::optional<QString> Store::matchExpression(const QString &query)
         if (!word.isEmpty())
             terms.append(quotedPrefixTerm(std::exchange(word, QString())));
     };
-    for (qsizetype i = 0; i < query.size(); ++i) {
+    qsizetype characters = 0;
+    for (qsizetype i = 0; i < query.size() && characters < maxQueryLength && terms.size() < maxQueryWords;
+         ++i, ++characters) {
         char32_t c = query[i].unicode();
         qsizetype units = 1;
         if (QChar::isHighSurrogate(c) && i + 1 < query.size() && query[i + 1].isLowSurrogate()) {
@@ -56,15 +58,26 @@ std::optional<QString> Store::matchExpression(const QString &query)
 
 QList<Screenshot> Store::searchScreenshots(const QString &query, int limit) const
 {
+    return search(query, limit, nullptr);
+}
+
+QList<Screenshot> Store::searchScreenshots(const QString &query, int limit, ReadInterrupt &interrupt) const
+{
+    return search(query, limit, &interrupt);
+}
+
+QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *interrupt) const
+{
     const std::optional<QString> expression = matchExpression(query);
     if (!expression)
         return {};
-    return m_writer->read([&](db::Connection &c) {
-        db::Statement search(c, "SELECT screenshot.* FROM screenshot\n"
-                                "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
-                                "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN (?, ?)\n"
-                                "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
-                                "LIMIT ?");
+    return m_writer->read(interrupt, [&](db::Connection &c) {
+        db::Statement search(
+            c, "SELECT screenshot.* FROM screenshot\n"
+               "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+               "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN (?, ?)\n"
+               "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
+               "LIMIT ?");
         search.bindAll(*expression, toString(ScreenshotStatus::missing), toString(ScreenshotStatus::skipped),
                        limit);
         return rows::fetchAll<Screenshot>(search);

@@ -4,8 +4,11 @@
 
 #include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 
 using appcore::SearchModel;
@@ -31,7 +34,35 @@ protected:
                         .withStatus(store::ScreenshotStatus::missing));
     }
 
+    // Screenshots whose every text matches "kiwi" many times over: a search
+    // for it takes a while, long enough to be overtaken by the next.
+    void addSlowMatches() const
+    {
+        library.exec(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+            "INSERT INTO screenshot (path, originalName, currentName, createdAt, status, contentHash) "
+            "SELECT '/slow/kiwi-' || i || '.png', 'kiwi-' || i || '.png', 'kiwi-' || i || '.png', "
+            "'2026-01-01 00:00:00.000', 'named', 'k' || i FROM n");
+        library.exec("INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) "
+                     "SELECT id, currentName, replace(hex(zeroblob(150)), '00', 'kiwi '), '' FROM screenshot "
+                     "WHERE path LIKE '/slow/%'");
+    }
+
     appcoretest::LibraryFiles library;
+};
+
+// Every list the model showed, in order.
+class ShownResults {
+public:
+    explicit ShownResults(SearchModel &model)
+    {
+        QObject::connect(&model, &SearchModel::resultsChanged, &m_context,
+                         [this, &model] { lists.append(keysOf(model.results())); });
+    }
+    QList<QStringList> lists;
+
+private:
+    QObject m_context;
 };
 
 TEST_F(SearchModelTest, ABurstOfChangesRunsOneSearchForTheLastText)
@@ -216,6 +247,103 @@ TEST_F(SearchModelTest, WithoutAStoreOrOnAStoreErrorThereAreNoResults)
     library.repair();
     model.runSearch();
     EXPECT_EQ(model.results().size(), 2);
+}
+
+TEST_F(SearchModelTest, TheSearchAfterTypingRunsOffTheMainThreadAndOnlyTheNewestShows)
+{
+    addSlowMatches();
+    SearchModel model(library.store, 500, std::chrono::milliseconds(1));
+    ShownResults shown(model);
+
+    // Each query is overtaken while its search is still out; the last one shows.
+    for (const QString &query : {u"kiwi"_s, u"ki"_s, u"kiw"_s, u"kitten"_s}) {
+        model.setQuery(query);
+        if (query == u"kitten"_s)
+            break;
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isDelaying() && model.isSearching(); }, 5000))
+            << "the delay ends by itself";
+        EXPECT_TRUE(model.hasPendingSearch());
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.hasPendingSearch(); }, 10000));
+    EXPECT_EQ(shown.lists, QList<QStringList>{{u"kitten"_s}}) << "no overtaken search ever shows";
+    EXPECT_EQ(model.selectedIndex(), 0);
+
+    // A search left alone shows its results in full.
+    model.setQuery(u"kiwi"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.hasPendingSearch(); }, 10000));
+    EXPECT_EQ(model.results().size(), 500);
+    EXPECT_EQ(shown.lists.size(), 2);
+}
+
+TEST_F(SearchModelTest, SearchingNowOvertakesTheSearchStillOut)
+{
+    addSlowMatches();
+    const auto kiwis = [](const QStringList &keys) {
+        return keys.size() == 6 && std::all_of(keys.begin(), keys.end(),
+                                               [](const QString &k) { return k.startsWith(u"kiwi-"_s); });
+    };
+    struct Case {
+        const char *what;
+        std::function<void(SearchModel &)> now;
+        std::function<bool(const QStringList &)> expected;
+    };
+    const Case cases[] = {
+        {"runSearch with a new query",
+         [](SearchModel &m) {
+             m.setQuery(u"receipt"_s);
+             m.runSearch();
+         },
+         [](const QStringList &keys) {
+             return keys == QStringList{u"receipt-new"_s, u"receipt-old"_s};
+         }},
+        {"flushPendingSearch, as Return does", [](SearchModel &m) { m.flushPendingSearch(); }, kiwis},
+        {"clear", [](SearchModel &m) { m.clear(); }, [](const QStringList &keys) { return keys.isEmpty(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        SearchModel model(library.store, 6, std::chrono::milliseconds(1));
+        model.setQuery(u"kiwi"_s);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isDelaying() && model.isSearching(); }, 5000));
+        c.now(model);
+        EXPECT_FALSE(model.hasPendingSearch());
+        const QStringList onReturn = keysOf(model.results());
+        EXPECT_TRUE(c.expected(onReturn))
+            << "the results are there on return: " << onReturn.join(u',').toStdString();
+        ShownResults shown(model);
+        QTest::qWait(1000); // the overtaken search has long answered by now
+        EXPECT_TRUE(shown.lists.isEmpty()) << "its answer is dropped";
+    }
+}
+
+TEST_F(SearchModelTest, ADiscardedModelIgnoresItsSearchStillOut)
+{
+    addSlowMatches();
+    auto model = std::make_unique<SearchModel>(library.store, 6, std::chrono::milliseconds(1));
+    model->setQuery(u"kiwi"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isDelaying() && model->isSearching(); }, 5000));
+    model.reset();
+    QTest::qWait(1000); // an answer for the gone model would crash here
+
+    // The store is still fine for the next model.
+    SearchModel next(library.store, 6, std::chrono::milliseconds(1));
+    next.setQuery(u"receipt"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !next.hasPendingSearch(); }, 5000));
+    EXPECT_EQ(keysOf(next.results()), (QStringList{u"receipt-new"_s, u"receipt-old"_s}));
+}
+
+TEST_F(SearchModelTest, AnUnreadableLibraryEmptiesTheResultsOfTheSearchAfterTyping)
+{
+    SearchModel model(library.store, 6, std::chrono::milliseconds(1));
+    model.setQuery(u"receipt"_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.hasPendingSearch(); }, 5000));
+    ASSERT_EQ(model.results().size(), 2);
+    model.setSelectedIndex(1);
+    library.breakLibrary();
+    model.setQuery(u"receipt "_s);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.hasPendingSearch(); }, 5000));
+    EXPECT_TRUE(model.results().isEmpty()) << "the previous matches do not stay";
+    EXPECT_EQ(model.selectedIndex(), 0);
+    library.repair();
 }
 
 } // namespace

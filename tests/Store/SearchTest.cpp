@@ -1,6 +1,10 @@
 #include "StoreTestSupport.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <atomic>
+#include <thread>
 
 using namespace storetest;
 using namespace store;
@@ -31,6 +35,115 @@ TEST(MatchExpression, EveryWordBecomesAQuotedPrefixTerm)
     }
 }
 
+// A pasted page must not become hundreds of prefix terms, each a walk of the
+// index: only the first characters and, of those, the first words count.
+TEST(MatchExpression, LongQueriesAreCutBeforeTheyBecomeTerms)
+{
+    const auto words = [](int from, int count) {
+        QStringList list;
+        for (int i = from; i < from + count; ++i)
+            list.append(u"w%1"_s.arg(i));
+        return list.join(u' ');
+    };
+    QString page;
+    for (int i = 0; page.size() < 10'000; ++i)
+        page += u"line %1 of a pasted page, with \u00e9t\u00e9 and punctuation!\n"_s.arg(i);
+    page.truncate(10'000);
+    const QString deseret = u"\U00010400"_s; // one letter, two UTF-16 units
+    const QString dropped = u"!! "_s.repeated(40);
+
+    struct Case {
+        const char *what;
+        QString query;
+        QString sameAs; // gives the same expression
+    };
+    const Case cases[] = {
+        {"the first 32 words", words(0, 40), words(0, 32)},
+        {"the first 500 characters", page, page.left(500)},
+        {"a word cut at the 500th character", QString(497, u' ') + u"abcdef"_s, u"abc"_s},
+        {"a letter outside the BMP counts once and stays whole", QString(499, u'a') + deseret + u"b"_s,
+         QString(499, u'a') + deseret},
+        {"words without a usable character do not count", dropped + words(0, 33), words(0, 32)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::optional<QString> cut = Store::matchExpression(c.query);
+        ASSERT_TRUE(cut.has_value());
+        EXPECT_EQ(cut, Store::matchExpression(c.sameAs));
+        EXPECT_LE(cut->count(u"\"*"_s), Store::maxQueryWords);
+    }
+    // The paste searches exactly what its first 500 characters search.
+    TempLibrary library;
+    const auto store = library.open();
+    Screenshot shot = screenshot(u"/p/page.png"_s, u"Page.png"_s);
+    store->recordRename(shot, shot.originalName, shot.currentName, QDateTime::currentDateTimeUtc(),
+                        RenameSource::automatic, std::nullopt, page.left(700));
+    EXPECT_EQ(store->searchScreenshots(page, 5).size(), 1);
+}
+
+// A search stopped from another thread ends with SQLite's interrupt error and
+// leaves nothing behind on the connection it ran on.
+TEST(ReadInterrupt, StopsOneSearchAndNoOther)
+{
+    TempLibrary library;
+    const auto store = library.open();
+    RawDb raw(library.file());
+    // Enough matches, each with many hits, that a search takes a while.
+    raw.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
+             "INSERT INTO screenshot (path, originalName, currentName, createdAt, status, contentHash) "
+             "SELECT '/p/kiwi-' || i || '.png', 'kiwi.png', 'Kiwi ' || i || '.png', "
+             "'2026-01-01 00:00:00.000', 'named', 'h' || i FROM n"_s);
+    raw.exec(u"INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) "
+             "SELECT id, currentName, replace(hex(zeroblob(150)), '00', 'kiwi '), '' FROM screenshot"_s);
+
+    const auto isInterruption = [](const StoreError &e) { return (e.code() & 0xff) == SQLITE_INTERRUPT; };
+    {
+        ReadInterrupt before;
+        before.interrupt();
+        try {
+            store->searchScreenshots(u"kiwi"_s, 5, before);
+            ADD_FAILURE() << "an interrupted handle reads nothing";
+        } catch (const StoreError &e) {
+            EXPECT_TRUE(isInterruption(e)) << e.what();
+        }
+    }
+    // Interrupted while it runs, over and over until it gives up.
+    for (int round = 0; round < 3; ++round) {
+        ReadInterrupt during;
+        std::atomic<bool> done{false};
+        std::optional<StoreError> error;
+        std::thread searcher([&] {
+            try {
+                store->searchScreenshots(u"kiwi"_s, 500, during);
+            } catch (const StoreError &e) {
+                error = e;
+            }
+            done = true;
+        });
+        while (!done) {
+            during.interrupt();
+            std::this_thread::yield();
+        }
+        searcher.join();
+        ASSERT_TRUE(error.has_value()) << "an interrupted search gives no results";
+        EXPECT_TRUE(isInterruption(*error)) << error->what();
+    }
+    // Every reader connection answers in full afterwards, with or without a handle.
+    std::vector<std::thread> readers;
+    std::atomic<int> full{0};
+    for (int r = 0; r < 8; ++r) {
+        readers.emplace_back([&] {
+            ReadInterrupt untouched;
+            if (store->searchScreenshots(u"kiwi"_s, 4000, untouched).size() == 4000 &&
+                store->searchScreenshots(u"kiwi 17"_s, 4000).size() == 111)
+                ++full;
+        });
+    }
+    for (std::thread &t : readers)
+        t.join();
+    EXPECT_EQ(full, 8);
+}
+
 namespace {
 
 class Search : public StoreFixture {
@@ -56,7 +169,8 @@ protected:
             {"twin-new", u"Kitten photo.png"_s, u""_s, u""_s, 8},
             {"missing", u"Invoice lost.png"_s, u""_s, u"invoice"_s, 0, ScreenshotStatus::missing},
             {"skipped", u"Invoice skip.png"_s, u""_s, u"invoice"_s, 0, ScreenshotStatus::skipped},
-            {"failed", u"Near and far.png"_s, u"and"_s, u"near the end: (x) AND y"_s, 4, ScreenshotStatus::failed},
+            {"failed", u"Near and far.png"_s, u"and"_s, u"near the end: (x) AND y"_s, 4,
+             ScreenshotStatus::failed},
             {"receipt", u"Receipt 2024-05-01.png"_s, u""_s, u""_s, 6},
         };
         const QDateTime now = utc("2026-06-01T12:00:00");
@@ -66,8 +180,8 @@ protected:
             s.tags = shot.tags;
             s.createdAt = now.addDays(-shot.ageDays);
             s.status = shot.status;
-            s = store->recordRename(s, s.originalName, s.currentName, now, RenameSource::automatic, std::nullopt,
-                                    shot.text);
+            s = store->recordRename(s, s.originalName, s.currentName, now, RenameSource::automatic,
+                                    std::nullopt, shot.text);
         }
     }
 
