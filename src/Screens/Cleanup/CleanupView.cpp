@@ -32,10 +32,10 @@ namespace screens {
 
 namespace {
 
-// The floating footer's glass capsule.
+// The floating footer's glass capsule, over the grid that scrolls under it.
 class FooterBar : public QWidget {
 public:
-    using QWidget::QWidget;
+    FooterBar(QWidget *under, QWidget *parent) : QWidget(parent), m_under(under) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -44,9 +44,14 @@ protected:
         painter.setRenderHint(QPainter::Antialiasing);
         const LibraryPalette p = LibraryPalette::resolve(this);
         paintSoftShadow(&painter, QRectF(rect()).adjusted(6, 2, -6, -10), height() / 2.0, p.shadow, 0.12, 10);
-        design::paintGlass(painter, design::capsule(QRectF(rect())), design::GlassMaterial::pane,
-                           design::ResolvedAppearance::of(this));
+        const QPainterPath shape = design::capsule(QRectF(rect()));
+        // The cards' titles and ticks under the bar, blurred, never compete with its text.
+        design::paintBlurredBackdrop(painter, shape, this, m_under);
+        design::paintGlass(painter, shape, design::GlassMaterial::pane, design::ResolvedAppearance::of(this));
     }
+
+private:
+    QWidget *m_under;
 };
 
 } // namespace
@@ -55,7 +60,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
                          QWidget *parent)
     : QWidget(parent), m_actions(actions), m_empty(new LibraryEmptyState(this)), m_content(new QWidget(this)),
       m_header(new QLabel(m_content)), m_hint(new QLabel(m_content)), m_model(new LibraryGridModel(this)),
-      m_view(new LibraryGridView(m_content)), m_footer(new FooterBar(m_content)),
+      m_view(new LibraryGridView(m_content)), m_footer(new FooterBar(m_view, m_content)),
       m_summary(new QLabel(m_footer)), m_recoverable(new QLabel(m_footer)),
       m_keepAll(new QPushButton(texts::keepAll.toString(), m_footer)),
       m_trash(new GlassButton(QString(), GlassButton::Style::prominent, GlassButton::Size::regular, m_footer))

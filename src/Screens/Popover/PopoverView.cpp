@@ -37,6 +37,35 @@ constexpr int outerPadding = 14;
 constexpr int searchHeight = 34;
 constexpr int rowSpacing = 2;
 constexpr int thumbnailSize = 44;
+
+// A list of rows that shows whole rows only: when they do not all fit, its
+// view ends under the last row that does, not a pixel or two into the next.
+class WholeRowsArea : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+    void setRows(QVBoxLayout *rows) { m_rows = rows; }
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        QScrollArea::resizeEvent(event);
+        int fits = 0;
+        int bottom = 0;
+        for (int i = 0; m_rows && i < m_rows->count(); ++i) {
+            const QWidget *row = m_rows->itemAt(i)->widget();
+            if (!row)
+                continue;
+            bottom += (bottom > 0 ? m_rows->spacing() : 0) + row->sizeHint().height();
+            if (bottom > height())
+                break;
+            fits = bottom;
+        }
+        setViewportMargins(0, 0, 0, bottom > height() && fits > 0 ? height() - fits : 0);
+    }
+
+private:
+    QVBoxLayout *m_rows = nullptr;
+};
 constexpr int headerPadding = int(design::Spacing::xs);
 constexpr int footerSpacing = int(design::Spacing::sm);
 } // namespace
@@ -145,7 +174,7 @@ void PopoverView::rebuildContent()
 
 QVBoxLayout *PopoverView::addRowList()
 {
-    auto *scroll = new QScrollArea(m_content);
+    auto *scroll = new WholeRowsArea(m_content);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -156,6 +185,7 @@ QVBoxLayout *PopoverView::addRowList()
     rows->setContentsMargins(0, 0, 0, 0);
     rows->setSpacing(rowSpacing);
     scroll->setWidget(list);
+    scroll->setRows(rows);
     // setWidget fills the list's background; the popover's glass must show through.
     list->setAutoFillBackground(false);
     m_contentLayout->addWidget(scroll, 1);
@@ -361,13 +391,16 @@ void PopoverView::paintEvent(QPaintEvent *)
     const auto look = design::ResolvedAppearance::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    // The backdrop, its corners following the glass the shell puts around it.
+    // The backdrop, its corners following the glass the shell puts around it:
+    // square with an edge where the panel cannot blend its corners.
+    const QPainterPath outline = design::windowGlassShape(
+        this, QRectF(rect()), design::Radius::inner(design::Radius::popover, design::Spacing::md));
     painter.save();
-    painter.setClipPath(design::roundedRect(
-        QRectF(rect()), design::Radius::inner(design::Radius::popover, design::Spacing::md)));
+    painter.setClipPath(outline);
     design::AtmosphereBackground::paint(painter, QRectF(rect()),
                                         design::AtmosphereBackground::Intensity::subtle, look);
     painter.restore();
+    design::paintWindowEdge(painter, outline, this);
 
     // The divider over the footer's top edge.
     const QWidget *footer = findChild<QWidget *>(QStringLiteral("footer"));

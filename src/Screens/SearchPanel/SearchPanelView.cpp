@@ -307,11 +307,12 @@ void SearchPanelView::shapeHostWindow()
         constexpr int spread = shadowRadius / 2;
         host->setMask(card.toAlignedRect().adjusted(-spread, shadowOffset - spread, spread,
                                                     shadowOffset + spread));
+        design::blurBehindWindow(host, design::roundedRect(card, design::Radius::panel));
         return;
     }
     // Where nothing composites translucent windows, the host panel would show
     // an opaque block around the card: it takes the card's outline instead.
-    design::shapeTranslucentWindow(host, design::roundedRect(card, design::Radius::panel));
+    design::shapeTranslucentWindow(host, design::windowGlassShape(host, card, design::Radius::panel));
 }
 
 void SearchPanelView::openSelected()
@@ -433,8 +434,9 @@ void SearchPanelView::paintEvent(QPaintEvent *)
                           style::radiusPanel + spread);
     }
 
-    design::paintGlass(p, design::roundedRect(card, design::Radius::panel), design::GlassMaterial::pane,
-                       design::ResolvedAppearance::of(this));
+    const QPainterPath outline = design::windowGlassShape(this, card, design::Radius::panel);
+    design::paintGlass(p, outline, design::GlassMaterial::pane, design::ResolvedAppearance::of(this));
+    design::paintWindowEdge(p, outline, this);
 }
 
 } // namespace screens

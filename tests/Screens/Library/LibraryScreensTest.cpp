@@ -111,6 +111,50 @@ TEST_F(LibraryCleanupFake, FooterTextsSitTogetherCentredInTheBar)
     EXPECT_LE(std::abs(above - below), 1) << above << " above, " << below << " below";
 }
 
+// The footer floats over the grid: the cards' titles and ticks that scroll
+// under it are blurred, so they never compete with its own text.
+TEST_F(LibraryCleanupFake, WhatScrollsUnderTheFooterIsBlurred)
+{
+    for (int i = 0; i < 16; ++i)
+        addOld(QStringLiteral("old report %1").arg(i), 1000);
+    makeView();
+    screens::CleanupView &c = cleanup();
+    QApplication::processEvents();
+    QWidget *footer = c.summaryLabel()->parentWidget();
+    int textEnd = 0;
+    for (const QLabel *label : {c.summaryLabel(), c.recoverableLabel()})
+        textEnd = std::max(textEnd, label->geometry().right());
+    int buttonsStart = footer->width();
+    for (const QAbstractButton *button : footer->findChildren<QAbstractButton *>())
+        buttonsStart = std::min(buttonsStart, button->geometry().left());
+    ASSERT_GT(buttonsStart - textEnd, 40) << "room between the footer's texts and buttons";
+    // Between the footer's texts and its buttons there is only glass: along
+    // the line there where the cards beneath are busiest.
+    const int left = footer->mapTo(&c, QPoint(textEnd + 8, 0)).x();
+    const int right = footer->mapTo(&c, QPoint(buttonsStart - 8, 0)).x();
+    const int top = footer->mapTo(&c, QPoint(0, 6)).y();
+    const int bottom = footer->mapTo(&c, QPoint(0, footer->height() - 6)).y();
+    const auto ripple = [&](const QImage &image, int y) {
+        int most = 0;
+        for (int x = left; x < right; ++x)
+            most = std::max(most, std::abs(qGray(image.pixel(x + 1, y)) - qGray(image.pixel(x, y))));
+        return most;
+    };
+    for (const bool dark : {false, true}) {
+        footer->hide();
+        const QImage bare = testsupport::shootWidget(c, c.size(), {.dark = dark});
+        footer->show();
+        int busiest = top;
+        for (int y = top; y <= bottom; ++y)
+            if (ripple(bare, y) > ripple(bare, busiest))
+                busiest = y;
+        EXPECT_GT(ripple(bare, busiest), 40) << "cards lie under the footer";
+        const QImage shot = testsupport::writeWidgetShot(c, c.size(), {.dark = dark},
+                                                         QStringLiteral("cleanup-footer-over-cards"));
+        EXPECT_LT(ripple(shot, busiest), 12) << "the cards show through the footer";
+    }
+}
+
 TEST_F(LibraryCleanupFake, KeepingAndKeepAllChangeTheSelectionAndFooter)
 {
     const store::Screenshot a = addOld(u"a.b"_qs, 1000);

@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QScrollArea>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -386,6 +387,39 @@ TEST_F(PopoverViewTest, UnderManyBannersTheRecentRowsScrollInsteadOfSqueezing)
         previousBottom = row->y() + row->height() - 1;
     }
     EXPECT_EQ(view->geometry().size(), QSize(360, 480));
+}
+
+TEST_F(PopoverViewTest, RowsThatDoNotAllFitShowWholeNeverASliver)
+{
+    // Five renames under none to three banners: each row the list shows is
+    // shown whole, and a row that does not fit shows not a pixel.
+    const struct {
+        bool paused;
+        int reminders;
+        bool error;
+    } loads[] = {{false, 0, false}, {true, 0, false}, {true, 12, false}, {true, 12, true}};
+    for (const auto &load : loads) {
+        crowd();
+        state.paused = load.paused;
+        state.reminderCount = load.reminders;
+        if (!load.error)
+            state.error.reset();
+        auto view = makeView();
+        QApplication::processEvents();
+        const auto *list = view->findChild<QScrollArea *>();
+        ASSERT_NE(list, nullptr);
+        const QRect shown = list->viewport()->rect();
+        int whole = 0;
+        for (screens::PopoverRow *row : view->recentRows()) {
+            const QRect place(row->mapTo(list->viewport(), QPoint(0, 0)), row->size());
+            const QRect visible = place.intersected(shown);
+            EXPECT_TRUE(visible.isEmpty() || visible == place)
+                << "banners " << int(load.paused) + int(load.reminders > 0) + int(load.error) << ": row at "
+                << place.top() << ".." << place.bottom() << " in a view of " << shown.height();
+            whole += visible == place ? 1 : 0;
+        }
+        EXPECT_GE(whole, 1);
+    }
 }
 
 TEST_F(PopoverViewTest, PicturesOfEachContent)
