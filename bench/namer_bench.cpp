@@ -57,6 +57,19 @@ long peakRssMiB()
     return usage.ru_maxrss / 1024;
 }
 
+// The rule the recognizer once followed: a capture darker than mid-grey on
+// average is turned over as a whole.
+bool isDark(const QImage &grey)
+{
+    qint64 sum = 0;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = 0; x < grey.width(); ++x)
+            sum += row[x];
+    }
+    return sum < qint64(128) * grey.width() * grey.height();
+}
+
 struct Timing {
     double wall = 0;
     double cpu = 0;
@@ -128,8 +141,7 @@ Timing timeVariant(const Sample &sample, const Variant &variant, int runs)
     QImage grey = sample.shot.image.convertToFormat(QImage::Format_Grayscale8);
     if (variant.halveHiDpi && std::min(grey.width(), grey.height()) >= 1800)
         grey = grey.scaled(grey.size() / 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-    const bool dark = sample.name.contains(QStringLiteral("dark"));
-    if (variant.invertDark && dark)
+    if (variant.invertDark && isDark(grey))
         grey.invertPixels();
     QList<double> walls, cpus;
     QString text;
@@ -176,35 +188,41 @@ int main(int argc, char **argv)
         testing_support::paintSmallTextScreenshot(QSize(1440, 900), false));
     add(QStringLiteral("small-dark-1440"), testing_support::paintSmallTextScreenshot(QSize(1440, 900), true));
     add(QStringLiteral("panels-light-1440"), testing_support::paintPanelsScreenshot(QSize(1440, 900)));
+    for (testing_support::NamedCapture &capture : testing_support::paintDesktopCaptures())
+        add(QStringLiteral("desktop, ") + capture.name, std::move(capture.shot));
 
     namer::warmUpRecognizer();
     std::printf("Recognition, median of %d runs (engine warm); recall = share of the painted words read\n",
                 runs);
-    std::printf("%-24s %9s %9s %7s | %9s %9s %7s | %6s %8s\n", "image", "ours s", "ours cpu", "recall",
+    std::printf("%-40s %9s %9s %7s | %9s %9s %7s | %6s %8s\n", "image", "ours s", "ours cpu", "recall",
                 "cli s", "cli cpu", "recall", "ratio", "peak MiB");
     const bool settingsOnly = argc > 3 && qstrcmp(argv[3], "settings") == 0;
     for (const Sample &sample : samples) {
         if (settingsOnly)
             break;
         const Pair pair = timePair(sample, runs);
-        std::printf("%-24s %9.3f %9.3f %6.1f%% | %9.3f %9.3f %6.1f%% | %6.2f %8ld\n", qPrintable(sample.name),
+        std::printf("%-40s %9.3f %9.3f %6.1f%% | %9.3f %9.3f %6.1f%% | %6.2f %8ld\n", qPrintable(sample.name),
                     pair.ours.wall, pair.ours.cpu, pair.ours.recall * 100, pair.cli.wall, pair.cli.cpu,
                     pair.cli.recall * 100, pair.ratio, peakRssMiB());
         std::fflush(stdout);
     }
 
-    // One engine reading the whole page in each row but the last, which
-    // reads the page's lines on several engines at once (the recognizer with engines = 0).
+    // One engine reading the whole page in the first rows; then each line
+    // read on its own, turned over where its background is the darker, on one
+    // engine and, in the last row, on several at once (the recognizer).
     const Variant variants[] = {
-        {"engine defaults", false, false, {true, false, false, 1}},
-        {"+ sparse text", false, false, {true, false, true, 1}},
-        {"+ Sauvola", false, false, {true, true, true, 1}},
-        {"+ halve HiDPI", true, false, {true, true, true, 1}},
-        {"+ own inversion", true, true, {false, true, true, 1}},
-        {"sparse, no Sauvola", true, true, {false, false, true, 1}},
-        {"auto, no Sauvola", true, true, {false, false, false, 1}},
-        {"+ engine inversion too", true, true, {true, false, false, 1}},
-        {"auto, lines in parallel", true, true, {false, false, false, 0}},
+        {"engine defaults", false, false, {.linePolarity = false, .engineInversion = true, .engines = 1}},
+        {"+ sparse text", false, false,
+         {.linePolarity = false, .engineInversion = true, .sparseText = true, .engines = 1}},
+        {"+ Sauvola", false, false,
+         {.linePolarity = false, .engineInversion = true, .localThreshold = true, .sparseText = true, .engines = 1}},
+        {"+ halve HiDPI", true, false,
+         {.linePolarity = false, .engineInversion = true, .localThreshold = true, .sparseText = true, .engines = 1}},
+        {"whole image turned over", true, true, {.linePolarity = false, .engines = 1}},
+        {"+ engine inversion too", true, true, {.linePolarity = false, .engineInversion = true, .engines = 1}},
+        {"lines turned over", true, false, {.engines = 1}},
+        {"+ engine inversion too", true, false, {.engineInversion = true, .engines = 1}},
+        {"lines in parallel", true, false, {}},
     };
     std::printf("\nEach setting on its own image (wall s / cpu s / recall)\n%-24s", "setting");
     for (const Sample &sample : samples)

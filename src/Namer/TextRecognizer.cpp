@@ -19,29 +19,10 @@ QSize recognitionSize(QSize upright)
     return upright;
 }
 
-// Light text on a dark background reads as well, and much faster, when the
-// whole image is inverted once than when the engine inverts line by line.
-bool isDark(const QImage &grey)
-{
-    qint64 sum = 0;
-    qint64 count = 0;
-    const int step = 4;
-    for (int y = 0; y < grey.height(); y += step) {
-        const uchar *row = grey.constScanLine(y);
-        for (int x = 0; x < grey.width(); x += step) {
-            sum += row[x];
-            ++count;
-        }
-    }
-    return count > 0 && sum < 128 * count;
-}
-
 RecognizedTextResult fromImage(QImage image)
 {
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
     image = QImage();
-    if (isDark(grey))
-        grey.invertPixels();
     const double imageHeight = grey.height();
     QList<RecognizedLine> lines;
     for (const platform::OcrLine &line : platform::recognizeLines(grey)) {

@@ -4,6 +4,7 @@
 #include <tesseract/resultiterator.h>
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
@@ -19,16 +20,29 @@ namespace platform {
 
 namespace {
 
+// Starting and stopping an engine writes settings the engine keeps for the
+// whole process (its debug file among them): one at a time.
+std::mutex &engineStartMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
 class Engine {
 public:
     Engine()
     {
+        std::lock_guard lock(engineStartMutex());
         if (m_api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
             throw OcrError("Text recognition is not available: the English language data "
                            "for Tesseract could not be loaded");
         m_api.SetVariable("debug_file", "/dev/null");
     }
-    ~Engine() { m_api.End(); }
+    ~Engine()
+    {
+        std::lock_guard lock(engineStartMutex());
+        m_api.End();
+    }
 
     tesseract::TessBaseAPI &api() { return m_api; }
 
@@ -184,15 +198,21 @@ int engineCount(const OcrOptions &options)
     return std::clamp(cores - 1, 1, 4);
 }
 
+void setImage(tesseract::TessBaseAPI &api, const QImage &grey)
+{
+    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
+    // Screens carry no resolution; this only silences the engine's guess.
+    api.SetSourceResolution(96);
+}
+
 void prepare(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options,
              tesseract::PageSegMode mode)
 {
     api.SetPageSegMode(mode);
     api.SetVariable("tessedit_do_invert", options.engineInversion ? "1" : "0");
-    api.SetVariable("thresholding_method", options.localThreshold ? "1" : "0");
-    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
-    // Screens carry no resolution; this only silences the engine's guess.
-    api.SetSourceResolution(96);
+    // 2 is Sauvola (1 is a tiled Otsu).
+    api.SetVariable("thresholding_method", options.localThreshold ? "2" : "0");
+    setImage(api, grey);
 }
 
 // The engine's OpenMP threads triple the CPU for no gain in time on
@@ -217,9 +237,13 @@ QList<OcrLine> resultLines(tesseract::TessBaseAPI &api)
 {
     QList<OcrLine> lines;
     std::unique_ptr<tesseract::ResultIterator> it(api.GetIterator());
-    if (it) {
-        const auto level = tesseract::RIL_TEXTLINE;
-        do {
+    if (!it)
+        return lines;
+    bool inLine = false; // the words go to the last line
+    do {
+        if (it->IsAtBeginningOf(tesseract::RIL_TEXTLINE)) {
+            inLine = false;
+            const auto level = tesseract::RIL_TEXTLINE;
             if (it->Empty(level))
                 continue;
             std::unique_ptr<char[]> text(it->GetUTF8Text(level));
@@ -227,9 +251,16 @@ QList<OcrLine> resultLines(tesseract::TessBaseAPI &api)
             if (!text || !it->BoundingBox(level, &left, &top, &right, &bottom))
                 continue;
             lines.append(
-                {QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1))});
-        } while (it->Next(level));
-    }
+                {QString::fromUtf8(text.get()), QRect(QPoint(left, top), QPoint(right - 1, bottom - 1)), {}});
+            inLine = true;
+        }
+        if (!inLine || it->Empty(tesseract::RIL_WORD))
+            continue;
+        std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
+        if (word)
+            lines.last().words.append(
+                {QString::fromUtf8(word.get()), it->Confidence(tesseract::RIL_WORD), it->WordIsFromDictionary()});
+    } while (it->Next(tesseract::RIL_WORD));
     return lines;
 }
 
@@ -302,6 +333,36 @@ std::vector<LayoutLine> layoutLines(tesseract::TessBaseAPI &api, const QImage &g
     return lines;
 }
 
+// Whether a line shows light text on a darker background: the background is
+// what most of the line's cut shows, the text what stands out from it.
+bool isLightOnDark(const QImage &grey, QRect area)
+{
+    std::array<int, 256> histogram{};
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++histogram[row[x]];
+    }
+    const int total = area.width() * area.height();
+    int median = 0;
+    for (int seen = 0; median < 255 && (seen += histogram[median]) * 2 < total;)
+        ++median;
+    // Anti-aliased edges lie between text and background: only clearly
+    // lighter or darker pixels count.
+    constexpr int kStandsOut = 48;
+    int lighter = 0;
+    int darker = 0;
+    for (int level = 0; level < 256; ++level) {
+        if (level > median + kStandsOut)
+            lighter += histogram[level];
+        else if (level < median - kStandsOut)
+            darker += histogram[level];
+    }
+    if (lighter != darker)
+        return lighter > darker;
+    return median < 128;
+}
+
 // Reads the lines whose turn comes up, one at a time, until none is left or
 // another reader failed. Each is read as a raw line: the cut is already the
 // one the whole page reads, so no layout runs again inside it.
@@ -310,15 +371,29 @@ void readLines(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions
                std::atomic<size_t> &next, std::atomic<bool> &failed)
 {
     prepare(api, grey, options, tesseract::PSM_RAW_LINE);
+    bool wholeImageSet = true; // else a turned-over cut is
     for (size_t i = next++; i < layout.size() && !failed; i = next++) {
         const QRect area = layout[i].readArea;
-        api.SetRectangle(area.left(), area.top(), area.width(), area.height());
+        QImage cut;
+        if (options.linePolarity && isLightOnDark(grey, area)) {
+            cut = grey.copy(area);
+            cut.invertPixels();
+            setImage(api, cut);
+            wholeImageSet = false;
+        } else {
+            if (!wholeImageSet)
+                setImage(api, grey);
+            wholeImageSet = true;
+            api.SetRectangle(area.left(), area.top(), area.width(), area.height());
+        }
         recognizeSingleThreaded(api);
-        QString text;
-        for (const OcrLine &line : resultLines(api))
-            text += line.text;
-        if (!text.isEmpty())
-            results[i] = {OcrLine{text, layout[i].box}};
+        OcrLine read{{}, layout[i].box, {}};
+        for (const OcrLine &line : resultLines(api)) {
+            read.text += line.text;
+            read.words += line.words;
+        }
+        if (!read.text.isEmpty())
+            results[i] = {read};
     }
     api.Clear();
 }
@@ -345,7 +420,7 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
 
     tesseract::TessBaseAPI &api = threadEngine().api();
     const int engines = engineCount(options);
-    if (engines == 1)
+    if (engines == 1 && !options.linePolarity)
         return readPage(api, grey, options);
 
     // Reading the lines is nearly all of the work and each line reads alone,

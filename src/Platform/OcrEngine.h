@@ -9,11 +9,20 @@
 
 namespace platform {
 
-// One text line as the engine reads it: its text (untrimmed) and its box in
-// pixels of the image handed in, origin at the top left.
+// One word of a line as the engine reads it, with how sure the engine is of
+// it (0 to 100) and whether its word list knows it.
+struct OcrWord {
+    QString text;
+    float confidence = 0;
+    bool inDictionary = false;
+};
+
+// One text line as the engine reads it: its text (untrimmed), its box in
+// pixels of the image handed in, origin at the top left, and its words.
 struct OcrLine {
     QString text;
     QRect box;
+    QList<OcrWord> words;
 };
 
 // The engine could not start (no language data) or failed on an image.
@@ -28,15 +37,19 @@ public:
 // the window with panels (75 % and 93 % against 97.5 %) and gained nothing
 // elsewhere, so both stay off.
 struct OcrOptions {
-    // Let the engine invert light-on-dark regions itself. Off by default: the
-    // caller inverts a dark image as a whole, which is much cheaper.
+    // Turn each line whose background is darker than its text over before it
+    // is read, so light-on-dark and dark-on-light lines of one image both
+    // read. Needs the lines read one by one (no whole-page read).
+    bool linePolarity = true;
+    // Let the engine read again, turned over, each line it reads poorly.
     bool engineInversion = false;
     // Sauvola local thresholding instead of Otsu.
     bool localThreshold = false;
     // Sparse-text page segmentation instead of automatic layout analysis.
     bool sparseText = false;
     // Engines reading the lines of one image at once: 0 picks one per spare
-    // core (at most 4), 1 reads the whole page on the calling thread's engine.
+    // core (at most 4), 1 reads on the calling thread's engine alone (the
+    // whole page in one go when linePolarity is off).
     int engines = 0;
 };
 
@@ -44,9 +57,8 @@ struct OcrOptions {
 // thread: recognizeLines() finds the page's lines with the calling thread's
 // engine, created on first use and kept for the thread's life, and reads them
 // on it and on helper engines in parallel, each single-threaded, cut out as
-// the engine cuts them reading the whole page (one engine reads the whole
-// page). Helper engines start on first use and are kept until
-// releaseHelperEngines().
+// the engine cuts them reading the whole page. Helper engines start on first
+// use and are kept until releaseHelperEngines(). Engines start one at a time.
 // Throws OcrError when an engine cannot start or fails (the whole read fails
 // then).
 // `image` should be 8-bit grey (other formats are converted first).

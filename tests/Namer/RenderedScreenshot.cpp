@@ -186,3 +186,134 @@ double wordRecall(const PaintedScreenshot &shot, const QString &recognized)
 }
 
 } // namespace testing_support
+
+namespace testing_support {
+
+namespace {
+
+// Rows of rounded tiles with a circle and a square inside in changing
+// colours, each with a small label under it, as a file manager's or a
+// desktop's icons and thumbnails.
+void paintIcons(QPainter &painter, QSize size)
+{
+    QFont font(dejaVuFamily());
+    font.setPixelSize(10);
+    painter.setFont(font);
+    painter.setPen(Qt::NoPen);
+    int i = 0;
+    for (int y = 20; y + 100 < size.height(); y += 110) {
+        for (int x = 20; x + 90 < size.width(); x += 100, ++i) {
+            const QColor tile((i * 53) % 200 + 40, (i * 97) % 200 + 30, (i * 31) % 200 + 50);
+            const QColor inner((i * 17) % 256, (i * 71) % 256, (i * 113) % 256);
+            painter.setBrush(tile);
+            painter.drawRoundedRect(QRect(x + 10, y, 60, 60), 8, 8);
+            painter.setBrush(inner);
+            painter.drawEllipse(QRect(x + 20, y + 15, 20, 20));
+            painter.drawRect(QRect(x + 45, y + 35, 20, 20));
+            painter.setPen(QColor(0xe8, 0xe8, 0xe8));
+            painter.drawText(QPoint(x + 8, y + 78), QStringLiteral("img_%1.png").arg(i + 1));
+            painter.setPen(Qt::NoPen);
+        }
+    }
+}
+
+} // namespace
+
+PaintedScreenshot paintDesktop(QSize size, QColor desktop, const QList<PaintedWindow> &windows,
+                               const QString &title, bool icons)
+{
+    PaintedScreenshot shot;
+    shot.title = title;
+    shot.image = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    shot.image.fill(desktop);
+    if (icons) {
+        QPainter painter(&shot.image);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintIcons(painter, size);
+    }
+    for (const PaintedWindow &window : windows) {
+        {
+            QPainter painter(&shot.image);
+            painter.fillRect(window.frame, window.background);
+        }
+        QList<PaintedLine> lines = window.lines;
+        for (PaintedLine &line : lines)
+            if (!line.color.isValid())
+                line.color = window.text;
+        paintOn(shot.image, false, lines);
+        shot.lines += lines;
+    }
+    return shot;
+}
+
+namespace {
+
+const QSize kScreen(1600, 1000);
+
+// A window with a large title and two lines under it, as a document or a
+// dialog shows them (44 and 24 points on a 96 dpi screen).
+PaintedWindow documentWindow(QRect frame, QColor background, QColor text)
+{
+    const QPoint at = frame.topLeft() + QPoint(40, 40);
+    return {frame,
+            background,
+            text,
+            {{QStringLiteral("Quarterly Budget Review"), 58, at},
+             {QStringLiteral("Prepared for the team meeting on Monday"), 32, at + QPoint(0, 110)},
+             {QStringLiteral("Spending stays within the planned limits"), 32, at + QPoint(0, 170)}}};
+}
+
+// A terminal's lines of one size, close under each other.
+PaintedWindow terminalWindow(QRect frame, QColor background, QColor text, const QStringList &lines)
+{
+    PaintedWindow window{frame, background, text, {}};
+    int y = frame.top() + 8;
+    for (const QString &line : lines) {
+        window.lines.append({line, 20, QPoint(frame.left() + 6, y)});
+        y += 28;
+    }
+    return window;
+}
+
+const QStringList kBuildLog = {
+    QStringLiteral("Build failed in module payments"),
+    QStringLiteral("error expected semicolon before return"),
+    QStringLiteral("note the previous statement ends here"),
+    QStringLiteral("make stopped after two errors"),
+};
+
+const QStringList kServerLog = {
+    QStringLiteral("server started worker process"),
+    QStringLiteral("backup copied twelve files to archive"),
+    QStringLiteral("network interface link is up"),
+};
+
+} // namespace
+
+QList<NamedCapture> paintDesktopCaptures()
+{
+    const QRect window(300, 200, 1000, 500);
+    const QString title = QStringLiteral("Quarterly Budget Review");
+    const QColor ink(0x20, 0x20, 0x20);
+    const QColor lightDesktop(0xd8, 0xdd, 0xe6);
+    return {
+        {QStringLiteral("light window on a dark desktop"),
+         paintDesktop(kScreen, QColor(0x10, 0x10, 0x10), {documentWindow(window, QColor(0xf2, 0xf2, 0xf2), ink)},
+                      title)},
+        {QStringLiteral("dark window on a light desktop"),
+         paintDesktop(kScreen, lightDesktop, {documentWindow(window, QColor(0x10, 0x10, 0x10), Qt::white)}, title)},
+        {QStringLiteral("light on light"),
+         paintDesktop(kScreen, lightDesktop, {documentWindow(window, QColor(0xf8, 0xf8, 0xf8), ink)}, title)},
+        {QStringLiteral("dark on dark"),
+         paintDesktop(kScreen, QColor(0x20, 0x24, 0x28),
+                      {documentWindow(window, QColor(0x10, 0x10, 0x10), QColor(0xe0, 0xe0, 0xe0))}, title)},
+        {QStringLiteral("dark terminal beside a light document"),
+         paintDesktop(kScreen, QColor(0x50, 0x60, 0x78),
+                      {terminalWindow(QRect(40, 60, 620, 140), QColor(0x10, 0x10, 0x10), QColor(0xe0, 0xe0, 0xe0),
+                                      kServerLog),
+                       documentWindow(QRect(560, 420, 1000, 420), Qt::white, ink)},
+                      title)},
+    };
+}
+
+} // namespace testing_support

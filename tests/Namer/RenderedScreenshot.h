@@ -40,6 +40,31 @@ PaintedScreenshot paintPanelsScreenshot(QSize size);
 // Paints the given lines on a plain background.
 QImage paintLines(QSize size, bool dark, const QList<PaintedLine> &lines);
 
+// A window on a desktop: its frame in the capture, its colours, and its
+// lines placed in capture coordinates (a line's own colour, if any, wins).
+struct PaintedWindow {
+    QRect frame;
+    QColor background;
+    QColor text;
+    QList<PaintedLine> lines;
+};
+
+// A full-screen capture: a plain desktop, optionally covered by a grid of
+// icon- and thumbnail-like shapes with small file-name labels, and windows
+// painted in order over it. `title` is the line a person would name it by.
+PaintedScreenshot paintDesktop(QSize size, QColor desktop, const QList<PaintedWindow> &windows,
+                               const QString &title, bool icons = false);
+
+struct NamedCapture {
+    QString name;
+    PaintedScreenshot shot;
+};
+
+// Full-screen 1600x1000 captures of desktops: a document window lighter or
+// darker than the desktop, or alike; a dark terminal beside a light
+// document.
+QList<NamedCapture> paintDesktopCaptures();
+
 // Share of the painted words (each as often as painted, case aside) that the
 // recognized text holds.
 double wordRecall(const PaintedScreenshot &shot, const QString &recognized);

@@ -226,6 +226,7 @@ TEST(TextRecognizer, ParallelReadingMatchesOneEngineLineForLine)
         const QImage grey = preparedGrey(c.shot.image, c.dark);
         platform::OcrOptions one;
         one.engines = 1;
+        one.linePolarity = false; // the whole page in one go
         platform::OcrOptions four;
         four.engines = 4;
         const QList<platform::OcrLine> expected = readable(platform::recognizeLines(grey, one));

@@ -3,6 +3,7 @@ plim_test_suite(NamerEngines GUI
   SOURCES
     RecognizedTextTest.cpp
     TextRecognizerTest.cpp
+    CaptureNamingTest.cpp
     ImageLoaderTest.cpp
     ModelNamersTest.cpp
     HeuristicNamerTest.cpp
