@@ -190,6 +190,7 @@ int main(int argc, char **argv)
     add(QStringLiteral("panels-light-1440"), testing_support::paintPanelsScreenshot(QSize(1440, 900)));
     for (testing_support::NamedCapture &capture : testing_support::paintDesktopCaptures())
         add(QStringLiteral("desktop, ") + capture.name, std::move(capture.shot));
+    add(QStringLiteral("desktop, light terminal over icons"), testing_support::paintTerminalOverIcons());
 
     namer::warmUpRecognizer();
     std::printf("Recognition, median of %d runs (engine warm); recall = share of the painted words read\n",

@@ -36,7 +36,7 @@ int letterCount(const QString &text)
     return letters;
 }
 
-bool isCandidate(const RecognizedLine &line) { return letterCount(line.text) > 2; }
+bool isCandidate(const RecognizedLine &line) { return !line.unsure && letterCount(line.text) > 2; }
 
 } // namespace
 
@@ -55,13 +55,16 @@ RecognizedTextResult::RecognizedTextResult(QList<RecognizedLine> lines) : m_line
 
 QJsonObject RecognizedLine::toJson() const
 {
-    return {{QStringLiteral("text"), text}, {QStringLiteral("height"), height}, {QStringLiteral("top"), top}};
+    QJsonObject object{{QStringLiteral("text"), text}, {QStringLiteral("height"), height}, {QStringLiteral("top"), top}};
+    if (unsure)
+        object.insert(QStringLiteral("unsure"), true);
+    return object;
 }
 
 RecognizedLine RecognizedLine::fromJson(const QJsonObject &object)
 {
     return {object.value(QStringLiteral("text")).toString(), object.value(QStringLiteral("height")).toDouble(),
-            object.value(QStringLiteral("top")).toDouble()};
+            object.value(QStringLiteral("top")).toDouble(), object.value(QStringLiteral("unsure")).toBool()};
 }
 
 QJsonObject RecognizedTextResult::toJson() const

@@ -9,15 +9,18 @@
 namespace namer {
 
 // One recognized line. `height` and `top` are fractions of the image height;
-// `top` is measured from the image's top edge.
+// `top` is measured from the image's top edge. An `unsure` line (the engine
+// doubts its reading: icons, thumbnails and textures read as letters) stays
+// in the text but is never a title nor among the largest lines of a prompt.
 struct RecognizedLine {
     QString text;
     double height = 0;
     double top = 0;
+    bool unsure = false;
 
     friend bool operator==(const RecognizedLine &, const RecognizedLine &);
 
-    // Keys "text", "height", "top".
+    // Keys "text", "height", "top", and "unsure" when it is.
     QJsonObject toJson() const;
     static RecognizedLine fromJson(const QJsonObject &object);
 };
@@ -35,7 +38,7 @@ public:
     QString fullText() const;
     // The model prompt's digest within `budget` characters (graphemes).
     QString promptText(int budget) const;
-    // The tallest line with at least three letters.
+    // The tallest sure line with at least three letters.
     std::optional<RecognizedLine> largestLine() const;
 
     // Key "lines". Decoding keeps the stored order and does not sort again.

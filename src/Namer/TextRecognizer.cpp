@@ -19,6 +19,23 @@ QSize recognitionSize(QSize upright)
     return upright;
 }
 
+// How sure the engine must be of a line, on average over its letters (0 to
+// 100), for it to name a capture. On real desktop captures the lines of real
+// text read at 71 or more, while icons, thumbnails, textures and half-hidden
+// panel text read as letters came out at 53 or less (most under 30).
+constexpr double kSureConfidence = 60;
+
+bool isUnsure(const platform::OcrLine &line)
+{
+    double weighted = 0;
+    qsizetype characters = 0;
+    for (const platform::OcrWord &word : line.words) {
+        weighted += double(word.confidence) * word.text.size();
+        characters += word.text.size();
+    }
+    return characters == 0 || weighted / double(characters) < kSureConfidence;
+}
+
 RecognizedTextResult fromImage(QImage image)
 {
     QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
@@ -29,7 +46,7 @@ RecognizedTextResult fromImage(QImage image)
         const QString text = line.text.trimmed();
         if (text.isEmpty())
             continue;
-        lines.append({text, line.box.height() / imageHeight, line.box.top() / imageHeight});
+        lines.append({text, line.box.height() / imageHeight, line.box.top() / imageHeight, isUnsure(line)});
     }
     return RecognizedTextResult(std::move(lines));
 }

@@ -278,7 +278,38 @@ QList<OcrLine> readPage(tesseract::TessBaseAPI &api, const QImage &grey, const O
 struct LayoutLine {
     QRect box;
     QRect readArea;
+    bool lightOnDark = false;
 };
+
+// Whether a line shows light text on a darker background: the background is
+// what most of the line's cut shows, the text what stands out from it.
+bool isLightOnDark(const QImage &grey, QRect area)
+{
+    std::array<int, 256> histogram{};
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++histogram[row[x]];
+    }
+    const int total = area.width() * area.height();
+    int median = 0;
+    for (int seen = 0; median < 255 && (seen += histogram[median]) * 2 < total;)
+        ++median;
+    // Anti-aliased edges lie between text and background: only clearly
+    // lighter or darker pixels count.
+    constexpr int kStandsOut = 48;
+    int lighter = 0;
+    int darker = 0;
+    for (int level = 0; level < 256; ++level) {
+        if (level > median + kStandsOut)
+            lighter += histogram[level];
+        else if (level < median - kStandsOut)
+            darker += histogram[level];
+    }
+    if (lighter != darker)
+        return lighter > darker;
+    return median < 128;
+}
 
 // Reading the whole page, the engine cuts each line out from its ascender
 // line to its descender line (or its box, where that reaches further), padded,
@@ -333,36 +364,6 @@ std::vector<LayoutLine> layoutLines(tesseract::TessBaseAPI &api, const QImage &g
     return lines;
 }
 
-// Whether a line shows light text on a darker background: the background is
-// what most of the line's cut shows, the text what stands out from it.
-bool isLightOnDark(const QImage &grey, QRect area)
-{
-    std::array<int, 256> histogram{};
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar *row = grey.constScanLine(y);
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++histogram[row[x]];
-    }
-    const int total = area.width() * area.height();
-    int median = 0;
-    for (int seen = 0; median < 255 && (seen += histogram[median]) * 2 < total;)
-        ++median;
-    // Anti-aliased edges lie between text and background: only clearly
-    // lighter or darker pixels count.
-    constexpr int kStandsOut = 48;
-    int lighter = 0;
-    int darker = 0;
-    for (int level = 0; level < 256; ++level) {
-        if (level > median + kStandsOut)
-            lighter += histogram[level];
-        else if (level < median - kStandsOut)
-            darker += histogram[level];
-    }
-    if (lighter != darker)
-        return lighter > darker;
-    return median < 128;
-}
-
 // Reads the lines whose turn comes up, one at a time, until none is left or
 // another reader failed. Each is read as a raw line: the cut is already the
 // one the whole page reads, so no layout runs again inside it.
@@ -375,7 +376,7 @@ void readLines(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions
     for (size_t i = next++; i < layout.size() && !failed; i = next++) {
         const QRect area = layout[i].readArea;
         QImage cut;
-        if (options.linePolarity && isLightOnDark(grey, area)) {
+        if (layout[i].lightOnDark) {
             cut = grey.copy(area);
             cut.invertPixels();
             setImage(api, cut);
@@ -426,7 +427,10 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
     // Reading the lines is nearly all of the work and each line reads alone,
     // so the layout runs once here and the lines are shared out among this
     // thread's engine and the helpers; they come back in the layout's order.
-    const std::vector<LayoutLine> layout = layoutLines(api, grey, options);
+    std::vector<LayoutLine> layout = layoutLines(api, grey, options);
+    if (options.linePolarity)
+        for (LayoutLine &line : layout)
+            line.lightOnDark = isLightOnDark(grey, line.readArea);
     std::vector<QList<OcrLine>> results(layout.size());
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};

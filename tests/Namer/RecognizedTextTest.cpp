@@ -16,6 +16,11 @@ RecognizedLine line(const char *text, double height, double top)
     return {QString::fromUtf8(text), height, top};
 }
 
+RecognizedLine unsure(const char *text, double height, double top)
+{
+    return {QString::fromUtf8(text), height, top, true};
+}
+
 QString header(const QString &largest)
 {
     return QStringLiteral("Largest text: ") + largest + QStringLiteral("\nText from top to bottom:\n");
@@ -70,6 +75,8 @@ TEST(RecognizedTextResult, LargestLineIsTallestWithThreeLetters)
         {"equal heights: the upper wins", {line("Lower title", 0.2, 0.5), line("Upper title", 0.2, 0.1)}, QStringLiteral("Upper title")},
         {"ideographs are letters", {line("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 0.3, 0.1), line("Short", 0.1, 0.0)}, QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E")},
         {"a letter with a combining mark counts once", {line("e\xCC\x81" "e\xCC\x81", 0.9, 0.0), line("abc", 0.1, 0.1)}, QStringLiteral("abc")},
+        {"an unsure line never wins", {unsure("Co ea CC ee tet", 0.6, 0.0), line("error: expected", 0.1, 0.3)}, QStringLiteral("error: expected")},
+        {"only unsure lines: none", {unsure("BSEGSBSECHE", 0.6, 0.0)}, std::nullopt},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -94,6 +101,7 @@ TEST(RecognizedTextResult, PromptDigestListsUpToThreeTallestCandidates)
         {"three, tallest first", {line("Small", 0.1, 0.0), line("Big", 0.3, 0.1), line("Mid", 0.2, 0.2)}, QStringLiteral("Big | Mid | Small")},
         {"four: the three tallest", {line("Aaa", 0.1, 0.0), line("Bbb", 0.4, 0.1), line("Ccc", 0.3, 0.2), line("Ddd", 0.2, 0.3)}, QStringLiteral("Bbb | Ccc | Ddd")},
         {"equal heights keep top-to-bottom order", {line("Second", 0.2, 0.5), line("First", 0.2, 0.1), line("Tiny", 0.1, 0.0)}, QStringLiteral("First | Second | Tiny")},
+        {"unsure lines stay out", {unsure("eo OR ihn", 0.5, 0.0), line("Small", 0.1, 0.1), unsure("SERBS SES", 0.4, 0.2)}, QStringLiteral("Small")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -145,4 +153,12 @@ TEST(RecognizedTextResult, JsonKeepsTheStoredOrder)
     EXPECT_EQ(decoded.toJson(), stored);
     const RecognizedTextResult sorted({line("b", 0.1, 0.5), line("a", 0.25, 0.125)});
     EXPECT_EQ(RecognizedTextResult::fromJson(sorted.toJson()), sorted);
+
+    // An unsure line keeps its mark through storage, and stays no title.
+    const RecognizedTextResult noise({unsure("Co ea CC", 0.5, 0.1), line("Real title", 0.1, 0.2)});
+    const RecognizedTextResult restored = RecognizedTextResult::fromJson(noise.toJson());
+    ASSERT_EQ(restored.lines().size(), 2);
+    EXPECT_TRUE(restored.lines()[0].unsure);
+    EXPECT_FALSE(restored.lines()[1].unsure);
+    EXPECT_EQ(restored.largestLine()->text, QStringLiteral("Real title"));
 }

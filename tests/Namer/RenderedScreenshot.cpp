@@ -316,4 +316,12 @@ QList<NamedCapture> paintDesktopCaptures()
     };
 }
 
+
+PaintedScreenshot paintTerminalOverIcons()
+{
+    return paintDesktop(kScreen, QColor(0x2b, 0x2f, 0x36),
+                        {terminalWindow(QRect(400, 300, 900, 160), Qt::white, QColor(0x10, 0x10, 0x10), kBuildLog)},
+                        kBuildLog.first(), true);
+}
+
 } // namespace testing_support

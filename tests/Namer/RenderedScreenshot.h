@@ -64,6 +64,9 @@ struct NamedCapture {
 // darker than the desktop, or alike; a dark terminal beside a light
 // document.
 QList<NamedCapture> paintDesktopCaptures();
+// A light terminal over a field of icons, where the layout still runs some
+// icons into the terminal's lines.
+PaintedScreenshot paintTerminalOverIcons();
 
 // Share of the painted words (each as often as painted, case aside) that the
 // recognized text holds.
