@@ -273,54 +273,6 @@ QList<OcrLine> readPage(tesseract::TessBaseAPI &api, const QImage &grey, const O
     return lines;
 }
 
-// The image the layout runs on: every area whose background is dark turned
-// over, so that all text shows dark on light. Light text on a dark area is
-// otherwise made of holes in one large dark shape, and the layout finds it
-// only in fragments; the same holds the other way round. The background of
-// an area is the grey level most of its surroundings show (within 20
-// pixels), judged in tiles of 8 pixels: text is too thin to outweigh it, and
-// the switch falls within a tile of a window's edge.
-QImage layoutImage(const QImage &grey)
-{
-    constexpr int kTile = 8;
-    constexpr int kReach = 2; // tiles on each side
-    constexpr int kBins = 16;
-    const int columns = (grey.width() + kTile - 1) / kTile;
-    const int rows = (grey.height() + kTile - 1) / kTile;
-    std::vector<std::array<int, kBins>> tiles(size_t(columns) * rows);
-    bool anyDark = false;
-    for (int y = 0; y < grey.height(); ++y) {
-        const uchar *line = grey.constScanLine(y);
-        std::array<int, kBins> *row = &tiles[size_t(y / kTile) * columns];
-        for (int x = 0; x < grey.width(); ++x)
-            ++row[x / kTile][line[x] >> 4];
-    }
-    std::vector<bool> dark(tiles.size());
-    for (int ty = 0; ty < rows; ++ty)
-        for (int tx = 0; tx < columns; ++tx) {
-            std::array<int, kBins> sum{};
-            for (int ny = std::max(0, ty - kReach); ny <= std::min(rows - 1, ty + kReach); ++ny)
-                for (int nx = std::max(0, tx - kReach); nx <= std::min(columns - 1, tx + kReach); ++nx)
-                    for (int b = 0; b < kBins; ++b)
-                        sum[b] += tiles[size_t(ny) * columns + nx][b];
-            const int mode = int(std::max_element(sum.begin(), sum.end()) - sum.begin());
-            const bool isDark = mode < kBins / 2;
-            dark[size_t(ty) * columns + tx] = isDark;
-            anyDark = anyDark || isDark;
-        }
-    if (!anyDark)
-        return grey;
-    QImage image = grey.copy();
-    for (int y = 0; y < image.height(); ++y) {
-        uchar *line = image.scanLine(y);
-        const size_t row = size_t(y / kTile) * columns;
-        for (int x = 0; x < image.width(); ++x)
-            if (dark[row + x / kTile])
-                line[x] = uchar(255 - line[x]);
-    }
-    return image;
-}
-
 // A text line the layout found: its box, and the part of the image the
 // engine reads it from when it reads the whole page.
 struct LayoutLine {
@@ -475,8 +427,7 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
     // Reading the lines is nearly all of the work and each line reads alone,
     // so the layout runs once here and the lines are shared out among this
     // thread's engine and the helpers; they come back in the layout's order.
-    std::vector<LayoutLine> layout =
-        layoutLines(api, options.linePolarity ? layoutImage(grey) : grey, options);
+    std::vector<LayoutLine> layout = layoutLines(api, grey, options);
     if (options.linePolarity)
         for (LayoutLine &line : layout)
             line.lightOnDark = isLightOnDark(grey, line.readArea);
