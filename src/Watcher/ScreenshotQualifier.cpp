@@ -3,6 +3,8 @@
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/PropertyList.h"
 
+#include <QRegularExpression>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace watcher {
@@ -71,7 +73,7 @@ bool ScreenshotQualifier::qualifies(const QUrl &file, bool allImages)
         return true;
     if (hasScreenCaptureAttribute(file))
         return true;
-    return hasScreenshotPrefix(name);
+    return hasScreenshotPrefix(name) || hasScreenshotToolName(name);
 }
 
 bool ScreenshotQualifier::hasScreenCaptureAttribute(const QUrl &file)
@@ -103,6 +105,32 @@ bool ScreenshotQualifier::hasScreenshotPrefix(const QString &fileName)
         if (name.startsWith(prefix, Qt::CaseSensitive))
             return true;
     return false;
+}
+
+bool ScreenshotQualifier::hasScreenshotToolName(const QString &fileName)
+{
+    // Dates and times are checked for their ranges, so a phone's
+    // 20261217_002907.jpg or a document named by its date stays out. ASCII
+    // digits only: \d would take any script's digits.
+    static const QString date = u"[0-9]{4}(?:0[1-9]|1[0-2])(?:0[1-9]|[12][0-9]|3[01])"_s;
+    static const QString dashedDate = u"[0-9]{4}-(?:0[1-9]|1[0-2])-(?:0[1-9]|[12][0-9]|3[01])"_s;
+    static const QString hour = u"(?:[01][0-9]|2[0-3])"_s;
+    static const QString minute = u"[0-5][0-9]"_s;
+    static const QString patterns[] = {
+        // flameshot: 2026-12-17_00-29.png, the seconds optional
+        dashedDate + u'_' + hour + u'-' + minute + u"(?:-"_s + minute + u")?"_s,
+        // scrot: 2026-12-17-002907_1600x1000_scrot.png
+        dashedDate + u'-' + hour + minute + minute + u"_[1-9][0-9]*x[1-9][0-9]*_scrot"_s,
+        // ksnip: ksnip_20261217-002910.png
+        u"ksnip_"_s + date + u'-' + hour + minute + minute,
+        // grim: 20261217_00h29m10s_grim.png
+        date + u'_' + hour + u'h' + minute + u'm' + minute + u"s_grim"_s,
+    };
+    // Each thread matches with its own copy: one pattern object is not safe to
+    // use from several threads at once.
+    thread_local const QRegularExpression wholeName(u"\\A(?:"_s + patterns[0] + u'|' + patterns[1] + u'|' +
+                                                    patterns[2] + u'|' + patterns[3] + u")\\.png\\z"_s);
+    return wholeName.match(fileName).hasMatch();
 }
 
 } // namespace watcher

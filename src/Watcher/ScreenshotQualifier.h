@@ -28,6 +28,10 @@ public:
     static bool hasScreenCaptureAttribute(const QUrl &file);
     // Compared under canonical equivalence (decomposed accents match), case-sensitive.
     static bool hasScreenshotPrefix(const QString &fileName);
+    // The whole name is one a Linux screenshot tool gives by default and no
+    // camera or phone does: flameshot, scrot, ksnip and grim date their
+    // captures without a word prefix.
+    static bool hasScreenshotToolName(const QString &fileName);
 };
 
 } // namespace watcher

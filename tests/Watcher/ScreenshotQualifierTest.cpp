@@ -50,6 +50,40 @@ TEST_F(ScreenshotTest, QualifiesByExtensionHiddenNameFolderAttributeAndPrefix)
         {u"Screenshot 2026-01-05.gif"_s, false, {}, false},
         {u"Screenshot 2026-01-05"_s, false, {}, false},
         {u"IMG_0001.png"_s, false, {}, false},
+        // Linux tools' own default names, as whole names.
+        {u"2026-12-17_00-29.png"_s, false, {}, true},    // flameshot
+        {u"2026-12-17_00-29-10.png"_s, false, {}, true}, // flameshot with seconds
+        {u"2026-12-17-002907_1600x1000_scrot.png"_s, false, {}, true},
+        {u"2026-01-05-235959_2560x1440_scrot.png"_s, false, {}, true},
+        {u"ksnip_20261217-002910.png"_s, false, {}, true},
+        {u"20261217_00h29m10s_grim.png"_s, false, {}, true},
+        // Cameras, phones and documents named by their date are not screenshots.
+        {u"IMG_20261217_002907.jpg"_s, false, {}, false},
+        {u"20261217_002907.jpg"_s, false, {}, false},
+        {u"20261217_002907.png"_s, false, {}, false},
+        {u"2026-12-17.png"_s, false, {}, false},
+        {u"2026-12-17 Invoice.png"_s, false, {}, false},
+        {u"2026-12-17_00-29 copy.png"_s, false, {}, false},
+        {u"Scan 2026-12-17_00-29.png"_s, false, {}, false},
+        // The tools write PNG; the same stem with another extension is something else.
+        {u"2026-12-17_00-29.jpg"_s, false, {}, false},
+        {u"ksnip_20261217-002910.jpeg"_s, false, {}, false},
+        {u"20261217_00h29m10s_grim.heic"_s, false, {}, false},
+        {u"2026-12-17-002907_1600x1000_scrot.jpg"_s, false, {}, false},
+        // Partial or malformed patterns.
+        {u"2026-12-17_00.png"_s, false, {}, false},
+        {u"2026-12-17_00-29-1.png"_s, false, {}, false},
+        {u"2026-13-17_00-29.png"_s, false, {}, false},
+        {u"2026-12-17_24-00.png"_s, false, {}, false},
+        {u"2026-12-17-002907_scrot.png"_s, false, {}, false},
+        {u"2026-12-17-002907_1600x1000.png"_s, false, {}, false},
+        {u"2026-12-17-002907_x1000_scrot.png"_s, false, {}, false},
+        {u"ksnip_20261217.png"_s, false, {}, false},
+        {u"ksnip-20261217-002910.png"_s, false, {}, false},
+        {u"Ksnip_20261217-002910.png"_s, false, {}, false},
+        {u"20261217_00h29m_grim.png"_s, false, {}, false},
+        {u"20261217_00h29m10s.png"_s, false, {}, false},
+        {u"\u0662\u0660\u0662\u0666-12-17_00-29.png"_s, false, {}, false}, // Arabic-Indic digits
         // Hidden files never, not even with all images.
         {u".Screenshot 2026-01-05.png"_s, false, {}, false},
         {u".photo.png"_s, true, {}, false},
