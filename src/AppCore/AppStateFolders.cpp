@@ -6,11 +6,11 @@
 #include "Pipeline/FolderMatch.h"
 #include "Platform/Bookmarks.h"
 #include "Platform/Log.h"
+#include "Platform/ScreenshotFolder.h"
 #include "Watcher/FolderWatcher.h"
 
 #include <QDir>
 #include <QFileInfo>
-#include <QStandardPaths>
 
 #include <algorithm>
 
@@ -312,9 +312,8 @@ void AppState::addFolder()
     request.prompt = texts::watchFolderPrompt.toString();
     request.message = texts::watchFolderMessage.toString();
     request.canCreateFolders = false;
-    const QString desktop = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    if (!desktop.isEmpty() && QFileInfo(desktop).isDir())
-        request.startIn = QUrl::fromLocalFile(desktop);
+    // Where the user's screenshot tool saves, as the guide suggests too.
+    request.startIn = QUrl::fromLocalFile(platform::screenshotFolder());
     const std::optional<QUrl> chosen = m_chooseFolder(request);
     if (!chosen || chosen->isEmpty())
         return;

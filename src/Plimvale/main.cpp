@@ -4,6 +4,7 @@
 #include "DesignSystem/PlimStyle.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
+#include "Platform/ScreenshotFolder.h"
 #include "Plimvale/AppDelegate.h"
 #include "Plimvale/DesktopServices.h"
 #include "Plimvale/QuitOnSignals.h"
@@ -71,6 +72,10 @@ int main(int argc, char **argv)
                   qUtf8Printable(instance.socketPath()));
         return 1;
     }
+
+    // Asks gsettings where gnome-screenshot saves while the rest starts: the
+    // guide's folder page and the folder panels suggest that folder.
+    platform::readScreenshotSettingsInBackground();
 
     shell::QuitOnSignals quitter({SIGTERM, SIGINT});
     QObject::connect(&quitter, &shell::QuitOnSignals::received, &application, [](int signalNumber) {
