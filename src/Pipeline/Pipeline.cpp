@@ -19,7 +19,14 @@ namespace pipeline {
 
 namespace {
 constexpr std::size_t kEventBuffer = 100;
-}
+// Images in a row in one folder that are no screenshots before the log says
+// how to have them named.
+constexpr int kNotScreenshotsBeforeHint = 10;
+// Where the folder's all-images option is, as the settings show it.
+constexpr QStringView kEveryImageHint =
+    u"turn on \u201cTreat every new image as a screenshot (for other capture apps)\u201d for the folder in "
+    u"Settings \u203a Folders";
+} // namespace
 
 Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings settings,
                    NamerProvider namerProvider, Trasher trasher, PipelineOptions options, QObject *parent)
@@ -307,6 +314,28 @@ void Pipeline::noteFolderWithoutAttributes(const QUrl &file)
     qCInfo(platform::log::pipeline(),
            "no file attributes in %s: original names are kept in the library alone",
            qUtf8Printable(platform::log::privateValue(folder)));
+}
+
+void Pipeline::noteScreenshotTest(const QUrl &file, const std::optional<store::WatchedFolder> &folder,
+                                  bool qualified)
+{
+    // A hidden file is a tool's unfinished save, not an image the user made.
+    if (file.fileName().startsWith(u'.'))
+        return;
+    const QString key = folder && folder->id ? QString::number(*folder->id) : QFileInfo(file.toLocalFile()).path();
+    if (qualified) {
+        m_notScreenshotsInARow.erase(key);
+        return;
+    }
+    // Logged once, when the count reaches the mark.
+    int &inARow = m_notScreenshotsInARow[key];
+    if (inARow >= kNotScreenshotsBeforeHint || ++inARow < kNotScreenshotsBeforeHint)
+        return;
+    const QString where = folder && folder->id ? QString::number(*folder->id) : platform::log::privateValue(key);
+    qCInfo(platform::log::pipeline(),
+           "folder %s: %d new images in a row were not screenshots by their names and were left alone; "
+           "to have every new image there named, %s",
+           qUtf8Printable(where), kNotScreenshotsBeforeHint, qUtf8Printable(kEveryImageHint.toString()));
 }
 
 bool Pipeline::carriesOriginalName(const store::Store *store, const QUrl &file)

@@ -240,6 +240,11 @@ private:
     // The file is the one `takenUp` holds open, else it is taken up here; a
     // name that no longer holds it throws FileOpsError::notTheFile.
     void noteFolderWithoutAttributes(const QUrl &file);
+    // Counts each folder's images in a row that were no screenshots and, the
+    // tenth time, logs once how to have them named; a screenshot starts the
+    // count afresh. Worker thread only.
+    void noteScreenshotTest(const QUrl &file, const std::optional<store::WatchedFolder> &folder,
+                            bool qualified);
     QUrl moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
                         const QString &extension, const QUrl &targetFolder,
                         const std::function<void(const QUrl &target)> &beforeMove = {},
@@ -263,6 +268,8 @@ private:
     // Folders already logged as keeping no user attributes.
     std::mutex m_noAttributeFoldersMutex;
     QSet<QString> m_noAttributeFolders;
+    // By folder: images in a row that were no screenshots (worker thread only).
+    std::map<QString, int> m_notScreenshotsInARow;
 
     std::mutex m_eventsMutex;
     std::deque<PipelineEvent> m_events;

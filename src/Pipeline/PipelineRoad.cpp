@@ -118,7 +118,9 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
         return failed(error);
     }
 
-    if (!watcher::ScreenshotQualifier::qualifies(url, folder && folder->allImages))
+    const bool qualified = watcher::ScreenshotQualifier::qualifies(url, folder && folder->allImages);
+    noteScreenshotTest(url, folder, qualified);
+    if (!qualified)
         return skipped(SkipReason::notScreenshot);
 
     {

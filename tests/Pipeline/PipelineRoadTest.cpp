@@ -22,6 +22,7 @@
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
+using namespace Qt::Literals::StringLiterals;
 using pipeline::FileOps;
 using pipeline::PipelineEvent;
 using pipeline::SkipReason;
@@ -315,6 +316,76 @@ TEST_F(RoadTest, SkipReasonsAndTheirNearMisses)
             EXPECT_EQ(m_store->renameHistory(*event.screenshot.id).size(), 1);
         }
         c.check(path, event);
+    }
+}
+
+// A folder whose images keep failing the screenshot test gets one log line
+// saying which setting has them named, once per folder until a screenshot
+// arrives there again. Every file here is old, so a screenshot is skipped
+// right after the test, unnamed.
+TEST_F(RoadTest, ImagesThatKeepFailingTheScreenshotTestAreLoggedOncePerFolder)
+{
+    const QString setting = u"Treat every new image as a screenshot (for other capture apps)"_s;
+    struct Case {
+        const char *name;
+        // One arrival per letter: a/b an image in folder 1/2 that is no
+        // screenshot by its name, A/B a screenshot there, h a hidden image in
+        // folder 1, c an image in a folder that takes all images.
+        QString arrivals;
+        QList<qint64> loggedFolders;
+    };
+    const Case cases[] = {
+        {"nine in a row", u"aaaaaaaaa"_s, {}},
+        {"ten in a row", u"aaaaaaaaaa"_s, {1}},
+        {"twenty in a row", u"aaaaaaaaaaaaaaaaaaaa"_s, {1}},
+        {"a screenshot after nine starts afresh", u"aaaaaaaaaAaaaaaaaaa"_s, {}},
+        {"ten again after a screenshot", u"aaaaaaaaaaAaaaaaaaaaa"_s, {1, 1}},
+        {"each folder counts its own", u"ababababababababab"_s, {}},
+        {"ten in each of two folders", u"abababababababababab"_s, {1, 2}},
+        {"another folder's screenshot does not count", u"aaaaaBaaaaa"_s, {1}},
+        {"hidden images do not count", u"hhhhhhhhhhaaaaaaaaa"_s, {}},
+        {"every image counts as a screenshot", u"cccccccccccc"_s, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        open(QString::fromLatin1(c.name).replace(u' ', u'-'));
+        setNow(QDateTime::currentDateTimeUtc().addDays(2));
+        const QString other = QDir(m_root).filePath(u"Pictures"_s);
+        ASSERT_TRUE(QDir().mkpath(other));
+        const auto folderRecord = [](qint64 id, const QString &path, bool allImages) {
+            store::WatchedFolder folder;
+            folder.id = id;
+            folder.path = path;
+            folder.allImages = allImages;
+            return folder;
+        };
+        const store::WatchedFolder first = folderRecord(1, m_watched, false);
+        const store::WatchedFolder second = folderRecord(2, other, false);
+        const store::WatchedFolder everyImage = folderRecord(3, m_watched, true);
+        testsupport::LogCapture log("app.plimrook.Plimrook.pipeline");
+
+        for (qsizetype i = 0; i < c.arrivals.size(); ++i) {
+            const QChar kind = c.arrivals.at(i);
+            const QString n = QString::number(i);
+            QString name = kind.isUpper() ? u"Screenshot "_s + n + u".png"_s : u"photo "_s + n + u".png"_s;
+            if (kind == u'h')
+                name.prepend(u'.');
+            const bool inSecond = kind == u'b' || kind == u'B';
+            const QString path = QDir(inSecond ? other : m_watched).filePath(name);
+            ASSERT_TRUE(plainImage(int(i)).save(path, "PNG"));
+            const PipelineEvent event = handle(path, inSecond ? second : kind == u'c' ? everyImage : first);
+            ASSERT_EQ(event.kind, PipelineEvent::Kind::skipped);
+            EXPECT_EQ(event.reason, kind.isUpper() || kind == u'c' ? SkipReason::tooOld : SkipReason::notScreenshot);
+        }
+
+        const QStringList lines = log.captured().filter(setting);
+        QList<qint64> logged;
+        for (const QString &line : lines) {
+            const QRegularExpressionMatch folder = QRegularExpression(u"^folder (\\d+): 10 new images"_s).match(line);
+            ASSERT_TRUE(folder.hasMatch()) << line.toStdString();
+            logged.append(folder.captured(1).toLongLong());
+        }
+        EXPECT_EQ(logged, c.loggedFolders);
     }
 }
 
