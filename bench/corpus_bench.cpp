@@ -54,7 +54,8 @@ bool titleHit(const QString &title, const QString &name)
     const QStringList wanted = tokens(title);
     const QStringList named = tokens(name);
     const QSet<QString> have(named.cbegin(), named.cend());
-    const auto found = std::count_if(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return have.contains(w); });
+    const auto found =
+        std::count_if(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return have.contains(w); });
     return !wanted.isEmpty() && 3 * found >= 2 * wanted.size();
 }
 
@@ -86,8 +87,8 @@ double childCpuSeconds()
 {
     rusage usage{};
     getrusage(RUSAGE_CHILDREN, &usage);
-    return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6 + double(usage.ru_stime.tv_sec) +
-           double(usage.ru_stime.tv_usec) / 1e6;
+    return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6 +
+           double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6;
 }
 
 double median(QList<double> values)
@@ -101,7 +102,8 @@ QString nameFor(const QUrl &url, const namer::RecognizedTextResult &text)
 {
     const namer::NamingOutput output = namer::HeuristicNamer().name({url, text, false});
     const QList<namer::SensitiveFinding> findings = namer::SensitiveScanner::scan(text.fullText());
-    return namer::NameComposer::compose(output, findings, namer::NameTemplate::name, QStringLiteral("yyyy-MM-dd"),
+    return namer::NameComposer::compose(output, findings, namer::NameTemplate::name,
+                                        QStringLiteral("yyyy-MM-dd"),
                                         QDateTime(QDate(2026, 12, 17), QTime(9, 41)));
 }
 
@@ -171,7 +173,8 @@ Reading readCli(const Capture &capture)
     QElapsedTimer timer;
     const double cpu0 = childCpuSeconds();
     timer.start();
-    process.start(QStringLiteral("tesseract"), {capture.path, QStringLiteral("stdout"), QStringLiteral("tsv")});
+    process.start(QStringLiteral("tesseract"),
+                  {capture.path, QStringLiteral("stdout"), QStringLiteral("tsv")});
     process.waitForFinished(300000);
     Reading reading;
     reading.wall = double(timer.nsecsElapsed()) / 1e9;
@@ -251,7 +254,10 @@ struct Tally {
     }
 };
 
-const char *mark(bool ok) { return ok ? "met" : "MISSED"; }
+const char *mark(bool ok)
+{
+    return ok ? "met" : "MISSED";
+}
 
 } // namespace
 
@@ -273,8 +279,8 @@ int main(int argc, char **argv)
     std::printf("Corpus %s: %lld captures, median of %d run(s); the program: tesseract, default options, "
                 "OMP_THREAD_LIMIT=1\n",
                 qPrintable(folder), static_cast<long long>(captures.size()), runs);
-    std::printf("%-42s %-5s | %5s %6s %7s %7s | %5s %6s %7s %7s | %5s  %s\n", "capture", "kind", "title", "recall",
-                "wall s", "cpu s", "title", "recall", "wall s", "cpu s", "ratio", "our name");
+    std::printf("%-42s %-5s | %5s %6s %7s %7s | %5s %6s %7s %7s | %5s  %s\n", "capture", "kind", "title",
+                "recall", "wall s", "cpu s", "title", "recall", "wall s", "cpu s", "ratio", "our name");
     QMap<QString, Tally> byKind;
     Tally total;
     QStringList misses;
@@ -293,9 +299,9 @@ int main(int argc, char **argv)
         byKind[capture.kind].add(oTitle, cTitle, oRecall, cRecall, o, c);
         total.add(oTitle, cTitle, oRecall, cRecall, o, c);
         std::printf("%-42s %-5s | %5s %5.1f%% %7.2f %7.2f | %5s %5.1f%% %7.2f %7.2f | %5.2f  %s\n",
-                    qPrintable(capture.id), qPrintable(capture.kind), oTitle ? "yes" : "no", oRecall.share() * 100,
-                    o.wall, o.cpu, cTitle ? "yes" : "no", cRecall.share() * 100, c.wall, c.cpu,
-                    c.wall > 0 ? o.wall / c.wall : 0.0, qPrintable(o.name));
+                    qPrintable(capture.id), qPrintable(capture.kind), oTitle ? "yes" : "no",
+                    oRecall.share() * 100, o.wall, o.cpu, cTitle ? "yes" : "no", cRecall.share() * 100,
+                    c.wall, c.cpu, c.wall > 0 ? o.wall / c.wall : 0.0, qPrintable(o.name));
         std::fflush(stdout);
         if (!oTitle)
             misses.append(QStringLiteral("  %1: wanted \"%2\", program named \"%3\"")
@@ -305,11 +311,12 @@ int main(int argc, char **argv)
     std::printf("\n%-12s %8s | %11s %7s %8s %8s | %11s %7s %8s %8s | %9s %9s\n", "kind", "captures", "titles",
                 "recall", "wall s", "cpu s", "titles", "recall", "wall s", "cpu s", "wall x", "<=0.5x");
     auto row = [](const QString &name, const Tally &t) {
-        std::printf("%-12s %8d | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %9.2f %5d/%-3d\n",
+        std::printf("%-12s %8d | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %9.2f "
+                    "%5d/%-3d\n",
                     qPrintable(name), t.captures, t.oursTitles, 100.0 * t.oursTitles / t.captures,
-                    t.oursRecall.share() * 100, t.oursWall, t.oursCpu, t.cliTitles, 100.0 * t.cliTitles / t.captures,
-                    t.cliRecall.share() * 100, t.cliWall, t.cliCpu, t.cliWall > 0 ? t.oursWall / t.cliWall : 0.0,
-                    t.fastEnough, t.captures);
+                    t.oursRecall.share() * 100, t.oursWall, t.oursCpu, t.cliTitles,
+                    100.0 * t.cliTitles / t.captures, t.cliRecall.share() * 100, t.cliWall, t.cliCpu,
+                    t.cliWall > 0 ? t.oursWall / t.cliWall : 0.0, t.fastEnough, t.captures);
     };
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
         row(it.key(), it.value());

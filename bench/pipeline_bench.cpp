@@ -7,9 +7,10 @@
 //
 // Prints the time from the last handle() call to the last renamed event, the
 // per-file stage medians from the log lines, the peak memory, and the
-// tesseract program's time. Target: the per-file cost without the settle wait
-// within 1.25 x the program's per-image time; every file renamed exactly once
-// and recorded.
+// tesseract program's time, both on one thread (as ours recognises) and with
+// every thread it takes by default. Target: the per-file cost without the
+// settle wait within 1.25 x the program's one-thread per-image time; every
+// file renamed exactly once and recorded.
 
 #include "Namer/HeuristicNamer.h"
 #include "Namer/RenderedScreenshot.h"
@@ -73,12 +74,21 @@ QStringList renderScreenshots(const QString &folder, int count)
     return paths;
 }
 
-double runTesseract(const QStringList &images, const QStringList &extra)
+// The program on one thread, as ours runs, or with the OpenMP threads it
+// takes by default: those buy little on an idle machine and slow it many
+// times over on a busy one, so only the one-thread time is a fair measure.
+double runTesseract(const QStringList &images, const QStringList &extra, bool oneThread)
 {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    if (oneThread)
+        environment.insert(u"OMP_THREAD_LIMIT"_s, u"1"_s);
+    else
+        environment.remove(u"OMP_THREAD_LIMIT"_s);
     QElapsedTimer timer;
     timer.start();
     for (const QString &image : images) {
         QProcess process;
+        process.setProcessEnvironment(environment);
         process.start(u"tesseract"_s, QStringList{image, u"stdout"_s, u"-l"_s, u"eng"_s} + extra);
         process.waitForFinished(-1);
         process.readAllStandardOutput();
@@ -107,13 +117,15 @@ int main(int argc, char **argv)
     settings.maxAge = 3600;
     settings.nameTemplate = namer::NameTemplate::nameDate;
     auto heuristic = std::make_shared<const namer::HeuristicNamer>();
-    pipeline::Pipeline road(store, settings, [heuristic] { return heuristic; }, [](const QUrl &) {});
+    pipeline::Pipeline road(
+        store, settings, [heuristic] { return heuristic; }, [](const QUrl &) {});
 
     qInstallMessageHandler(collectPipelineLog);
     QList<QFuture<pipeline::PipelineEvent>> runs;
     QStringList arrived;
     for (int i = 0; i < count; ++i) {
-        const QString path = u"%1/Screenshot 2026-12-16 at 10.%2.00.png"_s.arg(watched).arg(i, 2, 10, QLatin1Char('0'));
+        const QString path =
+            u"%1/Screenshot 2026-12-16 at 10.%2.00.png"_s.arg(watched).arg(i, 2, 10, QLatin1Char('0'));
         QFile::copy(images[i], path);
         arrived.append(path);
     }
@@ -170,13 +182,17 @@ int main(int argc, char **argv)
     struct rusage usage {};
     getrusage(RUSAGE_SELF, &usage);
 
-    const double cliDefault = runTesseract(images, {});
-    const double cliMatched =
-        runTesseract(images, {u"--psm"_s, u"11"_s, u"-c"_s, u"tessedit_do_invert=0"_s, u"-c"_s, u"thresholding_method=1"_s});
+    const QStringList ourOptions{
+        u"--psm"_s, u"11"_s, u"-c"_s, u"tessedit_do_invert=0"_s, u"-c"_s, u"thresholding_method=1"_s};
+    const double cliDefault = runTesseract(images, {}, true);
+    const double cliMatched = runTesseract(images, ourOptions, true);
+    const double cliDefaultAll = runTesseract(images, {}, false);
+    const double cliMatchedAll = runTesseract(images, ourOptions, false);
 
-    std::printf("files %d: renamed %d, recorded once %d, on disk %d, files in folder %d, jobs done %lld\n", count,
-                renamed, recordedOnce, onDisk, filesInFolder, static_cast<long long>(jobsDone));
-    std::printf("last handle() to last renamed event: %.0f ms (%.0f ms per file)\n", lastEventMs, lastEventMs / count);
+    std::printf("files %d: renamed %d, recorded once %d, on disk %d, files in folder %d, jobs done %lld\n",
+                count, renamed, recordedOnce, onDisk, filesInFolder, static_cast<long long>(jobsDone));
+    std::printf("last handle() to last renamed event: %.0f ms (%.0f ms per file)\n", lastEventMs,
+                lastEventMs / count);
     std::printf("stage medians per file:");
     for (const char *name : {"checks", "settle", "hash+row", "ocr", "name", "move", "db", "total"})
         std::printf(" %s=%.0fms", name, median(stages[QString::fromLatin1(name)]));
@@ -186,14 +202,25 @@ int main(int argc, char **argv)
     std::printf("\nsum of per-file totals: %.0f ms\n", sumTotals);
     std::printf("per-file cost without settling: median %.0f ms\n", median(withoutSettle));
     std::printf("peak memory (max RSS): %.1f MB\n", usage.ru_maxrss / 1024.0);
-    std::printf("tesseract program, default options: %.0f ms total, %.0f ms per image\n", cliDefault,
-                cliDefault / count);
-    std::printf("tesseract program, our page mode and thresholding: %.0f ms total, %.0f ms per image\n", cliMatched,
-                cliMatched / count);
-    std::printf("ratio ours/program: %.2f (default options), %.2f (our options); target <= 1.25\n",
-                median(withoutSettle) / (cliDefault / count), median(withoutSettle) / (cliMatched / count));
-    const bool whole = renamed == count && recordedOnce == count && onDisk == count && filesInFolder == count &&
-                       jobsDone == count && newPaths.size() == count;
-    std::printf("%s\n", whole ? "every file renamed once and recorded" : "FILES LOST, DUPLICATED OR UNRECORDED");
+    std::printf("tesseract program, one thread, default options: %.0f ms total, %.0f ms per image\n",
+                cliDefault, cliDefault / count);
+    std::printf(
+        "tesseract program, one thread, our page mode and thresholding: %.0f ms total, %.0f ms per image\n",
+        cliMatched, cliMatched / count);
+    std::printf("tesseract program, all threads, default options: %.0f ms total, %.0f ms per image\n",
+                cliDefaultAll, cliDefaultAll / count);
+    std::printf(
+        "tesseract program, all threads, our page mode and thresholding: %.0f ms total, %.0f ms per image\n",
+        cliMatchedAll, cliMatchedAll / count);
+    std::printf(
+        "ratio ours/program on one thread: %.2f (default options), %.2f (our options); target <= 1.25\n",
+        median(withoutSettle) / (cliDefault / count), median(withoutSettle) / (cliMatched / count));
+    std::printf("ratio ours/program on all threads: %.2f (default options), %.2f (our options)\n",
+                median(withoutSettle) / (cliDefaultAll / count),
+                median(withoutSettle) / (cliMatchedAll / count));
+    const bool whole = renamed == count && recordedOnce == count && onDisk == count &&
+                       filesInFolder == count && jobsDone == count && newPaths.size() == count;
+    std::printf("%s\n",
+                whole ? "every file renamed once and recorded" : "FILES LOST, DUPLICATED OR UNRECORDED");
     return whole ? 0 : 1;
 }

@@ -60,6 +60,8 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
         }
         refreshWatchers(true);
     });
+    m_libraryRetry.setInterval(m_options.libraryRetryInterval);
+    connect(&m_libraryRetry, &QTimer::timeout, this, &AppState::retryUnwrittenFiles);
     // Naming a burst of screenshots leaves decoded images' memory with the
     // allocator; once naming is quiet it goes back to the system.
     m_idleTrim.setSingleShot(true);
@@ -160,6 +162,9 @@ void AppState::setIsPaused(bool value)
     if (m_isPaused == value)
         return;
     m_isPaused = value;
+    // Files delivered but not started are dropped like those arriving now.
+    if (value)
+        dropWaitingFiles([](const NewFile &) { return true; }, true);
     Q_EMIT isPausedChanged();
 }
 
@@ -380,6 +385,9 @@ void AppState::enterLibraryFailed()
     // No watcher feeds the pipeline any more; the pipeline refuses what is left.
     m_watcherTasks.clear();
     m_watchers.clear();
+    m_liveFiles.clear();
+    m_listedFiles.clear();
+    m_libraryRetry.stop();
     setLastError(text);
     m_libraryFailed = true;
 }
@@ -396,11 +404,20 @@ void AppState::handleEvent(const pipeline::PipelineEvent &event)
         refreshRecent();
         if (m_settings->showToast() && onAutoRename)
             onAutoRename(event.screenshot);
+        // The library took a write: what it refused before goes again.
+        retryUnwrittenFiles();
         break;
     case Kind::skipped:
         qCDebug(platform::log::app(), "skipped: %s", qUtf8Printable(pipeline::toString(event.reason)));
         break;
     case Kind::failed:
+        if (event.libraryUnwritable) {
+            const QUrl url = QUrl::fromLocalFile(event.path);
+            if (!m_unwrittenFiles.contains(url))
+                m_unwrittenFiles.append(url);
+            if (!m_libraryRetry.isActive())
+                m_libraryRetry.start();
+        }
         setLastError(event.message);
         qCCritical(platform::log::app(), "failed: %s",
                    qUtf8Printable(platform::log::privateValue(event.message)));

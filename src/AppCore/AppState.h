@@ -26,6 +26,7 @@
 #include <QUrl>
 
 #include <chrono>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -81,8 +82,14 @@ struct AppStateOptions {
     int watcherDebounceMilliseconds = 500;
     // How often a watched folder that went away or could not be opened is tried again.
     std::chrono::milliseconds folderRetryInterval{10000};
-    // Told of each new file dropped while renaming is paused (tests watch it).
+    // Told of each new file dropped while renaming is paused, or delivered
+    // but not started when renaming was paused (tests watch it).
     std::function<void(const QUrl &)> droppedWhilePaused;
+    // Told of each file a watcher delivers, on the main thread (tests watch it).
+    std::function<void(const QUrl &)> delivered;
+    // How often files the library could not take are tried again while it
+    // keeps refusing writes; a rename that succeeds meanwhile retries at once.
+    std::chrono::milliseconds libraryRetryInterval{10000};
 };
 
 // The hub through which the shell and the screens reach the library, the
@@ -219,8 +226,7 @@ Q_SIGNALS:
     void searchPanelOpensChanged();
 
 private:
-    // The consuming side of one folder's watcher: one file at a time goes to
-    // the pipeline; the next is taken only when that one is done.
+    // The consuming side of one folder's watcher.
     struct FolderConsumer {
         // The record as it was when watching started, for a folder no longer listed.
         store::WatchedFolder folder;
@@ -266,8 +272,30 @@ private:
     void stopWatching(qint64 id);
     std::optional<QUrl> destinationURL(const std::optional<store::WatchedFolder> &folder);
     void takeNextFile(qint64 id);
-    // Whether the library holds a screenshot at this path.
-    bool isKnownPath(const QString &path) const;
+
+    // New files wait here, not in the pipeline's queue, so a user's action
+    // waits for at most the one file being named: each settles at once, off
+    // the queue, and one at a time goes to the pipeline, files that arrived
+    // while running before files found by looking at a folder.
+    struct NewFile {
+        QUrl url;
+        std::optional<qint64> folderId;
+        // The folder's record when it was delivered, for a folder no longer listed.
+        std::optional<store::WatchedFolder> record;
+        quint64 serial = 0;
+        // Set once settling ended.
+        std::optional<pipeline::Pipeline::Settling> settling;
+    };
+    void queueNewFile(const QUrl &url, const std::optional<store::WatchedFolder> &record, bool listed);
+    void feedPipeline();
+    // Drops the waiting files `which` selects; those that were `reported`
+    // go to the droppedWhilePaused hook.
+    void dropWaitingFiles(const std::function<bool(const NewFile &)> &which, bool reported);
+    void fileSettled(quint64 serial, const pipeline::Pipeline::Settling &settling);
+    void namingStarted(quint64 serial);
+    // Hands the files the library could not take back to the line, once it
+    // takes a write again.
+    void retryUnwrittenFiles();
     std::optional<store::WatchedFolder> folderContaining(const QUrl &file) const;
     void reloadFolders();
     void trashNextCandidate(const QList<qint64> &ids, qsizetype index);
@@ -306,8 +334,16 @@ private:
     QHash<qint64, QUrl> m_scopedURLs;
     bool m_started = false;
     bool m_libraryFailed = false;
-    // Files handed to the pipeline whose events have not come back yet.
-    int m_filesInFlight = 0;
+    std::deque<NewFile> m_liveFiles;
+    std::deque<NewFile> m_listedFiles;
+    quint64 m_nextFileSerial = 0;
+    // The file in the pipeline and the file being named; 0 for none.
+    quint64 m_fileInPipeline = 0;
+    quint64 m_namingFile = 0;
+    // Files not handled because the library refused writes, in arrival order.
+    QList<QUrl> m_unwrittenFiles;
+    QTimer m_libraryRetry;
+    bool m_retryingLibrary = false;
     QString m_libraryPath;
     bool m_trashingCleanup = false;
     QFuture<void> m_startFuture;

@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <algorithm>
+
 namespace appcore {
 
 namespace {
@@ -114,46 +116,141 @@ void AppState::takeNextFile(qint64 id)
         folderLost(id, *reason);
         return;
     }
-    // Every delivered file goes to the pipeline at once: it settles there on
-    // its own, so a file still being written never holds up the next one.
     const FolderConsumer &task = *taskEntry->second;
-    while (const std::optional<QUrl> url = watcherEntry->second->events().tryNext()) {
+    bool listed = false;
+    while (const std::optional<QUrl> url = watcherEntry->second->events().tryNext(&listed)) {
+        if (m_options.delivered)
+            m_options.delivered(*url);
         if (m_isPaused) {
             // Dropped for good.
             if (m_options.droppedWhilePaused)
                 m_options.droppedWhilePaused(*url);
             continue;
         }
-        std::optional<store::WatchedFolder> record = task.folder;
-        for (const store::WatchedFolder &listed : std::as_const(m_folders))
-            if (listed.id == id)
-                record = listed;
-        // The watcher also reports the files our own renames and undos leave
-        // behind; the pipeline skips them as known, and they are no naming:
-        // flagging them would turn the renamed capsule, and its Undo, back
-        // into the naming wave and pulse the tray icon a second time.
-        const bool known = isKnownPath(url->toLocalFile());
-        if (!known) {
-            ++m_filesInFlight;
-            setIsNaming(true);
-        }
-        m_pipeline->handle(*url, record, destinationURL(record))
-            .then(this, [this, known](const pipeline::PipelineEvent &) {
-                if (!known && --m_filesInFlight == 0)
-                    setIsNaming(false);
-            });
+        queueNewFile(*url, task.folder, listed);
     }
 }
 
-bool AppState::isKnownPath(const QString &path) const
+void AppState::queueNewFile(const QUrl &url, const std::optional<store::WatchedFolder> &record, bool listed)
 {
-    try {
-        return m_store && m_store->screenshotAtPath(path).has_value();
-    } catch (const std::exception &) {
-        // The pipeline meets the same error and reports it; until then the
-        // file counts as new.
-        return false;
-    }
+    NewFile file;
+    file.url = url;
+    file.record = record;
+    file.folderId = record ? record->id : std::nullopt;
+    file.serial = ++m_nextFileSerial;
+    const quint64 serial = file.serial;
+    (listed ? m_listedFiles : m_liveFiles).push_back(std::move(file));
+    // Settling waits for the writer to finish; it needs no turn, so every
+    // file settles while others are named.
+    m_pipeline->settleAhead(url, !listed)
+        .then(this, [this, serial](const pipeline::Pipeline::Settling &settling) {
+            fileSettled(serial, settling);
+        });
+}
+
+void AppState::fileSettled(quint64 serial, const pipeline::Pipeline::Settling &settling)
+{
+    for (std::deque<NewFile> *line : {&m_liveFiles, &m_listedFiles})
+        for (NewFile &file : *line)
+            if (file.serial == serial) {
+                file.settling = settling;
+                feedPipeline();
+                return;
+            }
+    // Dropped while it settled.
+}
+
+void AppState::feedPipeline()
+{
+    if (m_fileInPipeline != 0 || !m_pipeline || m_libraryFailed)
+        return;
+    // A live file still settling keeps the listed ones waiting: it is only
+    // moments away from its turn.
+    std::deque<NewFile> &line = m_liveFiles.empty() ? m_listedFiles : m_liveFiles;
+    const auto next =
+        std::find_if(line.begin(), line.end(), [](const NewFile &file) { return file.settling.has_value(); });
+    if (next == line.end())
+        return;
+    const NewFile file = *next;
+    line.erase(next);
+
+    std::optional<store::WatchedFolder> record = file.record;
+    if (file.folderId)
+        for (const store::WatchedFolder &listedFolder : std::as_const(m_folders))
+            if (listedFolder.id == file.folderId)
+                record = listedFolder;
+    m_fileInPipeline = file.serial;
+    // Naming starts when the pipeline has found a new screenshot, not on
+    // delivery: the files our own renames leave behind, files that are no
+    // screenshots and files that are gone are no naming.
+    const quint64 serial = file.serial;
+    // The pipeline's thread is joined before this object goes, so the word
+    // is always posted to a live object.
+    m_pipeline
+        ->handleSettled(file.url, record, destinationURL(record), *file.settling,
+                        [this, serial] {
+                            QMetaObject::invokeMethod(
+                                this, [this, serial] { namingStarted(serial); }, Qt::QueuedConnection);
+                        })
+        .then(this, [this, serial](const pipeline::PipelineEvent &) {
+            if (m_namingFile == serial) {
+                m_namingFile = 0;
+                setIsNaming(false);
+            }
+            m_fileInPipeline = 0;
+            feedPipeline();
+        });
+}
+
+void AppState::namingStarted(quint64 serial)
+{
+    // A late word for a file whose handling has already come back is no naming.
+    if (serial != m_fileInPipeline)
+        return;
+    m_namingFile = serial;
+    setIsNaming(true);
+}
+
+void AppState::dropWaitingFiles(const std::function<bool(const NewFile &)> &which, bool reported)
+{
+    for (std::deque<NewFile> *line : {&m_liveFiles, &m_listedFiles})
+        for (auto it = line->begin(); it != line->end();) {
+            if (!which(*it)) {
+                ++it;
+                continue;
+            }
+            if (reported && m_options.droppedWhilePaused)
+                m_options.droppedWhilePaused(it->url);
+            it = line->erase(it);
+        }
+}
+
+void AppState::retryUnwrittenFiles()
+{
+    if (m_retryingLibrary || m_unwrittenFiles.isEmpty() || !m_pipeline || m_libraryFailed)
+        return;
+    m_retryingLibrary = true;
+    m_pipeline->libraryWritable().then(this, [this](bool writable) {
+        if (!writable) {
+            m_retryingLibrary = false;
+            return;
+        }
+        // A file whose row or job was written before the library refused is
+        // settled as after an interrupted run: handed back when it still has
+        // its name, recorded when it was already moved.
+        m_pipeline->recoverInterruptedJobs().then(this, [this](const QList<QUrl> &recovered) {
+            m_retryingLibrary = false;
+            QList<QUrl> again = std::exchange(m_unwrittenFiles, {});
+            for (const QUrl &url : recovered)
+                if (!again.contains(url))
+                    again.append(url);
+            m_libraryRetry.stop();
+            if (m_isPaused)
+                return;
+            for (const QUrl &url : std::as_const(again))
+                queueNewFile(url, folderContaining(url), false);
+        });
+    });
 }
 
 void AppState::folderLost(qint64 id, const QString &reason)
@@ -175,6 +272,8 @@ void AppState::stopWatching(qint64 id)
     }
     m_watcherTasks.erase(id);
     m_scopedURLs.remove(id);
+    // The folder's files that have not started are no longer its to hand on.
+    dropWaitingFiles([id](const NewFile &file) { return file.folderId == id; }, false);
 }
 
 std::optional<QUrl> AppState::destinationURL(const std::optional<store::WatchedFolder> &folder)

@@ -115,15 +115,64 @@ QFuture<PipelineEvent> Pipeline::handle(const QUrl &url, const std::optional<sto
         std::lock_guard lock(m_arrivalsMutex);
         ticket = m_nextArrival++;
         m_arrivals[ticket].takeTurn = [this, promise, url, folder, destination](const Settling &settling) {
-            enqueue<PipelineEvent>(promise, [this, url, folder, destination, settling] {
-                PipelineEvent event = processTimed(url, folder, destination, settling);
-                publish(event);
-                return event;
-            });
+            enqueueRoad(promise, url, folder, destination, settling, {});
         };
     }
-    m_settlers.start([this, url, ticket] { arrivalSettled(ticket, settle(url, ticket)); });
+    m_settlers.start([this, url, ticket] {
+        arrivalSettled(ticket, settle(url, [this, ticket] { arrivalSlow(ticket); }));
+    });
     return future;
+}
+
+QFuture<Pipeline::Settling> Pipeline::settleAhead(const QUrl &url, bool urgent)
+{
+    auto promise = std::make_shared<QPromise<Settling>>();
+    QFuture<Settling> future = promise->future();
+    promise->start();
+    m_settlers.start(
+        [this, url, promise] {
+            promise->addResult(settle(url, {}));
+            promise->finish();
+        },
+        urgent ? 1 : 0);
+    return future;
+}
+
+QFuture<PipelineEvent> Pipeline::handleSettled(const QUrl &url,
+                                               const std::optional<store::WatchedFolder> &folder,
+                                               const std::optional<QUrl> &destination,
+                                               const Settling &settling, NamingStarts namingStarts)
+{
+    auto promise = std::make_shared<QPromise<PipelineEvent>>();
+    QFuture<PipelineEvent> future = promise->future();
+    promise->start();
+    enqueueRoad(promise, url, folder, destination, settling, std::move(namingStarts));
+    return future;
+}
+
+void Pipeline::enqueueRoad(const std::shared_ptr<QPromise<PipelineEvent>> &promise, const QUrl &url,
+                           const std::optional<store::WatchedFolder> &folder,
+                           const std::optional<QUrl> &destination, const Settling &settling,
+                           NamingStarts namingStarts)
+{
+    enqueue<PipelineEvent>(
+        promise, [this, url, folder, destination, settling, namingStarts = std::move(namingStarts)] {
+            PipelineEvent event = processTimed(url, folder, destination, settling, namingStarts);
+            publish(event);
+            return event;
+        });
+}
+
+QFuture<bool> Pipeline::libraryWritable()
+{
+    return runGated<bool>([this] {
+        try {
+            m_store->probeWrite();
+            return true;
+        } catch (const std::exception &) {
+            return false;
+        }
+    });
 }
 
 void Pipeline::releaseArrivalsLocked()
@@ -158,12 +207,13 @@ void Pipeline::arrivalSlow(quint64 ticket)
 }
 
 PipelineEvent Pipeline::processTimed(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                                     const std::optional<QUrl> &destination, const Settling &settling)
+                                     const std::optional<QUrl> &destination, const Settling &settling,
+                                     const NamingStarts &namingStarts)
 {
     StageClock clock;
     PipelineEvent event;
     try {
-        event = process(url, folder, destination, settling, clock);
+        event = process(url, folder, destination, settling, namingStarts, clock);
     } catch (const std::exception &error) {
         // process() reports every failure as an event; this only guards the gate.
         event = PipelineEvent::failed(url.toLocalFile(), QString::fromUtf8(error.what()));

@@ -72,10 +72,31 @@ public:
     // A running operation sees the new value at its next read.
     void updateSettings(const PipelineSettings &settings);
 
-    // The road of a new file. Never fails: every outcome is an event, which is
-    // also queued for takeEvents().
+    // How waiting for a new file to stop growing went: whether it settled,
+    // and how long it took.
+    struct Settling {
+        bool settled = false;
+        StageClock::Clock::duration took{};
+    };
+    // Told on the pipeline's thread when a handed file turns out to be a new
+    // screenshot and its naming begins (its row and job are written).
+    using NamingStarts = std::function<void()>;
+
+    // The road of a new file: it settles off the queue, then takes its turn.
+    // Never fails: every outcome is an event, which is also queued for
+    // takeEvents().
     QFuture<PipelineEvent> handle(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                                   const std::optional<QUrl> &destination);
+    // The two halves of handle() for an owner that keeps its own line of new
+    // files: settleAhead waits for the file off the queue (an urgent one
+    // before the others that wait for a thread), handleSettled takes its turn
+    // with that outcome.
+    QFuture<Settling> settleAhead(const QUrl &url, bool urgent);
+    QFuture<PipelineEvent> handleSettled(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
+                                         const std::optional<QUrl> &destination, const Settling &settling,
+                                         NamingStarts namingStarts = {});
+    // Whether the library takes a write now, in turn; never fails.
+    QFuture<bool> libraryWritable();
 
     // User-driven operations on one screenshot; they fail with PipelineError,
     // FileOpsError or the store's and file system's errors.
@@ -145,11 +166,6 @@ Q_SIGNALS:
     void modelTimedOut();
 
 private:
-    // How settling before the queue went: whether the file settled, and how long it took.
-    struct Settling {
-        bool settled = false;
-        StageClock::Clock::duration took{};
-    };
     std::atomic<bool> m_modelStalled{false};
     // Set first when the pipeline goes away, so the operation at hand ends soon.
     std::atomic<bool> m_quitting{false};
@@ -171,6 +187,10 @@ private:
     void arrivalSettled(quint64 ticket, const Settling &settling);
     void arrivalSlow(quint64 ticket);
 
+    void enqueueRoad(const std::shared_ptr<QPromise<PipelineEvent>> &promise, const QUrl &url,
+                     const std::optional<store::WatchedFolder> &folder,
+                     const std::optional<QUrl> &destination, const Settling &settling,
+                     NamingStarts namingStarts);
     template <class T> QFuture<T> runGated(std::function<T()> work);
     // Runs `work` in turn, its result going to `promise`.
     template <class T> void enqueue(std::shared_ptr<QPromise<T>> promise, std::function<T()> work);
@@ -180,13 +200,16 @@ private:
     void throwIfLibraryDamaged() const;
     QDateTime now() const { return m_options.now(); }
 
-    // The road of a new file (worker thread, inside the gate).
-    Settling settle(const QUrl &url, quint64 ticket);
+    // The road of a new file: settle on a settling thread (`slow` is told
+    // once when the file is still unsettled after one poll interval), the
+    // rest on the worker thread, inside the gate.
+    Settling settle(const QUrl &url, const std::function<void()> &slow);
     PipelineEvent processTimed(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                               const std::optional<QUrl> &destination, const Settling &settling);
+                               const std::optional<QUrl> &destination, const Settling &settling,
+                               const NamingStarts &namingStarts);
     PipelineEvent process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                           const std::optional<QUrl> &destination, const Settling &settling,
-                          StageClock &clock);
+                          const NamingStarts &namingStarts, StageClock &clock);
     bool adoptMovedFile(const QUrl &url);
     bool adoptMovedFile(const QUrl &url, const QString &contentHash);
 

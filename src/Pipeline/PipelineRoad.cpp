@@ -12,6 +12,8 @@
 #include <QFileInfo>
 #include <QImageReader>
 
+#include <sqlite3.h>
+
 #include <thread>
 #include <tuple>
 
@@ -32,9 +34,35 @@ QString errorText(const std::exception &error)
     return QString::fromUtf8(error.what());
 }
 
+// The library refused a write for want of its lock (another program held it
+// past the busy timeout), of room or of permission: nothing is wrong with
+// the file, which is worth handling again once the library takes writes.
+bool libraryUnwritable(const std::exception &error)
+{
+    const auto *storeError = dynamic_cast<const store::StoreError *>(&error);
+    if (!storeError || storeError->kind() != store::StoreError::Kind::database)
+        return false;
+    switch (storeError->code() & 0xff) {
+    case SQLITE_BUSY:
+    case SQLITE_LOCKED:
+    case SQLITE_FULL:
+    case SQLITE_READONLY:
+        return true;
+    default:
+        return false;
+    }
+}
+
+PipelineEvent failedEvent(const QString &path, const QString &text, const std::exception &error)
+{
+    PipelineEvent event = PipelineEvent::failed(path, text);
+    event.libraryUnwritable = libraryUnwritable(error);
+    return event;
+}
+
 } // namespace
 
-Pipeline::Settling Pipeline::settle(const QUrl &url, quint64 ticket)
+Pipeline::Settling Pipeline::settle(const QUrl &url, const std::function<void()> &slow)
 {
     const auto start = StageClock::Clock::now();
     const PipelineSettings current = settings();
@@ -44,11 +72,11 @@ Pipeline::Settling Pipeline::settle(const QUrl &url, quint64 ticket)
         return m_quitting ? clock() + std::chrono::hours(24) : clock();
     };
     // Still unsettled after a poll interval of real time: the files after it go ahead.
-    timing.sleepUntil = [this, ticket, start, slow = false,
+    timing.sleepUntil = [this, &slow, start, told = false,
                          sleep = timing.sleepUntil](watcher::SettleClock::time_point until) mutable {
-        if (!slow && StageClock::Clock::now() - start >= m_options.settlePollInterval) {
-            slow = true;
-            arrivalSlow(ticket);
+        if (!told && slow && StageClock::Clock::now() - start >= m_options.settlePollInterval) {
+            told = true;
+            slow();
         }
         if (sleep)
             sleep(until);
@@ -65,12 +93,12 @@ Pipeline::Settling Pipeline::settle(const QUrl &url, quint64 ticket)
 
 PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                                 const std::optional<QUrl> &destination, const Settling &settling,
-                                StageClock &clock)
+                                const NamingStarts &namingStarts, StageClock &clock)
 {
     const QString path = url.toLocalFile();
     const auto skipped = [&path](SkipReason reason) { return PipelineEvent::skipped(path, reason); };
     const auto failed = [&path](const std::exception &error) {
-        return PipelineEvent::failed(path, errorText(error));
+        return failedEvent(path, errorText(error), error);
     };
 
     // Not followed, not waited on: a link, a FIFO or a device in the file's
@@ -152,6 +180,8 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
         return failed(error);
     }
     clock.mark(QStringLiteral("hash+row"));
+    if (namingStarts)
+        namingStarts();
 
     namer::RecognizedTextResult recognized;
     try {
@@ -173,8 +203,14 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     const QString sourceFolder = arrived.absolutePath();
 
     // The file kept its name and place; the failed row makes a later event
-    // for it a known file, so it is not retried on its own.
-    const auto failRoad = [this, &path](store::Screenshot &row, store::Job &job, const QString &text) {
+    // for it a known file, so it is not retried on its own. A library that
+    // could not be written keeps the pending row and its running job
+    // instead: recovery then hands the file back for a retry.
+    const auto failRoad = [this, &path](store::Screenshot &row, store::Job &job,
+                                        const std::exception &error) {
+        const QString text = errorText(error);
+        if (libraryUnwritable(error))
+            return failedEvent(path, text, error);
         row.status = store::ScreenshotStatus::failed;
         try {
             m_store->updateScreenshot(row);
@@ -207,7 +243,7 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
             &*file);
     } catch (const FileOpsError &error) {
         if (error.kind() != FileOpsError::Kind::notTheFile)
-            return failRoad(row, job, errorText(error));
+            return failRoad(row, job, error);
         // Whatever holds the name now is not the screenshot that arrived.
         try {
             m_store->deleteScreenshot(*row.id);
@@ -222,7 +258,7 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
         }
         return skipped(SkipReason::gone);
     } catch (const std::exception &error) {
-        return failRoad(row, job, errorText(error));
+        return failRoad(row, job, error);
     }
     clock.mark(QStringLiteral("move"));
 
@@ -256,8 +292,7 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     } catch (const std::exception &error) {
         // The file has its new name; the running job lets the next start's
         // recovery reconcile the library with it.
-        return PipelineEvent::failed(path,
-                                     QStringLiteral("Renamed, but not recorded yet: ") + errorText(error));
+        return failedEvent(path, QStringLiteral("Renamed, but not recorded yet: ") + errorText(error), error);
     }
     clock.mark(QStringLiteral("db"));
     return PipelineEvent::renamed(renamed);

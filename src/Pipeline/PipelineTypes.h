@@ -42,6 +42,10 @@ struct PipelineEvent {
     QString path;
     SkipReason reason = SkipReason::gone;
     QString message;
+    // failed only: the file was not handled because the library could not be
+    // written (busy, full or read-only); it is worth handling again once the
+    // library takes writes.
+    bool libraryUnwritable = false;
 
     static PipelineEvent renamed(store::Screenshot screenshot);
     static PipelineEvent skipped(QString path, SkipReason reason);

@@ -95,6 +95,18 @@ bool Store::quickCheck()
     return ok;
 }
 
+void Store::probeWrite()
+{
+    m_writer->write([](db::Connection &c) {
+        // Rewriting the header's version with its own value commits a page,
+        // as a real write would.
+        db::Statement query(c, "PRAGMA user_version");
+        query.step();
+        const qint64 version = query.int64(0);
+        c.execute(QStringLiteral("PRAGMA user_version = %1").arg(version).toStdString());
+    });
+}
+
 bool Store::damaged() const
 {
     return m_writer->damaged();

@@ -72,6 +72,10 @@ public:
     // Whether the file was found damaged, by quickCheck() or by SQLite's
     // answer to any call; every write is refused from then on.
     bool damaged() const;
+    // Commits one write that changes nothing a reader sees; throws the
+    // database's error when the library cannot be written (busy past the
+    // timeout, full, read-only).
+    void probeWrite();
     Store(const Store &) = delete;
     Store &operator=(const Store &) = delete;
 

@@ -102,9 +102,17 @@ void FolderWatcher::run()
 {
     // Only this thread touches the pending deliveries, so they need no lock.
     QHash<QString, Clock::time_point> pending;
-    const auto schedule = [&](const QString &name) {
-        if (isWatchedName(name))
-            pending.insert(name, Clock::now() + m_debounce);
+    // Pending files found only by a relisting, with no event of their own:
+    // they are delivered as listed, so a file arriving now can go first.
+    QSet<QString> listedOnly;
+    const auto schedule = [&](const QString &name, bool listed) {
+        if (!isWatchedName(name))
+            return;
+        if (!listed)
+            listedOnly.remove(name);
+        else if (!pending.contains(name))
+            listedOnly.insert(name);
+        pending.insert(name, Clock::now() + m_debounce);
     };
     QSet<QByteArray> reportedNames;
     const auto reportUndecodable = [&](const QList<QByteArray> &names) {
@@ -142,14 +150,15 @@ void FolderWatcher::run()
             qCWarning(platform::log::pipeline()) << "watcher lost file events; looking at the folder again";
         if (batch.overflowed || relisting) {
             QList<QByteArray> undecodable;
+            // After lost events every file may be a new arrival.
             for (const QString &name : platform::files::childNames(m_resolvedFolderPath, &undecodable))
-                schedule(name);
+                schedule(name, !batch.overflowed);
             reportUndecodable(undecodable);
         }
         reportUndecodable(batch.undecodableNames);
         for (const platform::DirectoryEvents::Event &event : batch.events)
             if (!event.isDirectory)
-                schedule(event.name);
+                schedule(event.name, false);
 
         // Due deliveries go out in the order their quiet intervals ended.
         const Clock::time_point now = Clock::now();
@@ -164,12 +173,13 @@ void FolderWatcher::run()
         }
         std::sort(due.begin(), due.end());
         for (const auto &[deadline, name] : due) {
+            const bool listed = listedOnly.remove(name);
             const QString path = m_resolvedFolderPath + u'/' + name;
             // Deleted or renamed away while waiting: nothing to deliver. A
             // symbolic link is not followed: what it names lies outside the folder.
             const std::optional<platform::files::FileStatus> status = platform::files::status(path);
             if (status && status->isRegularFile)
-                m_events.yield(QUrl::fromLocalFile(path));
+                m_events.yield(QUrl::fromLocalFile(path), listed);
         }
     }
 }

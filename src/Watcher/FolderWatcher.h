@@ -62,8 +62,10 @@ public:
     // Ends watching, drops every pending delivery and finishes events().
     void stop();
 
-    // Delivers every file in the folder once more, as after lost events: for
-    // files that arrived while nothing watched it.
+    // Delivers every file in the folder once more, marked as listed (unless
+    // an event of its own arrives first): for files that arrived while
+    // nothing watched it. After lost events the folder is looked at again
+    // the same way, unmarked, since any file may have just arrived.
     void relist();
     // Why the folder stopped being watched on its own (deleted, moved,
     // unmounted); events() has finished then. None while it is watched.

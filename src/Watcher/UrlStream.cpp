@@ -4,13 +4,13 @@ namespace watcher {
 
 UrlStream::UrlStream(QObject *parent) : QObject(parent) {}
 
-void UrlStream::yield(const QUrl &url)
+void UrlStream::yield(const QUrl &url, bool listed)
 {
     {
         std::lock_guard lock(m_mutex);
         if (m_finished)
             return;
-        m_urls.push_back(url);
+        m_urls.push_back({url, listed});
     }
     m_changed.notify_all();
     Q_EMIT available();
@@ -28,14 +28,16 @@ void UrlStream::finish()
     Q_EMIT available();
 }
 
-std::optional<QUrl> UrlStream::tryNext()
+std::optional<QUrl> UrlStream::tryNext(bool *listed)
 {
     std::lock_guard lock(m_mutex);
     if (m_urls.empty())
         return std::nullopt;
-    QUrl url = m_urls.front();
+    Entry entry = m_urls.front();
     m_urls.pop_front();
-    return url;
+    if (listed)
+        *listed = entry.listed;
+    return entry.url;
 }
 
 std::optional<QUrl> UrlStream::next(std::chrono::milliseconds timeout)
@@ -44,7 +46,7 @@ std::optional<QUrl> UrlStream::next(std::chrono::milliseconds timeout)
     if (!m_changed.wait_for(lock, timeout, [this] { return !m_urls.empty() || m_finished; }) ||
         m_urls.empty())
         return std::nullopt;
-    QUrl url = m_urls.front();
+    QUrl url = m_urls.front().url;
     m_urls.pop_front();
     return url;
 }

@@ -25,12 +25,14 @@ class UrlStream : public QObject {
 public:
     explicit UrlStream(QObject *parent = nullptr);
 
-    // Feeding side. A URL yielded after finish() is dropped.
-    void yield(const QUrl &url);
+    // Feeding side. A URL yielded after finish() is dropped. `listed` marks a
+    // file found by looking at the folder rather than by an event of its own.
+    void yield(const QUrl &url, bool listed = false);
     void finish();
 
     // Consuming side, from any thread.
-    std::optional<QUrl> tryNext();
+    // With `listed`, tells whether the URL was yielded as listed.
+    std::optional<QUrl> tryNext(bool *listed = nullptr);
     // Waits up to timeout for a URL; none on timeout or at the end.
     std::optional<QUrl> next(std::chrono::milliseconds timeout);
     // Finished, and every URL taken.
@@ -43,7 +45,11 @@ Q_SIGNALS:
 private:
     mutable std::mutex m_mutex;
     std::condition_variable m_changed;
-    std::deque<QUrl> m_urls;
+    struct Entry {
+        QUrl url;
+        bool listed = false;
+    };
+    std::deque<Entry> m_urls;
     bool m_finished = false;
 };
 

@@ -6,6 +6,7 @@ plim_test_suite(NamerEngines GUI
     ImageLoaderTest.cpp
     ModelNamersTest.cpp
     HeuristicNamerTest.cpp
+    DesktopCaptureTest.cpp
     FakeModelServer.h FakeModelServer.cpp
     RenderedScreenshot.h RenderedScreenshot.cpp
     TestFiles.h
@@ -13,3 +14,4 @@ plim_test_suite(NamerEngines GUI
 find_package(Qt6 REQUIRED COMPONENTS Network)
 pkg_check_modules(TEST_LIBHEIF REQUIRED IMPORTED_TARGET libheif)
 target_link_libraries(test_NamerEngines PRIVATE Qt6::Network PkgConfig::TEST_LIBHEIF)
+target_compile_definitions(test_NamerEngines PRIVATE PLIM_DESKTOP_CAPTURES="${CMAKE_CURRENT_SOURCE_DIR}/captures")

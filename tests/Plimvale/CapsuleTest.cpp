@@ -2,6 +2,9 @@
 #include "DesignSystem/AppearanceSource.h"
 #include "Support/LogCapture.h"
 
+#include <condition_variable>
+#include <mutex>
+
 using namespace std::chrono_literals;
 using shell::CapsulePhase;
 using testsupport::ShellFixture;
@@ -221,4 +224,61 @@ TEST_F(CapsuleTest, thePopoverFadesInUnlessMotionIsReduced)
     EXPECT_LT(delegate->statusItem()->panel()->windowOpacity(), 1.0);
     ASSERT_TRUE(
         QTest::qWaitFor([&] { return delegate->statusItem()->panel()->windowOpacity() == 1.0; }, 2000));
+}
+
+namespace {
+class SlowRecordingCapsuleTest : public ShellFixture {
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        if (IsSkipped())
+            return;
+        settings->setOnboardingDone(true);
+    }
+};
+} // namespace
+
+// On a busy machine recording a rename can take longer than the watcher's
+// quiet time, so the renamed file is reported before the library knows it;
+// that is still no new naming, and the renamed capsule holds its 4 s.
+TEST_F(SlowRecordingCapsuleTest, theRenamedCapsuleHoldsWhenTheRenameIsRecordedAfterTheWatcherReportsIt)
+{
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool renamedFileDelivered = false;
+    const QString arrivalName = testsupport::screenshotName(1);
+    appcore::AppStateOptions stateOptions = options();
+    stateOptions.delivered = [&](const QUrl &url) {
+        if (url.fileName() == arrivalName)
+            return;
+        std::lock_guard lock(mutex);
+        renamedFileDelivered = true;
+        changed.notify_all();
+    };
+    stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+        if (point != "recordRename")
+            return;
+        std::unique_lock lock(mutex);
+        changed.wait_for(lock, std::chrono::seconds(30), [&] { return renamedFileDelivered; });
+    };
+    ASSERT_TRUE(launch(stateOptions));
+    testsupport::LogCapture log;
+    int namingChanges = 0;
+    QObject::connect(state.get(), &appcore::AppState::isNamingChanged, [&] { ++namingChanges; });
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    ASSERT_FALSE(dropScreenshot(watched(), 1).isEmpty());
+    const auto kind = [this] { return delegate->capsule()->phase().kind(); };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return kind() == CapsulePhase::Kind::renamed; }, 30000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return log.count(QStringLiteral("skipped:alreadyKnown")) >= 1; }, 10000));
+    QCoreApplication::processEvents();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(renamedFileDelivered);
+    }
+    EXPECT_EQ(namingChanges, 2);
+    EXPECT_FALSE(state->isNaming());
+    EXPECT_EQ(kind(), CapsulePhase::Kind::renamed);
+    EXPECT_EQ(timer->pending, 4000ms);
 }

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -175,6 +176,35 @@ TEST_F(FolderWatcherTest, AConsumerOnTheMainThreadIsToldOfEachFileAndOfTheEnd)
     ASSERT_TRUE(testsupport::writeFile(path(u"Screenshot 5.png"_s)));
     EXPECT_FALSE(watcher.events().next(400ms).has_value());
     EXPECT_TRUE(watcher.events().atEnd());
+}
+
+// Files found by looking at the folder again are marked as listed, so their
+// owner can let a file arriving now go first; a file with an event of its own
+// is not, even when the listing found it too.
+TEST_F(FolderWatcherTest, FilesFoundByARelistingAreMarkedAndArrivalsAreNot)
+{
+    ASSERT_TRUE(testsupport::writeFile(path(u"Screenshot old.png"_s)));
+    ASSERT_TRUE(testsupport::writeFile(path(u"Screenshot touched.png"_s)));
+    FolderWatcher watcher(QUrl::fromLocalFile(m_dir.path()), 200);
+    watcher.start();
+    watcher.relist();
+    ASSERT_TRUE(testsupport::writeFile(path(u"Screenshot touched.png"_s)));
+    ASSERT_TRUE(testsupport::writeFile(path(u"Screenshot new.png"_s)));
+
+    QMap<QString, bool> listed;
+    QElapsedTimer timer;
+    timer.start();
+    while (listed.size() < 3 && timer.elapsed() < 10000) {
+        bool wasListed = false;
+        if (const std::optional<QUrl> url = watcher.events().tryNext(&wasListed))
+            listed.insert(url->fileName(), wasListed);
+        else
+            QTest::qWait(20);
+    }
+    const QMap<QString, bool> expected{{u"Screenshot old.png"_s, true},
+                                       {u"Screenshot touched.png"_s, false},
+                                       {u"Screenshot new.png"_s, false}};
+    EXPECT_EQ(listed, expected);
 }
 
 TEST_F(FolderWatcherTest, AFolderThatCannotBeWatchedCannotStart)

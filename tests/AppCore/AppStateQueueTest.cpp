@@ -1,0 +1,374 @@
+#include "AppStateTestSupport.h"
+
+#include "Platform/Bookmarks.h"
+#include "Store/Store.h"
+#include "Support/TestFiles.h"
+
+#include <QFileInfo>
+#include <QTimeZone>
+
+#include <sqlite3.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+using appcore::AppState;
+using testsupport::LogCapture;
+
+// How new files wait for their turn: one at a time into the pipeline, so the
+// user's actions wait for at most the file being named; files arriving now
+// before files found at start; a pause drops what has not started; naming
+// starts only for a file really being named; files the library refused are
+// handled again once it takes writes.
+
+namespace {
+
+constexpr int kNamingTimeoutMs = 30000;
+// Each refused write waits out the library's busy timeout (5 s).
+constexpr int kBusyTimeoutMs = 90000;
+
+// Holds the pipeline's thread at a step until the test lets it go.
+class StepHold {
+public:
+    // Called on the pipeline's thread; waits while held.
+    void pass()
+    {
+        std::unique_lock lock(m_mutex);
+        ++m_arrivals;
+        m_changed.wait_for(lock, std::chrono::seconds(60), [this] { return !m_held; });
+    }
+    void release()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_held = false;
+        }
+        m_changed.notify_all();
+    }
+    int arrivals() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_arrivals;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_held = true;
+    int m_arrivals = 0;
+};
+
+// The steps the pipeline passed, in order.
+class StepLog {
+public:
+    void add(std::string_view point)
+    {
+        std::lock_guard lock(m_mutex);
+        m_points.append(QString::fromUtf8(point.data(), static_cast<qsizetype>(point.size())));
+    }
+    void clear()
+    {
+        std::lock_guard lock(m_mutex);
+        m_points.clear();
+    }
+    QStringList points() const
+    {
+        std::lock_guard lock(m_mutex);
+        return m_points;
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    QStringList m_points;
+};
+
+class AppStateQueueTest : public testsupport::AppStateFixture {
+protected:
+    // Delivered file names, on the main thread.
+    QStringList delivered;
+
+    appcore::AppStateOptions queueOptions()
+    {
+        appcore::AppStateOptions stateOptions = options();
+        stateOptions.delivered = [this](const QUrl &url) { delivered.append(url.fileName()); };
+        return stateOptions;
+    }
+
+    bool wasDelivered(const QString &file) const { return delivered.contains(QFileInfo(file).fileName()); }
+
+    QList<store::Screenshot> rowsById(AppState &state) const
+    {
+        QList<store::Screenshot> rows = state.store()->libraryScreenshots(
+            store::LibraryFilter::all(), QTimeZone::utc(), QDateTime::currentDateTimeUtc(), 100);
+        std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return *a.id < *b.id; });
+        return rows;
+    }
+};
+
+} // namespace
+
+// An undo asked for while a burst of files waits runs right after the file
+// being named, ahead of the rest of the burst.
+TEST_F(AppStateQueueTest, anUndoDuringABurstWaitsOnlyForTheFileBeingNamed)
+{
+    StepLog steps;
+    StepHold hold;
+    std::atomic<bool> holding = false;
+    auto stateOptions = queueOptions();
+    stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+        steps.add(point);
+        if (point == "hash" && holding)
+            hold.pass();
+    };
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    ASSERT_FALSE(dropScreenshot(watched(), 1).isEmpty());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, kNamingTimeoutMs));
+    const store::Screenshot renamed = state->recent().constFirst();
+
+    steps.clear();
+    holding = true;
+    QStringList burst;
+    for (int index = 2; index <= 6; ++index)
+        burst.append(dropScreenshot(watched(), index));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return hold.arrivals() == 1 && std::all_of(burst.cbegin(), burst.cend(),
+                                                       [&](const QString &f) { return wasDelivered(f); });
+        },
+        kNamingTimeoutMs));
+    state->undoScreenshot(renamed);
+    hold.release();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(watched() + u'/' + renamed.originalName); },
+                                kNamingTimeoutMs));
+    // The undo's move is the one without a planned path saved before it.
+    const QStringList passed = steps.points();
+    qsizetype undoMove = -1;
+    for (qsizetype i = 1; i < passed.size() && undoMove < 0; ++i)
+        if (passed.at(i) == QStringLiteral("move") && passed.at(i - 1) == QStringLiteral("freeName"))
+            undoMove = i;
+    ASSERT_GE(undoMove, 0) << passed.join(u' ').toStdString();
+    EXPECT_EQ(passed.mid(0, undoMove).count(QStringLiteral("hash")), 1) << passed.join(u' ').toStdString();
+
+    // The burst is named all the same.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsById(*state).size() == 6 && !state->isNaming(); },
+                                6 * kNamingTimeoutMs));
+    for (const QString &file : burst)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+}
+
+// Screenshots that arrived while the program was down wait behind a capture
+// taken now.
+TEST_F(AppStateQueueTest, aFileArrivingNowGoesAheadOfTheFilesFoundAtStart)
+{
+    openLibrary()->upsertWatchedFolder(watched(), platform::bookmarks::create(QUrl::fromLocalFile(watched())),
+                                       false);
+    QStringList backlog;
+    for (int index = 1; index <= 3; ++index)
+        backlog.append(dropScreenshot(watched(), index));
+    StepHold hold;
+    std::atomic<int> hashes = 0;
+    auto stateOptions = queueOptions();
+    stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+        if (point == "hash" && hashes++ == 0)
+            hold.pass();
+    };
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold.arrivals() == 1; }, kNamingTimeoutMs));
+
+    const QString live = dropScreenshot(watched(), 4);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wasDelivered(live); }, kNamingTimeoutMs));
+    hold.release();
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsById(*state).size() == 4 && !state->isNaming(); },
+                                4 * kNamingTimeoutMs));
+    // Rows are written in the order files take their turn: the held one,
+    // then the capture taken now, then the rest of the backlog.
+    const QList<store::Screenshot> rows = rowsById(*state);
+    EXPECT_TRUE(backlog.contains(watched() + u'/' + rows.at(0).originalName));
+    EXPECT_EQ(rows.at(1).originalName, QFileInfo(live).fileName());
+}
+
+// Pausing drops the files delivered but not started; the file being named
+// finishes.
+TEST_F(AppStateQueueTest, pausingDropsTheDeliveredFilesThatHaveNotStarted)
+{
+    StepHold hold;
+    std::atomic<int> hashes = 0;
+    QStringList dropped;
+    auto stateOptions = queueOptions();
+    stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+        if (point == "hash" && hashes++ == 0)
+            hold.pass();
+    };
+    stateOptions.droppedWhilePaused = [&](const QUrl &url) { dropped.append(url.toLocalFile()); };
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+
+    const QString first = dropScreenshot(watched(), 1);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold.arrivals() == 1; }, kNamingTimeoutMs));
+    QStringList waiting;
+    for (int index = 2; index <= 4; ++index)
+        waiting.append(dropScreenshot(watched(), index));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return std::all_of(waiting.cbegin(), waiting.cend(),
+                               [&](const QString &f) { return wasDelivered(f); });
+        },
+        kNamingTimeoutMs));
+
+    state->setIsPaused(true);
+    QStringList droppedNow = dropped;
+    droppedNow.sort();
+    EXPECT_EQ(droppedNow, waiting);
+    hold.release();
+
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->recent().size() == 1 && !state->isNaming(); }, kNamingTimeoutMs));
+    EXPECT_EQ(state->recent().constFirst().originalName, QFileInfo(first).fileName());
+    state->setIsPaused(false);
+    for (const QString &file : waiting) {
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_EQ(state->store()->screenshotAtPath(file), std::nullopt);
+    }
+}
+
+// Naming shows only while a new screenshot is really named: not for an image
+// that is no screenshot, and not for the file our own rename leaves behind,
+// even when recording that rename takes longer than the watcher's quiet time.
+TEST_F(AppStateQueueTest, namingStartsOnlyWhenANewScreenshotIsNamed)
+{
+    LogCapture log;
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool echoDelivered = false;
+    const QString screenshotName = testsupport::screenshotName(1);
+    auto stateOptions = queueOptions();
+    stateOptions.delivered = [&](const QUrl &url) {
+        delivered.append(url.fileName());
+        if (url.fileName() != screenshotName && url.fileName() != QStringLiteral("holiday.png")) {
+            std::lock_guard lock(mutex);
+            echoDelivered = true;
+            changed.notify_all();
+        }
+    };
+    // The rename is recorded only once the watcher has reported the renamed file.
+    stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+        if (point == "recordRename") {
+            std::unique_lock lock(mutex);
+            changed.wait_for(lock, std::chrono::seconds(30), [&] { return echoDelivered; });
+        }
+    };
+    auto state = makeState(stateOptions);
+    QStringList timeline;
+    state->onNamingChanged = [&](bool value) {
+        timeline.append(value ? QStringLiteral("naming") : QStringLiteral("idle"));
+    };
+    state->onAutoRename = [&](const store::Screenshot &) { timeline.append(QStringLiteral("renamed")); };
+    settings->setShowToast(true);
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+
+    ASSERT_TRUE(testsupport::renderScreenshot(7).save(watched() + QStringLiteral("/holiday.png")));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("skipped:notScreenshot")) == 1; },
+                                kNamingTimeoutMs));
+    ASSERT_FALSE(dropScreenshot(watched(), 1).isEmpty());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("skipped:alreadyKnown")) == 1; },
+                                kNamingTimeoutMs));
+    QCoreApplication::processEvents();
+    {
+        std::lock_guard lock(mutex);
+        EXPECT_TRUE(echoDelivered);
+    }
+    EXPECT_EQ(timeline,
+              (QStringList{QStringLiteral("naming"), QStringLiteral("renamed"), QStringLiteral("idle")}));
+    EXPECT_FALSE(state->isNaming());
+}
+
+// Files that arrive while another program holds the library's write lock past
+// the busy timeout fail, and are named once the lock is let go, each once.
+TEST_F(AppStateQueueTest, filesTheLibraryRefusedAreNamedOnceItTakesWritesAgain)
+{
+    struct Case {
+        const char *name;
+        // Where the lock is taken: before the files arrive, or while the
+        // first one is being recorded (after its move).
+        bool whileRecording;
+        int files;
+    };
+    const Case cases[] = {{"locked before arrival", false, 2}, {"locked while recording", true, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(watched()).removeRecursively();
+        QDir().mkpath(watched());
+        QFile::remove(libraryPath());
+        QFile::remove(libraryPath() + QStringLiteral("-wal"));
+        QFile::remove(libraryPath() + QStringLiteral("-shm"));
+        LogCapture log;
+
+        sqlite3 *holder = nullptr;
+        std::atomic<bool> locked = false;
+        const auto takeLock = [&] {
+            if (locked.exchange(true))
+                return;
+            sqlite3_open(QFile::encodeName(libraryPath()).constData(), &holder);
+            EXPECT_EQ(sqlite3_exec(holder, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+        };
+        auto stateOptions = queueOptions();
+        stateOptions.libraryRetryInterval = std::chrono::milliseconds(200);
+        if (c.whileRecording)
+            stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+                if (point == "recordRename")
+                    takeLock();
+            };
+        auto state = makeState(stateOptions);
+        ASSERT_TRUE(startAndWait(*state));
+        state->addFolderAt(QUrl::fromLocalFile(watched()));
+        if (!c.whileRecording)
+            takeLock();
+
+        QStringList arrived;
+        for (int index = 1; index <= c.files; ++index)
+            arrived.append(dropScreenshot(watched(), index));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("failed: <private>")) >= c.files; },
+                                    kBusyTimeoutMs));
+        EXPECT_TRUE(state->lastError().has_value());
+        ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
+        sqlite3_close(holder);
+
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                const QList<store::Screenshot> rows = rowsById(*state);
+                return rows.size() == c.files &&
+                       std::all_of(rows.cbegin(), rows.cend(),
+                                   [](const store::Screenshot &row) {
+                                       return row.status == store::ScreenshotStatus::named ||
+                                              row.status == store::ScreenshotStatus::fallbackNamed;
+                                   }) &&
+                       !state->isNaming();
+            },
+            kBusyTimeoutMs))
+            << log.captured().join(u'\n').toStdString();
+        for (const store::Screenshot &row : rowsById(*state)) {
+            EXPECT_TRUE(QFileInfo::exists(row.path)) << row.path.toStdString();
+            EXPECT_NE(row.currentName, row.originalName);
+            // Renamed once: one entry, from the first name to the file's name.
+            const QList<store::RenameLogEntry> history = state->store()->renameHistory(*row.id);
+            ASSERT_EQ(history.size(), 1);
+            EXPECT_EQ(history.constFirst().fromName, row.originalName);
+            EXPECT_EQ(history.constFirst().toName, row.currentName);
+        }
+        for (const QString &file : arrived)
+            EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+        EXPECT_EQ(QDir(watched()).entryList(QDir::Files).size(), c.files);
+        EXPECT_TRUE(
+            state->store()->jobsInStates({store::JobState::queued, store::JobState::running}).isEmpty());
+    }
+}

@@ -1,0 +1,103 @@
+#include "Namer/HeuristicNamer.h"
+#include "Namer/TextRecognizer.h"
+
+#include <QRegularExpression>
+#include <QSet>
+#include <QStringList>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <ostream>
+
+namespace {
+
+// Captures of a real X desktop (a window manager, a panel, real programs),
+// cut down and reduced to a few colours: windows of one polarity on a
+// desktop of the other, both side by side, and a terminal in front of image
+// thumbnails whose texture reads as text.
+struct Capture {
+    const char *file;
+    const char *title;                 // the line a person would name the capture by
+    std::array<const char *, 4> words; // words on screen that must be read
+    const char *skip = nullptr;        // why this row cannot pass yet
+};
+
+void PrintTo(const Capture &capture, std::ostream *out)
+{
+    *out << capture.file;
+}
+
+QStringList words(const QString &text)
+{
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
+    return text.toLower().split(separators, Qt::SkipEmptyParts);
+}
+
+const Capture kCaptures[] = {
+    {"light-window-on-light.png",
+     "Quarterly Report for the Harbour Cafe",
+     {"quarterly", "breakfast", "espresso", "supplier"}},
+    {"light-window-on-black.png",
+     "Quarterly Report for the Harbour Cafe",
+     {"quarterly", "breakfast", "espresso", "supplier"},
+     "the whole capture is inverted or not, so one polarity is lost"},
+    {"dark-terminal-on-light.png",
+     "src/parser.cpp:42:17: error: 'peek_char' was not declared in this scope",
+     {"declared", "candidate", "leaving", "status"},
+     "the whole capture is inverted or not, so one polarity is lost"},
+    {"light-terminal-on-thumbnails.png",
+     "src/parser.cpp:42:17: error: 'peek_char' was not declared in this scope",
+     {"declared", "unused", "makefile", "lexer"},
+     "the whole capture is inverted or not, so one polarity is lost; noise lines can be titles"},
+    {"light-and-dark-side-by-side.png",
+     "Lemon Ricotta Pancakes",
+     {"whisk", "zest", "timelapse", "lighthouse"},
+     "the whole capture is inverted or not, so one polarity is lost"},
+};
+
+class DesktopCapture : public testing::TestWithParam<Capture> {};
+
+// The name holds most of the title's words: a title shortened at a word
+// boundary or with a letter misread still counts, a line of noise does not.
+TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
+{
+    const Capture &capture = GetParam();
+    if (capture.skip)
+        GTEST_SKIP() << capture.skip;
+    const QUrl url =
+        QUrl::fromLocalFile(QStringLiteral(PLIM_DESKTOP_CAPTURES) + u'/' + QLatin1String(capture.file));
+    const namer::RecognizedTextResult text = namer::TextRecognizer::recognize(url);
+    const QString title = namer::HeuristicNamer().name({url, text, false}).title;
+
+    const QStringList wanted = words(QString::fromUtf8(capture.title));
+    const QStringList named = words(title);
+    const QSet<QString> have(named.cbegin(), named.cend());
+    const auto found =
+        std::count_if(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return have.contains(w); });
+    EXPECT_GE(3 * found, 2 * wanted.size()) << "named \"" << title.toStdString() << "\"";
+
+    const QStringList read = words(text.fullText());
+    for (const char *word : capture.words)
+        EXPECT_TRUE(read.contains(QLatin1String(word))) << "\"" << word << "\" not read in:\n"
+                                                        << text.fullText().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Desktops, DesktopCapture, testing::ValuesIn(kCaptures),
+                         [](const testing::TestParamInfo<Capture> &info) {
+                             std::string name;
+                             bool upper = true;
+                             for (const char *c = info.param.file; *c && *c != '.'; ++c) {
+                                 if (*c == '-') {
+                                     upper = true;
+                                     continue;
+                                 }
+                                 name += upper ? char(std::toupper(*c)) : *c;
+                                 upper = false;
+                             }
+                             return name;
+                         });
+
+} // namespace
