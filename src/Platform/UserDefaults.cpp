@@ -10,6 +10,11 @@
 #include <QJsonObject>
 #include <QJsonValue>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace platform {
 
 namespace {
@@ -53,6 +58,9 @@ QJsonValue toJson(const QVariant &value)
 
 bool readJson(QIODevice &device, QSettings::SettingsMap &map)
 {
+    // Also when QSettings reads the file again before a write.
+    if (device.size() > maxUserDefaultsBytes)
+        return false;
     const QByteArray data = device.readAll();
     if (data.trimmed().isEmpty())
         return true;
@@ -84,6 +92,42 @@ QString freeNameBeside(const QString &file)
     return candidate;
 }
 
+enum class Unfit { no, notARegularFile, tooLarge };
+
+// Looks at what the name holds without waiting on it: QSettings would block
+// for good opening a FIFO and read a device or a huge file whole. A name that
+// cannot be looked at (missing, not permitted) is left to QSettings.
+Unfit unfitFile(const QString &file)
+{
+    const QByteArray path = QFile::encodeName(file);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0)
+        return Unfit::no;
+    if (!S_ISREG(st.st_mode))
+        return Unfit::notARegularFile;
+    // Opened as well, in case the name was swapped for a FIFO meanwhile.
+    const int fd = ::open(path.constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+    if (fd < 0)
+        return errno == ENXIO ? Unfit::notARegularFile : Unfit::no;
+    const bool regular = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
+    ::close(fd);
+    if (!regular)
+        return Unfit::notARegularFile;
+    return st.st_size > maxUserDefaultsBytes ? Unfit::tooLarge : Unfit::no;
+}
+
+// QSettings would replace an unreadable file on the next write; the user's
+// file is kept for them to recover and the store starts from the defaults.
+void moveAside(const QString &file, const char *why)
+{
+    const QString aside = freeNameBeside(file);
+    if (QFile::rename(file, aside))
+        qCWarning(log::app(), "settings file %s %s, kept as %s", qUtf8Printable(file), why,
+                  qUtf8Printable(aside));
+    else
+        qCWarning(log::app(), "settings file %s %s and could not be moved aside", qUtf8Printable(file), why);
+}
+
 } // namespace
 
 QSettings::Format jsonSettingsFormat()
@@ -95,18 +139,21 @@ QSettings::Format jsonSettingsFormat()
 
 std::unique_ptr<QSettings> openUserDefaults(const QString &file)
 {
+    switch (unfitFile(file)) {
+    case Unfit::notARegularFile:
+        moveAside(file, "is not a regular file");
+        return std::make_unique<QSettings>(file, jsonSettingsFormat());
+    case Unfit::tooLarge:
+        moveAside(file, "is larger than 1 MB");
+        return std::make_unique<QSettings>(file, jsonSettingsFormat());
+    case Unfit::no:
+        break;
+    }
     auto settings = std::make_unique<QSettings>(file, jsonSettingsFormat());
     if (settings->status() != QSettings::FormatError)
         return settings;
-    // QSettings would replace the unreadable file on the next write; keep the
-    // user's text for them to recover and start from the defaults.
     settings.reset();
-    const QString aside = freeNameBeside(file);
-    if (QFile::rename(file, aside))
-        qCWarning(log::app(), "settings file was unreadable, kept as %s", qUtf8Printable(aside));
-    else
-        qCWarning(log::app(), "settings file %s is unreadable and could not be moved aside",
-                  qUtf8Printable(file));
+    moveAside(file, "is unreadable");
     return std::make_unique<QSettings>(file, jsonSettingsFormat());
 }
 

@@ -13,9 +13,13 @@ namespace platform {
 // The JSON settings format, registered with QSettings on first use.
 QSettings::Format jsonSettingsFormat();
 
+// Larger settings files are not read.
+inline constexpr qint64 maxUserDefaultsBytes = 1024 * 1024;
+
 // Opens the store at `file` without writing anything. A file that is not a
-// JSON object is moved aside (never overwritten) to a free name beside it,
-// and the store starts empty.
+// JSON object, is larger than maxUserDefaultsBytes or is not a regular file
+// at all (a FIFO, a device, a folder) is moved aside (never overwritten) to a
+// free name beside it, and the store starts empty.
 std::unique_ptr<QSettings> openUserDefaults(const QString &file);
 
 } // namespace platform

@@ -6,6 +6,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 class UserDefaultsTest : public ::testing::Test {
@@ -78,6 +82,70 @@ TEST_F(UserDefaultsTest, UnreadableFileIsKeptAsideAndNotOverwritten)
     QFile aside(file() + QStringLiteral(".unreadable"));
     ASSERT_TRUE(aside.open(QIODevice::ReadOnly));
     EXPECT_EQ(aside.readAll(), broken);
+    EXPECT_EQ(platform::openUserDefaults(file())->value(QStringLiteral("general.showDockIcon")),
+              QVariant(true));
+}
+
+// What a settings name may hold besides a readable file: each is moved aside
+// as it is, without waiting on it or reading it whole, and the defaults apply.
+TEST_F(UserDefaultsTest, AnythingButASmallRegularFileIsKeptAsideUnread)
+{
+    const QByteArray large = "{\"general.showDockIcon\": true, \"pad\": \"" +
+                             QByteArray(platform::maxUserDefaultsBytes, 'x') + "\"}";
+    const struct {
+        const char *what;
+        std::function<void(const QString &)> make;
+    } cases[] = {
+        {"a FIFO",
+         [](const QString &path) { ASSERT_EQ(::mkfifo(QFile::encodeName(path).constData(), 0600), 0); }},
+        {"a link to a FIFO",
+         [this](const QString &path) {
+             const QString fifo = m_dir.filePath(QStringLiteral("fifo"));
+             ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+             ASSERT_TRUE(QFile::link(fifo, path));
+         }},
+        {"a link to a device",
+         [](const QString &path) { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path)); }},
+        {"a folder", [](const QString &path) { ASSERT_TRUE(QDir().mkpath(path)); }},
+        {"a JSON file over 1 MB",
+         [&large](const QString &path) {
+             QFile out(path);
+             ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+             ASSERT_EQ(out.write(large), large.size());
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("Plimvale.json"));
+        c.make(path);
+        const QFileInfo info(path);
+        const bool wasLink = info.isSymLink();
+        const bool wasFolder = info.isDir();
+        const qint64 size = info.size();
+        {
+            auto settings = platform::openUserDefaults(path);
+            EXPECT_FALSE(settings->contains(QStringLiteral("general.showDockIcon")));
+            settings->setValue(QStringLiteral("general.showToast"), false);
+            settings->sync();
+            EXPECT_EQ(settings->status(), QSettings::NoError);
+        }
+        // Kept as it was: a link stays a link, a FIFO a FIFO.
+        const QFileInfo aside(path + QStringLiteral(".unreadable"));
+        EXPECT_TRUE(aside.exists() || aside.isSymLink());
+        EXPECT_EQ(aside.isSymLink(), wasLink);
+        EXPECT_EQ(aside.isDir(), wasFolder);
+        EXPECT_EQ(aside.size(), size);
+        EXPECT_TRUE(QFileInfo(path).isFile());
+        EXPECT_EQ(platform::openUserDefaults(path)->value(QStringLiteral("general.showToast")),
+                  QVariant(false));
+    }
+
+    // At the limit it is read.
+    const QByteArray fits = "{\"general.showDockIcon\": true, \"pad\": \"" +
+                            QByteArray(platform::maxUserDefaultsBytes - 41, 'x') + "\"}";
+    ASSERT_LE(fits.size(), platform::maxUserDefaultsBytes);
+    writeFile(fits);
     EXPECT_EQ(platform::openUserDefaults(file())->value(QStringLiteral("general.showDockIcon")),
               QVariant(true));
 }
