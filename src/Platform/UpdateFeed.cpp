@@ -7,6 +7,9 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QRegularExpression>
+#include <QTimer>
+
+#include "Platform/Log.h"
 
 #include <openssl/evp.h>
 
@@ -123,9 +126,16 @@ QByteArray releaseKey()
 }
 
 FeedClient::FeedClient(QByteArray publicKey, QString currentVersion, QObject *parent)
-    : QObject(parent), m_publicKey(std::move(publicKey)), m_currentVersion(std::move(currentVersion))
+    : FeedClient(std::move(publicKey), std::move(currentVersion), Limits{}, parent)
 {
-    m_network.setRedirectPolicy(QNetworkRequest::NoLessSafeRedirectPolicy);
+}
+
+FeedClient::FeedClient(QByteArray publicKey, QString currentVersion, Limits limits, QObject *parent)
+    : QObject(parent), m_publicKey(std::move(publicKey)), m_currentVersion(std::move(currentVersion)),
+      m_limits(limits)
+{
+    // Each redirect waits for our word, so a refused one never connects.
+    m_network.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
 }
 
 bool FeedClient::check(const QUrl &feed, std::function<void(const CheckResult &)> done)
@@ -133,38 +143,76 @@ bool FeedClient::check(const QUrl &feed, std::function<void(const CheckResult &)
     if (isChecking() || !isAllowedFeedUrl(feed))
         return false;
     QNetworkRequest request(feed);
-    request.setTransferTimeout(30000);
     request.setMaximumRedirectsAllowed(3);
     QNetworkReply *reply = m_network.get(request);
     m_reply = reply;
-    auto tooLarge = std::make_shared<bool>(false);
-    const auto refuseLarge = [reply, tooLarge](qint64 size) {
-        if (size > maxFeedBytes && !*tooLarge) {
-            *tooLarge = true;
-            reply->abort();
-        }
+    // Why the check was cut short, when it was.
+    auto stopped = std::make_shared<QString>();
+    const auto stop = [reply, stopped](const QString &why) {
+        if (!stopped->isEmpty())
+            return;
+        *stopped = why;
+        reply->abort();
     };
-    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, refuseLarge] {
+    auto *total = new QTimer(reply);
+    total->setSingleShot(true);
+    connect(total, &QTimer::timeout, reply, [stop, limits = m_limits] {
+        qCWarning(log::updates(), "update check stopped after %lld ms",
+                  static_cast<long long>(limits.total.count()));
+        stop(QStringLiteral("the update feed did not answer in time"));
+    });
+    total->start(m_limits.total);
+    auto *idle = new QTimer(reply);
+    idle->setSingleShot(true);
+    connect(idle, &QTimer::timeout, reply, [stop, limits = m_limits] {
+        qCWarning(log::updates(), "update check stopped: nothing received for %lld ms",
+                  static_cast<long long>(limits.idle.count()));
+        stop(QStringLiteral("the update feed stopped answering"));
+    });
+    idle->start(m_limits.idle);
+    const auto heard = [idle] { idle->start(); };
+
+    const auto refuseLarge = [stop](qint64 size) {
+        if (size > maxFeedBytes)
+            stop(QStringLiteral("the update feed is larger than 1 MB"));
+    };
+    connect(reply, &QNetworkReply::metaDataChanged, this, [reply, refuseLarge, heard] {
+        heard();
         refuseLarge(reply->header(QNetworkRequest::ContentLengthHeader).toLongLong());
     });
-    connect(reply, &QNetworkReply::downloadProgress, this,
-            [refuseLarge](qint64 received, qint64) { refuseLarge(received); });
-    connect(reply, &QNetworkReply::redirected, this, [reply](const QUrl &target) {
-        if (!isAllowedFeedUrl(target))
-            reply->abort();
+    connect(reply, &QNetworkReply::downloadProgress, this, [refuseLarge, heard](qint64 received, qint64) {
+        heard();
+        refuseLarge(received);
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, tooLarge, done = std::move(done)] {
-        reply->deleteLater();
-        m_reply.clear();
-        CheckResult result;
-        if (*tooLarge)
-            result.error = QStringLiteral("the update feed is larger than 1 MB");
-        else if (reply->error() != QNetworkReply::NoError)
-            result.error = reply->errorString();
-        else
-            result = readSignedFeed(reply->readAll(), m_publicKey, m_currentVersion);
-        done(result);
+    connect(reply, &QNetworkReply::redirected, this, [reply, stop, heard](const QUrl &target) {
+        heard();
+        // A plain-HTTP target is allowed only on this machine, as for the feed;
+        // an HTTPS feed is never led down to plain HTTP.
+        const QUrl from = reply->url();
+        const bool downgrade = from.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 &&
+                               target.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0;
+        if (!isAllowedFeedUrl(target) || downgrade) {
+            qCWarning(log::updates(), "update feed redirect refused: %s", qUtf8Printable(target.toString()));
+            stop(QStringLiteral("the update feed redirects to an address that is not allowed"));
+            return;
+        }
+        Q_EMIT reply->redirectAllowed();
     });
+    connect(reply, &QNetworkReply::finished, this,
+            [this, reply, stopped, total, idle, done = std::move(done)] {
+                total->stop();
+                idle->stop();
+                reply->deleteLater();
+                m_reply.clear();
+                CheckResult result;
+                if (!stopped->isEmpty())
+                    result.error = *stopped;
+                else if (reply->error() != QNetworkReply::NoError)
+                    result.error = reply->errorString();
+                else
+                    result = readSignedFeed(reply->readAll(), m_publicKey, m_currentVersion);
+                done(result);
+            });
     return true;
 }
 

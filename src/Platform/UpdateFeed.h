@@ -8,6 +8,7 @@
 #include <QString>
 #include <QUrl>
 
+#include <chrono>
 #include <functional>
 #include <optional>
 
@@ -60,11 +61,18 @@ CheckResult readSignedFeed(const QByteArray &envelope, const QByteArray &publicK
 QByteArray releaseKey();
 
 // Fetches and checks the feed. One check at a time; the answer comes on the
-// main thread.
+// main thread. Every redirect is checked like the feed itself before it is
+// followed, and a check ends after `total` in all or `idle` without a byte.
 class FeedClient : public QObject {
     Q_OBJECT
 public:
+    struct Limits {
+        std::chrono::milliseconds total{30000};
+        std::chrono::milliseconds idle{10000};
+    };
+
     explicit FeedClient(QByteArray publicKey, QString currentVersion, QObject *parent = nullptr);
+    FeedClient(QByteArray publicKey, QString currentVersion, Limits limits, QObject *parent = nullptr);
 
     bool isChecking() const { return !m_reply.isNull(); }
     // False when the URL is not allowed or a check runs already; `done` is then not called.
@@ -74,6 +82,7 @@ private:
     QNetworkAccessManager m_network;
     QByteArray m_publicKey;
     QString m_currentVersion;
+    Limits m_limits;
     QPointer<QNetworkReply> m_reply;
 };
 
