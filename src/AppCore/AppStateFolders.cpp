@@ -81,12 +81,13 @@ void AppState::startWatching(const QUrl &url, const store::WatchedFolder &folder
     auto folderWatcher = std::make_unique<watcher::FolderWatcher>(url, m_options.watcherDebounceMilliseconds);
     try {
         folderWatcher->start();
-    } catch (const std::exception &) {
+    } catch (const std::exception &error) {
+        const auto *unwatchable = dynamic_cast<const watcher::WatcherError *>(&error);
         // Logged once, not at every retry.
         if (!m_unavailableFolderIDs.contains(id))
-            qCCritical(platform::log::app(), "could not watch folder %lld (%s): it cannot be opened",
-                       static_cast<long long>(id),
-                       qUtf8Printable(platform::log::privateValue(url.toLocalFile())));
+            qCCritical(platform::log::app(), "could not watch folder %lld (%s): %s", static_cast<long long>(id),
+                       qUtf8Printable(platform::log::privateValue(url.toLocalFile())),
+                       unwatchable ? qUtf8Printable(unwatchable->reason()) : "it cannot be opened");
         insertUnavailable(id);
         return;
     }

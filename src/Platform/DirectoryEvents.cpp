@@ -13,11 +13,15 @@
 
 namespace platform {
 
-std::unique_ptr<DirectoryEvents> DirectoryEvents::open(const QString &folder, int *errorNumber)
+std::unique_ptr<DirectoryEvents> DirectoryEvents::open(const QString &folder, int *errorNumber, Limit *limit)
 {
-    const auto failed = [errorNumber](int error) {
+    if (limit)
+        *limit = Limit::none;
+    const auto failed = [errorNumber, limit](int error, Limit reached = Limit::none) {
         if (errorNumber)
             *errorNumber = error;
+        if (limit)
+            *limit = reached;
         return nullptr;
     };
     const QByteArray path = QFile::encodeName(folder);
@@ -29,14 +33,16 @@ std::unique_ptr<DirectoryEvents> DirectoryEvents::open(const QString &folder, in
     ::close(probe);
 
     const int notifyFd = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    // The probe just got a descriptor, so EMFILE here is the user's limit
+    // of inotify instances, not this process's limit of open files.
     if (notifyFd < 0)
-        return failed(errno);
+        return failed(errno, errno == EMFILE ? Limit::instances : Limit::none);
     const uint32_t mask = IN_CREATE | IN_CLOSE_WRITE | IN_MODIFY | IN_MOVED_TO | IN_ATTRIB | IN_DELETE_SELF |
                           IN_MOVE_SELF | IN_ONLYDIR;
     if (::inotify_add_watch(notifyFd, path.constData(), mask) < 0) {
         const int error = errno;
         ::close(notifyFd);
-        return failed(error);
+        return failed(error, error == ENOSPC ? Limit::watches : Limit::none);
     }
     const int wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     if (wakeFd < 0) {

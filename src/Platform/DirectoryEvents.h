@@ -32,9 +32,15 @@ public:
         std::optional<QString> folderLost;
     };
 
+    // A limit of the system's that kept a folder from being watched.
+    enum class Limit { none, instances, watches };
+
     // None with the system's error number when the folder cannot be watched
-    // (missing, not a folder, not readable, or out of watches).
-    static std::unique_ptr<DirectoryEvents> open(const QString &folder, int *errorNumber = nullptr);
+    // (missing, not a folder, not readable, or out of watches), and in
+    // `limit` whether the user's share of inotify instances or watches is
+    // used up.
+    static std::unique_ptr<DirectoryEvents> open(const QString &folder, int *errorNumber = nullptr,
+                                                 Limit *limit = nullptr);
     ~DirectoryEvents();
     DirectoryEvents(const DirectoryEvents &) = delete;
     DirectoryEvents &operator=(const DirectoryEvents &) = delete;

@@ -30,16 +30,33 @@ QString resolve(const QUrl &folder)
     return resolved.isEmpty() ? QDir::cleanPath(folder.path()) : resolved;
 }
 
-} // namespace
-
-WatcherError WatcherError::couldNotStart(const QString &path)
+// The user can lift these; the log says which and how.
+QString limitReached(platform::DirectoryEvents::Limit limit)
 {
-    return WatcherError(Kind::couldNotStart, path);
+    switch (limit) {
+    case platform::DirectoryEvents::Limit::instances:
+        return QStringLiteral("the system's limit of inotify instances is reached "
+                              "(raise it with the sysctl fs.inotify.max_user_instances)");
+    case platform::DirectoryEvents::Limit::watches:
+        return QStringLiteral("the system's limit of inotify watches is reached "
+                              "(raise it with the sysctl fs.inotify.max_user_watches)");
+    case platform::DirectoryEvents::Limit::none:
+        break;
+    }
+    return QString();
 }
 
-WatcherError::WatcherError(Kind kind, const QString &path)
+} // namespace
+
+WatcherError WatcherError::couldNotStart(const QString &path, const QString &reason)
+{
+    return WatcherError(Kind::couldNotStart, path,
+                        reason.isEmpty() ? QStringLiteral("it cannot be opened") : reason);
+}
+
+WatcherError::WatcherError(Kind kind, const QString &path, const QString &reason)
     : std::runtime_error(QStringLiteral("couldNotStart(\"%1\")").arg(path).toStdString()), m_kind(kind),
-      m_path(path)
+      m_path(path), m_reason(reason)
 {
 }
 
@@ -58,9 +75,11 @@ void FolderWatcher::start()
     std::lock_guard lock(m_control);
     if (m_stopped || m_source)
         return;
-    std::unique_ptr<platform::DirectoryEvents> source = platform::DirectoryEvents::open(m_folder.path());
+    platform::DirectoryEvents::Limit limit = platform::DirectoryEvents::Limit::none;
+    std::unique_ptr<platform::DirectoryEvents> source =
+        platform::DirectoryEvents::open(m_folder.path(), nullptr, &limit);
     if (!source)
-        throw WatcherError::couldNotStart(m_folder.path());
+        throw WatcherError::couldNotStart(m_folder.path(), limitReached(limit));
     // The folder exists now even if it did not when this watcher was made.
     m_resolvedFolderPath = resolve(m_folder);
     m_source = std::move(source);

@@ -25,15 +25,20 @@ class WatcherError : public std::runtime_error {
 public:
     enum class Kind { couldNotStart };
 
-    static WatcherError couldNotStart(const QString &path);
+    // `reason` says why for the log; by default the folder cannot be opened.
+    static WatcherError couldNotStart(const QString &path, const QString &reason = QString());
 
     Kind kind() const { return m_kind; }
     QString path() const { return m_path; }
+    // Why, in words for the log: "it cannot be opened", or which of the
+    // system's limits is reached and the setting that raises it.
+    QString reason() const { return m_reason; }
 
 private:
-    WatcherError(Kind kind, const QString &path);
+    WatcherError(Kind kind, const QString &path, const QString &reason);
     Kind m_kind;
     QString m_path;
+    QString m_reason;
 };
 
 // Watches one folder and yields on events() every image file directly inside
@@ -57,7 +62,8 @@ public:
 
     // Starts watching; a second call while watching, or a call after stop(),
     // does nothing. Throws WatcherError::couldNotStart for a folder that is
-    // missing, not a folder or not readable.
+    // missing, not a folder or not readable, or when the system's inotify
+    // limits are used up.
     void start();
     // Ends watching, drops every pending delivery and finishes events().
     void stop();
