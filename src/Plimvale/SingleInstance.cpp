@@ -91,8 +91,15 @@ void SingleInstance::handle(const QByteArray &request)
 
 bool SingleInstance::notifyRunning(const QString &folderToAdd) const
 {
+    return notifyAt(socketPath(), folderToAdd);
+}
+
+bool SingleInstance::notifyAt(const QString &socketPath, const QString &folderToAdd)
+{
+    if (socketPath.isEmpty())
+        return false;
     QLocalSocket socket;
-    socket.connectToServer(socketPath());
+    socket.connectToServer(socketPath);
     if (!socket.waitForConnected(kTimeoutMs))
         return false;
     QByteArray request;

@@ -26,6 +26,9 @@ public:
     // the folder to watch that this start was given (an absolute path, or
     // empty); false when it could not be reached.
     bool notifyRunning(const QString &folderToAdd = QString()) const;
+    // The same, to the instance listening at `socketPath`, which may be in
+    // another runtime folder.
+    static bool notifyAt(const QString &socketPath, const QString &folderToAdd = QString());
 
     QString lockPath() const;
     QString socketPath() const;

@@ -11,6 +11,7 @@
 #include "Plimvale/SingleInstance.h"
 #include "Plimvale/UpdateController.h"
 #include "Screens/ShellStatus.h"
+#include "Store/LibraryLock.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -60,6 +61,31 @@ int main(int argc, char **argv)
     const QString folderToAdd =
         parser.value(addFolder).isEmpty() ? QString() : QDir(parser.value(addFolder)).absolutePath();
 
+    // The library is this process's alone before anything reads or writes it,
+    // whichever session or runtime folder another start came from.
+    store::LibraryLock libraryLock(platform::paths::libraryFile());
+    switch (libraryLock.take()) {
+    case store::LibraryLock::Outcome::taken:
+        break;
+    case store::LibraryLock::Outcome::heldElsewhere: {
+        const QString holder = libraryLock.holderAddress();
+        if (shell::SingleInstance::notifyAt(holder, folderToAdd)) {
+            qCInfo(platform::log::app(), "already running; told the running instance");
+            return 0;
+        }
+        qCWarning(platform::log::app(),
+                  "already running, but the running instance could not be reached at %s",
+                  qUtf8Printable(holder));
+        std::fputs("Plimvale is already running for this library\n", stderr);
+        return 1;
+    }
+    case store::LibraryLock::Outcome::unavailable:
+        // The store meets the same trouble and reports it.
+        qCWarning(platform::log::app(), "could not lock the library at %s: %s",
+                  qUtf8Printable(libraryLock.lockFile()), qUtf8Printable(libraryLock.error()));
+        break;
+    }
+
     shell::SingleInstance instance;
     if (!instance.claim()) {
         if (instance.notifyRunning(folderToAdd)) {
@@ -71,6 +97,7 @@ int main(int argc, char **argv)
                   qUtf8Printable(instance.socketPath()));
         return 1;
     }
+    libraryLock.setHolderAddress(instance.socketPath());
 
     shell::QuitOnSignals quitter({SIGTERM, SIGINT});
     QObject::connect(&quitter, &shell::QuitOnSignals::received, &application, [](int signalNumber) {

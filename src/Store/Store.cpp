@@ -1,6 +1,7 @@
 #include "Store/Store.h"
 
 #include "Store/Database.h"
+#include "Store/LibraryLock.h"
 #include "Store/Schema.h"
 
 #include <QDir>
@@ -26,25 +27,6 @@ namespace {
         QStringLiteral("%1 %2: %3").arg(what, path, QString::fromLocal8Bit(std::strerror(errno))));
 }
 
-// Creates every missing folder on the way to `folder`, readable by the user
-// only: the library holds the text recognized on the user's screenshots.
-void makeFolders(const QString &folder)
-{
-    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
-    qsizetype next = 1;
-    for (;;) {
-        const qsizetype slash = clean.indexOf(u'/', next);
-        const QString prefix = slash < 0 ? clean : clean.left(slash);
-        if (::mkdir(QFile::encodeName(prefix).constData(), 0700) != 0 && errno != EEXIST)
-            throwFileError(QStringLiteral("Could not create the folder"), prefix);
-        if (slash < 0)
-            break;
-        next = slash + 1;
-    }
-    if (!QFileInfo(clean).isDir())
-        throw StoreError::database(SQLITE_CANTOPEN, QStringLiteral("Not a folder: %1").arg(clean));
-}
-
 // An empty file is an empty database to SQLite; making it ourselves gives it
 // mode 0600, which SQLite passes on to its -wal and -shm files.
 void createPrivateFile(const QString &path)
@@ -66,6 +48,23 @@ QString backupPath(const QString &libraryPath)
 }
 
 } // namespace
+
+void makeLibraryFolder(const QString &folder)
+{
+    const QString clean = QDir::cleanPath(QDir(folder).absolutePath());
+    qsizetype next = 1;
+    for (;;) {
+        const qsizetype slash = clean.indexOf(u'/', next);
+        const QString prefix = slash < 0 ? clean : clean.left(slash);
+        if (::mkdir(QFile::encodeName(prefix).constData(), 0700) != 0 && errno != EEXIST)
+            throwFileError(QStringLiteral("Could not create the folder"), prefix);
+        if (slash < 0)
+            break;
+        next = slash + 1;
+    }
+    if (!QFileInfo(clean).isDir())
+        throw StoreError::database(SQLITE_CANTOPEN, QStringLiteral("Not a folder: %1").arg(clean));
+}
 
 Store::Store(std::unique_ptr<db::Database> writer) : m_writer(std::move(writer))
 {
@@ -114,7 +113,7 @@ bool Store::damaged() const
 
 std::shared_ptr<Store> Store::openStore(const QString &path)
 {
-    makeFolders(QFileInfo(path).absolutePath());
+    makeLibraryFolder(QFileInfo(path).absolutePath());
     const bool existed = QFileInfo::exists(path);
     if (existed) {
         std::unique_ptr<db::Database> pool = db::Database::openPool(path);

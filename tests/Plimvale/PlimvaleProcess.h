@@ -51,8 +51,10 @@ private:
 
 class PlimvaleProcess {
 public:
+    // `launcher`: a command that runs the binary (its path and the arguments
+    // are appended), for a start inside a namespace or the like.
     PlimvaleProcess(const PlimvaleHome &home, const QUrl &modelHost, const QStringList &arguments = {},
-                    const QProcessEnvironment &overrides = {})
+                    const QProcessEnvironment &overrides = {}, const QStringList &launcher = {})
     {
         m_process = std::make_unique<QProcess>();
         QProcessEnvironment env = home.environment(modelHost);
@@ -62,7 +64,11 @@ public:
         m_process->setProcessChannelMode(QProcess::SeparateChannels);
         QObject::connect(m_process.get(), &QProcess::readyReadStandardError, m_process.get(),
                          [this] { m_log += QString::fromUtf8(m_process->readAllStandardError()); });
-        m_process->start(QStringLiteral(PLIMVALE_BINARY), arguments);
+        if (launcher.isEmpty())
+            m_process->start(QStringLiteral(PLIMVALE_BINARY), arguments);
+        else
+            m_process->start(launcher.constFirst(),
+                             launcher.mid(1) + QStringList{QStringLiteral(PLIMVALE_BINARY)} + arguments);
     }
     ~PlimvaleProcess()
     {
