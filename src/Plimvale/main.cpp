@@ -104,10 +104,6 @@ int main(int argc, char **argv)
     // guide's folder page and the folder panels suggest that folder.
     platform::readScreenshotSettingsInBackground();
 
-    // Asks gsettings where gnome-screenshot saves while the rest starts: the
-    // guide's folder page and the folder panels suggest that folder.
-    platform::readScreenshotSettingsInBackground();
-
     shell::QuitOnSignals quitter({SIGTERM, SIGINT});
     QObject::connect(&quitter, &shell::QuitOnSignals::received, &application, [](int signalNumber) {
         qCInfo(platform::log::app(), "signal %d: quitting", signalNumber);
