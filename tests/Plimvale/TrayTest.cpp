@@ -285,7 +285,13 @@ TEST_F(TrayTest, panelsStayOutOfTaskListsAndAskTheCompositorToBlurBehindThem)
                                              QString::fromLatin1(name)}));
     };
     const auto expectOutOfTaskLists = [&](const XWindow &window, const char *what) {
-        const QString state = property(window, "_NET_WM_STATE");
+        // The window manager sets the state once it has mapped the panel, a moment after it shows.
+        QString state;
+        (void)QTest::qWaitFor([&] {
+            state = property(window, "_NET_WM_STATE");
+            return state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))
+                && state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"));
+        }, 5000);
         EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << what << ": " << state.toStdString();
         EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))) << what << ": " << state.toStdString();
     };
