@@ -228,7 +228,7 @@ void Mascot::setPose(Pose pose)
         return;
     m_pose = pose;
     auto *view = new design::MascotView(pose, m_size, true);
-    layout()->replaceWidget(m_view, view);
+    delete layout()->replaceWidget(m_view, view); // the returned layout item is ours to free
     delete m_view;
     m_view = view;
 }

@@ -175,7 +175,7 @@ public:
         if (backend().nameTemplate() != m_sampleTemplate) {
             // Another template decodes its sample in again; a date style only changes the text.
             auto *replacement = makeSample();
-            m_sampleBox->layout()->replaceWidget(m_sample, replacement);
+            delete m_sampleBox->layout()->replaceWidget(m_sample, replacement);
             delete m_sample;
             m_sample = replacement;
         }

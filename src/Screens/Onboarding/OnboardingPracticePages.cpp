@@ -97,7 +97,7 @@ private:
                 // A new screenshot, or a new name: it decodes in again.
                 m_shownId = latest->id;
                 auto *current = scrambledName(latest->currentName, m_current->font(), kNameScrambleSeconds);
-                m_current->parentWidget()->layout()->replaceWidget(m_current, current);
+                delete m_current->parentWidget()->layout()->replaceWidget(m_current, current);
                 delete m_current;
                 m_current = current;
             }
@@ -150,7 +150,7 @@ public:
         const QString key = summary::hotkeyDisplay(backend().hotkey());
         if (m_key->key() != key) {
             auto *replacement = new design::KeyCap(key);
-            m_key->parentWidget()->layout()->replaceWidget(m_key, replacement);
+            delete m_key->parentWidget()->layout()->replaceWidget(m_key, replacement);
             delete m_key;
             m_key = replacement;
         }
