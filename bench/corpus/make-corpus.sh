@@ -62,13 +62,13 @@ legible_words() {
         grep -E '^.{3,}$' | grep '[[:alpha:]]' || true
 }
 
-# wallpaper SPEC: solid:#rgb, gradient:#top-#bottom, plasma:SEED:light|dark
+# wallpaper DESC: solid:#rgb, gradient:#top-#bottom, plasma:SEED:light|dark
 # (a busy photo-like texture) or thumbs:SEED (a black desktop full of image
 # thumbnails with their file names).
 wallpaper() {
-    local spec=$1 file="$work/wall.png"
+    local desc=$1 file="$work/wall.png"
     local a b c
-    IFS=: read -r a b c <<<"$spec"
+    IFS=: read -r a b c <<<"$desc"
     case $a in
         solid) convert -size "${width}x${height}" "xc:$b" "$file" ;;
         gradient) convert -size "${width}x${height}" "gradient:$b" "$file" ;;
@@ -92,7 +92,7 @@ wallpaper() {
                 -compose multiply -composite -font DejaVu-Sans -pointsize $((11 * scale)) -fill '#9a9a9a' \
                 "${captions[@]}" "$file"
             ;;
-        *) echo "make-corpus: unknown wallpaper $spec" >&2; exit 1 ;;
+        *) echo "make-corpus: unknown wallpaper $desc" >&2; exit 1 ;;
     esac
     display -window root "$file" || true
 }
