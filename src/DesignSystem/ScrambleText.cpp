@@ -108,6 +108,9 @@ void ScrambleText::reveal()
     if (m_active) {
         m_clock.start();
         m_scale = timeScale();
+        // With time stopped the reveal is over before it starts, not one pass
+        // of the event loop later: a picture taken at once shows the text.
+        m_finished = m_scale <= 0;
         // Never cancelled: each reveal ends the one running when its time is up.
         QTimer::singleShot(scaled(m_duration), this, [this] {
             m_finished = true;

@@ -204,3 +204,13 @@ TEST(Scramble, RevealsWhenActiveAndAlwaysSaysTheFinalText)
     still->setActive(true);
     EXPECT_EQ(still->shownText(), QStringLiteral("Invoice"));
 }
+
+TEST(Scramble, WithTimeStoppedTheTextShowsAtOnce)
+{
+    const ScopedTimeScale scale(0);
+    ScrambleText text(QStringLiteral("Quarterly budget review"), true, 0.7);
+    text.setAttribute(Qt::WA_DontShowOnScreen);
+    text.show(); // no event is handled before the look
+    EXPECT_FALSE(text.isRevealing());
+    EXPECT_EQ(text.shownText(), text.text());
+}
