@@ -74,12 +74,39 @@ void BatchDropCard::paintEvent(QPaintEvent *)
     painter.drawPath(path);
 }
 
+std::optional<Qt::DropAction> BatchDropCard::takenAction(Qt::DropActions offered)
+{
+    // A drop taken as a move tells the source it may delete its files; the
+    // batch only reads them, so it asks for a copy, or a link where the
+    // source offers no copy, and refuses a drag that can only move.
+    if (offered & Qt::CopyAction)
+        return Qt::CopyAction;
+    if (offered & Qt::LinkAction)
+        return Qt::LinkAction;
+    return std::nullopt;
+}
+
+bool BatchDropCard::take(QDropEvent *event)
+{
+    const std::optional<Qt::DropAction> action = takenAction(event->possibleActions());
+    if (!action || BatchRenameView::localFiles(event->mimeData()).isEmpty()) {
+        event->ignore();
+        return false;
+    }
+    event->setDropAction(*action);
+    event->accept();
+    return true;
+}
+
 void BatchDropCard::dragEnterEvent(QDragEnterEvent *event)
 {
-    if (BatchRenameView::localFiles(event->mimeData()).isEmpty())
-        return event->ignore();
-    event->acceptProposedAction();
-    setTargeted(true);
+    if (take(event))
+        setTargeted(true);
+}
+
+void BatchDropCard::dragMoveEvent(QDragMoveEvent *event)
+{
+    take(event);
 }
 
 void BatchDropCard::dragLeaveEvent(QDragLeaveEvent *event)
@@ -91,11 +118,8 @@ void BatchDropCard::dragLeaveEvent(QDragLeaveEvent *event)
 void BatchDropCard::dropEvent(QDropEvent *event)
 {
     setTargeted(false);
-    const QList<QUrl> files = BatchRenameView::localFiles(event->mimeData());
-    if (files.isEmpty())
-        return event->ignore();
-    event->acceptProposedAction();
-    Q_EMIT dropped(files);
+    if (take(event))
+        Q_EMIT dropped(BatchRenameView::localFiles(event->mimeData()));
 }
 
 void BatchDropCard::changeEvent(QEvent *event)

@@ -4,6 +4,9 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <optional>
+
+class QDropEvent;
 class QLabel;
 class QPushButton;
 
@@ -20,6 +23,8 @@ public:
     bool isTargeted() const { return m_targeted; }
     QString prompt() const;
     QPushButton *chooseButton() const { return m_choose; }
+    // The action a drag offering `offered` is taken with: never a move.
+    static std::optional<Qt::DropAction> takenAction(Qt::DropActions offered);
 
 Q_SIGNALS:
     void dropped(const QList<QUrl> &files);
@@ -28,12 +33,15 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void dragEnterEvent(QDragEnterEvent *event) override;
+    void dragMoveEvent(QDragMoveEvent *event) override;
     void dragLeaveEvent(QDragLeaveEvent *event) override;
     void dropEvent(QDropEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
     void setTargeted(bool targeted);
+    // Accepts the event with takenAction when it carries local files.
+    bool take(QDropEvent *event);
 
     bool m_targeted = false;
     QLabel *m_icon;

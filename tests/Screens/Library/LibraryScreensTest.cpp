@@ -23,6 +23,7 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 
 using appcore::LibrarySection;
 
@@ -250,6 +251,51 @@ TEST_F(LibraryBatchFake, DropsTakeLocalImagesOnly)
 
     b.button(u"Start Over")->click();
     EXPECT_EQ(b.page(), screens::BatchRenameView::Page::dropZone);
+}
+
+// A file manager that offers a move deletes its files once the drop reports
+// one: the card takes every drag as a copy (a link when that is all that is
+// offered besides a move), and refuses a drag that can only move.
+TEST_F(LibraryBatchFake, DropsAreTakenAsCopiesNeverAsMoves)
+{
+    const QString path = pile.filePath(u"Screenshot 1.png"_qs);
+    ASSERT_TRUE(paintImageFile(path, 1));
+    struct Case {
+        Qt::DropActions offered;
+        std::optional<Qt::DropAction> taken;
+    } const cases[] = {
+        {Qt::MoveAction | Qt::CopyAction, Qt::CopyAction},
+        {Qt::CopyAction | Qt::LinkAction | Qt::MoveAction, Qt::CopyAction},
+        {Qt::CopyAction, Qt::CopyAction},
+        {Qt::MoveAction | Qt::LinkAction, Qt::LinkAction},
+        {Qt::MoveAction, std::nullopt},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(int(c.offered));
+        screens::BatchDropCard card;
+        card.resize(400, 200);
+        QSignalSpy dropped(&card, &screens::BatchDropCard::dropped);
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        const QPoint at = card.rect().center();
+        QDragEnterEvent enter(at, c.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&card, &enter);
+        QDragMoveEvent move(at, c.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&card, &move);
+        EXPECT_EQ(card.isTargeted(), c.taken.has_value());
+        QDropEvent drop(at, c.offered, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&card, &drop);
+        EXPECT_EQ(screens::BatchDropCard::takenAction(c.offered), c.taken);
+        EXPECT_EQ(enter.isAccepted(), c.taken.has_value());
+        EXPECT_EQ(move.isAccepted(), c.taken.has_value());
+        EXPECT_EQ(drop.isAccepted(), c.taken.has_value());
+        EXPECT_EQ(dropped.count(), c.taken ? 1 : 0);
+        if (c.taken) {
+            EXPECT_EQ(enter.dropAction(), *c.taken);
+            EXPECT_EQ(move.dropAction(), *c.taken);
+            EXPECT_EQ(drop.dropAction(), *c.taken);
+        }
+    }
 }
 
 // The backdrop shows through the whole preview: bare behind the list, under
