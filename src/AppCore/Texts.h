@@ -52,6 +52,8 @@ inline constexpr QStringView libraryBackupBeside = u" A backup lies beside it: %
 inline constexpr QStringView libraryNoBackup = u" No backup lies beside it.";
 inline constexpr QStringView folderAccessFailed = u"Couldn't keep access to that folder: ";
 inline constexpr QStringView destinationAccessFailed = u"Couldn\u2019t keep access to that folder: ";
+// The title of every folder chooser; what it is for is said inside it.
+inline constexpr QStringView folderChooserTitle = u"Choose a Folder";
 inline constexpr QStringView watchFolderPrompt = u"Watch Folder";
 inline constexpr QStringView watchFolderMessage =
     u"Plimvale renames new screenshots in this folder. It doesn't touch any other files.";

@@ -7,7 +7,9 @@
 #include "DesignSystem/AppearanceSource.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Platform/Log.h"
+#include "Platform/ScreenshotFolder.h"
 #include "Platform/SleepWatcher.h"
+#include "Plimvale/FolderDialog.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -75,19 +77,7 @@ ShellEnvironment ShellEnvironment::desktop()
         return areas;
     };
     env.pointer = [] { return QCursor::pos(); };
-    env.chooseFolder = [](const QString &prompt, const QString &message, bool canCreate,
-                          const std::optional<QUrl> &startIn) -> std::optional<QUrl> {
-        QFileDialog dialog(nullptr, message);
-        dialog.setFileMode(QFileDialog::Directory);
-        dialog.setOption(QFileDialog::ShowDirsOnly);
-        dialog.setOption(QFileDialog::ReadOnly, !canCreate);
-        dialog.setLabelText(QFileDialog::Accept, prompt);
-        if (startIn)
-            dialog.setDirectoryUrl(*startIn);
-        if (dialog.exec() != QDialog::Accepted || dialog.selectedUrls().isEmpty())
-            return std::nullopt;
-        return dialog.selectedUrls().constFirst();
-    };
+    env.chooseFolder = chooseFolderInDialog;
     env.trayAvailable = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
     return env;
 }
@@ -257,13 +247,19 @@ void AppDelegate::launch()
     // The folder choosers of the state and the batch rename.
     if (m_env.chooseFolder) {
         const auto choose = m_env.chooseFolder;
-        m_state.setFolderChooser([choose](const appcore::FolderRequest &request) {
-            return choose(request.prompt, request.message, request.canCreateFolders, request.startIn);
+        m_state.setFolderChooser([this, choose](const appcore::FolderRequest &request) {
+            QWidget *over =
+                m_mainWindow && m_mainWindow->window()->isVisible() ? m_mainWindow->window() : nullptr;
+            return choose(over, request.prompt, request.message, request.canCreateFolders, request.startIn);
         });
+        // The batch screen lives in the library window: its chooser stands over
+        // it and starts where screenshots land.
         m_state.batch()->setFolderChooser([this, choose] {
             reopen();
-            return choose(appcore::texts::batchChooserPrompt.toString(),
-                          appcore::texts::batchChooserMessage.toString(), false, std::nullopt);
+            return choose(m_mainWindow ? m_mainWindow->window() : nullptr,
+                          appcore::texts::batchChooserPrompt.toString(),
+                          appcore::texts::batchChooserMessage.toString(), false,
+                          QUrl::fromLocalFile(platform::screenshotFolder()));
         });
     }
     validateMenus();

@@ -49,9 +49,10 @@ struct ShellEnvironment {
     std::function<void()> warmUp;
     std::unique_ptr<ShellTimer> capsuleTimer;
     UpdateController::Options updates;
-    // Asks the user for a folder (the folder chooser of the state and the batch model).
-    std::function<std::optional<QUrl>(const QString &prompt, const QString &message, bool canCreateFolders,
-                                      const std::optional<QUrl> &startIn)>
+    // Asks the user for a folder (the folder chooser of the state and the batch
+    // model), over `parent` (the active window when null).
+    std::function<std::optional<QUrl>(QWidget *parent, const QString &prompt, const QString &message,
+                                      bool canCreateFolders, const std::optional<QUrl> &startIn)>
         chooseFolder;
     // Whether the tray icon's pulse and the popover's fade are left out.
     std::function<bool()> reduceMotion = appReducesMotion;

@@ -124,7 +124,7 @@ int main(int argc, char **argv)
     screens::ShellStatus shellStatus;
     const auto choose = environment.chooseFolder;
     environment.views = shell::screenViews(&shellStatus, [choose](const appcore::FolderRequest &request) {
-        return choose(request.prompt, request.message, request.canCreateFolders, request.startIn);
+        return choose(nullptr, request.prompt, request.message, request.canCreateFolders, request.startIn);
     });
     shell::AppDelegate delegate(state, std::move(environment));
     // The settings pages say when the shortcut was taken or no update address is set.

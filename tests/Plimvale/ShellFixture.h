@@ -58,9 +58,11 @@ protected:
         env.updates.firstCheck = std::chrono::hours(24);
         env.updates.currentVersion = QStringLiteral("1.4.0");
         env.updates.inFront = [this] { return inFront; };
-        env.chooseFolder = [this](const QString &prompt, const QString &message, bool,
-                                  const std::optional<QUrl> &) {
+        env.chooseFolder = [this](QWidget *parent, const QString &prompt, const QString &message, bool,
+                                  const std::optional<QUrl> &startIn) {
             chooserCalls.append(prompt + QLatin1Char('|') + message);
+            chooserParents.append(parent);
+            chooserStarts.append(startIn);
             return chosenFolder;
         };
         env.trayAvailable = [this] { return trayAvailable; };
@@ -112,6 +114,8 @@ protected:
     // Leaves reduce motion to the shell's own default: the desktop's answer.
     bool followDesktopMotion = false;
     QStringList chooserCalls;
+    QList<QWidget *> chooserParents;
+    QList<std::optional<QUrl>> chooserStarts;
     std::optional<QUrl> chosenFolder;
     int warmUps = 0;
     // The library model each main-window view was made over.

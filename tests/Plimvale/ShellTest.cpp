@@ -4,6 +4,7 @@
 #include "AppCore/LibraryModel.h"
 #include "DesignSystem/AppearanceSource.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "Platform/ScreenshotFolder.h"
 #include "Platform/XvfbServer.h"
 #include "Plimvale/ScreenViews.h"
 #include "Screens/Settings/ShellStatus.h"
@@ -291,6 +292,9 @@ TEST_F(ShellTest, theFolderChoosersGoThroughTheShell)
         QStringLiteral("Preview Names|Plimvale names the screenshots in this folder and shows you every "
                        "name before changing anything."));
     EXPECT_TRUE(windowVisible()) << "the batch chooser brings the library forward";
+    EXPECT_EQ(chooserParents.constFirst(), delegate->mainWindow()->window())
+        << "it stands over the library window";
+    EXPECT_EQ(chooserStarts.constFirst(), QUrl::fromLocalFile(platform::screenshotFolder()));
 
     chosenFolder = QUrl::fromLocalFile(watched());
     state->addFolder();
