@@ -302,14 +302,28 @@ QList<store::Screenshot> LibraryModel::cleanupCandidatesOlderThan(const QList<st
 
 QList<store::Screenshot> LibraryModel::findCleanupCandidates(const store::Store &store, const QDateTime &now)
 {
-    // Only a screenshot created before the cutoff can qualify, so one walk
-    // from the oldest, however large the library, stops once the list is full.
+    // A screenshot created before the cutoff qualifies unless it was used
+    // since, so one walk from the oldest, however large the library, stops
+    // once the list is full.
     const QDateTime cutoff = now.addSecs(-qint64(cleanupDays) * kSecondsPerDay);
     GoneFolders gone;
     QList<store::Screenshot> candidates =
         store.screenshotsCreatedBefore(cutoff, listLimit, [&](const store::Screenshot &s) {
             return !gone.holds(s.path) && isCleanupCandidate(s, cutoff);
         });
+    // A newer one qualifies only through a last use before the cutoff (a file
+    // copied with its dates), so the few created since need one look at that
+    // date each, and no existence test unless it qualifies.
+    if (candidates.size() < listLimit) {
+        const QList<store::Screenshot> recent = store.screenshotsCreatedSince(
+            cutoff, listLimit - int(candidates.size()), [&](const store::Screenshot &s) {
+                if (gone.holds(s.path))
+                    return false;
+                const std::optional<QDateTime> used = pipeline::FileOps::lastUsedDate(s.url());
+                return used && *used < cutoff && QFileInfo::exists(s.path);
+            });
+        candidates.append(recent);
+    }
     std::reverse(candidates.begin(), candidates.end()); // newest first, as the other lists
     return candidates;
 }

@@ -155,6 +155,9 @@ public:
     // should be quick; the picked come back whole, in walk order.
     QList<Screenshot> screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
                                                const std::function<bool(const Screenshot &)> &take) const;
+    // The same walk over the visible screenshots created at or after `cutoff`.
+    QList<Screenshot> screenshotsCreatedSince(const QDateTime &cutoff, int limit,
+                                              const std::function<bool(const Screenshot &)> &take) const;
     // One page of the named and fallback-named screenshots, newest createdAt
     // first (ties by higher id), starting after `after` (the last row of the
     // previous page; none for the first page). Rows change status without
@@ -175,6 +178,9 @@ public:
 private:
     explicit Store(std::unique_ptr<db::Database> writer);
     QList<Screenshot> search(const QString &query, int limit, ReadInterrupt *interrupt) const;
+    // The walk of screenshotsCreatedBefore (since false) and screenshotsCreatedSince.
+    QList<Screenshot> walkByCreation(const QDateTime &cutoff, bool since, int limit,
+                                     const std::function<bool(const Screenshot &)> &take) const;
 
     std::unique_ptr<db::Database> m_writer;
 };

@@ -112,12 +112,26 @@ LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) 
 QList<Screenshot> Store::screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
                                                   const std::function<bool(const Screenshot &)> &take) const
 {
+    return walkByCreation(cutoff, false, limit, take);
+}
+
+QList<Screenshot> Store::screenshotsCreatedSince(const QDateTime &cutoff, int limit,
+                                                 const std::function<bool(const Screenshot &)> &take) const
+{
+    return walkByCreation(cutoff, true, limit, take);
+}
+
+QList<Screenshot> Store::walkByCreation(const QDateTime &cutoff, bool since, int limit,
+                                        const std::function<bool(const Screenshot &)> &take) const
+{
     return m_writer->read([&](db::Connection &c) {
         // The createdAt index holds the rows in this order (the id breaking
         // ties), so nothing is sorted and the walk stops at the limit. It reads
         // only what `take` looks at; the few rows taken are then read whole.
-        db::Statement walk(c, "SELECT id, path, createdAt FROM screenshot\n"
-                              "WHERE createdAt < ? AND status NOT IN (?, ?) ORDER BY createdAt, id");
+        db::Statement walk(c, since ? "SELECT id, path, createdAt FROM screenshot\n"
+                                      "WHERE createdAt >= ? AND status NOT IN (?, ?) ORDER BY createdAt, id"
+                                    : "SELECT id, path, createdAt FROM screenshot\n"
+                                      "WHERE createdAt < ? AND status NOT IN (?, ?) ORDER BY createdAt, id");
         walk.bindAll(cutoff, missing, skipped);
         QList<qint64> taken;
         Screenshot probe;

@@ -91,6 +91,41 @@ TEST_F(CleanupTest, CandidatesAreFilesNotUsedForThirtyDays)
     EXPECT_TRUE(LibraryModel::cleanupCandidatesOlderThan(all, 400, now).isEmpty());
 }
 
+// A file copied with its dates is new to the library but was last used long
+// ago: its last use decides, as for any other screenshot.
+TEST_F(CleanupTest, ARecentlyAddedFileLastUsedLongAgoIsACandidate)
+{
+    struct Case {
+        const char *key;
+        qint64 createdAgo;
+        std::optional<qint64> openedAgo;
+    } const cases[] = {
+        {"added-today-used-40d-ago", 3600, 40 * kDay},
+        {"added-5d-ago-used-30d-1s-ago", 5 * kDay, kThirtyDays + 1},
+        {"added-5d-ago-used-exactly-30d-ago", 5 * kDay, kThirtyDays},
+        {"added-6d-ago-used-29d-ago", 6 * kDay, 29 * kDay},
+        {"added-7d-ago-never-used", 7 * kDay, {}},
+        {"old-never-used", 60 * kDay, {}},
+    };
+    for (const Case &c : cases)
+        add(QString::fromLatin1(c.key), c.createdAgo, c.openedAgo);
+    // Used long ago, but its file is gone: not offered.
+    const store::Screenshot gone = add(u"added-8d-ago-deleted"_s, 8 * kDay, 40 * kDay);
+    ASSERT_TRUE(QFile::remove(gone.path));
+
+    const QStringList expected{u"added-today-used-40d-ago"_s, u"added-5d-ago-used-30d-1s-ago"_s,
+                               u"old-never-used"_s};
+    EXPECT_EQ(keysOf(model()->cleanupCandidates()), expected);
+    EXPECT_EQ(keysOf(LibraryModel::findCleanupCandidates(*library.store, now)), expected);
+    // The rule alone agrees, over every row oldest first.
+    const QList<store::Screenshot> all =
+        library.store->screenshotsCreatedSince(now.addDays(-400), 100, [](const auto &) { return true; });
+    EXPECT_EQ(all.size(), std::size(cases) + 1);
+    EXPECT_EQ(
+        keysOf(LibraryModel::cleanupCandidatesOlderThan(all, 30, now)),
+        (QStringList{u"old-never-used"_s, u"added-5d-ago-used-30d-1s-ago"_s, u"added-today-used-40d-ago"_s}));
+}
+
 TEST_F(CleanupTest, SelectionSizeAndKeptScreenshots)
 {
     const store::Screenshot x = add(u"x"_s, 40 * kDay, {}, 100);

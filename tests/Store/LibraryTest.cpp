@@ -162,6 +162,11 @@ TEST_F(Library, ScreenshotsCreatedBeforeWalkTheWholeLibraryOldestFirst)
     ASSERT_EQ(taken.size(), 2);
     EXPECT_EQ(taken.first(), *store->screenshotById(*taken.first().id));
     EXPECT_TRUE(Store::inMemoryStore()->screenshotsCreatedBefore(cutoff, 10, everything).isEmpty());
+
+    // The rows since the cutoff, the cutoff itself included, in the same order.
+    EXPECT_EQ(keys(store->screenshotsCreatedSince(cutoff, 100, everything)),
+              (QStringList{u"at-cutoff"_s, u"after-cutoff"_s}));
+    EXPECT_EQ(keys(store->screenshotsCreatedSince(cutoff, 1, everything)), QStringList{u"at-cutoff"_s});
 }
 
 // The lists, counts and cleanup walk read indexes in order: none scans the
@@ -182,6 +187,7 @@ TEST_F(Library, ListsCountsAndTheCleanupWalkUseIndexes)
         u"SELECT count(*) FROM screenshot WHERE %1 AND sensitiveKinds != ''"_s,
         u"SELECT category, count(*) AS n FROM screenshot WHERE category IS NOT NULL AND %1 GROUP BY category"_s,
         u"SELECT * FROM screenshot WHERE createdAt < '2026-06-01' AND %1 ORDER BY createdAt, id"_s,
+        u"SELECT * FROM screenshot WHERE createdAt >= '2026-06-01' AND %1 ORDER BY createdAt, id"_s,
     };
     for (const QString &query : queries) {
         SCOPED_TRACE(query.toStdString());
