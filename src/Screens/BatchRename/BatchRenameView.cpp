@@ -98,8 +98,16 @@ void BatchRenameView::build()
     layout->setContentsMargins(0, 0, 0, 0);
     m_stack = new QStackedWidget(this);
     layout->addWidget(m_stack);
+    // In the order of Page.
+    m_stack->addWidget(buildDropZone());
+    m_stack->addWidget(buildPreview());
+    m_stack->addWidget(buildFinished());
+    m_stack->addWidget(buildUndone());
+    applyPalette();
+}
 
-    // Drop zone.
+QWidget *BatchRenameView::buildDropZone()
+{
     QVBoxLayout *drop = nullptr;
     QWidget *dropPage = centredPage(m_stack, &drop);
     drop->addWidget(new design::MascotView(design::MascotPose::pliming, 112, true, dropPage), 0,
@@ -118,17 +126,37 @@ void BatchRenameView::build()
     m_includeAll->setChecked(m_batch->includeAllImages());
     drop->addWidget(m_includeAll, 0, Qt::AlignHCenter);
     drop->addStretch(1);
-    m_stack->addWidget(dropPage);
     connect(m_dropCard, &BatchDropCard::dropped, this,
             [this](const QList<QUrl> &files) { m_batch->dropItems(files); });
     connect(m_dropCard, &BatchDropCard::chooseFolder, this, [this] { m_batch->chooseFolder(); });
     connect(m_includeAll, &QCheckBox::clicked, this, [this](bool on) { m_batch->setIncludeAllImages(on); });
+    return dropPage;
+}
 
-    // Preview list.
+QWidget *BatchRenameView::buildPreview()
+{
     m_preview = new QWidget(m_stack);
     auto *preview = new QVBoxLayout(m_preview);
     preview->setContentsMargins(0, 0, 0, 0);
     preview->setSpacing(0);
+    preview->addLayout(buildPreviewHeader());
+    preview->addWidget(buildRowList(), 1);
+    preview->addWidget(buildFooter());
+    // Rename is the window's default action while the list shows: Return
+    // presses it wherever the focus is (a name field, the sidebar).
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
+        auto *shortcut = new QShortcut(QKeySequence(key), m_preview);
+        shortcut->setContext(Qt::WindowShortcut);
+        connect(shortcut, &QShortcut::activated, this, [this] {
+            if (m_rename->isEnabled())
+                m_rename->click();
+        });
+    }
+    return m_preview;
+}
+
+QLayout *BatchRenameView::buildPreviewHeader()
+{
     auto *header = new QHBoxLayout;
     header->setContentsMargins(16, 12, 16, 12);
     header->setSpacing(12);
@@ -162,8 +190,11 @@ void BatchRenameView::build()
     m_startOver = new QPushButton(texts::batchStartOver.toString(), m_preview);
     header->addWidget(m_startOver);
     connect(m_startOver, &QPushButton::clicked, this, [this] { m_batch->startOver(); });
-    preview->addLayout(header);
+    return header;
+}
 
+QWidget *BatchRenameView::buildRowList()
+{
     auto *scroll = new QScrollArea(m_preview);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -176,8 +207,11 @@ void BatchRenameView::build()
     scroll->setWidget(rowsHost);
     // setWidget() turns the fill back on, which would hide the backdrop.
     rowsHost->setAutoFillBackground(false);
-    preview->addWidget(scroll, 1);
+    return scroll;
+}
 
+QWidget *BatchRenameView::buildFooter()
+{
     auto *footerBox = new BarBackground(m_preview);
     footerBox->setObjectName(QStringLiteral("batchFooter"));
     auto *footer = new QHBoxLayout(footerBox);
@@ -194,21 +228,12 @@ void BatchRenameView::build()
     m_rename->setDefault(true);
     m_rename->setAutoDefault(true);
     footer->addWidget(m_rename);
-    preview->addWidget(footerBox);
     connect(m_rename, &QPushButton::clicked, this, [this] { m_batch->applyBatch(); });
-    // Rename is the window's default action while the list shows: Return
-    // presses it wherever the focus is (a name field, the sidebar).
-    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Enter}) {
-        auto *shortcut = new QShortcut(QKeySequence(key), m_preview);
-        shortcut->setContext(Qt::WindowShortcut);
-        connect(shortcut, &QShortcut::activated, this, [this] {
-            if (m_rename->isEnabled())
-                m_rename->click();
-        });
-    }
-    m_stack->addWidget(m_preview);
+    return footerBox;
+}
 
-    // Finished.
+QWidget *BatchRenameView::buildFinished()
+{
     QVBoxLayout *done = nullptr;
     m_finished = centredPage(m_stack, &done);
     done->addWidget(new design::MascotView(design::MascotPose::happy, 128, true, m_finished), 0,
@@ -241,9 +266,11 @@ void BatchRenameView::build()
     connect(another, &QPushButton::clicked, this, [this] { m_batch->startOver(); });
     connect(show, &QPushButton::clicked, this,
             [this] { m_actions->revealLibrary(appcore::LibrarySection::all()); });
-    m_stack->addWidget(m_finished);
+    return m_finished;
+}
 
-    // Undone.
+QWidget *BatchRenameView::buildUndone()
+{
     QVBoxLayout *undone = nullptr;
     m_undone = centredPage(m_stack, &undone);
     undone->addWidget(new design::MascotView(design::MascotPose::idle, 110, true, m_undone), 0,
@@ -255,9 +282,7 @@ void BatchRenameView::build()
     undone->addWidget(back, 0, Qt::AlignHCenter);
     undone->addStretch(1);
     connect(back, &QPushButton::clicked, this, [this] { m_batch->startOver(); });
-    m_stack->addWidget(m_undone);
-
-    applyPalette();
+    return m_undone;
 }
 
 void BatchRenameView::changeEvent(QEvent *event)

@@ -10,6 +10,7 @@
 
 class QCheckBox;
 class QLabel;
+class QLayout;
 class QMimeData;
 class QProgressBar;
 class QPushButton;
@@ -70,6 +71,14 @@ protected:
 
 private:
     void build();
+    // The four pages of the stack, and the three parts of the preview.
+    QWidget *buildDropZone();
+    QWidget *buildPreview();
+    QLayout *buildPreviewHeader();
+    QWidget *buildRowList();
+    QWidget *buildFooter();
+    QWidget *buildFinished();
+    QWidget *buildUndone();
     void applyPalette();
     void refresh();
     void refreshRows();
