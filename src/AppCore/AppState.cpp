@@ -346,6 +346,12 @@ void AppState::revealSettings()
         onRevealMainWindow();
 }
 
+void AppState::revealModelSettings()
+{
+    m_library->setSettingsPage(QStringLiteral("naming"));
+    revealSettings();
+}
+
 void AppState::revealLibrary(const std::optional<LibrarySection> &section)
 {
     if (section) {
@@ -482,6 +488,10 @@ void AppState::probeModel()
 void AppState::applyModelStatus(const namer::ModelStatus &status)
 {
     m_modelStatus->set(status);
+    if (m_lastModelStatus != status) {
+        m_lastModelStatus = status;
+        Q_EMIT modelStatusChanged();
+    }
     if (status.available && m_pipeline)
         m_pipeline->modelReady();
     // The banner follows the model until it is first available; the namer's

@@ -114,6 +114,10 @@ public:
     bool isNaming() const { return m_isNaming; }
     const std::optional<QString> &lastError() const { return m_lastError; }
     ModelBanner modelBanner() const { return m_modelBanner; }
+    // The local model the program asks for names, and how it last answered
+    // (none before the first probe came back); probed off the main thread.
+    const platform::ModelConfig &modelConfig() const { return m_options.modelConfig; }
+    const std::optional<namer::ModelStatus> &modelStatus() const { return m_lastModelStatus; }
     bool isPaused() const { return m_isPaused; }
     void setIsPaused(bool value);
     // Replaced once, by a successful start: views rebind on libraryChanged.
@@ -161,6 +165,8 @@ public:
     // (undone, failed); (0, 0) without a pipeline.
     QFuture<std::pair<qint64, qint64>> restoreAllOriginalNamesAction();
     void revealSettings();
+    // The settings page where the local model is shown: Naming.
+    void revealModelSettings();
     void revealLibrary(const std::optional<LibrarySection> &section = std::nullopt);
 
     // --- Menu bar, cleanup reminder ---
@@ -219,6 +225,7 @@ Q_SIGNALS:
     void isNamingChanged();
     void lastErrorChanged();
     void modelBannerChanged();
+    void modelStatusChanged();
     void isPausedChanged();
     void libraryChanged();
     void pendingUpdateVersionChanged();
@@ -317,6 +324,7 @@ private:
     bool m_isNaming = false;
     std::optional<QString> m_lastError;
     ModelBanner m_modelBanner = ModelBanner::none;
+    std::optional<namer::ModelStatus> m_lastModelStatus;
     bool m_isPaused = false;
     std::unique_ptr<LibraryModel> m_library;
     std::shared_ptr<UpdateChecking> m_updates;

@@ -254,9 +254,20 @@ TEST_F(AppStateTest, theBannerAndTheNamerFollowTheModelServer)
     ASSERT_TRUE(startAndWait(*state));
     EXPECT_EQ(state->modelBanner(), appcore::ModelBanner::downloading);
     EXPECT_EQ(state->makeNamer()->kind(), namer::NamerKind::heuristic);
+    // What the settings tell of the model: the one it asks, and its last answer.
+    EXPECT_EQ(state->modelConfig().host, server.url());
+    ASSERT_TRUE(state->modelStatus().has_value());
+    EXPECT_FALSE(state->modelStatus()->available);
+    QSignalSpy statusChanges(state.get(), &appcore::AppState::modelStatusChanged);
 
     server.setModels({QStringLiteral("llava-phi3:latest")});
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->modelBanner() == appcore::ModelBanner::none; }, 5000));
+    ASSERT_TRUE(state->modelStatus().has_value());
+    EXPECT_TRUE(state->modelStatus()->available);
+    EXPECT_GE(statusChanges.count(), 1);
+    const int changesSoFar = int(statusChanges.count());
+    QTest::qWait(200); // several probes, all with the same answer
+    EXPECT_EQ(statusChanges.count(), changesSoFar) << "an unchanged answer tells nobody";
     EXPECT_EQ(state->makeNamer()->kind(), namer::NamerKind::imageAndText);
 
     // Once available the banner stays put; the namer still follows.
@@ -363,8 +374,16 @@ TEST_F(AppStateTest, revealingTheLibraryClearsItsSearchOnlyWhenASectionIsGiven)
     EXPECT_EQ(library->section(), appcore::LibrarySection::settings());
     EXPECT_TRUE(library->search()->query().isEmpty());
 
-    state->reviewCleanup();
+    // The model's "Open Settings" shows the page that tells of the model.
+    library->setSettingsPage(QStringLiteral("folders"));
+    library->setSection(appcore::LibrarySection::all());
+    state->revealModelSettings();
     EXPECT_EQ(reveals, 4);
+    EXPECT_EQ(library->section(), appcore::LibrarySection::settings());
+    EXPECT_EQ(library->settingsPage(), QStringLiteral("naming"));
+
+    state->reviewCleanup();
+    EXPECT_EQ(reveals, 5);
     EXPECT_EQ(library->section(), appcore::LibrarySection::cleanup());
     EXPECT_TRUE(settings->cleanupReminderSeen().has_value());
 }

@@ -8,6 +8,7 @@
 #include "Screens/Onboarding/OnboardingControls.h"
 #include "Screens/Onboarding/OnboardingStage.h"
 #include "Screens/Onboarding/OnboardingTexts.h"
+#include "Screens/Shared/ScaledPicture.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
@@ -39,19 +40,6 @@ protected:
             rect(), design::ResolvedAppearance::of(this).color(design::SystemColor::windowBackground));
     }
 };
-
-void paintScaled(QPainter &p, const QPixmap &picture, const QRectF &area, double scale, double opacity)
-{
-    if (picture.isNull() || opacity <= 0)
-        return;
-    p.save();
-    p.setOpacity(opacity);
-    p.translate(area.center());
-    p.scale(scale, scale);
-    p.translate(-area.center());
-    p.drawPixmap(area, picture, QRectF(picture.rect()));
-    p.restore();
-}
 
 } // namespace
 

@@ -26,6 +26,8 @@ public:
     QList<store::Screenshot> recent() const override { return m_state.recent(); }
     int searchPanelOpens() const override { return m_state.searchPanelOpens(); }
     appcore::ModelBanner modelBanner() const override { return m_state.modelBanner(); }
+    QString localModelLine() const override;
+    QString screenshotFolder() const override;
     appcore::HotkeyPreset hotkey() const override;
     namer::NameTemplate nameTemplate() const override;
     void setNameTemplate(namer::NameTemplate value) override;

@@ -246,8 +246,10 @@ QWidget *pageHeader(const QString &title, const QString &subtitle, QWidget *pare
     titleLabel->setAccessibleName(title);
     titleLabel->setObjectName(QStringLiteral("pageTitle"));
     layout->addWidget(titleLabel);
-    layout->addWidget(
-        new TextLabel(subtitle, design::font(design::TextStyle::callout), design::SystemColor::secondary));
+    auto *subtitleLabel =
+        new TextLabel(subtitle, design::font(design::TextStyle::callout), design::SystemColor::secondary);
+    subtitleLabel->setObjectName(QStringLiteral("pageSubtitle"));
+    layout->addWidget(subtitleLabel);
     return header;
 }
 

@@ -4,6 +4,7 @@
 #include "Screens/Onboarding/OnboardingState.h"
 #include "Screens/Onboarding/OnboardingTexts.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QStringList>
 
@@ -47,6 +48,17 @@ QString folderNames(const QList<store::WatchedFolder> &folders)
     for (const store::WatchedFolder &folder : folders)
         names.append(QFileInfo(folder.path).fileName());
     return names.join(QStringLiteral(", "));
+}
+
+QString folderPlace(const QString &folder, const QString &home)
+{
+    const QString path = QDir::cleanPath(folder);
+    const QString base = QDir::cleanPath(home);
+    if (path == base)
+        return texts::homeFolder.toString();
+    if (!base.isEmpty() && path.startsWith(base + u'/'))
+        return path.mid(base.size() + 1).split(u'/', Qt::SkipEmptyParts).join(QStringLiteral(" \u203a "));
+    return path;
 }
 
 QString hotkeyDisplay(appcore::HotkeyPreset preset)

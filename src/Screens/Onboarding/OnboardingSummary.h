@@ -26,6 +26,10 @@ QString pileMessage(int count);
 design::MascotPose pileMood(std::optional<int> count, bool scanFailed = false);
 // The folders' names, in order, joined with ", ".
 QString folderNames(const QList<store::WatchedFolder> &folders);
+// A folder as the guide names it: inside the home folder its path from there
+// with " › " between the names ("Pictures › Screenshots"), the home folder
+// itself "your home folder", anywhere else its full path.
+QString folderPlace(const QString &folder, const QString &home);
 // The key-cap text of a shortcut.
 QString hotkeyDisplay(appcore::HotkeyPreset preset);
 

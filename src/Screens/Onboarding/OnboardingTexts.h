@@ -31,9 +31,11 @@ inline constexpr QStringView example3Name = u"Figma onboarding flow v3.png";
 
 // Folder page.
 inline constexpr QStringView folderTitle = u"Where do your screenshots land?";
+// %1 is where the user's tool saves, as folderPlace() writes it.
 inline constexpr QStringView folderSubtitle =
-    u"Your screenshot tool saves them to Pictures \u203a Screenshots unless you changed it in its "
+    u"Your screenshot tool saves them to %1 unless you changed it in its "
     u"settings. Give me that folder and I\u2019ll only ever touch new screenshots in it.";
+inline constexpr QStringView homeFolder = u"your home folder";
 inline constexpr QStringView allowFolder = u"Allow Screenshot Folder\u2026";
 inline constexpr QStringView addAnotherFolder = u"Add Another Folder\u2026";
 inline constexpr QStringView folderTip =

@@ -7,6 +7,7 @@
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Tokens.h"
 
+#include <QDir>
 #include <QHBoxLayout>
 
 namespace screens {
@@ -55,7 +56,9 @@ class FolderPage : public OnboardingPage {
 public:
     FolderPage(OnboardingState &state, QWidget *parent) : OnboardingPage(state, parent)
     {
-        column()->addWidget(pageHeader(texts::folderTitle.toString(), texts::folderSubtitle.toString()));
+        QWidget *header = pageHeader(texts::folderTitle.toString(), QString());
+        m_subtitle = header->findChild<TextLabel *>(QStringLiteral("pageSubtitle"));
+        column()->addWidget(header);
 
         m_allow = new GuideButton(texts::allowFolder.toString(), GuideButton::Kind::prominent);
         m_allow->setSymbol(QStringLiteral("folder.badge.plus"));
@@ -113,6 +116,9 @@ public:
 
     void refresh() override
     {
+        // Where the user's tool really saves, as found now.
+        m_subtitle->setText(texts::folderSubtitle.toString().arg(
+            summary::folderPlace(backend().screenshotFolder(), QDir::homePath())));
         const QList<store::WatchedFolder> folders = backend().folders();
         const bool empty = folders.isEmpty();
         const auto place = [this, empty] {
@@ -142,6 +148,7 @@ public:
 
 private:
     std::optional<bool> m_empty;
+    TextLabel *m_subtitle;
     GuideButton *m_allow;
     QWidget *m_summary;
     Mascot *m_mascot;

@@ -15,7 +15,7 @@ namespace screens {
 template <class Interface> class AppStateBannersOver : public Interface {
 public:
     // `openModelSettings` shows where the local model is set up; without
-    // one the application's settings come forward.
+    // one the settings come forward on the page that shows the model.
     explicit AppStateBannersOver(appcore::AppState *state, std::function<void()> openModelSettings = {},
                                  QObject *parent = nullptr)
         : Interface(parent), m_state(state), m_openModelSettings(std::move(openModelSettings))
@@ -41,7 +41,7 @@ public:
         if (m_openModelSettings)
             m_openModelSettings();
         else
-            m_state->revealSettings();
+            m_state->revealModelSettings();
     }
     void installUpdate() override
     {

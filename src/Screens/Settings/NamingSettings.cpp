@@ -100,6 +100,22 @@ NamingSettings::NamingSettings(SettingsActions &actions, RestoreConfirmer confir
     languageRow->setToolTip(texts::moreLanguages.toString());
     first->addRow(languageRow);
 
+    // Where a desktop would turn its model on: here the local model is shown
+    // as the program finds it.
+    // A sentence rather than a value: it gets the row's width under its title.
+    auto *modelRow = new QWidget;
+    auto *modelColumn = new QVBoxLayout(modelRow);
+    modelColumn->setContentsMargins(0, 0, 0, 0);
+    modelColumn->setSpacing(style::spacing4);
+    auto *modelTitle = new QLabel(texts::localModel.toString(), modelRow);
+    modelTitle->setTextFormat(Qt::PlainText);
+    modelColumn->addWidget(modelTitle);
+    m_model = captionText(QString(), modelRow);
+    m_model->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    modelColumn->addWidget(m_model);
+    first->addRow(modelRow);
+    connect(&m_actions, &SettingsActions::localModelChanged, this, &NamingSettings::showStored);
+
     first->addRow(toggleRow(texts::writeTags.toString(), &m_tags));
     connect(m_tags, &SwitchButton::clicked, this, [this](bool on) {
         m_actions.settings().setWriteFinderTags(on);
@@ -151,6 +167,7 @@ void NamingSettings::showStored()
     // A stored limit that is not on offer stays in effect; nothing shows as chosen.
     m_maxAge->setCurrentIndex(age == std::end(ageChoices) ? -1 : int(age - std::begin(ageChoices)));
     m_tags->setChecked(settings.writeFinderTags());
+    m_model->setText(m_actions.localModelLine());
 }
 
 } // namespace screens

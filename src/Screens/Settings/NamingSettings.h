@@ -41,6 +41,8 @@ public:
     QComboBox *maxAgePicker() const { return m_maxAge; }
     QLabel *languageLabel() const { return m_language; }
     SwitchButton *tagsToggle() const { return m_tags; }
+    // The local model in one line.
+    QLabel *localModelLabel() const { return m_model; }
     QPushButton *restoreButton() const { return m_restore; }
     // Hidden until a restore on this page finished.
     QLabel *restoreResultLabel() const { return m_restoreResult; }
@@ -56,6 +58,7 @@ private:
     QLabel *m_preview;
     QComboBox *m_maxAge;
     QLabel *m_language;
+    QLabel *m_model;
     SwitchButton *m_tags;
     QPushButton *m_restore;
     QLabel *m_restoreResult;

@@ -57,6 +57,10 @@ public:
     virtual void chooseDestination(const store::WatchedFolder &folder) = 0;
     virtual void stopFiling(const store::WatchedFolder &folder) = 0;
 
+    // The local model in one line (model, server, whether it answers); empty
+    // where there is none to tell of. Never waits for the model.
+    virtual QString localModelLine() const { return {}; }
+
     // The moment the filing preview dates its month folder with.
     virtual QDateTime now() const { return QDateTime::currentDateTime(); }
 
@@ -64,6 +68,7 @@ Q_SIGNALS:
     void settingsPageChanged();
     void foldersChanged();
     void hotkeyRegisteredChanged();
+    void localModelChanged();
 };
 
 } // namespace screens

@@ -4,6 +4,7 @@
 #include "AppCore/LibraryModel.h"
 #include "Screens/Settings/SettingsView.h"
 #include "Screens/Settings/ShellStatus.h"
+#include "Screens/Shared/LocalModelLine.h"
 
 namespace screens {
 
@@ -11,6 +12,7 @@ SettingsAppState::SettingsAppState(appcore::AppState &state, ShellStatus *shell,
     : SettingsActions(parent), m_state(state), m_shell(shell)
 {
     connect(&m_state, &appcore::AppState::foldersChanged, this, &SettingsActions::foldersChanged);
+    connect(&m_state, &appcore::AppState::modelStatusChanged, this, &SettingsActions::localModelChanged);
     connect(&m_state, &appcore::AppState::unavailableFolderIDsChanged, this,
             &SettingsActions::foldersChanged);
     // The start replaces the library model; the page follows the new one.
@@ -108,6 +110,11 @@ void SettingsAppState::chooseDestination(const store::WatchedFolder &folder)
 void SettingsAppState::stopFiling(const store::WatchedFolder &folder)
 {
     m_state.stopFiling(folder);
+}
+
+QString SettingsAppState::localModelLine() const
+{
+    return screens::localModelLine(m_state.modelConfig(), m_state.modelStatus());
 }
 
 QWidget *makeSettingsView(appcore::AppState &state, ShellStatus *shell, QWidget *parent)

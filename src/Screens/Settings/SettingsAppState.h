@@ -37,6 +37,7 @@ public:
     void setAllImages(const store::WatchedFolder &folder, bool value) override;
     void chooseDestination(const store::WatchedFolder &folder) override;
     void stopFiling(const store::WatchedFolder &folder) override;
+    QString localModelLine() const override;
 
 private:
     void followLibrary();

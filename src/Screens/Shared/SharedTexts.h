@@ -39,6 +39,17 @@ inline constexpr QStringView bannerPaused = u"Renaming is paused. New screenshot
 inline constexpr QStringView bannerCleanup = u"%1 screenshots haven\u2019t been opened in 30 days.";
 inline constexpr QStringView bannerUnreachable = u"Can\u2019t reach %1.";
 inline constexpr QStringView openSettings = u"Open Settings";
+
+// The local model, in one line: %1 the model, %2 its server, %3 how to start one.
+inline constexpr QStringView localModelChecking = u"Local model %1 at %2: asking whether it answers\u2026";
+inline constexpr QStringView localModelAnswers = u"Local model %1 at %2 answers and names your screenshots.";
+inline constexpr QStringView localModelSilent =
+    u"Nothing answers at %2, so %1 isn\u2019t used. Start one: %3";
+inline constexpr QStringView localModelNotReady = u"%2 answers, but %1 isn\u2019t ready yet. Start one: %3";
+inline constexpr QStringView localModelRefused =
+    u"%2 isn\u2019t on this computer, so %1 is never asked; names come from the text on screen.";
+// The README's one line for starting a local model; %1 the model.
+inline constexpr QStringView localModelStartCommand = u"ollama serve & ollama pull %1";
 inline constexpr QStringView install = u"Install\u2026";
 inline constexpr QStringView resume = u"Resume";
 inline constexpr QStringView review = u"Review";

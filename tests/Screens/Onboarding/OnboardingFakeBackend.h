@@ -2,6 +2,7 @@
 
 #include "Screens/Onboarding/OnboardingBackend.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QPromise>
 #include <QStringList>
@@ -18,6 +19,8 @@ public:
     QList<store::Screenshot> recent() const override { return m_recent; }
     int searchPanelOpens() const override { return m_opens; }
     appcore::ModelBanner modelBanner() const override { return m_banner; }
+    QString localModelLine() const override { return modelLine; }
+    QString screenshotFolder() const override { return shotsFolder; }
     appcore::HotkeyPreset hotkey() const override { return m_hotkey; }
     namer::NameTemplate nameTemplate() const override { return m_template; }
     void setNameTemplate(namer::NameTemplate value) override
@@ -112,6 +115,8 @@ public:
     }
 
     QStringList calls;
+    QString modelLine;
+    QString shotsFolder = QDir::home().filePath(QStringLiteral("Pictures/Screenshots"));
     std::vector<std::shared_ptr<QPromise<std::optional<appcore::PileScan>>>> scans;
     std::vector<std::shared_ptr<QPromise<QList<pipeline::BatchProposal>>>> proposals;
 

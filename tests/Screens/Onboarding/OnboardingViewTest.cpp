@@ -17,6 +17,7 @@
 #include "DesignSystem/ScrambleText.h"
 #include "Support/WidgetShots.h"
 
+#include <QDir>
 #include <QPointer>
 #include <QTest>
 
@@ -137,6 +138,38 @@ TEST_F(OnboardingViewTest, FolderPageGoesFromButtonToScanningToCounted)
     EXPECT_FALSE(shown.contains(texts::lookingThrough.toString()));
     EXPECT_TRUE(shown.contains(texts::pileMessageMedium.toString()));
     EXPECT_EQ(view.currentPage()->findChild<Mascot *>()->pose(), Mascot::Pose::oops);
+}
+
+// The folder page says where the user's own tool saves, as it was found.
+TEST_F(OnboardingViewTest, FolderPageNamesTheFolderTheScreenshotToolSavesTo)
+{
+    const QString home = QStringLiteral("/home/u");
+    const struct {
+        const char16_t *folder;
+        const char16_t *place;
+    } cases[] = {
+        {u"/home/u/Pictures/Screenshots", u"Pictures \u203a Screenshots"},
+        {u"/home/u/Pictures/Screenshots/", u"Pictures \u203a Screenshots"},
+        {u"/home/u/Desktop", u"Desktop"},
+        {u"/home/u", u"your home folder"},
+        {u"/home/user2/Pictures", u"/home/user2/Pictures"},
+        {u"/srv/shots", u"/srv/shots"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(summary::folderPlace(QString::fromUtf16(c.folder), home), QString::fromUtf16(c.place));
+
+    backend.shotsFolder = QDir::home().filePath(QStringLiteral("Pictures/Screenshots"));
+    OnboardingView view(backend);
+    view.state().advance(1);
+    const auto subtitle = [&] {
+        return view.currentPage()->findChild<TextLabel *>(QStringLiteral("pageSubtitle"))->text();
+    };
+    EXPECT_EQ(subtitle(),
+              texts::folderSubtitle.toString().arg(QStringLiteral("Pictures \u203a Screenshots")));
+    backend.shotsFolder = QDir::home().filePath(QStringLiteral("Desktop"));
+    backend.addWatchedFolder(backend.shotsFolder);
+    EXPECT_EQ(subtitle(), texts::folderSubtitle.toString().arg(QStringLiteral("Desktop")));
+    EXPECT_TRUE(subtitle().startsWith(QStringLiteral("Your screenshot tool saves them to Desktop unless")));
 }
 
 // "Skip Intro" is a caption-sized link; "Add Another Folder…" keeps the body
@@ -337,6 +370,15 @@ TEST_F(OnboardingViewTest, StylePageSetsTheTemplateAndShowsTheModelState)
         EXPECT_EQ(visibleButtons(*view.currentPage()).contains(texts::openSettings.toString()),
                   banner == appcore::ModelBanner::intelligenceOff);
     }
+    // Under the banner, the local model in the settings' own words.
+    const auto modelLine = [&] {
+        return view.currentPage()->findChild<TextLabel *>(QStringLiteral("localModelLine"));
+    };
+    EXPECT_FALSE(modelLine()->isVisibleTo(view.currentPage())) << "nothing to tell";
+    backend.modelLine =
+        QStringLiteral("Local model llava-phi3 at 127.0.0.1:11434 answers and names your screenshots.");
+    backend.setBanner(appcore::ModelBanner::intelligenceOff);
+    EXPECT_TRUE(visibleTexts(*view.currentPage()).contains(backend.modelLine));
     for (GuideButton *button : view.currentPage()->findChildren<GuideButton *>())
         if (button->text() == texts::openSettings)
             button->click();
@@ -429,6 +471,8 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
     shoot(QStringLiteral("onboarding-pile"));
 
     state.advance(1);
+    backend.modelLine = QStringLiteral("Nothing answers at 127.0.0.1:11434, so llava-phi3 isn\u2019t used. Start one: "
+                                       "ollama serve & ollama pull llava-phi3");
     backend.setBanner(appcore::ModelBanner::intelligenceOff);
     shoot(QStringLiteral("onboarding-style"));
 

@@ -67,6 +67,7 @@ public:
     appcore::UpdateChecking *updates() const override { return updateChecker.get(); }
     bool updateFeedSet() const override { return feedSet; }
     bool hotkeyRegistered() const override { return taken; }
+    QString localModelLine() const override { return modelLine; }
     QFuture<std::optional<std::pair<qint64, qint64>>> restoreAllOriginalNames() override
     {
         calls.append(QStringLiteral("restore"));
@@ -98,6 +99,7 @@ public:
     std::shared_ptr<RecordingUpdates> updateChecker;
     bool feedSet = true;
     bool taken = true;
+    QString modelLine;
     std::optional<std::pair<qint64, qint64>> restoreCounts = std::pair<qint64, qint64>(0, 0);
     QList<store::WatchedFolder> folderList;
     QSet<qint64> unavailable;

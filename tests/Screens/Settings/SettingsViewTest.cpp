@@ -377,11 +377,27 @@ TEST_F(SettingsViewTest, thePreviewFollowsTheStyleAndTheDateFormat)
     EXPECT_EQ(page.templatePicker()->itemText(3), u"App and name"_s);
     EXPECT_EQ(page.previewLabel()->text(), u"Stripe invoice November 2026.png"_s);
     page.templatePicker()->activated(3);
-    EXPECT_EQ(page.previewLabel()->text(), u"Safari Stripe invoice November 2026.png"_s);
+    EXPECT_EQ(page.previewLabel()->text(), u"Firefox Stripe invoice November 2026.png"_s);
     page.templatePicker()->activated(1);
     page.dateStylePicker()->activated(1);
     EXPECT_EQ(page.previewLabel()->text(), u"Stripe invoice November 2026 9 Mar 2026.png"_s);
     EXPECT_EQ(page.languageLabel()->text(), u"English"_s);
+}
+
+// The page where a desktop would turn its model on tells of the local model
+// in one line, and follows it as the program probes it again.
+TEST_F(SettingsViewTest, theNamingPageTellsOfTheLocalModel)
+{
+    actions.modelLine = u"Local model llava-phi3 at 127.0.0.1:11434: asking whether it answers\u2026"_s;
+    screens::NamingSettings page(actions);
+    page.resize(640, 600);
+    page.show();
+    QApplication::processEvents();
+    ASSERT_TRUE(page.localModelLabel()->isVisible());
+    EXPECT_EQ(page.localModelLabel()->text(), actions.modelLine);
+    actions.modelLine = u"Local model llava-phi3 at 127.0.0.1:11434 answers and names your screenshots."_s;
+    Q_EMIT actions.localModelChanged();
+    EXPECT_EQ(page.localModelLabel()->text(), actions.modelLine);
 }
 
 // --- Folders ---
@@ -594,6 +610,8 @@ TEST_F(SettingsViewTest, picturesOfEveryPage)
     actions.unavailable = {2};
     actions.destinations = {{3, u"Filed"_s}};
     actions.restoreCounts = std::pair<qint64, qint64>(12, 1);
+    actions.modelLine = u"Nothing answers at 127.0.0.1:11434, so llava-phi3 isn\u2019t used. Start one: ollama "
+                        u"serve & ollama pull llava-phi3"_s;
     SettingsView view(actions, std::nullopt, [](QWidget *) { return true; });
     view.resize(820, 720);
     view.show();
@@ -607,7 +625,7 @@ TEST_F(SettingsViewTest, picturesOfEveryPage)
     }
     // The narrowest detail column: the smallest window less the sidebar.
     view.resize(520, 720);
-    for (const int index : {0, 2}) {
+    for (const int index : {0, 1, 2}) {
         click(view.picker()->segment(index));
         searchsettingstest::shootLightAndDark(
             view, u"settings-"_s + screens::toString(screens::allSettingsPages().at(index)) + u"-narrow"_s);

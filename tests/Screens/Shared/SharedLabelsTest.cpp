@@ -1,5 +1,7 @@
 #include "Screens/Shared/ScreenshotLabels.h"
 
+#include "Screens/Shared/LocalModelLine.h"
+
 #include "Screens/Shared/ScreenTestSupport.h"
 #include "Support/QtPrinters.h"
 
@@ -80,6 +82,40 @@ TEST(SharedLabels, RelativeTimeUsesTheLargestWholeUnit)
     for (const auto &c : cases)
         EXPECT_EQ(screens::relativeTimeText(now.addSecs(-c.secondsAgo), now),
                   QString::fromLatin1(c.expected));
+}
+
+// The local model's line names the model and server, says whether it
+// answers, and how to start one when it does not.
+TEST(SharedLabels, LocalModelLineTellsWhatTheProbeFound)
+{
+    platform::ModelConfig config;
+    config.host = QUrl(QStringLiteral("http://127.0.0.1:11500"));
+    config.model = QStringLiteral("moondream");
+    const auto status = [](bool available, std::optional<QString> reason) {
+        namer::ModelStatus s;
+        s.available = available;
+        s.unavailableReason = std::move(reason);
+        return std::optional(s);
+    };
+    const struct {
+        std::optional<namer::ModelStatus> status;
+        const char16_t *line;
+    } cases[] = {
+        {std::nullopt, u"Local model moondream at 127.0.0.1:11500: asking whether it answers\u2026"},
+        {status(true, std::nullopt),
+         u"Local model moondream at 127.0.0.1:11500 answers and names your screenshots."},
+        {status(false, QStringLiteral("appleIntelligenceNotEnabled")),
+         u"Nothing answers at 127.0.0.1:11500, so moondream isn\u2019t used. "
+         u"Start one: ollama serve & ollama pull moondream"},
+        {status(false, QStringLiteral("modelNotReady")),
+         u"127.0.0.1:11500 answers, but moondream isn\u2019t ready yet. "
+         u"Start one: ollama serve & ollama pull moondream"},
+        {status(false, QStringLiteral("deviceNotEligible")),
+         u"127.0.0.1:11500 isn\u2019t on this computer, so moondream is never asked; names come from the "
+         u"text on screen."},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(screens::localModelLine(config, c.status), QString::fromUtf16(c.line));
 }
 
 } // namespace
