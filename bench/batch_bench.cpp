@@ -6,7 +6,8 @@
 // spends on the screen while the preview names every row (one row change
 // each, as each proposal arrives) and while the user types ten letters into
 // a name field. Goals: no row change over 16 ms, so the list keeps up with
-// the preview and with typing.
+// the preview and with typing, and the preview's total time linear in the
+// rows (the same time per row at 1,250, 2,500 and 5,000 rows).
 
 #include "BenchActions.h"
 #include "Indexer/ThumbnailCache.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <vector>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -41,7 +43,10 @@ int main(int argc, char **argv)
     QElapsedTimer clock;
     clock.start();
     batch->loadRows(urls, QUrl::fromLocalFile(dir.path()));
-    QApplication::processEvents();
+    // Everything the load left to do (layout, the first paint of the list)
+    // counts to the load, not to the first row change.
+    for (int i = 0; i < 3; ++i)
+        QApplication::processEvents();
     const qint64 load = clock.elapsed();
 
     const auto change = [&](qsizetype row, const QString &name) {
@@ -53,11 +58,15 @@ int main(int argc, char **argv)
     };
     qint64 previewTotal = 0;
     qint64 previewWorst = 0;
+    std::vector<std::pair<qint64, int>> each;
     for (int i = 0; i < rows; ++i) {
         const qint64 us = change(i, u"Invoice %1 for the quarterly review"_s.arg(i));
         previewTotal += us;
         previewWorst = std::max(previewWorst, us);
+        each.emplace_back(us, i);
     }
+    std::sort(each.rbegin(), each.rend());
+    const auto over16 = std::count_if(each.cbegin(), each.cend(), [](const auto &e) { return e.first > 16000; });
     qint64 typingWorst = 0;
     QString typed;
     for (const QChar letter : u"Quarterly"_s) {
@@ -68,7 +77,9 @@ int main(int argc, char **argv)
     std::printf("rows %d\n", rows);
     std::printf("load                %8lld ms\n", load);
     std::printf("preview, all rows   %8lld ms\n", previewTotal / 1000);
-    std::printf("preview, worst row  %8.1f ms\n", previewWorst / 1000.0);
+    std::printf("preview, per row    %8.1f us\n", double(previewTotal) / rows);
+    std::printf("preview, worst row  %8.1f ms (row %d; %lld rows over 16 ms)\n", previewWorst / 1000.0,
+                each.front().second, static_cast<long long>(over16));
     std::printf("typing, worst key   %8.1f ms\n", typingWorst / 1000.0);
     return 0;
 }

@@ -28,6 +28,12 @@ bool isBlank(const QString &text)
     return std::all_of(text.begin(), text.end(), isBlankChar);
 }
 
+// Whether an apply would rename the row now.
+bool isPending(const BatchRenameModel::Row &row)
+{
+    return row.include && row.proposal && !row.renamed && !isBlank(row.name);
+}
+
 QString describe(const std::exception &error)
 {
     const QString text = QString::fromUtf8(error.what());
@@ -237,7 +243,7 @@ QList<BatchRenameModel::Row> BatchRenameModel::pendingRenames() const
 {
     QList<Row> pending;
     for (const Row &row : m_rows) {
-        if (row.include && row.proposal && !row.renamed && !isBlank(row.name))
+        if (isPending(row))
             pending.append(row);
     }
     return pending;
@@ -389,14 +395,19 @@ void BatchRenameModel::setRows(const QList<Row> &value)
     if (m_rows == value)
         return;
     m_rows = value;
+    m_pendingCount = std::count_if(m_rows.cbegin(), m_rows.cend(), isPending);
     Q_EMIT rowsChanged();
+    Q_EMIT rowsReplaced();
 }
 
 void BatchRenameModel::changeRow(qsizetype index, const std::function<void(Row &)> &change)
 {
     if (index < 0 || index >= m_rows.size())
         return;
-    change(m_rows[index]);
+    Row &row = m_rows[index];
+    const bool wasPending = isPending(row);
+    change(row);
+    m_pendingCount += qint64(isPending(row)) - qint64(wasPending);
     Q_EMIT rowsChanged();
     Q_EMIT rowChanged(index);
 }

@@ -113,6 +113,9 @@ public:
     void startOver();
     // The rows an apply would rename now, in row order.
     QList<Row> pendingRenames() const;
+    // How many they are; kept up to date with every row change, so asking
+    // costs nothing however long the pile.
+    qint64 pendingCount() const { return m_pendingCount; }
     // On every row that has a proposal and is not renamed.
     void setAllIncluded(bool value);
     // Renames pendingRenames() as one batch, one pipeline turn per row. The
@@ -129,6 +132,8 @@ public:
 Q_SIGNALS:
     void phaseChanged();
     void rowsChanged();
+    // Emitted, after rowsChanged, when the whole list was replaced.
+    void rowsReplaced();
     // Also emitted, after rowsChanged, when only the row at `index` changed.
     void rowChanged(qsizetype index);
     void folderChanged();
@@ -168,6 +173,7 @@ private:
     qint64 m_proposed = 0;
     qint64 m_appliedCount = 0;
     std::optional<QString> m_lastBatchId;
+    qint64 m_pendingCount = 0;
 };
 
 } // namespace appcore

@@ -72,6 +72,30 @@ const Animation &exit()
     return animation;
 }
 
+const Animation &contentSpring()
+{
+    static const Animation animation = Animation::makeSpring(0.4, 0.85);
+    return animation;
+}
+
+const Animation &targetSpring()
+{
+    static const Animation animation = Animation::makeSpring(0.3, 0.7);
+    return animation;
+}
+
+const Animation &rowChange()
+{
+    static const Animation animation = Animation::curve(Animation::Kind::easeOut, 0.2);
+    return animation;
+}
+
+const Animation &symbolBounce()
+{
+    static const Animation animation = Animation::curve(Animation::Kind::easeInOut, 0.35);
+    return animation;
+}
+
 const Animation &reduced()
 {
     static const Animation animation = Animation::curve(Animation::Kind::easeInOut, 0.15);

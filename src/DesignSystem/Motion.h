@@ -41,7 +41,20 @@ const Animation &quick();    // ease-in-out 0.2 s
 const Animation &enter();    // ease-out 0.25 s
 const Animation &exit();     // ease-in 0.2 s
 inline constexpr double longDuration = 0.6;
-const Animation &reduced(); // ease-in-out 0.15 s: the stand-in under reduce motion
+const Animation &reduced();       // ease-in-out 0.15 s: the stand-in under reduce motion
+const Animation &contentSpring(); // response 0.4 s, damping 0.85: a screen swapping its content
+const Animation &targetSpring();  // response 0.3 s, damping 0.7: a drop target taking a drag
+const Animation &rowChange();     // ease-out 0.2 s: a row changing its state
+const Animation &symbolBounce();  // ease-in-out 0.35 s: a symbol's bounce out and back
+// Scales of the motions above: content coming in grows from contentScale
+// (contentScaleLarge for a result that replaces a whole list), a targeted
+// drop card grows to targetScale, a bouncing symbol peaks at bounceScale.
+inline constexpr double contentScale = 0.98;
+inline constexpr double contentScaleLarge = 0.96;
+inline constexpr double targetScale = 1.02;
+inline constexpr double bounceScale = 1.2;
+// A mark that comes and goes grows from (and shrinks to) this.
+inline constexpr double markScale = 0.01;
 
 // `reduced()` when motion is to be reduced, else `animation` as given.
 const Animation &adapt(const Animation &animation, bool reduceMotion);

@@ -348,6 +348,7 @@ TEST_F(BatchModel, RowsTakeTheirProposalsAndTheUsersChoices)
         QStringList names;
         for (const BatchRenameModel::Row &row : model->pendingRenames())
             names.append(row.url.fileName());
+        EXPECT_EQ(model->pendingCount(), names.size()) << "the count kept with every change";
         return names;
     };
     EXPECT_EQ(pendingNames(), (QStringList{u"Screenshot 4.png"_s, u"Screenshot 1.png"_s}));
@@ -363,6 +364,11 @@ TEST_F(BatchModel, RowsTakeTheirProposalsAndTheUsersChoices)
     EXPECT_TRUE(model->rows()[2].include);
     model->setAllIncluded(false);
     EXPECT_TRUE(model->pendingRenames().isEmpty());
+    EXPECT_EQ(model->pendingCount(), 0);
+    model->setAllIncluded(true);
+    EXPECT_EQ(pendingNames(),
+              (QStringList{u"Screenshot 4.png"_s, u"Screenshot 2.png"_s, u"Screenshot 1.png"_s}));
+    model->setAllIncluded(false);
 
     // Nothing pending: an apply does nothing.
     QSignalSpy phases(model.get(), &BatchRenameModel::phaseChanged);
@@ -373,6 +379,7 @@ TEST_F(BatchModel, RowsTakeTheirProposalsAndTheUsersChoices)
     model->setIncludeAllImages(true);
     model->startOver();
     EXPECT_TRUE(model->rows().isEmpty());
+    EXPECT_EQ(model->pendingCount(), 0);
     EXPECT_EQ(model->phase(), Phase::empty());
     EXPECT_FALSE(model->folder());
     EXPECT_TRUE(model->includeAllImages());

@@ -1,6 +1,9 @@
 #include "Screens/BatchRename/BatchDropCard.h"
 
 #include "Screens/BatchRename/BatchRenameView.h"
+
+#include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
@@ -14,27 +17,55 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 namespace screens {
 
+namespace {
+
+constexpr int kSymbolSize = 34;
+constexpr double kMaxWidth = 440;
+const int kGrowRoom = BatchDropCard::growRoom();
+
+QColor mix(const QColor &from, const QColor &to, double t)
+{
+    const auto lerp = [t](float a, float b) { return a + (b - a) * float(t); };
+    return QColor::fromRgbF(lerp(from.redF(), to.redF()), lerp(from.greenF(), to.greenF()),
+                            lerp(from.blueF(), to.blueF()), lerp(from.alphaF(), to.alphaF()));
+}
+
+} // namespace
+
 BatchDropCard::BatchDropCard(QWidget *parent)
-    : QWidget(parent), m_icon(new QLabel(this)), m_prompt(new QLabel(this)),
+    : QWidget(parent), m_icon(new QWidget(this)), m_prompt(new QLabel(this)),
       m_choose(new QPushButton(texts::batchChooseFolder.toString(), this))
 {
     setAcceptDrops(true);
-    setMaximumWidth(440);
+    setMaximumWidth(int(kMaxWidth) + 2 * kGrowRoom);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    layout->setSpacing(12);
-    m_icon->setAlignment(Qt::AlignCenter);
+    const int padding = int(design::Spacing::xl) + kGrowRoom;
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(int(design::Spacing::md));
+    // The symbol is painted by the card, so that it can bounce past its box.
+    m_icon->setFixedSize(kSymbolSize, kSymbolSize);
     m_prompt->setAlignment(Qt::AlignCenter);
     m_prompt->setTextFormat(Qt::PlainText);
     m_prompt->setFont(LibraryPalette::headline());
-    layout->addWidget(m_icon);
+    layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     layout->addWidget(m_prompt);
     layout->addWidget(m_choose, 0, Qt::AlignCenter);
     m_choose->setDefault(true);
     connect(m_choose, &QPushButton::clicked, this, &BatchDropCard::chooseFolder);
-    setTargeted(false);
+    for (design::Animator *animator : {&m_target, &m_bounce})
+        connect(animator, &design::Animator::valueChanged, this, qOverload<>(&QWidget::update));
+    applyLook();
+}
+
+int BatchDropCard::growRoom()
+{
+    return int(std::ceil(kMaxWidth * (design::Motion::targetScale - 1) / 2));
 }
 
 QString BatchDropCard::prompt() const
@@ -42,14 +73,39 @@ QString BatchDropCard::prompt() const
     return m_prompt->text();
 }
 
+double BatchDropCard::cardScale() const
+{
+    if (design::ResolvedAppearance::of(this).reduceMotion())
+        return 1;
+    return 1 + (design::Motion::targetScale - 1) * m_target.value();
+}
+
+double BatchDropCard::symbolScale() const
+{
+    return 1 + (design::Motion::bounceScale - 1) *
+                   std::sin(std::numbers::pi * std::clamp(m_bounce.value(), 0.0, 1.0));
+}
+
 void BatchDropCard::setTargeted(bool targeted)
 {
+    if (m_targeted == targeted)
+        return;
     m_targeted = targeted;
+    // Colour, stroke and size follow one spring, kept under reduce motion
+    // (where the card does not grow); the symbol bounces only with motion on.
+    m_target.start(design::Motion::targetSpring(), m_target.value(), targeted ? 1 : 0);
+    if (!design::ResolvedAppearance::of(this).reduceMotion())
+        m_bounce.start(design::Motion::symbolBounce(), 0, 1);
+    applyLook();
+}
+
+void BatchDropCard::applyLook()
+{
     const LibraryPalette p = LibraryPalette::resolve(this);
-    m_prompt->setText((targeted ? texts::batchDropTargeted : texts::batchDropHere).toString());
-    m_icon->setPixmap(symbolPixmap(targeted ? QStringLiteral("arrow.down.circle.fill")
-                                            : QStringLiteral("folder.badge.plus"),
-                                   34, p.accent));
+    m_prompt->setText((m_targeted ? texts::batchDropTargeted : texts::batchDropHere).toString());
+    m_symbol = symbolPixmap(m_targeted ? QStringLiteral("arrow.down.circle.fill")
+                                       : QStringLiteral("folder.badge.plus"),
+                            kSymbolSize, p.accent);
     QPalette pal = m_prompt->palette();
     pal.setColor(QPalette::WindowText, p.ink);
     m_prompt->setPalette(pal);
@@ -60,18 +116,34 @@ void BatchDropCard::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     const LibraryPalette p = LibraryPalette::resolve(this);
+    const double t = std::clamp(m_target.value(), 0.0, 1.0);
+    const QRectF card = QRectF(rect()).adjusted(kGrowRoom, kGrowRoom, -kGrowRoom, -kGrowRoom);
+    painter.save();
+    const double scale = cardScale();
+    painter.translate(card.center());
+    painter.scale(scale, scale);
+    painter.translate(-card.center());
     QPainterPath path;
-    const qreal width = m_targeted ? 2 : 1.2;
-    path.addRoundedRect(QRectF(rect()).adjusted(width / 2, width / 2, -width / 2, -width / 2), 16, 16);
-    painter.setOpacity(m_targeted ? 1.0 : 0.7);
+    const double width = 1.2 + 0.8 * t;
+    path.addRoundedRect(card.adjusted(width / 2, width / 2, -width / 2, -width / 2), design::Radius::card,
+                        design::Radius::card);
+    painter.setOpacity(0.7 + 0.3 * t);
     painter.fillPath(path, p.raised);
     painter.setOpacity(1.0);
-    QPen pen(m_targeted ? p.accent : p.tertiary, width);
+    QPen pen(mix(p.tertiary, p.accent, t), width);
     pen.setDashPattern({7 / width, 5 / width});
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     painter.drawPath(path);
+    painter.restore();
+
+    const QRectF slot(m_icon->geometry());
+    const double grow = symbolScale();
+    const QSizeF size = QSizeF(kSymbolSize, kSymbolSize) * grow;
+    painter.drawPixmap(QRectF(slot.center() - QPointF(size.width(), size.height()) / 2, size), m_symbol,
+                       QRectF(m_symbol.rect()));
 }
 
 std::optional<Qt::DropAction> BatchDropCard::takenAction(Qt::DropActions offered)
@@ -126,7 +198,7 @@ void BatchDropCard::changeEvent(QEvent *event)
 {
     QWidget::changeEvent(event);
     if (event->type() == QEvent::PaletteChange)
-        setTargeted(m_targeted);
+        applyLook();
 }
 
 } // namespace screens

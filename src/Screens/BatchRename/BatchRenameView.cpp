@@ -3,9 +3,12 @@
 #include "DesignSystem/AtmosphereBackground.h"
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/MascotView.h"
+#include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/BatchRename/BatchDropCard.h"
+#include "Screens/BatchRename/BatchRowColumn.h"
 #include "Screens/BatchRename/BatchRowWidget.h"
+#include "Screens/BatchRename/PageSwap.h"
 #include "Screens/Library/LibraryActions.h"
 #include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibraryTexts.h"
@@ -82,7 +85,10 @@ BatchRenameView::BatchRenameView(LibraryActions *actions, indexer::ThumbnailCach
 {
     build();
     connect(m_batch, &appcore::BatchRenameModel::phaseChanged, this, &BatchRenameView::refresh);
-    connect(m_batch, &appcore::BatchRenameModel::rowsChanged, this, &BatchRenameView::refreshRows);
+    // A new list is drawn whole; a change of one row draws that row alone, so
+    // a long pile costs the same per proposal or keystroke as a short one.
+    connect(m_batch, &appcore::BatchRenameModel::rowsReplaced, this, &BatchRenameView::refreshRows);
+    connect(m_batch, &appcore::BatchRenameModel::rowChanged, this, &BatchRenameView::refreshRow);
     for (auto signal :
          {&appcore::BatchRenameModel::proposedChanged, &appcore::BatchRenameModel::appliedCountChanged,
           &appcore::BatchRenameModel::folderChanged})
@@ -119,7 +125,7 @@ QWidget *BatchRenameView::buildDropZone()
     intro->setForegroundRole(QPalette::PlaceholderText);
     drop->addWidget(intro, 0, Qt::AlignHCenter);
     m_dropCard = new BatchDropCard(dropPage);
-    m_dropCard->setMinimumWidth(360);
+    m_dropCard->setMinimumWidth(360 + 2 * BatchDropCard::growRoom());
     drop->addWidget(m_dropCard, 0, Qt::AlignHCenter);
     m_includeAll = new QCheckBox(texts::batchIncludeAll.toString(), dropPage);
     m_includeAll->setFont(LibraryPalette::caption());
@@ -199,14 +205,10 @@ QWidget *BatchRenameView::buildRowList()
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
-    auto *rowsHost = new QWidget(scroll);
-    m_rowsLayout = new QVBoxLayout(rowsHost);
-    m_rowsLayout->setContentsMargins(4, 4, 4, 4);
-    m_rowsLayout->setSpacing(2);
-    m_rowsLayout->addStretch(1);
-    scroll->setWidget(rowsHost);
+    m_rowColumn = new BatchRowColumn(scroll);
+    scroll->setWidget(m_rowColumn);
     // setWidget() turns the fill back on, which would hide the backdrop.
-    rowsHost->setAutoFillBackground(false);
+    m_rowColumn->setAutoFillBackground(false);
     return scroll;
 }
 
@@ -295,9 +297,7 @@ void BatchRenameView::changeEvent(QEvent *event)
 void BatchRenameView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    design::AtmosphereBackground::paint(painter, QRectF(rect()),
-                                        design::AtmosphereBackground::Intensity::subtle,
-                                        design::ResolvedAppearance::of(this));
+    paintBackdrop(painter, QRectF(rect()));
 }
 
 void BatchRenameView::applyPalette()
@@ -324,29 +324,64 @@ BatchRenameView::Page BatchRenameView::page() const
 void BatchRenameView::refresh()
 {
     const auto phase = m_batch->phase();
+    Page next = Page::dropZone;
     switch (phase.kind) {
     case Case::empty:
-        m_stack->setCurrentIndex(static_cast<int>(Page::dropZone));
         break;
     case Case::previewing:
     case Case::ready:
     case Case::applying:
-        m_stack->setCurrentIndex(static_cast<int>(Page::preview));
+        next = Page::preview;
         break;
     case Case::finished:
         m_finishedTitle->setText(phase.renamed == 1 ? texts::batchRenamedOne.toString()
                                                     : texts::batchRenamedMany.toString().arg(phase.renamed));
         m_finishedFailure->setText(texts::batchFailedLine.toString().arg(phase.failed));
         m_finishedFailure->setVisible(phase.failed >= 1);
-        m_stack->setCurrentIndex(static_cast<int>(Page::finished));
+        next = Page::finished;
         break;
     case Case::undone:
         m_undoneTitle->setText(phase.reverted == 1 ? texts::batchRestoredOne.toString()
                                                    : texts::batchRestoredMany.toString().arg(phase.reverted));
-        m_stack->setCurrentIndex(static_cast<int>(Page::undone));
+        next = Page::undone;
         break;
     }
     refreshRows();
+    showPage(next);
+}
+
+double BatchRenameView::pageScale(Page page)
+{
+    switch (page) {
+    case Page::dropZone:
+        return design::Motion::contentScale;
+    case Page::finished:
+        return design::Motion::contentScaleLarge;
+    case Page::preview:
+    case Page::undone:
+        break;
+    }
+    return 1; // a plain fade
+}
+
+void BatchRenameView::showPage(Page next)
+{
+    const Page shown = page();
+    const auto change = [this, next] { m_stack->setCurrentIndex(static_cast<int>(next)); };
+    if (next == shown)
+        return change();
+    const bool reduce = design::ResolvedAppearance::of(this).reduceMotion();
+    // Under reduce motion the pages only fade, and quicker.
+    PageSwap::run(
+        this, m_stack, reduce ? 1 : pageScale(shown), reduce ? 1 : pageScale(next),
+        design::Motion::adapt(design::Motion::contentSpring(), reduce),
+        [this](QPainter &painter, const QRectF &area) { paintBackdrop(painter, area); }, change);
+}
+
+void BatchRenameView::paintBackdrop(QPainter &painter, const QRectF &area) const
+{
+    design::AtmosphereBackground::paint(painter, area, design::AtmosphereBackground::Intensity::subtle,
+                                        design::ResolvedAppearance::of(this));
 }
 
 void BatchRenameView::refreshRows()
@@ -356,32 +391,47 @@ void BatchRenameView::refreshRows()
     if (rows.size() != m_rows.size()) {
         qDeleteAll(m_rows);
         m_rows.clear();
+        QList<QWidget *> placed;
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            auto *row = new BatchRowWidget(m_batch, i, m_thumbnails, m_rowsLayout->parentWidget());
-            m_rowsLayout->insertWidget(static_cast<int>(i), row);
+            auto *row = new BatchRowWidget(m_batch, i, m_thumbnails, m_rowColumn);
             m_rows.append(row);
+            placed.append(row);
         }
+        m_rowColumn->setRows(placed, m_rows.isEmpty() ? 0 : m_rows.constFirst()->rowHeight());
+        for (BatchRowWidget *row : std::as_const(m_rows))
+            row->show();
     }
-    // Each change of one row reaches here too: only rows that differ from what
-    // their widgets show are drawn again, so a large pile costs one row per
-    // proposal or keystroke rather than the whole list.
+    // Only rows that differ from what their widgets show are drawn again.
     if (m_shown.size() != rows.size() || locked != m_shownLocked)
         m_shown = QList<std::optional<appcore::BatchRenameModel::Row>>(rows.size());
     m_shownLocked = locked;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        if (m_shown.at(i) == rows.at(i))
-            continue;
-        m_rows.at(i)->showRow(rows.at(i), locked);
-        m_shown[i] = rows.at(i);
-    }
+    for (qsizetype i = 0; i < rows.size(); ++i)
+        showRow(i);
     refreshHeader();
+}
+
+void BatchRenameView::refreshRow(qsizetype index)
+{
+    if (index < 0 || index >= m_rows.size() || m_shown.size() != m_rows.size())
+        return refreshRows();
+    showRow(index);
+    refreshHeader();
+}
+
+void BatchRenameView::showRow(qsizetype index)
+{
+    const auto &row = m_batch->rows().at(index);
+    if (m_shown.at(index) == row)
+        return;
+    m_rows.at(index)->showRow(row, m_shownLocked);
+    m_shown[index] = row;
 }
 
 void BatchRenameView::refreshHeader()
 {
     const auto phase = m_batch->phase().kind;
     const qint64 rows = m_batch->rows().size();
-    const qint64 pending = m_batch->pendingRenames().size();
+    const qint64 pending = m_batch->pendingCount();
     const auto &folder = m_batch->folder();
     m_title->setText(folder ? folderTitle(*folder) : texts::batchDroppedFiles.toString());
     m_status->setText(statusLine(phase, rows, m_batch->proposed(), m_batch->appliedCount(), pending));

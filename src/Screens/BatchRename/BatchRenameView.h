@@ -12,6 +12,8 @@ class QCheckBox;
 class QLabel;
 class QLayout;
 class QMimeData;
+class QPainter;
+class QRectF;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -25,6 +27,7 @@ class ThumbnailCache;
 namespace screens {
 
 class BatchDropCard;
+class BatchRowColumn;
 class BatchRowWidget;
 class ElidedLabel;
 class LibraryActions;
@@ -56,6 +59,9 @@ public:
     QString undoneTitle() const;
     QPushButton *button(QStringView text) const;
 
+    // How far a page grows in as it comes (and shrinks as it leaves); 1 fades only.
+    static double pageScale(Page page);
+
     // The status line under the title: naming progress, renaming progress or
     // the count of screenshots and of selected ones.
     static QString statusLine(appcore::BatchRenameModel::Phase::Case phase, qint64 rows, qint64 proposed,
@@ -81,7 +87,13 @@ private:
     QWidget *buildUndone();
     void applyPalette();
     void refresh();
+    // Turns to `next`, with the motion of the page that leaves and the one that comes.
+    void showPage(Page next);
+    void paintBackdrop(QPainter &painter, const QRectF &area) const;
     void refreshRows();
+    void refreshRow(qsizetype index);
+    // Draws the row at `index` again when the model's row differs from it.
+    void showRow(qsizetype index);
     void refreshHeader();
 
     LibraryActions *m_actions;
@@ -97,7 +109,7 @@ private:
     QProgressBar *m_progress = nullptr;
     QToolButton *m_select = nullptr;
     QPushButton *m_startOver = nullptr;
-    QVBoxLayout *m_rowsLayout = nullptr;
+    BatchRowColumn *m_rowColumn = nullptr;
     QList<BatchRowWidget *> m_rows;
     // What each row widget shows, and whether the rows were locked then;
     // none where it must be drawn again.

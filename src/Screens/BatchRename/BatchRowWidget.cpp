@@ -1,7 +1,10 @@
 #include "Screens/BatchRename/BatchRowWidget.h"
 
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/Motion.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/BatchRename/BatchRowMarks.h"
 #include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
@@ -20,11 +23,11 @@ namespace screens {
 
 BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index,
                                indexer::ThumbnailCache *thumbnails, QWidget *parent)
-    : QWidget(parent), m_batch(batch), m_index(index), m_include(new QCheckBox(this)),
+    : QWidget(parent), m_batch(batch), m_index(index), m_include(new DimmingCheckBox(this)),
       m_thumbnail(new ThumbnailLabel(thumbnails, 120, 10, 1.5, this)), m_current(new QLabel(this)),
       m_name(new QLineEdit(this)), m_naming(new QWidget(this)),
       m_spinner(new Spinner(int(design::Spacing::md), m_naming)), m_namingText(new QLabel(m_naming)),
-      m_status(new QLabel(this))
+      m_status(new BatchStatusMark(this))
 {
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(12, 3, 12, 3);
@@ -60,7 +63,6 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     names->addWidget(m_naming);
     layout->addLayout(names, 1);
     layout->addSpacing(8);
-    m_status->setTextFormat(Qt::PlainText);
     layout->addWidget(m_status);
 
     // The name is shortened again whenever its room changes.
@@ -69,6 +71,7 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
             [this](bool checked) { m_batch->setRowIncluded(m_index, checked); });
     connect(m_name, &QLineEdit::textEdited, this,
             [this](const QString &text) { m_batch->setRowName(m_index, text); });
+    connect(&m_fade, &design::Animator::valueChanged, this, &BatchRowWidget::applyOpacity);
 }
 
 void BatchRowWidget::elideCurrentName()
@@ -82,6 +85,15 @@ bool BatchRowWidget::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_current && event->type() == QEvent::Resize)
         elideCurrentName();
     return QWidget::eventFilter(watched, event);
+}
+
+int BatchRowWidget::rowHeight() const
+{
+    const QMargins margins = layout()->contentsMargins();
+    const int names = m_current->sizeHint().height() + 2 +
+                      std::max(m_name->sizeHint().height(), m_naming->sizeHint().height());
+    const int tallest = std::max({names, m_thumbnail->height(), m_include->sizeHint().height()});
+    return tallest + margins.top() + margins.bottom();
 }
 
 bool BatchRowWidget::isNaming() const
@@ -113,28 +125,46 @@ void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool loc
     m_name->setEnabled(hasProposal && !row.renamed && !locked);
     m_name->setAccessibleName(texts::batchNewNameFor.toString().arg(fileName));
 
-    m_status->setPixmap({});
-    m_status->setText({});
-    m_status->setToolTip({});
+    // The row's change of state animates only when it was renamed or put
+    // back; under reduce motion that is a plain, quicker fade.
+    const bool reduce = design::ResolvedAppearance::of(this).reduceMotion();
+    const design::Animation &change = design::Motion::adapt(design::Motion::rowChange(), reduce);
+    const bool renamedChanged = m_shownRenamed && *m_shownRenamed != row.renamed;
+    m_shownRenamed = row.renamed;
     if (row.renamed) {
         m_statusText = texts::batchRenamedMark.toString();
-        m_status->setPixmap(symbolPixmap(QStringLiteral("checkmark.circle.fill"), 18, p.accent));
+        m_status->showKind(BatchStatusMark::Kind::renamed, m_statusText,
+                           symbolPixmap(QStringLiteral("checkmark.circle.fill"), 18, p.accent),
+                           renamedChanged, change, reduce);
     } else if (row.error) {
         m_statusText = *row.error;
-        m_status->setPixmap(symbolPixmap(QStringLiteral("exclamationmark.triangle"), 18, p.orange));
-        m_status->setToolTip(*row.error);
+        m_status->showKind(BatchStatusMark::Kind::error, m_statusText,
+                           symbolPixmap(QStringLiteral("exclamationmark.triangle"), 18, p.orange), false,
+                           change, reduce);
     } else if (hasProposal && row.proposal->alreadyNamed) {
         m_statusText = texts::batchAlreadyNamed.toString();
-        m_status->setText(m_statusText);
+        m_status->showKind(BatchStatusMark::Kind::alreadyNamed, m_statusText, {}, false, change, reduce);
     } else {
         m_statusText.clear();
+        m_status->showKind(BatchStatusMark::Kind::none, {}, {}, renamedChanged, change, reduce);
     }
-    m_status->setAccessibleName(m_statusText);
 
     // Dimmed by colour rather than by an opacity effect, which renders
     // misplaced on high-density screens.
-    const qreal opacity = row.include || row.renamed ? 1.0 : 0.55;
+    const double opacity = row.include || row.renamed ? 1.0 : 0.55;
+    if (renamedChanged)
+        m_fade.start(change, m_fade.value(), opacity);
+    else if (!m_fade.isRunning() || m_fade.target() != opacity)
+        m_fade.stop(opacity);
+    applyOpacity();
+}
+
+void BatchRowWidget::applyOpacity()
+{
+    const LibraryPalette p = LibraryPalette::resolve(this);
+    const double opacity = m_fade.value();
     m_thumbnail->setOpacity(opacity);
+    m_include->setOpacity(opacity);
     const auto dim = [opacity](QColor c) {
         c.setAlphaF(static_cast<float>(c.alphaF() * opacity));
         return c;
@@ -143,10 +173,15 @@ void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool loc
     pal.setColor(QPalette::WindowText, dim(p.ink));
     pal.setColor(QPalette::Text, dim(p.ink));
     m_name->setPalette(pal);
-    m_status->setPalette(pal);
+    m_status->setRowOpacity(opacity);
     pal.setColor(QPalette::WindowText, dim(p.secondary));
     m_current->setPalette(pal);
     m_namingText->setPalette(pal);
+}
+
+double BatchRowWidget::rowOpacity() const
+{
+    return m_fade.value();
 }
 
 } // namespace screens

@@ -1,10 +1,13 @@
 #pragma once
 
 #include "AppCore/BatchRenameModel.h"
+#include "DesignSystem/Animator.h"
+#include "Screens/BatchRename/BatchRowMarks.h"
+
+#include <optional>
 
 #include <QWidget>
 
-class QCheckBox;
 class QLabel;
 class QLineEdit;
 
@@ -30,7 +33,12 @@ public:
     // Shows the row as the model holds it; `locked` while the batch applies.
     void showRow(const appcore::BatchRenameModel::Row &row, bool locked);
 
-    QCheckBox *includeBox() const { return m_include; }
+    // The height every row takes, naming or named, so rows never move.
+    int rowHeight() const;
+    DimmingCheckBox *includeBox() const { return m_include; }
+    BatchStatusMark *statusMark() const { return m_status; }
+    // The opacity the row is drawn at now: 1 included or renamed, else 0.55.
+    double rowOpacity() const;
     QLineEdit *nameField() const { return m_name; }
     QLabel *currentName() const { return m_current; }
     // The status mark's text: "Renamed", the error, "Already named" or empty.
@@ -45,17 +53,22 @@ protected:
 
 private:
     void elideCurrentName();
+    // Draws the row's parts at the fade's current opacity.
+    void applyOpacity();
 
     appcore::BatchRenameModel *m_batch;
     qsizetype m_index;
-    QCheckBox *m_include;
+    DimmingCheckBox *m_include;
     ThumbnailLabel *m_thumbnail;
     QLabel *m_current;
     QLineEdit *m_name;
     QWidget *m_naming;
     Spinner *m_spinner;
     QLabel *m_namingText;
-    QLabel *m_status;
+    BatchStatusMark *m_status;
+    // What the row last showed of `renamed`; none before its first showing.
+    std::optional<bool> m_shownRenamed;
+    design::Animator m_fade;
     QString m_statusText;
     QString m_fullName;
 };

@@ -46,8 +46,11 @@ private:
         m_timer.setInterval(50);
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             m_angle = (m_angle + 30) % 360;
+            // Only spinners that were drawn since the last turn are on
+            // screen; asking each for its visible region would cost a long
+            // list of waiting rows its whole length twenty times a second.
             for (Spinner *spinner : std::as_const(m_spinners))
-                if (!spinner->visibleRegion().isEmpty())
+                if (spinner->takePainted())
                     spinner->update();
         });
     }
@@ -94,8 +97,14 @@ void Spinner::hideEvent(QHideEvent *event)
     QWidget::hideEvent(event);
 }
 
+bool Spinner::takePainted()
+{
+    return std::exchange(m_painted, false);
+}
+
 void Spinner::paintEvent(QPaintEvent *)
 {
+    m_painted = true;
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto look = design::ResolvedAppearance::of(this);

@@ -6,8 +6,9 @@ namespace screens {
 
 // A small spinning progress indicator, `size` points square. It turns only
 // while shown and motion is on; every spinner turns on one shared clock,
-// which runs only while some spinner is shown and repaints only those on
-// screen, so a long list of waiting rows costs one timer, not one each.
+// which runs only while some spinner is shown and repaints only those drawn
+// since its last turn (those on screen), so a long list of waiting rows costs
+// one timer and a flag each, not a repaint each.
 class Spinner : public QWidget {
     Q_OBJECT
 public:
@@ -16,6 +17,8 @@ public:
     ~Spinner() override;
     QSize sizeHint() const override;
     bool isSpinning() const;
+    // Whether it was drawn since the last call: then it is on screen.
+    bool takePainted();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -24,6 +27,7 @@ protected:
 
 private:
     int m_size;
+    bool m_painted = false;
 };
 
 } // namespace screens

@@ -4,9 +4,11 @@
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
 
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/BatchRename/BatchDropCard.h"
 #include "Screens/BatchRename/BatchRenameView.h"
 #include "Screens/BatchRename/BatchRowWidget.h"
+#include "Screens/BatchRename/PageSwap.h"
 #include "Screens/Cleanup/CleanupView.h"
 #include "Screens/Library/LibraryEmptyState.h"
 #include "Screens/Library/LibraryPalette.h"
@@ -16,6 +18,7 @@
 #include <QCheckBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QLocale>
@@ -295,6 +298,164 @@ TEST_F(LibraryBatchFake, DropsAreTakenAsCopiesNeverAsMoves)
             EXPECT_EQ(move.dropAction(), *c.taken);
             EXPECT_EQ(drop.dropAction(), *c.taken);
         }
+    }
+}
+
+// A change of page moves: the page that leaves shrinks to its scale and fades
+// out while the one that comes grows from its own and fades in; changes
+// within the list move nothing; under reduce motion pages only fade, quicker.
+TEST_F(LibraryBatchFake, PageChangesMoveAsTheirPagesSay)
+{
+    using Page = screens::BatchRenameView::Page;
+    const struct {
+        Page page;
+        double scale;
+    } scales[] = {{Page::dropZone, 0.98}, {Page::preview, 1}, {Page::finished, 0.96}, {Page::undone, 1}};
+    for (const auto &c : scales)
+        EXPECT_DOUBLE_EQ(screens::BatchRenameView::pageScale(c.page), c.scale);
+
+    const design::ScopedTimeScale moving(1);
+    makeView();
+    screens::BatchRenameView &b = batch();
+    const QString path = pile.filePath(u"Screenshot 1.png"_qs);
+    ASSERT_TRUE(paintImageFile(path, 1));
+    const auto swap = [&] { return b.findChild<screens::PageSwap *>(); };
+    ASSERT_EQ(swap(), nullptr) << "nothing moves while nothing changes";
+
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        design::setAppearanceOverrides(&b, {.reduceMotion = reduce});
+        actions.batch()->dropItems({QUrl::fromLocalFile(path)});
+        ASSERT_EQ(b.page(), Page::preview) << "the new page is there at once, under the overlay";
+        screens::PageSwap *in = swap();
+        ASSERT_NE(in, nullptr);
+        EXPECT_DOUBLE_EQ(in->leavingScale(), reduce ? 1 : 0.98);
+        EXPECT_DOUBLE_EQ(in->comingScale(), 1);
+        EXPECT_TRUE(in->animator().isRunning());
+        EXPECT_TRUE(in->testAttribute(Qt::WA_TransparentForMouseEvents));
+        EXPECT_TRUE(QTest::qWaitFor([&] { return swap() == nullptr; }, 3000)) << "the overlay goes when done";
+
+        // Naming a row, or any change within the list, moves no page.
+        actions.batch()->setRowName(0, u"Weather"_qs);
+        QApplication::processEvents();
+        EXPECT_EQ(swap(), nullptr);
+
+        QElapsedTimer clock;
+        clock.start();
+        b.button(u"Start Over")->click();
+        ASSERT_EQ(b.page(), Page::dropZone);
+        screens::PageSwap *out = swap();
+        ASSERT_NE(out, nullptr);
+        EXPECT_DOUBLE_EQ(out->leavingScale(), 1);
+        EXPECT_DOUBLE_EQ(out->comingScale(), reduce ? 1 : 0.98);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return swap() == nullptr; }, 3000));
+        if (reduce) {
+            EXPECT_LT(clock.elapsed(), 600) << "a quick plain fade";
+        }
+    }
+}
+
+// While a drag is over it the drop card lights up, grows to 1.02 and bounces
+// its symbol; when the drag leaves it settles back. Under reduce motion the
+// card keeps its size and the symbol stays still; the light still changes.
+TEST_F(LibraryBatchFake, DropCardGrowsAndBouncesWhileTargeted)
+{
+    const design::ScopedTimeScale moving(1);
+    const QString path = pile.filePath(u"Screenshot 1.png"_qs);
+    ASSERT_TRUE(paintImageFile(path, 1));
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        screens::BatchDropCard card;
+        design::setAppearanceOverrides(&card, {.reduceMotion = reduce});
+        card.resize(450, 220);
+        card.show();
+        EXPECT_FALSE(card.targetMotion().isRunning()) << "nothing moves at rest";
+        EXPECT_DOUBLE_EQ(card.cardScale(), 1);
+
+        QMimeData data;
+        data.setUrls({QUrl::fromLocalFile(path)});
+        QDragEnterEvent enter(card.rect().center(), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&card, &enter);
+        ASSERT_TRUE(card.isTargeted());
+        EXPECT_TRUE(card.targetMotion().isRunning());
+        EXPECT_EQ(card.bounceMotion().isRunning(), !reduce);
+        double biggestSymbol = 1;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                biggestSymbol = std::max(biggestSymbol, card.symbolScale());
+                return !card.targetMotion().isRunning() && !card.bounceMotion().isRunning();
+            },
+            3000));
+        EXPECT_NEAR(card.cardScale(), reduce ? 1 : 1.02, 1e-6);
+        if (reduce) {
+            EXPECT_DOUBLE_EQ(biggestSymbol, 1);
+        } else {
+            EXPECT_GT(biggestSymbol, 1.1) << "the symbol bounced";
+        }
+        EXPECT_DOUBLE_EQ(card.symbolScale(), 1) << "and came back";
+
+        QDragLeaveEvent leave;
+        QApplication::sendEvent(&card, &leave);
+        EXPECT_FALSE(card.isTargeted());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !card.targetMotion().isRunning() && !card.bounceMotion().isRunning(); }, 3000));
+        EXPECT_NEAR(card.cardScale(), 1, 1e-6);
+    }
+}
+
+// A renamed row's check mark grows in with a fade and the row comes to full
+// opacity; an "Already named" row shows the capsule, and its include box
+// dims with the rest of the row.
+TEST_F(LibraryBatchFake, RowMarksAndDimmingFollowTheRow)
+{
+    const design::ScopedTimeScale moving(1);
+    const QUrl url = QUrl::fromLocalFile(pile.filePath(u"Screenshot 1.png"_qs));
+    pipeline::BatchProposal proposal;
+    proposal.url = url;
+    proposal.stem = u"Weather"_qs;
+    auto named = appcore::BatchRenameModel::Row::make(url);
+    named.proposal = proposal;
+    named.name = u"Weather"_qs;
+    auto already = named;
+    already.proposal->alreadyNamed = true;
+    already.include = false;
+    auto renamed = named;
+    renamed.renamed = true;
+
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce);
+        screens::BatchRowWidget row(actions.batch(), 0, cache.get());
+        design::setAppearanceOverrides(&row, {.reduceMotion = reduce});
+        row.resize(600, 60);
+        row.show();
+
+        row.showRow(already, false);
+        EXPECT_EQ(row.statusMark()->kind(), screens::BatchStatusMark::Kind::alreadyNamed);
+        EXPECT_EQ(row.statusText(), u"Already named"_qs);
+        EXPECT_EQ(row.statusMark()->sizeHint().height(), 18);
+        EXPECT_DOUBLE_EQ(row.rowOpacity(), 0.55);
+        EXPECT_DOUBLE_EQ(row.includeBox()->opacity(), 0.55) << "the box dims with its row";
+
+        row.showRow(named, false);
+        EXPECT_DOUBLE_EQ(row.rowOpacity(), 1) << "ticking a row is not animated";
+        EXPECT_DOUBLE_EQ(row.includeBox()->opacity(), 1);
+        EXPECT_EQ(row.statusMark()->kind(), screens::BatchStatusMark::Kind::none);
+
+        row.showRow(renamed, true);
+        EXPECT_EQ(row.statusMark()->kind(), screens::BatchStatusMark::Kind::renamed);
+        EXPECT_LT(row.statusMark()->markProgress(), 0.5) << "the check mark comes in";
+        EXPECT_LT(row.statusMark()->markScale(), reduce ? 1.01 : 0.6);
+        if (reduce) {
+            EXPECT_DOUBLE_EQ(row.statusMark()->markScale(), 1) << "only a fade";
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row.statusMark()->markProgress() >= 1; }, 3000));
+        EXPECT_DOUBLE_EQ(row.statusMark()->markScale(), 1);
+
+        // Put back: the mark fades away where it stood.
+        row.showRow(named, false);
+        EXPECT_EQ(row.statusMark()->kind(), screens::BatchStatusMark::Kind::none);
+        EXPECT_GT(row.statusMark()->sizeHint().width(), 0) << "still leaving";
+        ASSERT_TRUE(QTest::qWaitFor([&] { return row.statusMark()->markProgress() <= 0; }, 3000));
     }
 }
 

@@ -12,6 +12,7 @@
 #include <QMimeData>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -204,6 +205,16 @@ TEST_F(SharedRow, SpinnersTurnOnlyWhereTheyCanBeSeen)
     const int before = counter.paints.value(spinners.last());
     EVENTUALLY_TRUE(counter.paints.value(spinners.first()) >= 4);
     EXPECT_EQ(counter.paints.value(spinners.last()), before) << "scrolled out of sight";
+
+    // Scrolled the other way, the ones that came into sight turn and the
+    // ones that left stop.
+    area.verticalScrollBar()->setValue(area.verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const int lastBefore = counter.paints.value(spinners.last());
+    EVENTUALLY_TRUE(counter.paints.value(spinners.last()) >= lastBefore + 4);
+    const int firstNow = counter.paints.value(spinners.first());
+    EVENTUALLY_TRUE(counter.paints.value(spinners.last()) >= lastBefore + 8);
+    EXPECT_LE(counter.paints.value(spinners.first()), firstNow + 1) << "out of sight again";
 
     area.hide();
     for (screens::Spinner *spinner : spinners)

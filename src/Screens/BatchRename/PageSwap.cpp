@@ -1,0 +1,62 @@
+#include "Screens/BatchRename/PageSwap.h"
+
+#include "Screens/Shared/ScaledPicture.h"
+
+#include <QLayout>
+#include <QPainter>
+
+#include <algorithm>
+
+namespace screens {
+
+PageSwap::PageSwap(QWidget *host, QRect pagesArea, QPixmap before, QPixmap after, double leavingScale,
+                   double comingScale, PaintBackdrop backdrop)
+    : QWidget(host), m_pagesArea(pagesArea), m_before(std::move(before)), m_after(std::move(after)),
+      m_leavingScale(leavingScale), m_comingScale(comingScale), m_backdrop(std::move(backdrop))
+{
+    setObjectName(QStringLiteral("pageSwap"));
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+    setGeometry(host->rect());
+    connect(&m_animator, &design::Animator::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_animator, &design::Animator::finished, this, &QObject::deleteLater);
+}
+
+PageSwap *PageSwap::run(QWidget *host, QWidget *pages, double leavingScale, double comingScale,
+                        const design::Animation &animation, PaintBackdrop backdrop,
+                        const std::function<void()> &change)
+{
+    if (!host || !pages || !host->isVisible() || design::timeScale() <= 0) {
+        change();
+        return nullptr;
+    }
+    // A swap still running ends where it was going; this one starts from there.
+    for (PageSwap *running : host->findChildren<PageSwap *>(Qt::FindDirectChildrenOnly))
+        delete running;
+    QPixmap before = pages->grab();
+    change();
+    if (QLayout *layout = pages->layout())
+        layout->activate();
+    QPixmap after = pages->grab();
+    auto *swap = new PageSwap(host, pages->geometry(), std::move(before), std::move(after), leavingScale,
+                              comingScale, std::move(backdrop));
+    swap->show();
+    swap->raise();
+    swap->m_animator.start(animation, 0, 1);
+    return swap;
+}
+
+void PageSwap::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    // The live page below already shows the end state: cover it.
+    if (m_backdrop)
+        m_backdrop(painter, QRectF(rect()));
+    const double p = m_animator.value();
+    const double fade = std::clamp(p, 0.0, 1.0);
+    const QRectF area(m_pagesArea);
+    paintScaled(painter, m_before, area, 1 + (m_leavingScale - 1) * p, 1 - fade);
+    paintScaled(painter, m_after, area, m_comingScale + (1 - m_comingScale) * p, fade);
+}
+
+} // namespace screens
