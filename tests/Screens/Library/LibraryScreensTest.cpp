@@ -27,6 +27,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QVBoxLayout>
 
 using appcore::LibrarySection;
 
@@ -456,6 +457,50 @@ TEST_F(LibraryBatchFake, RowMarksAndDimmingFollowTheRow)
         EXPECT_EQ(row.statusMark()->kind(), screens::BatchStatusMark::Kind::none);
         EXPECT_GT(row.statusMark()->sizeHint().width(), 0) << "still leaving";
         ASSERT_TRUE(QTest::qWaitFor([&] { return row.statusMark()->markProgress() <= 0; }, 3000));
+    }
+}
+
+// Each state of a row, as the user sees it: waiting, named, already named
+// (the capsule, dimmed with its box), unreadable, and renamed.
+TEST_F(LibraryBatchFake, PictureOfEveryRowState)
+{
+    const QUrl url = QUrl::fromLocalFile(pile.filePath(u"Screenshot 2026-11-01 at 10.11.png"_qs));
+    ASSERT_TRUE(paintImageFile(url.toLocalFile(), 3));
+    pipeline::BatchProposal proposal;
+    proposal.url = url;
+    proposal.stem = u"Weather Forecast Berlin"_qs;
+    const auto waiting = appcore::BatchRenameModel::Row::make(url);
+    auto named = waiting;
+    named.proposal = proposal;
+    named.name = proposal.stem;
+    auto already = named;
+    already.proposal->alreadyNamed = true;
+    already.include = false;
+    auto unreadable = waiting;
+    unreadable.include = false;
+    unreadable.error = u"Couldn\u2019t read this file"_qs;
+    auto renamed = named;
+    renamed.renamed = true;
+
+    for (const bool dark : {false, true}) {
+        // Rows take their colours when shown, so each appearance shows its own.
+        const testsupport::ShotOptions options{.dark = dark, .devicePixelRatio = 2};
+        const testsupport::ShotAppearance appearance(options);
+        QWidget column;
+        auto *layout = new QVBoxLayout(&column);
+        QList<screens::BatchRowWidget *> rows;
+        for (const auto &row : {waiting, named, already, unreadable, renamed}) {
+            auto *widget = new screens::BatchRowWidget(actions.batch(), 0, cache.get(), &column);
+            widget->showRow(row, false);
+            layout->addWidget(widget);
+            rows.append(widget);
+        }
+        column.resize(640, 300);
+        column.show();
+        QApplication::processEvents();
+        EXPECT_EQ(rows.at(2)->statusMark()->kind(), screens::BatchStatusMark::Kind::alreadyNamed);
+        EXPECT_EQ(rows.at(4)->statusMark()->kind(), screens::BatchStatusMark::Kind::renamed);
+        testsupport::writeWidgetShot(column, {}, options, u"library-batch-rows"_qs);
     }
 }
 
