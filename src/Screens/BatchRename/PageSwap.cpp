@@ -16,7 +16,18 @@ PageSwap::PageSwap(QWidget *host, QRect pagesArea, QPixmap before, QPixmap after
 {
     setObjectName(QStringLiteral("pageSwap"));
     setAttribute(Qt::WA_TransparentForMouseEvents);
+    // It covers every pixel with the backdrop, so nothing under it is drawn
+    // again for each frame.
+    setAttribute(Qt::WA_OpaquePaintEvent, bool(m_backdrop));
     setGeometry(host->rect());
+    // The backdrop stays still for the whole swap: painted once, then copied.
+    if (m_backdrop) {
+        m_backdropPicture = QPixmap(size() * devicePixelRatioF());
+        m_backdropPicture.setDevicePixelRatio(devicePixelRatioF());
+        m_backdropPicture.fill(Qt::transparent);
+        QPainter painter(&m_backdropPicture);
+        m_backdrop(painter, QRectF(rect()));
+    }
     connect(&m_animator, &design::Animator::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&m_animator, &design::Animator::finished, this, &QObject::deleteLater);
 }
@@ -48,10 +59,8 @@ PageSwap *PageSwap::run(QWidget *host, QWidget *pages, double leavingScale, doub
 void PageSwap::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
     // The live page below already shows the end state: cover it.
-    if (m_backdrop)
-        m_backdrop(painter, QRectF(rect()));
+    painter.drawPixmap(0, 0, m_backdropPicture);
     const double p = m_animator.value();
     const double fade = std::clamp(p, 0.0, 1.0);
     const QRectF area(m_pagesArea);

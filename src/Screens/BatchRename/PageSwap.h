@@ -44,6 +44,7 @@ private:
     double m_leavingScale;
     double m_comingScale;
     PaintBackdrop m_backdrop;
+    QPixmap m_backdropPicture;
     design::Animator m_animator;
 };
 

@@ -334,6 +334,12 @@ TEST_F(LibraryBatchFake, PageChangesMoveAsTheirPagesSay)
         EXPECT_DOUBLE_EQ(in->comingScale(), 1);
         EXPECT_TRUE(in->animator().isRunning());
         EXPECT_TRUE(in->testAttribute(Qt::WA_TransparentForMouseEvents));
+        if (!reduce) {
+            // Half-way: both pages show, over the still backdrop.
+            QTest::qWait(120);
+            if (swap())
+                testsupport::writeArtifact(b.grab().toImage(), u"library-batch-swap.png"_qs);
+        }
         EXPECT_TRUE(QTest::qWaitFor([&] { return swap() == nullptr; }, 3000)) << "the overlay goes when done";
 
         // Naming a row, or any change within the list, moves no page.
