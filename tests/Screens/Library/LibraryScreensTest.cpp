@@ -400,6 +400,8 @@ TEST_F(LibraryBatchFake, DropCardGrowsAndBouncesWhileTargeted)
             EXPECT_GT(biggestSymbol, 1.1) << "the symbol bounced";
         }
         EXPECT_DOUBLE_EQ(card.symbolScale(), 1) << "and came back";
+        if (!reduce)
+            testsupport::writeWidgetShot(card, {}, {.devicePixelRatio = 2}, u"library-batch-drop-targeted"_qs);
 
         QDragLeaveEvent leave;
         QApplication::sendEvent(&card, &leave);
