@@ -393,7 +393,7 @@ void BatchRenameView::refreshRows()
         m_rows.clear();
         QList<QWidget *> placed;
         for (qsizetype i = 0; i < rows.size(); ++i) {
-            auto *row = new BatchRowWidget(m_batch, i, m_thumbnails, m_rowColumn);
+            auto *row = new BatchRowWidget(m_batch, i, m_thumbnails, m_rowColumn->holderFor(i));
             m_rows.append(row);
             placed.append(row);
         }

@@ -15,10 +15,24 @@ BatchRowColumn::BatchRowColumn(QWidget *parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
 }
 
+QWidget *BatchRowColumn::holderFor(qsizetype index)
+{
+    const qsizetype block = index / rowsPerBlock;
+    while (m_blocks.size() <= block) {
+        auto *holder = new QWidget(this);
+        holder->show();
+        m_blocks.append(holder);
+    }
+    return m_blocks.at(block);
+}
+
 void BatchRowColumn::setRows(const QList<QWidget *> &rows, int rowHeight)
 {
     m_rows = rows;
     m_rowHeight = rowHeight;
+    const qsizetype needed = (rows.size() + rowsPerBlock - 1) / rowsPerBlock;
+    while (m_blocks.size() > needed)
+        delete m_blocks.takeLast();
     for (QWidget *row : m_rows)
         row->setFixedHeight(rowHeight);
     place();
@@ -47,10 +61,14 @@ void BatchRowColumn::resizeEvent(QResizeEvent *event)
 void BatchRowColumn::place()
 {
     const int width = std::max(0, this->width() - 2 * kMargin);
-    int y = kMargin;
-    for (QWidget *row : std::as_const(m_rows)) {
-        row->setGeometry(kMargin, y, width, m_rowHeight);
-        y += m_rowHeight + kGap;
+    const int step = m_rowHeight + kGap;
+    for (qsizetype b = 0; b < m_blocks.size(); ++b) {
+        const qsizetype first = b * rowsPerBlock;
+        const qsizetype count = std::min<qsizetype>(rowsPerBlock, m_rows.size() - first);
+        m_blocks.at(b)->setGeometry(kMargin, kMargin + int(first) * step, width,
+                                    std::max(0, int(count) * step - kGap));
+        for (qsizetype i = 0; i < count; ++i)
+            m_rows.at(first + i)->setGeometry(0, int(i) * step, width, m_rowHeight);
     }
 }
 

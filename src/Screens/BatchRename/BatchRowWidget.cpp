@@ -48,7 +48,11 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     // The plain text-field style: the name reads as text, with no box.
     m_name->setFrame(false);
     m_name->setAttribute(Qt::WA_MacShowFocusRect, false);
-    m_name->setStyleSheet(QStringLiteral("background: transparent;"));
+    // No fill either, by palette: a style sheet on every row would cost a
+    // long pile most of its loading time.
+    QPalette plain = m_name->palette();
+    plain.setColor(QPalette::Base, Qt::transparent);
+    m_name->setPalette(plain);
     auto *naming = new QHBoxLayout(m_naming);
     naming->setContentsMargins(0, 0, 0, 0);
     naming->setSpacing(6);
@@ -172,6 +176,7 @@ void BatchRowWidget::applyOpacity()
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, dim(p.ink));
     pal.setColor(QPalette::Text, dim(p.ink));
+    pal.setColor(QPalette::Base, Qt::transparent);
     m_name->setPalette(pal);
     m_status->setRowOpacity(opacity);
     pal.setColor(QPalette::WindowText, dim(p.secondary));

@@ -26,6 +26,8 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -401,7 +403,8 @@ TEST_F(LibraryBatchFake, DropCardGrowsAndBouncesWhileTargeted)
         }
         EXPECT_DOUBLE_EQ(card.symbolScale(), 1) << "and came back";
         if (!reduce)
-            testsupport::writeWidgetShot(card, {}, {.devicePixelRatio = 2}, u"library-batch-drop-targeted"_qs);
+            testsupport::writeWidgetShot(card, {}, {.devicePixelRatio = 2},
+                                         u"library-batch-drop-targeted"_qs);
 
         QDragLeaveEvent leave;
         QApplication::sendEvent(&card, &leave);
@@ -510,6 +513,34 @@ TEST_F(LibraryBatchFake, PictureOfEveryRowState)
         EXPECT_EQ(rows.at(4)->statusMark()->kind(), screens::BatchStatusMark::Kind::renamed);
         testsupport::writeWidgetShot(column, {}, options, u"library-batch-rows"_qs);
     }
+}
+
+// A long pile lies in one even column across the blocks its rows are kept
+// in, and scrolls down to its last row.
+TEST_F(LibraryBatchFake, LongPileRowsLieEvenlyAndScrollToTheLast)
+{
+    makeView();
+    screens::BatchRenameView &b = batch();
+    QList<QUrl> urls;
+    for (int i = 0; i < 250; ++i)
+        urls.append(QUrl::fromLocalFile(pile.filePath(u"Screenshot %1.png"_qs.arg(i))));
+    actions.batch()->loadRows(urls, QUrl::fromLocalFile(pile.path()));
+    QApplication::processEvents();
+    ASSERT_EQ(b.rowWidgets().size(), 250);
+    const auto top = [&](int i) { return b.rowWidgets().at(i)->mapTo(&b, QPoint(0, 0)).y(); };
+    const int step = top(1) - top(0);
+    EXPECT_GT(step, b.rowWidgets().at(0)->height());
+    for (const int i : {98, 99, 100, 101, 199, 200, 249})
+        EXPECT_EQ(top(i) - top(i - 1), step) << i;
+    EXPECT_EQ(b.rowWidgets().at(249)->width(), b.rowWidgets().at(0)->width());
+
+    auto *scroll = b.findChild<QScrollArea *>();
+    ASSERT_TRUE(scroll);
+    EXPECT_TRUE(b.rowWidgets().at(249)->visibleRegion().isEmpty());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    EXPECT_FALSE(b.rowWidgets().at(249)->visibleRegion().isEmpty()) << "the last row scrolls into sight";
+    EXPECT_TRUE(b.rowWidgets().at(0)->visibleRegion().isEmpty());
 }
 
 // The backdrop shows through the whole preview: bare behind the list, under
