@@ -19,6 +19,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <ctime>
 #include <vector>
 
 using namespace Qt::Literals::StringLiterals;
@@ -49,11 +50,21 @@ int main(int argc, char **argv)
         QApplication::processEvents();
     const qint64 load = clock.elapsed();
 
+    // The main thread's own CPU time beside the wall time: on a busy machine
+    // a wall-time spike with no CPU behind it is the thread waiting its turn.
+    const auto cpuMicros = [] {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return qint64(now.tv_sec) * 1000000 + now.tv_nsec / 1000;
+    };
+    qint64 cpuWorst = 0;
     const auto change = [&](qsizetype row, const QString &name) {
         QElapsedTimer one;
         one.start();
+        const qint64 cpuStart = cpuMicros();
         batch->setRowName(row, name);
         QApplication::processEvents();
+        cpuWorst = std::max(cpuWorst, cpuMicros() - cpuStart);
         return one.nsecsElapsed() / 1000;
     };
     qint64 previewTotal = 0;
@@ -66,7 +77,9 @@ int main(int argc, char **argv)
         each.emplace_back(us, i);
     }
     std::sort(each.rbegin(), each.rend());
-    const auto over16 = std::count_if(each.cbegin(), each.cend(), [](const auto &e) { return e.first > 16000; });
+    const auto over16 =
+        std::count_if(each.cbegin(), each.cend(), [](const auto &e) { return e.first > 16000; });
+    const qint64 previewCpuWorst = cpuWorst;
     qint64 typingWorst = 0;
     QString typed;
     for (const QChar letter : u"Quarterly"_s) {
@@ -80,6 +93,7 @@ int main(int argc, char **argv)
     std::printf("preview, per row    %8.1f us\n", double(previewTotal) / rows);
     std::printf("preview, worst row  %8.1f ms (row %d; %lld rows over 16 ms)\n", previewWorst / 1000.0,
                 each.front().second, static_cast<long long>(over16));
+    std::printf("preview, worst row CPU %5.1f ms (the main thread's own time)\n", previewCpuWorst / 1000.0);
     std::printf("typing, worst key   %8.1f ms\n", typingWorst / 1000.0);
     return 0;
 }

@@ -380,8 +380,21 @@ void BatchRenameView::showPage(Page next)
 
 void BatchRenameView::paintBackdrop(QPainter &painter, const QRectF &area) const
 {
-    design::AtmosphereBackground::paint(painter, area, design::AtmosphereBackground::Intensity::subtle,
-                                        design::ResolvedAppearance::of(this));
+    // The backdrop's glows cost a whole frame to paint; they change only with
+    // the size and the look, so they are painted once and then copied.
+    const design::ResolvedAppearance look = design::ResolvedAppearance::of(this);
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    const BackdropKey key{area.size().toSize(), ratio, look.isDark(), look.reduceTransparency()};
+    if (m_backdrop.isNull() || !(key == m_backdropKey)) {
+        m_backdropKey = key;
+        m_backdrop = QPixmap(key.size * ratio);
+        m_backdrop.setDevicePixelRatio(ratio);
+        m_backdrop.fill(Qt::transparent);
+        QPainter cache(&m_backdrop);
+        design::AtmosphereBackground::paint(cache, QRectF(QPointF(0, 0), QSizeF(key.size)),
+                                            design::AtmosphereBackground::Intensity::subtle, look);
+    }
+    painter.drawPixmap(area.topLeft(), m_backdrop);
 }
 
 void BatchRenameView::refreshRows()

@@ -3,6 +3,7 @@
 #include "AppCore/BatchRenameModel.h"
 
 #include <QList>
+#include <QPixmap>
 #include <QUrl>
 #include <QWidget>
 
@@ -123,6 +124,16 @@ private:
     QLabel *m_undoneTitle = nullptr;
     // An Undo All is running.
     bool m_undoing = false;
+    // The backdrop as last painted, and what it was painted for.
+    struct BackdropKey {
+        QSize size;
+        qreal ratio = 0;
+        bool dark = false;
+        bool solid = false;
+        bool operator==(const BackdropKey &) const = default;
+    };
+    mutable BackdropKey m_backdropKey;
+    mutable QPixmap m_backdrop;
 };
 
 } // namespace screens
