@@ -8,10 +8,11 @@
 #include <atomic>
 #include <cmath>
 #include <condition_variable>
-#include <functional>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
+#include <numeric>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -258,8 +259,8 @@ QList<OcrLine> resultLines(tesseract::TessBaseAPI &api)
             continue;
         std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
         if (word)
-            lines.last().words.append(
-                {QString::fromUtf8(word.get()), it->Confidence(tesseract::RIL_WORD), it->WordIsFromDictionary()});
+            lines.last().words.append({QString::fromUtf8(word.get()), it->Confidence(tesseract::RIL_WORD),
+                                       it->WordIsFromDictionary()});
     } while (it->Next(tesseract::RIL_WORD));
     return lines;
 }
@@ -272,6 +273,167 @@ QList<OcrLine> readPage(tesseract::TessBaseAPI &api, const QImage &grey, const O
     api.Clear();
     return lines;
 }
+
+// Where the capture's background is dark, in tiles of 8 pixels. A tile's
+// background is the grey level most common within it and its neighbours (24
+// pixels square): thin text strokes cannot outweigh it, and at a window's
+// edge the switch falls within a tile of the edge, clear of text that starts
+// a few pixels inside the frame (a wider reach turned such text over along
+// with the desktop beside it). Inside large bold letters the strokes do
+// outweigh it; such spots hold no flat stretch of their own level, which
+// every real background has (margins, the space after a line, padding), so
+// an area of one verdict without a flat square of 16 pixels takes the
+// verdict around it.
+class BackgroundMap {
+public:
+    explicit BackgroundMap(const QImage &grey)
+        : m_columns((grey.width() + kTile - 1) / kTile), m_rows((grey.height() + kTile - 1) / kTile),
+          m_dark(size_t(m_columns) * m_rows)
+    {
+        std::vector<Histogram> tiles(m_dark.size());
+        for (int y = 0; y < grey.height(); ++y) {
+            const uchar *line = grey.constScanLine(y);
+            Histogram *row = &tiles[size_t(y / kTile) * m_columns];
+            for (int x = 0; x < grey.width(); ++x)
+                ++row[x / kTile][line[x] * kBins / 256];
+        }
+        std::vector<Flat> flat(tiles.size(), Flat::no);
+        for (size_t t = 0; t < tiles.size(); ++t) {
+            const Histogram &h = tiles[t];
+            const auto mode = std::max_element(h.begin(), h.end());
+            const int total = std::accumulate(h.begin(), h.end(), 0);
+            if (*mode * 16 >= total * 15)
+                flat[t] = mode - h.begin() < kBins / 2 ? Flat::dark : Flat::light;
+        }
+        for (int ty = 0; ty < m_rows; ++ty)
+            for (int tx = 0; tx < m_columns; ++tx) {
+                Histogram sum{};
+                for (int ny = std::max(0, ty - 1); ny <= std::min(m_rows - 1, ty + 1); ++ny)
+                    for (int nx = std::max(0, tx - 1); nx <= std::min(m_columns - 1, tx + 1); ++nx)
+                        for (int b = 0; b < kBins; ++b)
+                            sum[b] += tiles[index(nx, ny)][b];
+                m_dark[index(tx, ty)] = std::max_element(sum.begin(), sum.end()) - sum.begin() < kBins / 2;
+            }
+        settleSpots(flat);
+    }
+
+    bool anyDark() const { return std::find(m_dark.begin(), m_dark.end(), true) != m_dark.end(); }
+    bool isDark(int x, int y) const { return m_dark[index(x / kTile, y / kTile)]; }
+
+    // The image with every dark-background tile turned over.
+    QImage layoutImage(const QImage &grey) const
+    {
+        if (!anyDark())
+            return grey;
+        QImage image = grey.copy();
+        for (int y = 0; y < image.height(); ++y) {
+            uchar *line = image.scanLine(y);
+            for (int x = 0; x < image.width(); ++x)
+                if (isDark(x, y))
+                    line[x] = uchar(255 - line[x]);
+        }
+        return image;
+    }
+
+    // The stretches of `area`, left to right, over which the background keeps
+    // one verdict (taken over the area's rows, tile column by tile column);
+    // a stretch narrower than two tiles joins its neighbour.
+    std::vector<std::pair<int, int>> stretches(QRect area) const
+    {
+        struct Run {
+            int first;
+            int last;
+            bool dark;
+        };
+        std::vector<Run> runs;
+        for (int tx = area.left() / kTile; tx <= area.right() / kTile; ++tx) {
+            int dark = 0;
+            int rows = 0;
+            for (int ty = area.top() / kTile; ty <= area.bottom() / kTile; ++ty, ++rows)
+                dark += m_dark[index(tx, ty)] ? 1 : 0;
+            const bool columnDark = 2 * dark > rows;
+            const int first = std::max(area.left(), tx * kTile);
+            const int last = std::min(area.right(), tx * kTile + kTile - 1);
+            if (!runs.empty() && runs.back().dark == columnDark)
+                runs.back().last = last;
+            else if (!runs.empty() && runs.back().last - runs.back().first + 1 < 2 * kTile)
+                runs.back() = {runs.back().first, last, columnDark};
+            else
+                runs.push_back({first, last, columnDark});
+            // A short stretch taken over by its successor may leave two alike.
+            if (runs.size() > 1 && runs[runs.size() - 2].dark == runs.back().dark) {
+                runs[runs.size() - 2].last = runs.back().last;
+                runs.pop_back();
+            }
+        }
+        if (runs.size() > 1 && runs.back().last - runs.back().first + 1 < 2 * kTile) {
+            runs[runs.size() - 2].last = runs.back().last;
+            runs.pop_back();
+        }
+        std::vector<std::pair<int, int>> result;
+        for (const Run &run : runs)
+            result.push_back({run.first, run.last});
+        return result;
+    }
+
+private:
+    static constexpr int kTile = 8;
+    static constexpr int kBins = 16;
+    using Histogram = std::array<int, kBins>;
+    enum class Flat { no, light, dark };
+
+    size_t index(int tx, int ty) const { return size_t(ty) * m_columns + tx; }
+
+    void settleSpots(const std::vector<Flat> &flat)
+    {
+        std::vector<bool> seen(m_dark.size());
+        std::vector<size_t> members;
+        std::vector<size_t> stack;
+        std::vector<size_t> spots;
+        for (size_t start = 0; start < m_dark.size(); ++start) {
+            if (seen[start])
+                continue;
+            const bool dark = m_dark[start];
+            const Flat own = dark ? Flat::dark : Flat::light;
+            bool background = false;
+            members.clear();
+            stack.push_back(start);
+            seen[start] = true;
+            while (!stack.empty()) {
+                const size_t t = stack.back();
+                stack.pop_back();
+                members.push_back(t);
+                const int tx = int(t % m_columns);
+                const int ty = int(t / m_columns);
+                background = background ||
+                             (tx + 1 < m_columns && ty + 1 < m_rows && flat[t] == own && flat[t + 1] == own &&
+                              flat[t + m_columns] == own && flat[t + m_columns + 1] == own);
+                auto visit = [&](size_t n) {
+                    if (!seen[n] && m_dark[n] == dark) {
+                        seen[n] = true;
+                        stack.push_back(n);
+                    }
+                };
+                if (tx > 0)
+                    visit(t - 1);
+                if (tx + 1 < m_columns)
+                    visit(t + 1);
+                if (ty > 0)
+                    visit(t - m_columns);
+                if (ty + 1 < m_rows)
+                    visit(t + m_columns);
+            }
+            if (!background)
+                spots.insert(spots.end(), members.begin(), members.end());
+        }
+        for (size_t t : spots)
+            m_dark[t] = !m_dark[t];
+    }
+
+    int m_columns;
+    int m_rows;
+    std::vector<bool> m_dark;
+};
 
 // A text line the layout found: its box, and the part of the image the
 // engine reads it from when it reads the whole page.
@@ -338,7 +500,8 @@ QRect readArea(const tesseract::PageIterator &it, QRect box, QRect bounds)
 
 // The text lines the page's layout finds, in reading order. An empty page and
 // a layout that fails both give none.
-std::vector<LayoutLine> layoutLines(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options)
+std::vector<LayoutLine> layoutLines(tesseract::TessBaseAPI &api, const QImage &grey,
+                                    const OcrOptions &options)
 {
     prepare(api, grey, options, options.sparseText ? tesseract::PSM_SPARSE_TEXT : tesseract::PSM_AUTO);
     std::vector<LayoutLine> lines;
@@ -362,6 +525,66 @@ std::vector<LayoutLine> layoutLines(tesseract::TessBaseAPI &api, const QImage &g
     it.reset();
     api.Clear();
     return lines;
+}
+
+// The rows of `box` that hold this part's text: of the runs of rows with
+// text on them (which the layout image shows dark), the one with the most.
+// The rest is what the box took in from the other part (the lines above and
+// below this one when they were smaller).
+QRect inkRows(const QImage &layoutImage, QRect box)
+{
+    // A row crossing only the frames of the windows either side is no text.
+    constexpr long kFrameInk = 4;
+    int bestTop = 0;
+    int bestBottom = -1;
+    long bestInk = 0;
+    int runTop = 0;
+    long runInk = 0;
+    for (int y = box.top(); y <= box.bottom() + 1; ++y) {
+        long ink = 0;
+        if (y <= box.bottom()) {
+            const uchar *row = layoutImage.constScanLine(y);
+            ink = std::count_if(row + box.left(), row + box.right() + 1,
+                                [](uchar level) { return level < 128; });
+        }
+        if (ink > kFrameInk) {
+            if (runInk == 0)
+                runTop = y;
+            runInk += ink;
+            continue;
+        }
+        if (runInk > bestInk) {
+            bestInk = runInk;
+            bestTop = runTop;
+            bestBottom = y - 1;
+        }
+        runInk = 0;
+    }
+    return bestInk > 0 ? QRect(QPoint(box.left(), bestTop), QPoint(box.right(), bestBottom)) : QRect();
+}
+
+// The layout runs a line on where it meets a window of the other polarity
+// (a dialog's line into the terminal behind it, a log's line across the
+// frame of the window beside it); each part is read in its own polarity.
+std::vector<LayoutLine> splitAtPolarity(const std::vector<LayoutLine> &lines, const BackgroundMap &background,
+                                        const QImage &layoutImage)
+{
+    std::vector<LayoutLine> parts;
+    for (const LayoutLine &line : lines) {
+        const std::vector<std::pair<int, int>> stretches = background.stretches(line.readArea);
+        if (stretches.size() == 1) {
+            parts.push_back(line);
+            continue;
+        }
+        for (const auto &[first, last] : stretches) {
+            const QRect band(QPoint(first, line.readArea.top()), QPoint(last, line.readArea.bottom()));
+            const QRect box = inkRows(layoutImage, line.box & band);
+            if (!box.isEmpty())
+                parts.push_back(
+                    {box, box.adjusted(0, -kLinePadding, 0, kLinePadding) & line.readArea & band});
+        }
+    }
+    return parts;
 }
 
 // Reads the lines whose turn comes up, one at a time, until none is left or
@@ -427,7 +650,14 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
     // Reading the lines is nearly all of the work and each line reads alone,
     // so the layout runs once here and the lines are shared out among this
     // thread's engine and the helpers; they come back in the layout's order.
-    std::vector<LayoutLine> layout = layoutLines(api, grey, options);
+    std::vector<LayoutLine> layout;
+    if (options.linePolarity) {
+        const BackgroundMap background(grey);
+        const QImage image = background.layoutImage(grey);
+        layout = splitAtPolarity(layoutLines(api, image, options), background, image);
+    } else {
+        layout = layoutLines(api, grey, options);
+    }
     if (options.linePolarity)
         for (LayoutLine &line : layout)
             line.lightOnDark = isLightOnDark(grey, line.readArea);

@@ -16,13 +16,13 @@ namespace {
 
 // Captures of a real X desktop (a window manager, a panel, real programs),
 // cut down and reduced to a few colours: windows of one polarity on a
-// desktop of the other, both side by side, and a terminal in front of image
-// thumbnails whose texture reads as text.
+// desktop of the other, both side by side, a terminal in front of image
+// thumbnails whose texture reads as text, and a light dialog in front of a
+// dark terminal whose lines run on to the dialog's edge.
 struct Capture {
     const char *file;
     const char *title;                 // the line a person would name the capture by
     std::array<const char *, 4> words; // words on screen that must be read
-    const char *skip = nullptr;        // why this row cannot pass yet
 };
 
 void PrintTo(const Capture &capture, std::ostream *out)
@@ -45,16 +45,16 @@ const Capture kCaptures[] = {
      {"quarterly", "breakfast", "espresso", "supplier"}},
     {"dark-terminal-on-light.png",
      "src/parser.cpp:42:17: error: 'peek_char' was not declared in this scope",
-     {"declared", "candidate", "leaving", "status"},
-     "the layout still misses some lines of a dark window on a light desktop"},
+     {"declared", "candidate", "leaving", "status"}},
     {"light-terminal-on-thumbnails.png",
      "src/parser.cpp:42:17: error: 'peek_char' was not declared in this scope",
-     {"declared", "unused", "makefile", "lexer"},
-     "the layout still runs rows of icons into the terminal's lines"},
+     {"declared", "unused", "makefile", "lexer"}},
     {"light-and-dark-side-by-side.png",
      "Lemon Ricotta Pancakes",
-     {"whisk", "zest", "timelapse", "lighthouse"},
-     "the layout still misses some lines of the dark half"},
+     {"whisk", "zest", "timelapse", "lighthouse"}},
+    {"dialog-over-dark-terminal.png",
+     "Software updates are ready to install",
+     {"eight", "browser", "reading", "following"}},
 };
 
 class DesktopCapture : public testing::TestWithParam<Capture> {};
@@ -64,8 +64,6 @@ class DesktopCapture : public testing::TestWithParam<Capture> {};
 TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
 {
     const Capture &capture = GetParam();
-    if (capture.skip)
-        GTEST_SKIP() << capture.skip;
     const QUrl url =
         QUrl::fromLocalFile(QStringLiteral(PLIM_DESKTOP_CAPTURES) + u'/' + QLatin1String(capture.file));
     const namer::RecognizedTextResult text = namer::TextRecognizer::recognize(url);
