@@ -8,6 +8,7 @@
 #include <QJsonDocument>
 #include <QTemporaryDir>
 
+#include "Support/Instrumented.h"
 #include "Support/QtPrinters.h"
 
 #include <gtest/gtest.h>
@@ -232,7 +233,8 @@ TEST_F(ModelNamers, BadAnswersAndBadServersBecomeErrors)
         SCOPED_TRACE(c.name);
         server.setHandler(c.handler);
         platform::ModelConfig shortWait = config();
-        shortWait.requestTimeout = 300ms;
+        // Long enough for a megabyte to arrive, instrumented or not.
+        shortWait.requestTimeout = testsupport::instrumented ? 5s : 300ms;
         try {
             namer::TextOnlyNamer(shortWait).name(inputWithText());
             ADD_FAILURE() << "no error";

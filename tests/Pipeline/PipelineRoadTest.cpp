@@ -6,6 +6,7 @@
 #include "Namer/TestFiles.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/Files.h"
+#include "Support/Instrumented.h"
 #include "Support/QtPrinters.h"
 #include "Support/TmpfsMount.h"
 
@@ -464,6 +465,7 @@ TEST_F(RoadTest, FilesArrivingTogetherAreHandledOneAfterAnotherInArrivalOrder)
 // after them: it is renamed while they still wait, and they end as never settled.
 TEST_F(RoadTest, EmptyFilesAheadOfANormalOneDoNotHoldItUp)
 {
+    SKIP_WHEN_INSTRUMENTED("the normal file must be read well within the empty files' 8 s settle window");
     settings.settleFor = 100ms;
     settings.settleTimeout = 8s;
     pipeline::PipelineOptions realTime = options();

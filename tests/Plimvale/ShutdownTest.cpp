@@ -3,6 +3,7 @@
 #include "Namer/FakeModelServer.h"
 #include "Platform/Bookmarks.h"
 #include "Store/Store.h"
+#include "Support/Instrumented.h"
 #include "Support/RenderedCaptures.h"
 #include "Support/TestFiles.h"
 
@@ -52,6 +53,7 @@ protected:
 // model call that would take its whole timeout.
 TEST_F(ShutdownTest, sigtermEndsTheProgramWithinTwoSecondsIdleOrDuringAStalledModelCall)
 {
+    SKIP_WHEN_INSTRUMENTED("the 2 s bound is for the plain build");
     for (const bool stalled : {false, true}) {
         SCOPED_TRACE(stalled ? "during a stalled model call" : "idle");
         PlimvaleProcess app(*home, model.url());
