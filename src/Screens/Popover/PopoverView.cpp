@@ -308,6 +308,8 @@ QString PopoverView::renamingLabel() const
 
 void PopoverView::submitSearch()
 {
+    // Typed just before Return: open the first result of what was typed.
+    m_search->flushPendingSearch();
     const QList<store::Screenshot> results = m_search->results();
     if (!results.isEmpty())
         m_state->openFromSearch(results.constFirst());

@@ -349,6 +349,8 @@ bool SearchPanelView::eventFilter(QObject *watched, QEvent *event)
         return true;
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        // Typed just before the key: act on what was typed, not the last results shown.
+        m_search.flushPendingSearch();
         if (key->modifiers().testFlag(Qt::ControlModifier)) {
             if (!m_search.selectedResult())
                 return false;

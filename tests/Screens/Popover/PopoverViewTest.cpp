@@ -203,6 +203,36 @@ TEST_F(PopoverViewTest, ReturnOpensTheFirstResultAndWithoutResultsCallsNothing)
                                        screens::nameStem(second->resultRows().first()->shot().currentName));
 }
 
+TEST_F(PopoverViewTest, ReturnRightAfterTypingOpensTheNewestQuerysFirstResult)
+{
+    state.addToLibrary(first, QStringLiteral("Invoice total"));
+    state.addToLibrary(second, QStringLiteral("Release notes draft"));
+    struct Case {
+        const char *what;
+        QString shownFirst; // a query whose results show before the typing; empty for none
+        QString typed;
+        QString opened;
+    };
+    for (const Case &c : {Case{"nothing shown yet", {}, QStringLiteral("release"),
+                               QStringLiteral("openFromSearch Release notes v2.1")},
+                          Case{"an older query's results shown", QStringLiteral("invoice"),
+                               QStringLiteral("release"), QStringLiteral("openFromSearch Release notes v2.1")},
+                          Case{"the newest query finds nothing", QStringLiteral("invoice"),
+                               QStringLiteral("zebra"), QString()}}) {
+        SCOPED_TRACE(c.what);
+        state.calls.clear();
+        auto view = makeView();
+        if (!c.shownFirst.isEmpty()) {
+            typeQuery(*view, c.shownFirst);
+            EVENTUALLY_EQ(view->content(), Content::results);
+        }
+        // No wait between the last letter and Return.
+        typeQuery(*view, c.typed);
+        QTest::keyClick(view->searchField()->lineEdit(), Qt::Key_Return);
+        EXPECT_EQ(state.calls, c.opened.isEmpty() ? QStringList() : QStringList{c.opened});
+    }
+}
+
 TEST_F(PopoverViewTest, ALateLeaveOfThePreviousRowKeepsTheNewerRowHovered)
 {
     auto view = makeView();

@@ -150,6 +150,45 @@ TEST_F(SearchPanelTest, keysMoveTheClampedSelectionOpenRevealAndClose)
     }
 }
 
+TEST_F(SearchPanelTest, returnRightAfterTypingActsOnTheNewestQuerysResults)
+{
+    struct Case {
+        const char *name;
+        QString shownFirst; // searched and shown before the typing; empty for none
+        QString typed;      // typed with no pause before the key
+        Qt::KeyboardModifiers modifiers;
+        QStringList calls;
+    };
+    const QList<Case> cases{
+        {"return with nothing shown yet", {}, u"receipt 3"_s, {}, {u"open receipt-3.png"_s, u"close"_s}},
+        {"return over an older query's results",
+         u"receipt"_s,
+         u" 3"_s,
+         {},
+         {u"open receipt-3.png"_s, u"close"_s}},
+        {"ctrl+return over an older query's results",
+         u"receipt"_s,
+         u" 4"_s,
+         Qt::ControlModifier,
+         {u"reveal receipt-4.png"_s, u"close"_s}},
+        {"the newest query finds nothing", u"receipt"_s, u" zebra"_s, {}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        actions.calls.clear();
+        search->clear();
+        view->queryField()->clear();
+        if (!c.shownFirst.isEmpty()) {
+            type(c.shownFirst);
+            ASSERT_FALSE(search->results().isEmpty());
+        }
+        QTest::keyClicks(view->queryField(), c.typed);
+        ASSERT_TRUE(search->hasPendingSearch());
+        QTest::keyClick(view->queryField(), Qt::Key_Return, c.modifiers);
+        EXPECT_EQ(actions.calls, c.calls);
+    }
+}
+
 TEST_F(SearchPanelTest, aClickAnywhereOnARowSelectsOpensAndCloses)
 {
     type(u"receipt"_s);
@@ -242,7 +281,9 @@ TEST_F(SearchPanelTest, aClearHostTakesClicksOnlyOnTheCardAndItsShadow)
     host.show();
     QApplication::processEvents();
 
-    const auto cardInHost = [&] { return panelView->cardRect().translated(panelView->mapTo(&host, QPoint())); };
+    const auto cardInHost = [&] {
+        return panelView->cardRect().translated(panelView->mapTo(&host, QPoint()));
+    };
     const auto expectShape = [&](const char *when) {
         SCOPED_TRACE(when);
         const QRect card = cardInHost();
