@@ -10,6 +10,7 @@
 #include "Platform/ScreenshotFolder.h"
 #include "Platform/SleepWatcher.h"
 #include "Plimvale/FolderDialog.h"
+#include "Plimvale/ShellTexts.h"
 
 #include <QApplication>
 #include <QCursor>
@@ -21,6 +22,9 @@
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
+
+#include <algorithm>
+#include <map>
 
 namespace shell {
 
@@ -111,95 +115,148 @@ AppDelegate::~AppDelegate()
 
 void AppDelegate::launch()
 {
-    // 1. The policy at launch, unconditionally.
+    // The policy at launch is set unconditionally; later changes go through updateActivationPolicy.
     m_policy = m_state.settings()->showDockIcon() ? ActivationPolicy::regular : ActivationPolicy::accessory;
+    buildMenus();
+    createLibraryWindowAndTray();
+    createPanels();
+    startWarmups();
+    createUpdateController();
+    connectState();
+    startState();
+}
 
-    // 2. The menus (the library window's bar and the tray's menu).
-    m_appMenu = std::make_unique<QMenu>(QStringLiteral("Plimvale"));
-    addAction(*m_appMenu, QStringLiteral("About Plimvale"), {}, [] {
-        QMessageBox about(QMessageBox::NoIcon, QStringLiteral("About Plimvale"),
-                          QStringLiteral("Plimvale %1\nGives every new screenshot a descriptive name.")
-                              .arg(QCoreApplication::applicationVersion()));
-        about.setTextFormat(Qt::PlainText);
-        about.exec();
-    });
-    m_checkUpdates =
-        addAction(*m_appMenu, QStringLiteral("Check for Updates\u2026"), {}, [this] { checkForUpdates(); });
-    m_appMenu->addSeparator();
-    addAction(*m_appMenu, QStringLiteral("Settings\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
-              [this] { openSettings(); });
-    addAction(*m_appMenu, QStringLiteral("Welcome Guide\u2026"), {}, [this] { openWelcome(); });
-    m_appMenu->addSeparator();
-    addAction(*m_appMenu, QStringLiteral("Hide Plimvale"), QKeySequence(Qt::CTRL | Qt::Key_H), [] {
-        // Every window but menus and the tray icon (a window of its own on X11).
-        for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->isVisible() && window->windowType() != Qt::Popup &&
-                !window->inherits("QSystemTrayIconSys"))
-                window->hide();
-    });
-    addAction(*m_appMenu, QStringLiteral("Quit Plimvale"), QKeySequence(Qt::CTRL | Qt::Key_Q),
-              [] { QCoreApplication::quit(); });
+void AppDelegate::reopen()
+{
+    if (m_mainWindow)
+        m_mainWindow->show();
+}
 
-    m_editMenu = std::make_unique<QMenu>(QStringLiteral("Edit"));
-    m_undo = addAction(*m_editMenu, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z),
-                       [this] { undoAction(); });
-    addAction(*m_editMenu, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
-              [] { sendToFocus("redo"); });
-    m_editMenu->addSeparator();
-    addAction(*m_editMenu, QStringLiteral("Cut"), QKeySequence(Qt::CTRL | Qt::Key_X),
-              [] { sendToFocus("cut"); });
-    addAction(*m_editMenu, QStringLiteral("Copy"), QKeySequence(Qt::CTRL | Qt::Key_C),
-              [] { sendToFocus("copy"); });
-    addAction(*m_editMenu, QStringLiteral("Paste"), QKeySequence(Qt::CTRL | Qt::Key_V),
-              [] { sendToFocus("paste"); });
-    addAction(*m_editMenu, QStringLiteral("Select All"), QKeySequence(Qt::CTRL | Qt::Key_A),
-              [] { sendToFocus("selectAll"); });
+std::function<void()> AppDelegate::commandRun(Command command)
+{
+    switch (command) {
+    case Command::about:
+        return [] {
+            QMessageBox about(QMessageBox::NoIcon, texts::about.toString(),
+                              texts::aboutMessage.toString().arg(QCoreApplication::applicationVersion()));
+            about.setTextFormat(Qt::PlainText);
+            about.exec();
+        };
+    case Command::checkForUpdates:
+        return [this] { checkForUpdates(); };
+    case Command::settings:
+        return [this] { openSettings(); };
+    case Command::welcomeGuide:
+        return [this] { openWelcome(); };
+    case Command::hide:
+        return [] {
+            // Every window but menus and the tray icon (a window of its own on X11).
+            for (QWidget *window : QApplication::topLevelWidgets())
+                if (window->isVisible() && window->windowType() != Qt::Popup &&
+                    !window->inherits("QSystemTrayIconSys"))
+                    window->hide();
+        };
+    case Command::quit:
+        return [] { QCoreApplication::quit(); };
+    case Command::undo:
+        return [this] { undoAction(); };
+    case Command::redo:
+        return [] { sendToFocus("redo"); };
+    case Command::cut:
+        return [] { sendToFocus("cut"); };
+    case Command::copy:
+        return [] { sendToFocus("copy"); };
+    case Command::paste:
+        return [] { sendToFocus("paste"); };
+    case Command::selectAll:
+        return [] { sendToFocus("selectAll"); };
+    case Command::library:
+        return [this] { openLibrary(); };
+    case Command::search:
+        return [this] { openSearch(); };
+    case Command::minimize:
+        return [] {
+            if (QWidget *window = QApplication::activeWindow())
+                window->showMinimized();
+        };
+    case Command::close:
+        return [] {
+            if (QWidget *window = QApplication::activeWindow())
+                window->close();
+        };
+    }
+    return {};
+}
 
-    m_windowMenu = std::make_unique<QMenu>(QStringLiteral("Window"));
-    addAction(*m_windowMenu, QStringLiteral("Plimvale"), QKeySequence(Qt::CTRL | Qt::Key_L),
-              [this] { openLibrary(); });
-    addAction(*m_windowMenu, QStringLiteral("Search Screenshots"), QKeySequence(Qt::CTRL | Qt::Key_F),
-              [this] { openSearch(); });
-    m_windowMenu->addSeparator();
-    addAction(*m_windowMenu, QStringLiteral("Minimize"), QKeySequence(Qt::CTRL | Qt::Key_M), [] {
-        if (QWidget *window = QApplication::activeWindow())
-            window->showMinimized();
-    });
-    addAction(*m_windowMenu, QStringLiteral("Close"), QKeySequence(Qt::CTRL | Qt::Key_W), [] {
-        if (QWidget *window = QApplication::activeWindow())
-            window->close();
-    });
+QMenu &AppDelegate::barMenu(BarMenu menu) const
+{
+    switch (menu) {
+    case BarMenu::edit:
+        return *m_editMenu;
+    case BarMenu::window:
+        return *m_windowMenu;
+    case BarMenu::application:
+        break;
+    }
+    return *m_appMenu;
+}
+
+QAction *AppDelegate::menuItem(Command command) const
+{
+    for (std::size_t i = 0; i < commandTable.size(); ++i)
+        if (commandTable[i].command == command && i < std::size_t(m_allActions.size()))
+            return m_allActions.at(qsizetype(i));
+    return nullptr;
+}
+
+void AppDelegate::buildMenus()
+{
+    // The library window's bar: each command in its menu, in table order.
+    m_appMenu = std::make_unique<QMenu>(texts::appMenu.toString());
+    m_editMenu = std::make_unique<QMenu>(texts::editMenu.toString());
+    m_windowMenu = std::make_unique<QMenu>(texts::windowMenu.toString());
+    std::map<BarMenu, int> lastGroup;
+    for (const CommandEntry &entry : commandTable) {
+        QMenu &menu = barMenu(entry.menu);
+        const auto last = lastGroup.find(entry.menu);
+        if (last != lastGroup.end() && last->second != entry.barGroup)
+            menu.addSeparator();
+        lastGroup[entry.menu] = entry.barGroup;
+        auto *action = new QAction(entry.title.toString(), this);
+        if (entry.shortcut)
+            action->setShortcut(QKeySequence(*entry.shortcut));
+        action->setShortcutContext(Qt::WindowShortcut);
+        connect(action, &QAction::triggered, this, commandRun(entry.command));
+        menu.addAction(action);
+        m_allActions.append(action);
+        // The commands of the Plimvale and Window menus, which a text field must not claim.
+        if (entry.shortcut && entry.menu != BarMenu::edit)
+            m_commandKeys.append(action->shortcut());
+    }
+    m_undo = menuItem(Command::undo);
+    m_checkUpdates = menuItem(Command::checkForUpdates);
 
     // The tray's menu: the commands that make sense without a window.
+    QList<std::pair<int, QAction *>> tray;
+    for (std::size_t i = 0; i < commandTable.size(); ++i)
+        if (commandTable[i].trayPlace > 0)
+            tray.append({commandTable[i].trayPlace, m_allActions.at(qsizetype(i))});
+    std::sort(tray.begin(), tray.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
     m_trayMenu = std::make_unique<QMenu>();
-    const auto find = [this](const QString &title) {
-        for (QAction *action : m_allActions)
-            if (action->text() == title)
-                return action;
-        return static_cast<QAction *>(nullptr);
-    };
-    m_trayMenu->addAction(find(QStringLiteral("Plimvale")));
-    m_trayMenu->addAction(find(QStringLiteral("Search Screenshots")));
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(m_undo);
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(m_checkUpdates);
-    m_trayMenu->addAction(find(QStringLiteral("Settings\u2026")));
-    m_trayMenu->addAction(find(QStringLiteral("Welcome Guide\u2026")));
-    m_trayMenu->addAction(find(QStringLiteral("About Plimvale")));
-    m_trayMenu->addSeparator();
-    m_trayMenu->addAction(find(QStringLiteral("Quit Plimvale")));
+    for (qsizetype i = 0; i < tray.size(); ++i) {
+        if (i > 0 && tray.at(i).first / 10 != tray.at(i - 1).first / 10)
+            m_trayMenu->addSeparator();
+        m_trayMenu->addAction(tray.at(i).second);
+    }
+
     for (QMenu *menu : {m_appMenu.get(), m_editMenu.get(), m_windowMenu.get(), m_trayMenu.get()})
         connect(menu, &QMenu::aboutToShow, this, &AppDelegate::validateMenus);
     connect(&m_state, &appcore::AppState::pendingUpdateVersionChanged, this, &AppDelegate::validateMenus);
-    // The commands of the Plimvale and Window menus, which a text field must not claim.
-    for (QMenu *menu : {m_appMenu.get(), m_windowMenu.get()})
-        for (QAction *action : menu->actions())
-            if (!action->shortcut().isEmpty())
-                m_commandKeys.append(action->shortcut());
     qApp->installEventFilter(this);
+}
 
-    // 3–6. The library window and the tray icon.
+void AppDelegate::createLibraryWindowAndTray()
+{
     m_mainWindow = std::make_unique<MainWindowController>(
         m_state, m_env.views.mainWindow, [this] { updateActivationPolicy(); },
         MainWindowController::Environment{m_env.framesFile, m_env.screens,
@@ -212,8 +269,10 @@ void AppDelegate::launch()
                                           [] { return QDateTime::currentDateTimeUtc(); },
                                           m_env.reduceMotion});
     m_state.onRevealMainWindow = [this] { m_mainWindow->show(); };
+}
 
-    // 7–8. The capsule and the search panel.
+void AppDelegate::createPanels()
+{
     CapsuleController::Environment capsuleEnv{[this] { return m_statusItem->buttonScreenRect(); },
                                               m_env.screens, m_env.pointer, std::move(m_env.capsuleTimer)};
     m_capsule = std::make_unique<CapsuleController>(
@@ -221,13 +280,18 @@ void AppDelegate::launch()
         m_env.views.capsule, std::move(capsuleEnv));
     m_searchPanel = std::make_unique<SearchPanelController>(m_state, m_env.views.searchPanel, m_env.screens,
                                                             m_env.pointer);
+}
 
-    // 9. Warm-ups after wake and every 30 minutes.
+void AppDelegate::startWarmups()
+{
+    // After wake and every 30 minutes.
     m_warmups = std::make_unique<Warmups>(m_env.warmUp);
     auto *sleep = new platform::SleepWatcher(m_warmups.get());
     connect(sleep, &platform::SleepWatcher::woke, m_warmups.get(), &Warmups::wake);
+}
 
-    // 10. Update checks.
+void AppDelegate::createUpdateController()
+{
     UpdateController::Options updateOptions = m_env.updates;
     if (updateOptions.currentVersion.isEmpty())
         updateOptions.currentVersion = QCoreApplication::applicationVersion();
@@ -237,8 +301,10 @@ void AppDelegate::launch()
         m_state, [this] { setActivationPolicy(ActivationPolicy::regular); },
         [this] { updateActivationPolicy(); }, updateOptions);
     m_state.setUpdates(m_updates);
+}
 
-    // 11. The state's callbacks.
+void AppDelegate::connectState()
+{
     m_state.onAutoRename = [this](const store::Screenshot &screenshot) { autoRenamed(screenshot); };
     m_state.onNamingChanged = [this](bool naming) { namingChanged(naming); };
     m_state.onShellSettingsChanged = [this] {
@@ -263,14 +329,16 @@ void AppDelegate::launch()
         });
     }
     validateMenus();
+}
 
+void AppDelegate::startState()
+{
     const bool tray = m_env.trayAvailable();
     if (!tray && !m_noTrayLogged) {
         m_noTrayLogged = true;
         qCInfo(platform::log::app(), "no tray found: the library window shows at every start");
     }
-
-    // 12. Start the state, then apply the settings and show what the first run needs.
+    // Then apply the settings and show what the first run needs.
     appcore::whenDone(m_state.start(), this, [this, tray](const QFuture<void> &) {
         m_started = true;
         applySettings();
@@ -278,24 +346,6 @@ void AppDelegate::launch()
             m_mainWindow->show();
         Q_EMIT launched();
     });
-}
-
-void AppDelegate::reopen()
-{
-    if (m_mainWindow)
-        m_mainWindow->show();
-}
-
-QAction *AppDelegate::addAction(QMenu &menu, const QString &title, const QKeySequence &key,
-                                const std::function<void()> &run)
-{
-    auto *action = new QAction(title, this);
-    action->setShortcut(key);
-    action->setShortcutContext(Qt::WindowShortcut);
-    connect(action, &QAction::triggered, this, run);
-    menu.addAction(action);
-    m_allActions.append(action);
-    return action;
 }
 
 void AppDelegate::buildMainMenu(QMenuBar &bar)
@@ -405,8 +455,8 @@ void AppDelegate::undoAction()
 void AppDelegate::validateMenus()
 {
     if (m_checkUpdates) {
-        m_checkUpdates->setText(m_state.pendingUpdateVersion() ? QStringLiteral("Install Update\u2026")
-                                                               : QStringLiteral("Check for Updates\u2026"));
+        m_checkUpdates->setText(m_state.pendingUpdateVersion() ? texts::installUpdate.toString()
+                                                               : texts::checkForUpdates.toString());
         m_checkUpdates->setEnabled(m_state.updates() && m_state.updates()->canCheckForUpdates());
     }
 }

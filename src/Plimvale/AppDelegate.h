@@ -5,6 +5,7 @@
 #include "Platform/HotKey.h"
 #include "Plimvale/CapsuleController.h"
 #include "Plimvale/MainWindowController.h"
+#include "Plimvale/MenuCommands.h"
 #include "Plimvale/SearchPanelController.h"
 #include "Plimvale/ShellViews.h"
 #include "Plimvale/StatusItemController.h"
@@ -97,8 +98,9 @@ public:
     QMenu *trayMenu() const { return m_trayMenu.get(); }
     QAction *undoMenuItem() const { return m_undo; }
     QAction *updateMenuItem() const { return m_checkUpdates; }
-    // Every menu item by its title, for the tray menu and tests.
+    // Every command's menu item, in the bar's order.
     QList<QAction *> menuActions() const { return m_allActions; }
+    QAction *menuItem(Command command) const;
 
     ActivationPolicy activationPolicy() const { return m_policy; }
     // The appearance override in force; none follows the system.
@@ -129,8 +131,17 @@ private:
     bool popoverClosed() const;
     void autoRenamed(const store::Screenshot &screenshot);
     void namingChanged(bool naming);
-    QAction *addAction(QMenu &menu, const QString &title, const QKeySequence &key,
-                       const std::function<void()> &run);
+    // The steps of launch, in their order.
+    void buildMenus();
+    void createLibraryWindowAndTray();
+    void createPanels();
+    void startWarmups();
+    void createUpdateController();
+    void connectState();
+    void startState();
+
+    std::function<void()> commandRun(Command command);
+    QMenu &barMenu(BarMenu menu) const;
     QWidget *focusedTextField() const;
 
     appcore::AppState &m_state;

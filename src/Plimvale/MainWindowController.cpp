@@ -3,6 +3,7 @@
 #include "AppCore/AppState.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
+#include "Plimvale/ShellTexts.h"
 
 #include <QCloseEvent>
 #include <QSettings>
@@ -88,7 +89,7 @@ void MainWindowController::create()
 {
     auto window = std::make_unique<LibraryWindow>();
     window->setObjectName(frameName);
-    window->setWindowTitle(QStringLiteral("Plimvale"));
+    window->setWindowTitle(texts::libraryWindowTitle.toString());
     window->setAttribute(Qt::WA_DeleteOnClose, false);
     window->onClose = [this] {
         saveFrame();

@@ -5,6 +5,7 @@
 #include "DesignSystem/GlassFrame.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Tokens.h"
+#include "Plimvale/ShellTexts.h"
 
 #include <QHBoxLayout>
 #include <QMenu>
@@ -19,22 +20,22 @@ namespace {
 
 struct IconRow {
     const char *themeName;
-    const char *label;
+    QStringView label;
 };
 
 IconRow rowFor(appcore::MenuBarState state)
 {
     switch (state) {
     case appcore::MenuBarState::watching:
-        return {"image-x-generic", "Plimvale, watching"};
+        return {"image-x-generic", texts::trayWatching};
     case appcore::MenuBarState::paused:
-        return {"media-playback-pause", "Plimvale, paused"};
+        return {"media-playback-pause", texts::trayPaused};
     case appcore::MenuBarState::attention:
-        return {"dialog-warning", "Plimvale, needs attention"};
+        return {"dialog-warning", texts::trayAttention};
     case appcore::MenuBarState::updateAvailable:
-        return {"software-update-available", "Plimvale, update ready"};
+        return {"software-update-available", texts::trayUpdateReady};
     }
-    return {"image-x-generic", "Plimvale"};
+    return {"image-x-generic", texts::trayPlain};
 }
 
 // Our own drawing when the icon theme has nothing: a picture frame with a
@@ -122,7 +123,7 @@ QIcon StatusItemController::iconFor(appcore::MenuBarState state, bool dimmed)
 
 QString StatusItemController::labelFor(appcore::MenuBarState state)
 {
-    return QString::fromUtf8(rowFor(state).label);
+    return rowFor(state).label.toString();
 }
 
 StatusItemController::StatusItemController(appcore::AppState &state, std::function<void()> openLibrary,

@@ -139,6 +139,25 @@ TEST_F(ShellTest, menusCarryTheirTitlesShortcutsAndEnablement)
         actual.append({action->text(), action->shortcut()});
     EXPECT_EQ(actual, expected);
 
+    // The tray's menu: the commands that need no window, in groups; a separator reads "-".
+    QStringList tray;
+    for (QAction *action : delegate->trayMenu()->actions())
+        tray.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(tray, (QStringList{QStringLiteral("Plimvale"), QStringLiteral("Search Screenshots"),
+                                 QStringLiteral("-"), QStringLiteral("Undo"), QStringLiteral("-"),
+                                 QStringLiteral("Check for Updates\u2026"), QStringLiteral("Settings\u2026"),
+                                 QStringLiteral("Welcome Guide\u2026"), QStringLiteral("About Plimvale"),
+                                 QStringLiteral("-"), QStringLiteral("Quit Plimvale")}));
+    // The bar's separators too.
+    QStringList application;
+    for (QAction *action : bar->actions().constFirst()->menu()->actions())
+        application.append(action->isSeparator() ? QStringLiteral("-") : action->text());
+    EXPECT_EQ(application,
+              (QStringList{QStringLiteral("About Plimvale"), QStringLiteral("Check for Updates\u2026"),
+                           QStringLiteral("-"), QStringLiteral("Settings\u2026"),
+                           QStringLiteral("Welcome Guide\u2026"), QStringLiteral("-"),
+                           QStringLiteral("Hide Plimvale"), QStringLiteral("Quit Plimvale")}));
+
     // No feed configured: no check can start.
     delegate->validateMenus();
     EXPECT_FALSE(delegate->updateMenuItem()->isEnabled());

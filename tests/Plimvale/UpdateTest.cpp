@@ -83,6 +83,8 @@ TEST_F(UpdateTest, aNewerSignedReleaseFoundInTheBackgroundWaitsAsAReminder)
     EXPECT_FALSE(updateWindowShown());
     EXPECT_EQ(delegate->statusItem()->shownState(), appcore::MenuBarState::updateAvailable);
     EXPECT_EQ(delegate->updateMenuItem()->text(), QStringLiteral("Install Update\u2026"));
+    // Retitled, it keeps its place in the tray's menu.
+    EXPECT_TRUE(delegate->trayMenu()->actions().contains(delegate->updateMenuItem()));
 
     // Choosing it shows the release at once and clears the reminder.
     delegate->updateMenuItem()->trigger();
