@@ -207,6 +207,7 @@ private:
     PipelineEvent processTimed(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                                const std::optional<QUrl> &destination, const Settling &settling,
                                const NamingStarts &namingStarts);
+    class Road;
     PipelineEvent process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                           const std::optional<QUrl> &destination, const Settling &settling,
                           const NamingStarts &namingStarts, StageClock &clock);

@@ -91,213 +91,307 @@ Pipeline::Settling Pipeline::settle(const QUrl &url, const std::function<void()>
     return {settled, StageClock::Clock::now() - start};
 }
 
-PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                                const std::optional<QUrl> &destination, const Settling &settling,
-                                const NamingStarts &namingStarts, StageClock &clock)
-{
-    const QString path = url.toLocalFile();
-    const auto skipped = [&path](SkipReason reason) { return PipelineEvent::skipped(path, reason); };
-    const auto failed = [&path](const std::exception &error) {
-        return failedEvent(path, errorText(error), error);
-    };
+// One new file's road once it has taken its turn, in named steps. A step
+// that ends the road answers its event; every step's failure is an event.
+class Pipeline::Road {
+public:
+    Road(Pipeline &pipeline, const QUrl &url, const std::optional<store::WatchedFolder> &folder,
+         const std::optional<QUrl> &destination, StageClock &clock)
+        : m_pipeline(pipeline), m_url(url), m_path(url.toLocalFile()), m_folder(folder),
+          m_destination(destination), m_clock(clock)
+    {
+    }
 
+    PipelineEvent skipped(SkipReason reason) const { return PipelineEvent::skipped(m_path, reason); }
+    std::optional<PipelineEvent> skipKnownPath();
+    std::optional<PipelineEvent> skipNonScreenshot();
+    std::optional<PipelineEvent> skipOld();
+    std::optional<PipelineEvent> takeUp();
+    std::optional<PipelineEvent> recordPending();
+    void readAndName();
+    std::optional<PipelineEvent> moveToNewName();
+    PipelineEvent recordRenamed();
+
+private:
+    PipelineEvent failed(const std::exception &error) const
+    {
+        return failedEvent(m_path, errorText(error), error);
+    }
+    PipelineEvent failRoad(const std::exception &error);
+    PipelineEvent dropRowOfAnotherFile(const FileOpsError &error);
+    store::Screenshot renamedRow(const QDateTime &renamedAt) const;
+
+    Pipeline &m_pipeline;
+    const QUrl m_url;
+    const QString m_path;
+    const std::optional<store::WatchedFolder> &m_folder;
+    const std::optional<QUrl> &m_destination;
+    StageClock &m_clock;
+
+    // From takeUp on, every read and the attribute go through this one
+    // descriptor, never more than the size it had once settled.
+    std::optional<platform::RegularFile> m_file;
+    QUrl m_content;
+    store::Screenshot m_row;
+    store::Job m_job;
+    QString m_fullText;
+    QList<namer::SensitiveFinding> m_findings;
+    NamingResult m_naming;
+    QString m_stem;
+    QUrl m_target;
+};
+
+std::optional<PipelineEvent> Pipeline::Road::skipKnownPath()
+{
     // Not followed, not waited on: a link, a FIFO or a device in the file's
     // place is as good as gone.
-    if (!platform::RegularFile::open(path))
+    if (!platform::RegularFile::open(m_path))
         return skipped(SkipReason::gone);
-
     try {
-        if (const std::optional<store::Screenshot> known = m_store->screenshotAtPath(path)) {
-            const std::optional<QDateTime> created = watcher::FreshAttributes::creationDate(url);
+        if (const std::optional<store::Screenshot> known = m_pipeline.m_store->screenshotAtPath(m_path)) {
+            const std::optional<QDateTime> created = watcher::FreshAttributes::creationDate(m_url);
             if (created && sameCreationDate(*created, known->createdAt))
                 return skipped(SkipReason::alreadyKnown);
             // Another file has taken the recorded one's place.
-            m_store->markMissing(path);
+            m_pipeline.m_store->markMissing(m_path);
         }
     } catch (const std::exception &error) {
         return failed(error);
     }
+    return std::nullopt;
+}
 
-    const bool qualified = watcher::ScreenshotQualifier::qualifies(url, folder && folder->allImages);
-    noteScreenshotTest(url, folder, qualified);
+std::optional<PipelineEvent> Pipeline::Road::skipNonScreenshot()
+{
+    const bool qualified = watcher::ScreenshotQualifier::qualifies(m_url, m_folder && m_folder->allImages);
+    m_pipeline.noteScreenshotTest(m_url, m_folder, qualified);
     if (!qualified)
         return skipped(SkipReason::notScreenshot);
+    return std::nullopt;
+}
 
-    {
-        const std::optional<QDateTime> created = watcher::FreshAttributes::creationDate(url);
-        const bool young =
-            created && settings().maxAge >= static_cast<double>(created->msecsTo(now())) / 1000.0;
-        if (!young) {
-            bool adopted = false;
-            try {
-                adopted = adoptMovedFile(url);
-            } catch (const std::exception &) {
-                // Not provably the same screenshot: treat it as any old file.
-            }
-            return skipped(adopted ? SkipReason::movedOutside : SkipReason::tooOld);
-        }
-    }
-    clock.mark(QStringLiteral("checks"));
-
-    // Settled (or not) before this file took its turn.
-    clock.add(QStringLiteral("settle"), settling.took);
-    if (!settling.settled)
-        return skipped(SkipReason::neverSettled);
-
-    // From here on every read and the attribute go through this one
-    // descriptor, never more than the size it had once settled.
-    const std::optional<platform::RegularFile> file = platform::RegularFile::open(path);
-    if (!file)
-        return skipped(SkipReason::gone);
-    const QUrl content = QUrl::fromLocalFile(file->throughPath());
-
-    store::Screenshot row;
-    store::Job job;
+std::optional<PipelineEvent> Pipeline::Road::skipOld()
+{
+    const std::optional<QDateTime> created = watcher::FreshAttributes::creationDate(m_url);
+    const bool young = created && m_pipeline.settings().maxAge >=
+                                      static_cast<double>(created->msecsTo(m_pipeline.now())) / 1000.0;
+    if (young)
+        return std::nullopt;
+    bool adopted = false;
     try {
-        faultPoint("hash");
-        const QString hash = FileOps::contentHash(file->readAll());
-        if (adoptMovedFile(url, hash))
+        adopted = m_pipeline.adoptMovedFile(m_url);
+    } catch (const std::exception &) {
+        // Not provably the same screenshot: treat it as any old file.
+    }
+    return skipped(adopted ? SkipReason::movedOutside : SkipReason::tooOld);
+}
+
+std::optional<PipelineEvent> Pipeline::Road::takeUp()
+{
+    m_file = platform::RegularFile::open(m_path);
+    if (!m_file)
+        return skipped(SkipReason::gone);
+    m_content = QUrl::fromLocalFile(m_file->throughPath());
+    return std::nullopt;
+}
+
+std::optional<PipelineEvent> Pipeline::Road::recordPending()
+{
+    try {
+        m_pipeline.faultPoint("hash");
+        const QString hash = FileOps::contentHash(m_file->readAll());
+        if (m_pipeline.adoptMovedFile(m_url, hash))
             return skipped(SkipReason::movedOutside);
 
+        store::Screenshot row;
         row.contentHash = hash;
-        if (const std::optional<QSize> size = pixelSize(content)) {
+        if (const std::optional<QSize> size = pixelSize(m_content)) {
             row.width = size->width();
             row.height = size->height();
         }
-        row.folderId = folder ? folder->id : std::nullopt;
-        row.path = path;
-        row.originalName = url.fileName();
+        row.folderId = m_folder ? m_folder->id : std::nullopt;
+        row.path = m_path;
+        row.originalName = m_url.fileName();
         row.currentName = row.originalName;
-        row.createdAt = watcher::FreshAttributes::creationDate(url).value_or(now());
+        row.createdAt = watcher::FreshAttributes::creationDate(m_url).value_or(m_pipeline.now());
         row.status = store::ScreenshotStatus::pending;
-        faultPoint("insertRow");
-        std::tie(row, job) = m_store->insertScreenshotWithJob(row, store::JobKind::autoRename);
-        faultPoint("startJob");
-        job.state = store::JobState::running;
-        job.attempts += 1;
-        m_store->updateJob(job);
+        m_pipeline.faultPoint("insertRow");
+        std::tie(m_row, m_job) = m_pipeline.m_store->insertScreenshotWithJob(row, store::JobKind::autoRename);
+        m_pipeline.faultPoint("startJob");
+        m_job.state = store::JobState::running;
+        m_job.attempts += 1;
+        m_pipeline.m_store->updateJob(m_job);
     } catch (const std::exception &error) {
         // What was written stays: a pending row with its job is settled by
         // the next start's recovery.
         return failed(error);
     }
-    clock.mark(QStringLiteral("hash+row"));
-    if (namingStarts)
-        namingStarts();
+    return std::nullopt;
+}
 
+void Pipeline::Road::readAndName()
+{
     namer::RecognizedTextResult recognized;
     try {
-        recognized = namer::TextRecognizer::recognize(content);
+        recognized = namer::TextRecognizer::recognize(m_content);
     } catch (const std::exception &) {
         // An unreadable image is named without text.
     }
-    clock.mark(QStringLiteral("ocr"));
+    m_clock.mark(QStringLiteral("ocr"));
 
-    const QString fullText = recognized.fullText();
-    const QList<namer::SensitiveFinding> findings = namer::SensitiveScanner::scan(fullText);
-    const NamingResult naming = nameWithFallback({content, recognized, false});
-    const namer::NamingOutput &output = naming.output;
-    clock.mark(QStringLiteral("name:") + namer::toString(output.kind));
+    m_fullText = recognized.fullText();
+    m_findings = namer::SensitiveScanner::scan(m_fullText);
+    m_naming = m_pipeline.nameWithFallback({m_content, recognized, false});
+    m_clock.mark(QStringLiteral("name:") + namer::toString(m_naming.output.kind));
+    m_stem = composeStem(m_naming.output, m_findings, m_pipeline.settings(), m_row.createdAt);
+}
 
-    const PipelineSettings composing = settings();
-    const QString stem = composeStem(output, findings, composing, row.createdAt);
-    const QFileInfo arrived(path);
-    const QString sourceFolder = arrived.absolutePath();
-
-    // The file kept its name and place; the failed row makes a later event
-    // for it a known file, so it is not retried on its own. A library that
-    // could not be written keeps the pending row and its running job
-    // instead: recovery then hands the file back for a retry.
-    const auto failRoad = [this, &path](store::Screenshot &row, store::Job &job,
-                                        const std::exception &error) {
-        const QString text = errorText(error);
-        if (libraryUnwritable(error))
-            return failedEvent(path, text, error);
-        row.status = store::ScreenshotStatus::failed;
-        try {
-            m_store->updateScreenshot(row);
-        } catch (const std::exception &) {
-        }
-        job.state = store::JobState::failed;
-        job.error = text;
-        try {
-            m_store->updateJob(job);
-        } catch (const std::exception &) {
-        }
-        return PipelineEvent::failed(path, text);
-    };
-    QUrl target;
+// The file kept its name and place; the failed row makes a later event for
+// it a known file, so it is not retried on its own. A library that could not
+// be written keeps the pending row and its running job instead: recovery
+// then hands the file back for a retry.
+PipelineEvent Pipeline::Road::failRoad(const std::exception &error)
+{
+    const QString text = errorText(error);
+    if (libraryUnwritable(error))
+        return failedEvent(m_path, text, error);
+    m_row.status = store::ScreenshotStatus::failed;
     try {
-        QUrl targetFolder = QUrl::fromLocalFile(sourceFolder);
-        if (destination) {
-            faultPoint("monthFolder");
-            targetFolder = FileOps::monthFolder(*destination, row.createdAt);
+        m_pipeline.m_store->updateScreenshot(m_row);
+    } catch (const std::exception &) {
+    }
+    m_job.state = store::JobState::failed;
+    m_job.error = text;
+    try {
+        m_pipeline.m_store->updateJob(m_job);
+    } catch (const std::exception &) {
+    }
+    return PipelineEvent::failed(m_path, text);
+}
+
+// Whatever holds the name now is not the screenshot that arrived.
+PipelineEvent Pipeline::Road::dropRowOfAnotherFile(const FileOpsError &error)
+{
+    try {
+        m_pipeline.m_store->deleteScreenshot(*m_row.id);
+    } catch (const std::exception &) {
+    }
+    m_job.screenshotId = std::nullopt;
+    m_job.state = store::JobState::failed;
+    m_job.error = errorText(error);
+    try {
+        m_pipeline.m_store->updateJob(m_job);
+    } catch (const std::exception &) {
+    }
+    return skipped(SkipReason::gone);
+}
+
+std::optional<PipelineEvent> Pipeline::Road::moveToNewName()
+{
+    const QFileInfo arrived(m_path);
+    try {
+        QUrl targetFolder = QUrl::fromLocalFile(arrived.absolutePath());
+        if (m_destination) {
+            m_pipeline.faultPoint("monthFolder");
+            targetFolder = FileOps::monthFolder(*m_destination, m_row.createdAt);
         }
-        target = moveToFreeName(
-            url, row.originalName, stem, arrived.suffix(), targetFolder,
-            [this, &job](const QUrl &planned) {
-                faultPoint("savePlannedPath");
-                store::Job withPlan = job;
+        m_target = m_pipeline.moveToFreeName(
+            m_url, m_row.originalName, m_stem, arrived.suffix(), targetFolder,
+            [this](const QUrl &planned) {
+                m_pipeline.faultPoint("savePlannedPath");
+                store::Job withPlan = m_job;
                 withPlan.plannedPath = planned.toLocalFile();
-                m_store->updateJob(withPlan);
-                job = withPlan;
+                m_pipeline.m_store->updateJob(withPlan);
+                m_job = withPlan;
             },
-            &*file);
+            &*m_file);
     } catch (const FileOpsError &error) {
         if (error.kind() != FileOpsError::Kind::notTheFile)
-            return failRoad(row, job, error);
-        // Whatever holds the name now is not the screenshot that arrived.
-        try {
-            m_store->deleteScreenshot(*row.id);
-        } catch (const std::exception &) {
-        }
-        job.screenshotId = std::nullopt;
-        job.state = store::JobState::failed;
-        job.error = errorText(error);
-        try {
-            m_store->updateJob(job);
-        } catch (const std::exception &) {
-        }
-        return skipped(SkipReason::gone);
+            return failRoad(error);
+        return dropRowOfAnotherFile(error);
     } catch (const std::exception &error) {
-        return failRoad(row, job, error);
+        return failRoad(error);
     }
-    clock.mark(QStringLiteral("move"));
+    return std::nullopt;
+}
 
-    const QDateTime renamedAt = now();
-    store::Screenshot renamed = row;
-    renamed.path = target.toLocalFile();
-    renamed.currentName = target.fileName();
+store::Screenshot Pipeline::Road::renamedRow(const QDateTime &renamedAt) const
+{
+    const namer::NamingOutput &output = m_naming.output;
+    store::Screenshot renamed = m_row;
+    renamed.path = m_target.toLocalFile();
+    renamed.currentName = m_target.fileName();
     renamed.status =
-        naming.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
+        m_naming.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
     renamed.processedAt = renamedAt;
     renamed.category = output.category;
     renamed.app = output.app;
     renamed.tags = output.tags.join(QLatin1Char(' '));
-    renamed.sensitiveKinds = namer::sensitiveKindsText(findings);
+    renamed.sensitiveKinds = namer::sensitiveKindsText(m_findings);
     renamed.namerKind = namer::toString(output.kind);
-    if (destination)
-        renamed.originalDirectory = sourceFolder;
+    if (m_destination)
+        renamed.originalDirectory = QFileInfo(m_path).absolutePath();
+    return renamed;
+}
 
+PipelineEvent Pipeline::Road::recordRenamed()
+{
+    const QDateTime renamedAt = m_pipeline.now();
+    store::Screenshot renamed = renamedRow(renamedAt);
     try {
-        const PipelineSettings recording = settings();
-        const QString indexText = recording.excludeFlaggedText && !findings.isEmpty() ? QString() : fullText;
-        faultPoint("recordRename");
-        renamed = m_store->recordRename(renamed, row.originalName, renamed.currentName, renamedAt,
-                                        store::RenameSource::automatic, std::nullopt, indexText);
+        const PipelineSettings recording = m_pipeline.settings();
+        const QString indexText =
+            recording.excludeFlaggedText && !m_findings.isEmpty() ? QString() : m_fullText;
+        m_pipeline.faultPoint("recordRename");
+        renamed =
+            m_pipeline.m_store->recordRename(renamed, m_row.originalName, renamed.currentName, renamedAt,
+                                             store::RenameSource::automatic, std::nullopt, indexText);
         if (recording.writeFinderTags)
-            if (const std::optional<QString> tag = FileOps::finderTagName(output.category))
-                FileOps::addTags(*tag, target);
-        faultPoint("finishJob");
-        job.state = store::JobState::done;
-        m_store->updateJob(job);
+            if (const std::optional<QString> tag = FileOps::finderTagName(m_naming.output.category))
+                FileOps::addTags(*tag, m_target);
+        m_pipeline.faultPoint("finishJob");
+        m_job.state = store::JobState::done;
+        m_pipeline.m_store->updateJob(m_job);
     } catch (const std::exception &error) {
         // The file has its new name; the running job lets the next start's
         // recovery reconcile the library with it.
-        return failedEvent(path, QStringLiteral("Renamed, but not recorded yet: ") + errorText(error), error);
+        return failedEvent(m_path, QStringLiteral("Renamed, but not recorded yet: ") + errorText(error),
+                           error);
     }
-    clock.mark(QStringLiteral("db"));
+    m_clock.mark(QStringLiteral("db"));
     return PipelineEvent::renamed(renamed);
+}
+
+PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
+                                const std::optional<QUrl> &destination, const Settling &settling,
+                                const NamingStarts &namingStarts, StageClock &clock)
+{
+    Road road(*this, url, folder, destination, clock);
+    if (auto stop = road.skipKnownPath())
+        return *stop;
+    if (auto stop = road.skipNonScreenshot())
+        return *stop;
+    if (auto stop = road.skipOld())
+        return *stop;
+    clock.mark(QStringLiteral("checks"));
+
+    // Settled (or not) before this file took its turn.
+    clock.add(QStringLiteral("settle"), settling.took);
+    if (!settling.settled)
+        return road.skipped(SkipReason::neverSettled);
+    if (auto stop = road.takeUp())
+        return *stop;
+    if (auto stop = road.recordPending())
+        return *stop;
+    clock.mark(QStringLiteral("hash+row"));
+    if (namingStarts)
+        namingStarts();
+
+    road.readAndName();
+    if (auto stop = road.moveToNewName())
+        return *stop;
+    clock.mark(QStringLiteral("move"));
+    return road.recordRenamed();
 }
 
 bool Pipeline::adoptMovedFile(const QUrl &url)
