@@ -3,6 +3,7 @@
 #include "AppCore/DesktopActions.h"
 #include "AppCore/LibrarySection.h"
 #include "AppCore/ModelBanner.h"
+#include "AppCore/PileScan.h"
 #include "AppCore/PlimSettings.h"
 #include "AppCore/SettingChoices.h"
 #include "AppCore/UpdateChecking.h"
@@ -43,16 +44,6 @@ namespace appcore {
 class BatchRenameModel;
 class LibraryModel;
 class SearchModel;
-
-// The screenshots in one watched folder that the program has never renamed.
-struct PileScan {
-    // The folder as it was opened.
-    QUrl folder;
-    // Files that pass the screenshot test and carry no original name, newest first.
-    QList<QUrl> files;
-
-    friend bool operator==(const PileScan &, const PileScan &) = default;
-};
 
 // What a folder chooser is asked to show.
 struct FolderRequest {

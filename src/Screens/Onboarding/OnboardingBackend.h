@@ -1,7 +1,7 @@
 #pragma once
 
-#include "AppCore/AppState.h"
 #include "AppCore/ModelBanner.h"
+#include "AppCore/PileScan.h"
 #include "AppCore/SettingChoices.h"
 #include "Namer/NameComposer.h"
 #include "Pipeline/BatchProposal.h"
