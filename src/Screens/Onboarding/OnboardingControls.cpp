@@ -175,7 +175,7 @@ void GuideButton::paintEvent(QPaintEvent *)
         p.setPen(look.color(design::PlimColor::accent));
         p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
         // A link takes the focus by Tab too; Space on it must not act unseen.
-        if (hasFocus())
+        if (design::showsFocusRing(*this))
             paintFocusRing(p, rect(), look, std::nullopt);
         return;
     }
@@ -190,9 +190,7 @@ void GuideButton::paintEvent(QPaintEvent *)
     const QColor ink = prominent ? look.color(design::SystemColor::controlBackground)
                                  : design::glassForeground(design::GlassMaterial::control, look)
                                        .value_or(look.color(design::PlimColor::ink));
-    // The prominent button is the page's default and holds the focus from the
-    // start; its ring shows once the keyboard moves the focus.
-    if (hasFocus() && (!prominent || window()->testAttribute(Qt::WA_KeyboardFocusChange)))
+    if (design::showsFocusRing(*this))
         paintFocusRing(p, rect(), look, prominent ? std::optional(ink) : std::nullopt);
     QRectF content = rect();
     if (!m_symbol.isEmpty()) {

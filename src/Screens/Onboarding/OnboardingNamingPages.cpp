@@ -137,7 +137,7 @@ private:
             p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
             // Tab stops on the chosen segment and the arrows move the choice;
             // like the other buttons it shows where the keyboard is.
-            if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+            if (design::showsFocusRing(*this))
                 paintFocusRing(p, rect(), look, isChecked() ? std::optional(ink) : std::nullopt);
         }
     };

@@ -13,12 +13,12 @@
 #include "Screens/Popover/PopoverTexts.h"
 #include "Screens/Popover/RowGestures.h"
 #include "Screens/Popover/StatusBanners.h"
-#include "Screens/Popover/SwitchToggle.h"
 #include "Screens/Shared/ElidedLabel.h"
 #include "Screens/Shared/GlassButton.h"
 #include "Screens/Shared/IconButton.h"
 #include "Screens/Shared/ScreenshotLabels.h"
 #include "Screens/Shared/ScreenshotRow.h"
+#include "Screens/Shared/SwitchButton.h"
 
 #include <QHBoxLayout>
 #include <QLabel>
@@ -264,8 +264,9 @@ QWidget *PopoverView::makeFooter()
     auto *layout = new QHBoxLayout(footer);
     layout->setContentsMargins(0, int(design::Spacing::sm), 0, 0);
     layout->setSpacing(footerSpacing);
-    m_switch = new SwitchToggle(footer);
-    m_switch->setAccessibleName(texts::automaticRenaming.toString());
+    m_switch = new SwitchButton(texts::automaticRenaming.toString(), SwitchButton::Size::small, footer);
+    // A click leaves the focus in the search field; Tab still reaches it.
+    m_switch->setFocusPolicy(Qt::TabFocus);
     layout->addWidget(m_switch);
     m_switchLabel = new QLabel(footer);
     m_switchLabel->setTextFormat(Qt::PlainText);

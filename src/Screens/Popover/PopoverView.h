@@ -29,7 +29,7 @@ class PopoverRow;
 class PopoverState;
 class ScreenshotRow;
 class StatusBanners;
-class SwitchToggle;
+class SwitchButton;
 
 // The content of the tray popover, 360 x 480: a search field, the status
 // banners, then search results, the recent renames or an invitation to pick
@@ -52,7 +52,7 @@ public:
     StatusBanners *banners() const { return m_banners; }
     QList<PopoverRow *> recentRows() const { return m_recentRows; }
     QList<ScreenshotRow *> resultRows() const { return m_resultRows; }
-    SwitchToggle *renamingSwitch() const { return m_switch; }
+    SwitchButton *renamingSwitch() const { return m_switch; }
     QString renamingLabel() const;
 
     // The rows' shared view state: the row under the pointer, the row being
@@ -113,7 +113,7 @@ private:
     bool m_built = false;
     QList<PopoverRow *> m_recentRows;
     QList<ScreenshotRow *> m_resultRows;
-    SwitchToggle *m_switch = nullptr;
+    SwitchButton *m_switch = nullptr;
     QLabel *m_switchLabel = nullptr;
 };
 

@@ -11,7 +11,6 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PopoverState.h
   ${CMAKE_CURRENT_LIST_DIR}/AppStatePopover.h ${CMAKE_CURRENT_LIST_DIR}/AppStatePopover.cpp
   ${CMAKE_CURRENT_LIST_DIR}/RowGestures.h ${CMAKE_CURRENT_LIST_DIR}/RowGestures.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SwitchToggle.h ${CMAKE_CURRENT_LIST_DIR}/SwitchToggle.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InlineRenameField.h ${CMAKE_CURRENT_LIST_DIR}/InlineRenameField.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopoverRow.h ${CMAKE_CURRENT_LIST_DIR}/PopoverRow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PopoverView.h ${CMAKE_CURRENT_LIST_DIR}/PopoverView.cpp

@@ -2,10 +2,10 @@
 
 #include "Screens/Settings/SettingsActions.h"
 #include "Screens/Settings/SettingsForm.h"
-#include "Screens/Settings/SwitchButton.h"
 #include "Screens/Shared/ElidedLabel.h"
 #include "Screens/Shared/SearchSettingsStyle.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
+#include "Screens/Shared/SwitchButton.h"
 #include "Screens/Shared/SymbolLabel.h"
 
 #include <QDir>

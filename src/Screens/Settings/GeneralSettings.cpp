@@ -6,10 +6,10 @@
 #include "Screens/Settings/SegmentedControl.h"
 #include "Screens/Settings/SettingsActions.h"
 #include "Screens/Settings/SettingsSection.h"
-#include "Screens/Settings/SwitchButton.h"
 #include "Screens/Settings/UpdatesRow.h"
 #include "Screens/Shared/SearchSettingsStyle.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
+#include "Screens/Shared/SwitchButton.h"
 
 #include <QComboBox>
 #include <QLabel>

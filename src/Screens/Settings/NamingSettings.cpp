@@ -4,9 +4,9 @@
 #include "AppCore/SettingChoices.h"
 #include "Screens/Settings/SettingsActions.h"
 #include "Screens/Settings/SettingsSection.h"
-#include "Screens/Settings/SwitchButton.h"
 #include "Screens/Shared/SearchSettingsStyle.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
+#include "Screens/Shared/SwitchButton.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

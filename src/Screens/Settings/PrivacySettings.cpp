@@ -2,9 +2,9 @@
 
 #include "AppCore/PlimSettings.h"
 #include "Screens/Settings/SettingsSection.h"
-#include "Screens/Settings/SwitchButton.h"
 #include "Screens/Shared/SearchSettingsStyle.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
+#include "Screens/Shared/SwitchButton.h"
 #include "Screens/Shared/SymbolLabel.h"
 
 #include <QHBoxLayout>

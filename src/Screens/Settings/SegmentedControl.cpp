@@ -1,5 +1,6 @@
 #include "Screens/Settings/SegmentedControl.h"
 
+#include "DesignSystem/FocusRing.h"
 #include "DesignSystem/Glass.h"
 #include "Screens/Shared/SearchSettingsStyle.h"
 
@@ -40,6 +41,8 @@ void SegmentedControl::addSegment(const QString &title)
     button->setToolButtonStyle(Qt::ToolButtonTextOnly);
     button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     button->setCursor(Qt::PointingHandCursor);
+    // The ring round a focused segment is painted here, under the segments.
+    button->installEventFilter(this);
     m_group->addButton(button, int(m_buttons.size()));
     m_buttons.append(button);
     m_layout->addWidget(button);
@@ -85,6 +88,20 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         p.setBrush(look.color(design::PlimColor::raised));
         p.drawPath(design::roundedRect(pill, design::Radius::inner(design::Radius::control, trackInset)));
     }
+    for (const QToolButton *button : std::as_const(m_buttons))
+        if (design::showsFocusRing(*button)) {
+            p.setPen(design::focusRingPen(look));
+            p.setBrush(Qt::NoBrush);
+            p.drawPath(design::roundedRect(QRectF(button->geometry()).adjusted(0.75, 0.75, -0.75, -0.75),
+                                           design::Radius::inner(design::Radius::control, trackInset)));
+        }
+}
+
+bool SegmentedControl::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::FocusIn || event->type() == QEvent::FocusOut)
+        update();
+    return QWidget::eventFilter(watched, event);
 }
 
 void SegmentedControl::changeEvent(QEvent *event)

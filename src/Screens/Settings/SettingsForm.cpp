@@ -1,8 +1,8 @@
 #include "Screens/Settings/SettingsForm.h"
 
 #include "Screens/Settings/SettingsSection.h"
-#include "Screens/Settings/SwitchButton.h"
 #include "Screens/Shared/SearchSettingsStyle.h"
+#include "Screens/Shared/SwitchButton.h"
 
 #include <QComboBox>
 #include <QHBoxLayout>

@@ -2,8 +2,8 @@
 
 #include "AppCore/UpdateChecking.h"
 #include "Screens/Settings/SettingsForm.h"
-#include "Screens/Settings/SwitchButton.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
+#include "Screens/Shared/SwitchButton.h"
 
 #include <QCoreApplication>
 #include <QLabel>

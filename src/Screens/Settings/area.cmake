@@ -4,7 +4,6 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SettingsActions.h
   ${CMAKE_CURRENT_LIST_DIR}/SettingsAppState.h ${CMAKE_CURRENT_LIST_DIR}/SettingsAppState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsPage.h ${CMAKE_CURRENT_LIST_DIR}/SettingsPage.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SwitchButton.h ${CMAKE_CURRENT_LIST_DIR}/SwitchButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SegmentedControl.h ${CMAKE_CURRENT_LIST_DIR}/SegmentedControl.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsSection.h ${CMAKE_CURRENT_LIST_DIR}/SettingsSection.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsForm.h ${CMAKE_CURRENT_LIST_DIR}/SettingsForm.cpp

@@ -19,13 +19,13 @@ void paintControlGlass(QPainter &painter, const QPainterPath &shape, const desig
 void paintFocusRing(QPainter &painter, const QRectF &capsuleBounds, const design::ResolvedAppearance &look,
                     std::optional<QColor> onFill)
 {
-    constexpr double width = 1.5;
-    if (onFill)
-        painter.strokePath(design::capsule(capsuleBounds.adjusted(2.5, 2.5, -2.5, -2.5)),
-                           QPen(*onFill, width));
-    else
-        painter.strokePath(design::capsule(capsuleBounds.adjusted(0.5, 0.5, -0.5, -0.5)),
-                           QPen(look.color(design::PlimColor::accent), width));
+    QPen pen = design::focusRingPen(look);
+    if (onFill) {
+        pen.setColor(*onFill);
+        painter.strokePath(design::capsule(capsuleBounds.adjusted(2.5, 2.5, -2.5, -2.5)), pen);
+    } else {
+        painter.strokePath(design::capsule(capsuleBounds.adjusted(0.5, 0.5, -0.5, -0.5)), pen);
+    }
 }
 
 namespace {
@@ -111,7 +111,7 @@ void GlassButton::paintEvent(QPaintEvent *)
             painter.fillPath(shape,
                              design::withOpacity(look.color(design::SystemColor::primaryOpaque), 0.12));
     }
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange))
+    if (design::showsFocusRing(*this))
         paintFocusRing(painter, rect(), look,
                        m_style == Style::prominent ? std::optional(textColor) : std::nullopt);
 

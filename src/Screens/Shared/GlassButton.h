@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/FocusRing.h"
 #include "DesignSystem/Palette.h"
 
 #include <QAbstractButton>
@@ -19,7 +20,8 @@ namespace screens {
 // a button or field reads as loose text. The dark glass's highlight rims it.
 void paintControlGlass(QPainter &painter, const QPainterPath &shape, const design::ResolvedAppearance &look);
 
-// The keyboard focus of a capsule button: an accent ring along its edge, or,
+// The focus ring of a capsule button, drawn when design::showsFocusRing says
+// so: an accent ring along its edge, or,
 // on a filled button where the accent would vanish, a ring of the label's
 // colour just inside the edge.
 void paintFocusRing(QPainter &painter, const QRectF &capsuleBounds, const design::ResolvedAppearance &look,

@@ -73,9 +73,8 @@ void IconButton::paintEvent(QPaintEvent *)
     if (isDown() || m_hovered)
         painter.fillPath(shape, design::withOpacity(look.color(design::SystemColor::primaryOpaque),
                                                     isDown() ? 0.12 : 0.05));
-    // Only a focus reached from the keyboard is ringed.
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        painter.setPen(QPen(look.color(design::PlimColor::accent), 1.5));
+    if (design::showsFocusRing(*this)) {
+        painter.setPen(design::focusRingPen(look));
         painter.setBrush(Qt::NoBrush);
         painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
     }

@@ -6,6 +6,7 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/IconButton.h ${CMAKE_CURRENT_LIST_DIR}/IconButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScreenshotRow.h ${CMAKE_CURRENT_LIST_DIR}/ScreenshotRow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlassButton.h ${CMAKE_CURRENT_LIST_DIR}/GlassButton.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SwitchButton.h ${CMAKE_CURRENT_LIST_DIR}/SwitchButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDrag.h ${CMAKE_CURRENT_LIST_DIR}/FileDrag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Spinner.h ${CMAKE_CURRENT_LIST_DIR}/Spinner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThumbnailLabel.h ${CMAKE_CURRENT_LIST_DIR}/ThumbnailLabel.cpp

@@ -401,8 +401,12 @@ TEST_F(OnboardingViewTest, StyleSegmentShowsTheKeyboardFocus)
     const QPoint insideTheEdge(chosen->width() / 2, 2);
     view.window()->setAttribute(Qt::WA_KeyboardFocusChange, false);
     const QImage plain = chosen->grab().toImage();
-    chosen->setFocus(Qt::TabFocusReason);
+    chosen->setFocus(Qt::MouseFocusReason);
     EVENTUALLY_TRUE(chosen->hasFocus());
+    const QImage clicked = chosen->grab().toImage();
+    EXPECT_EQ(clicked.pixelColor(insideTheEdge * clicked.devicePixelRatio()),
+              plain.pixelColor(insideTheEdge * plain.devicePixelRatio()))
+        << "a click leaves no ring";
     view.window()->setAttribute(Qt::WA_KeyboardFocusChange); // as a Tab press sets it
     const QImage focused = chosen->grab().toImage();
     EXPECT_NE(focused.pixelColor(insideTheEdge * focused.devicePixelRatio()),

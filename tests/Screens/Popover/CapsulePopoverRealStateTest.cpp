@@ -2,8 +2,8 @@
 // a library on a temporary file, a watched folder and screenshots renamed by
 // the real pipeline (Tesseract included).
 
-#include "Support/Eventually.h"
 #include "AppCore/AppStateTestSupport.h"
+#include "Support/Eventually.h"
 
 #include "AppCore/SearchModel.h"
 #include "DesignSystem/BannerView.h"
@@ -16,10 +16,10 @@
 #include "Screens/Popover/PopoverRow.h"
 #include "Screens/Popover/PopoverView.h"
 #include "Screens/Popover/StatusBanners.h"
-#include "Screens/Popover/SwitchToggle.h"
 #include "Screens/Shared/ElidedLabel.h"
 #include "Screens/Shared/IconButton.h"
 #include "Screens/Shared/ScreenshotRow.h"
+#include "Screens/Shared/SwitchButton.h"
 
 #include "Screens/Shared/ScreenTestSupport.h"
 #include "Support/QtPrinters.h"
@@ -144,7 +144,8 @@ TEST_F(CapsulePopoverRealState, InlineRenameAndUndoReachTheFiles)
     EXPECT_TRUE(QFileInfo::exists(renamedPath));
     EXPECT_FALSE(QFileInfo::exists(shot.path));
     // The rebuilt list shows the new name.
-    EVENTUALLY_EQ(view->recentRows()[0]->screenshotRow()->newNameLabel()->text(), QStringLiteral("Meeting notes"));
+    EVENTUALLY_EQ(view->recentRows()[0]->screenshotRow()->newNameLabel()->text(),
+                  QStringLiteral("Meeting notes"));
 
     // Undo from the row puts the file's first name back.
     screens::PopoverRow *fresh = view->recentRows()[0];

@@ -2,9 +2,9 @@
 #include "Screens/Popover/InlineRenameField.h"
 #include "Screens/Popover/PopoverRow.h"
 #include "Screens/Popover/StatusBanners.h"
-#include "Screens/Popover/SwitchToggle.h"
 #include "Screens/Shared/IconButton.h"
 #include "Screens/Shared/ScreenshotRow.h"
+#include "Screens/Shared/SwitchButton.h"
 #include "Support/Eventually.h"
 
 #include "Screens/Popover/FakePopoverState.h"
@@ -213,12 +213,15 @@ TEST_F(PopoverViewTest, ReturnRightAfterTypingOpensTheNewestQuerysFirstResult)
         QString typed;
         QString opened;
     };
-    for (const Case &c : {Case{"nothing shown yet", {}, QStringLiteral("release"),
-                               QStringLiteral("openFromSearch Release notes v2.1")},
-                          Case{"an older query's results shown", QStringLiteral("invoice"),
-                               QStringLiteral("release"), QStringLiteral("openFromSearch Release notes v2.1")},
-                          Case{"the newest query finds nothing", QStringLiteral("invoice"),
-                               QStringLiteral("zebra"), QString()}}) {
+    for (const Case &c :
+         {Case{"nothing shown yet",
+               {},
+               QStringLiteral("release"),
+               QStringLiteral("openFromSearch Release notes v2.1")},
+          Case{"an older query's results shown", QStringLiteral("invoice"), QStringLiteral("release"),
+               QStringLiteral("openFromSearch Release notes v2.1")},
+          Case{"the newest query finds nothing", QStringLiteral("invoice"), QStringLiteral("zebra"),
+               QString()}}) {
         SCOPED_TRACE(c.what);
         state.calls.clear();
         auto view = makeView();

@@ -10,16 +10,16 @@
 #include "Screens/Settings/SettingsAppState.h"
 #include "Screens/Settings/SettingsFakes.h"
 #include "Screens/Settings/ShellStatus.h"
-#include "Screens/Settings/SwitchButton.h"
 #include "Screens/Settings/UpdatesRow.h"
 #include "Screens/Shared/ElidedLabel.h"
 #include "Screens/Shared/SearchSettingsShots.h"
+#include "Screens/Shared/SwitchButton.h"
 #include "Support/Eventually.h"
 
 #include <QComboBox>
+#include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
@@ -221,11 +221,12 @@ TEST_F(SettingsViewTest, theWheelOverAPickerIsLeftToThePageAndChangesNoSetting)
     const auto wheelDown = [](QComboBox *picker) {
         SCOPED_TRACE(picker->accessibleName().toStdString());
         const QPointF at = QPointF(picker->rect().center());
-        QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                          Qt::NoScrollPhase, false);
+        QWheelEvent wheel(at, picker->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
         QApplication::sendEvent(picker, &wheel);
         EXPECT_FALSE(wheel.isAccepted()) << "left for the page to scroll";
-        EXPECT_EQ(picker->currentIndex(), picker->accessibleName() == u"Rename automatically if newer than"_s ? 1 : 0);
+        EXPECT_EQ(picker->currentIndex(),
+                  picker->accessibleName() == u"Rename automatically if newer than"_s ? 1 : 0);
     };
     auto *general = pageOf<screens::GeneralSettings>(view);
     ASSERT_NE(general, nullptr);
@@ -536,7 +537,8 @@ TEST_F(SettingsViewTest, theFocusStaysOnTheSettingsWhenThePageOrTheFolderRowsAre
     EXPECT_TRUE(window.focusWidget()->isVisible());
     window.activateWindow();
     EVENTUALLY_TRUE(window.isActiveWindow());
-    EXPECT_EQ(QApplication::focusWidget(), folders->rows().at(1)->allImagesToggle()) << "back from another window";
+    EXPECT_EQ(QApplication::focusWidget(), folders->rows().at(1)->allImagesToggle())
+        << "back from another window";
     EXPECT_EQ(sidebar->currentItem(), nullptr);
 
     click(folders->rows().at(1)->removeButton());
