@@ -27,19 +27,25 @@ public:
     QList<store::WatchedFolder> folders() const override { return {}; }
     QSet<qint64> unavailableFolderIDs() const override { return {}; }
     int cleanupReminderCount() const override { return 0; }
-    void openScreenshot(const store::Screenshot &) override {}
-    void openFromSearch(const store::Screenshot &) override {}
-    void revealInFolder(const store::Screenshot &) override {}
-    void copyScreenshot(const store::Screenshot &) override {}
-    bool copyRecognizedText(const store::Screenshot &) override { return false; }
-    void renameScreenshot(const store::Screenshot &, const QString &) override {}
-    void renameScreenshotAgain(const store::Screenshot &) override {}
-    void undoScreenshot(const store::Screenshot &) override {}
-    void trashScreenshot(const store::Screenshot &) override {}
+    screens::ScreenshotActions &screenshotActions() override { return m_screenshots; }
     void trashCleanupSelection() override {}
     void revealLibrary(const std::optional<appcore::LibrarySection> &) override {}
 
 private:
+    class NoScreenshotActions : public screens::ScreenshotActions {
+    public:
+        void openScreenshot(const store::Screenshot &) override {}
+        void openFromSearch(const store::Screenshot &) override {}
+        void revealInFinder(const store::Screenshot &) override {}
+        void copyScreenshot(const store::Screenshot &) override {}
+        bool copyRecognizedText(const store::Screenshot &) override { return false; }
+        void renameScreenshot(const store::Screenshot &, const QString &) override {}
+        void renameScreenshotAgain(const store::Screenshot &) override {}
+        void undoScreenshot(const store::Screenshot &) override {}
+        void trashScreenshot(const store::Screenshot &) override {}
+    };
+
+    NoScreenshotActions m_screenshots;
     std::unique_ptr<appcore::LibraryModel> m_library;
     std::unique_ptr<appcore::BatchRenameModel> m_batch;
 };

@@ -5,7 +5,7 @@
 namespace screens {
 
 AppStateLibraryActions::AppStateLibraryActions(appcore::AppState *state, QObject *parent)
-    : LibraryActions(parent), m_state(state)
+    : LibraryActions(parent), m_state(state), m_screenshots(*state)
 {
     connect(state, &appcore::AppState::libraryChanged, this, &LibraryActions::libraryChanged);
     connect(state, &appcore::AppState::foldersChanged, this, &LibraryActions::foldersChanged);
@@ -35,42 +35,6 @@ int AppStateLibraryActions::cleanupReminderCount() const
     return m_state->cleanupReminderCount();
 }
 
-void AppStateLibraryActions::openScreenshot(const store::Screenshot &shot)
-{
-    m_state->openScreenshot(shot);
-}
-void AppStateLibraryActions::openFromSearch(const store::Screenshot &shot)
-{
-    m_state->openFromSearch(shot);
-}
-void AppStateLibraryActions::revealInFolder(const store::Screenshot &shot)
-{
-    m_state->revealInFinder(shot);
-}
-void AppStateLibraryActions::copyScreenshot(const store::Screenshot &shot)
-{
-    m_state->copyScreenshot(shot);
-}
-bool AppStateLibraryActions::copyRecognizedText(const store::Screenshot &shot)
-{
-    return m_state->copyRecognizedText(shot);
-}
-void AppStateLibraryActions::renameScreenshot(const store::Screenshot &shot, const QString &typedName)
-{
-    m_state->renameScreenshot(shot, typedName);
-}
-void AppStateLibraryActions::renameScreenshotAgain(const store::Screenshot &shot)
-{
-    m_state->renameScreenshotAgain(shot);
-}
-void AppStateLibraryActions::undoScreenshot(const store::Screenshot &shot)
-{
-    m_state->undoScreenshot(shot);
-}
-void AppStateLibraryActions::trashScreenshot(const store::Screenshot &shot)
-{
-    m_state->trashScreenshot(shot);
-}
 void AppStateLibraryActions::trashCleanupSelection()
 {
     m_state->trashCleanupSelection();

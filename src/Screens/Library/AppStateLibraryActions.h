@@ -21,21 +21,14 @@ public:
     QList<store::WatchedFolder> folders() const override;
     QSet<qint64> unavailableFolderIDs() const override;
     int cleanupReminderCount() const override;
+    ScreenshotActions &screenshotActions() override { return m_screenshots; }
 
-    void openScreenshot(const store::Screenshot &shot) override;
-    void openFromSearch(const store::Screenshot &shot) override;
-    void revealInFolder(const store::Screenshot &shot) override;
-    void copyScreenshot(const store::Screenshot &shot) override;
-    bool copyRecognizedText(const store::Screenshot &shot) override;
-    void renameScreenshot(const store::Screenshot &shot, const QString &typedName) override;
-    void renameScreenshotAgain(const store::Screenshot &shot) override;
-    void undoScreenshot(const store::Screenshot &shot) override;
-    void trashScreenshot(const store::Screenshot &shot) override;
     void trashCleanupSelection() override;
     void revealLibrary(const std::optional<appcore::LibrarySection> &section) override;
 
 private:
     appcore::AppState *m_state;
+    AppStateScreenshotActions m_screenshots;
 };
 
 } // namespace screens

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppCore/LibrarySection.h"
+#include "Screens/Shared/ScreenshotActions.h"
 #include "Store/Records.h"
 
 #include <QList>
@@ -17,8 +18,9 @@ class LibraryModel;
 namespace screens {
 
 // What the library window's screens need of the application state: its models
-// and folders to read, and the operations its controls call. Every action
-// returns at once; its effect comes back through the models. Main thread only.
+// and folders to read, the actions on screenshots, and the window's own
+// operations. Every action returns at once; its effect comes back through the
+// models. Main thread only.
 class LibraryActions : public QObject {
     Q_OBJECT
 
@@ -31,16 +33,8 @@ public:
     virtual QList<store::WatchedFolder> folders() const = 0;
     virtual QSet<qint64> unavailableFolderIDs() const = 0;
     virtual int cleanupReminderCount() const = 0;
+    virtual ScreenshotActions &screenshotActions() = 0;
 
-    virtual void openScreenshot(const store::Screenshot &shot) = 0;
-    virtual void openFromSearch(const store::Screenshot &shot) = 0;
-    virtual void revealInFolder(const store::Screenshot &shot) = 0;
-    virtual void copyScreenshot(const store::Screenshot &shot) = 0;
-    virtual bool copyRecognizedText(const store::Screenshot &shot) = 0;
-    virtual void renameScreenshot(const store::Screenshot &shot, const QString &typedName) = 0;
-    virtual void renameScreenshotAgain(const store::Screenshot &shot) = 0;
-    virtual void undoScreenshot(const store::Screenshot &shot) = 0;
-    virtual void trashScreenshot(const store::Screenshot &shot) = 0;
     virtual void trashCleanupSelection() = 0;
     virtual void revealLibrary(const std::optional<appcore::LibrarySection> &section) = 0;
 

@@ -53,9 +53,9 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, L
     connect(m_view, &LibraryGridView::doubleClicked, this, [this](int row) {
         const store::Screenshot shot = m_model->screenshot(row);
         if (m_actions->library()->search()->isActive())
-            m_actions->openFromSearch(shot);
+            m_actions->screenshotActions().openFromSearch(shot);
         else
-            m_actions->openScreenshot(shot);
+            m_actions->screenshotActions().openScreenshot(shot);
     });
     connect(m_view, &LibraryGridView::contextMenuRequested, this, [this](int row, const QPoint &pos) {
         QMenu menu(this);
@@ -171,18 +171,19 @@ void LibraryGrid::fillContextMenu(QMenu *menu, const store::Screenshot &shot)
         connect(action, &QAction::triggered, this, std::move(run));
         return action;
     };
-    add(texts::menuOpen, [this, shot] { m_actions->openScreenshot(shot); });
+    ScreenshotActions *act = &m_actions->screenshotActions();
+    add(texts::menuOpen, [act, shot] { act->openScreenshot(shot); });
     add(texts::menuQuickLook, [this, shot] { m_viewState->setPreviewURL(shot.url()); });
-    add(texts::menuShowInFolder, [this, shot] { m_actions->revealInFolder(shot); });
-    add(texts::menuCopyImage, [this, shot] { m_actions->copyScreenshot(shot); });
-    add(texts::menuCopyText, [this, shot] { m_actions->copyRecognizedText(shot); });
+    add(texts::menuShowInFolder, [act, shot] { act->revealInFinder(shot); });
+    add(texts::menuCopyImage, [act, shot] { act->copyScreenshot(shot); });
+    add(texts::menuCopyText, [act, shot] { act->copyRecognizedText(shot); });
     menu->addSeparator();
-    add(texts::menuRenameAgain, [this, shot] { m_actions->renameScreenshotAgain(shot); });
+    add(texts::menuRenameAgain, [act, shot] { act->renameScreenshotAgain(shot); });
     if (shot.status == store::ScreenshotStatus::named ||
         shot.status == store::ScreenshotStatus::fallbackNamed)
-        add(texts::menuUndoRename, [this, shot] { m_actions->undoScreenshot(shot); });
+        add(texts::menuUndoRename, [act, shot] { act->undoScreenshot(shot); });
     menu->addSeparator();
-    add(texts::menuMoveToTrash, [this, shot] { m_actions->trashScreenshot(shot); });
+    add(texts::menuMoveToTrash, [act, shot] { act->trashScreenshot(shot); });
 }
 
 } // namespace screens

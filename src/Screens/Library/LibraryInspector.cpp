@@ -212,7 +212,7 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
         QStringLiteral("folder"), texts::showInFolder.toString(),
         [this] {
             if (m_shot)
-                m_actions->revealInFolder(*m_shot);
+                m_actions->screenshotActions().revealInFinder(*m_shot);
         },
         m_details);
     commands->addWidget(m_renameAgain, 1);
@@ -223,11 +223,11 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
 
     connect(m_renameAgain, &QPushButton::clicked, this, [this] {
         if (m_shot)
-            m_actions->renameScreenshotAgain(*m_shot);
+            m_actions->screenshotActions().renameScreenshotAgain(*m_shot);
     });
     connect(m_undo, &QPushButton::clicked, this, [this] {
         if (m_shot)
-            m_actions->undoScreenshot(*m_shot);
+            m_actions->screenshotActions().undoScreenshot(*m_shot);
     });
 
     appcore::LibraryModel *library = actions->library();
@@ -366,7 +366,7 @@ void LibraryInspector::commitRename()
         return;
     if (m_name->text() == nameStem(m_shot->currentName))
         return;
-    m_actions->renameScreenshot(*m_shot, m_name->text());
+    m_actions->screenshotActions().renameScreenshot(*m_shot, m_name->text());
 }
 
 void LibraryInspector::takeFocusRequest()

@@ -7,7 +7,7 @@ namespace screens {
 
 AppStatePopover::AppStatePopover(appcore::AppState *state, std::function<void()> openModelSettings,
                                  QObject *parent)
-    : AppStateBannersOver<PopoverState>(state, std::move(openModelSettings), parent)
+    : AppStateBannersOver<PopoverState>(state, std::move(openModelSettings), parent), m_screenshots(*state)
 {
     connect(state, &appcore::AppState::recentChanged, this, &PopoverState::recentChanged);
     connect(state, &appcore::AppState::foldersChanged, this, &PopoverState::foldersChanged);
@@ -22,28 +22,6 @@ QList<store::Screenshot> AppStatePopover::recent() const
 appcore::SearchModel *AppStatePopover::makeSearchModel(int limit, QObject *parent)
 {
     return appState()->makeSearchModel(limit, parent);
-}
-
-void AppStatePopover::openFromSearch(const store::Screenshot &shot)
-{
-    appState()->openFromSearch(shot);
-}
-void AppStatePopover::undoScreenshot(const store::Screenshot &shot)
-{
-    appState()->undoScreenshot(shot);
-}
-void AppStatePopover::revealInFinder(const store::Screenshot &shot)
-{
-    appState()->revealInFinder(shot);
-}
-void AppStatePopover::openScreenshot(const store::Screenshot &shot)
-{
-    appState()->openScreenshot(shot);
-}
-
-void AppStatePopover::renameScreenshot(const store::Screenshot &shot, const QString &typedName)
-{
-    appState()->renameScreenshot(shot, typedName);
 }
 
 QWidget *makePopoverView(appcore::AppState &state, std::function<void()> openLibrary,

@@ -14,11 +14,10 @@ public:
 
     QList<store::Screenshot> recent() const override;
     appcore::SearchModel *makeSearchModel(int limit, QObject *parent) override;
-    void openFromSearch(const store::Screenshot &shot) override;
-    void undoScreenshot(const store::Screenshot &shot) override;
-    void revealInFinder(const store::Screenshot &shot) override;
-    void openScreenshot(const store::Screenshot &shot) override;
-    void renameScreenshot(const store::Screenshot &shot, const QString &typedName) override;
+    ScreenshotActions &screenshotActions() override { return m_screenshots; }
+
+private:
+    AppStateScreenshotActions m_screenshots;
 };
 
 // A new popover over the real state, as the shell builds one for every

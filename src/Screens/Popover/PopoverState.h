@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screens/Popover/StatusBannersState.h"
+#include "Screens/Shared/ScreenshotActions.h"
 
 #include <QObject>
 
@@ -21,14 +22,8 @@ public:
     virtual QList<store::Screenshot> recent() const = 0;
     // A new search model over the library, owned by `parent`.
     virtual appcore::SearchModel *makeSearchModel(int limit, QObject *parent) = 0;
-
-    // Opens a search result, counting a search hit.
-    virtual void openFromSearch(const store::Screenshot &shot) = 0;
-    virtual void undoScreenshot(const store::Screenshot &shot) = 0;
-    virtual void revealInFinder(const store::Screenshot &shot) = 0;
-    virtual void openScreenshot(const store::Screenshot &shot) = 0;
-    // Renames by hand to the typed stem; the outcome arrives through `recentChanged`.
-    virtual void renameScreenshot(const store::Screenshot &shot, const QString &typedName) = 0;
+    // A rename's outcome arrives through `recentChanged`.
+    virtual ScreenshotActions &screenshotActions() = 0;
 
 Q_SIGNALS:
     void recentChanged();

@@ -200,12 +200,13 @@ void PopoverView::addResults()
         const store::Screenshot shot = results[i];
         auto *row = new ScreenshotRow(shot, thumbnailSize, i == m_search->selectedIndex(),
                                       ScreenshotRow::Trailing::date(), m_now);
-        RowGestures::attach(row, {.entered = {},
-                                  .left = {},
-                                  .clicked = [this, shot] { m_state->openFromSearch(shot); },
-                                  .doubleClicked = {},
-                                  .dragPath = shot.path,
-                                  .draggable = true});
+        RowGestures::attach(row,
+                            {.entered = {},
+                             .left = {},
+                             .clicked = [this, shot] { m_state->screenshotActions().openFromSearch(shot); },
+                             .doubleClicked = {},
+                             .dragPath = shot.path,
+                             .draggable = true});
         rows->addWidget(row);
         m_resultRows.append(row);
     }
@@ -313,7 +314,7 @@ void PopoverView::submitSearch()
     m_search->flushPendingSearch();
     const QList<store::Screenshot> results = m_search->results();
     if (!results.isEmpty())
-        m_state->openFromSearch(results.constFirst());
+        m_state->screenshotActions().openFromSearch(results.constFirst());
 }
 
 void PopoverView::refreshRows()
@@ -340,15 +341,15 @@ void PopoverView::rowLeft(std::optional<qint64> id)
 
 void PopoverView::openRow(const store::Screenshot &shot)
 {
-    m_state->openScreenshot(shot);
+    m_state->screenshotActions().openScreenshot(shot);
 }
 void PopoverView::undoRow(const store::Screenshot &shot)
 {
-    m_state->undoScreenshot(shot);
+    m_state->screenshotActions().undoScreenshot(shot);
 }
 void PopoverView::revealRow(const store::Screenshot &shot)
 {
-    m_state->revealInFinder(shot);
+    m_state->screenshotActions().revealInFinder(shot);
 }
 
 void PopoverView::beginEdit(const store::Screenshot &shot)
@@ -367,7 +368,7 @@ void PopoverView::submitEdit(const store::Screenshot &shot)
 {
     if (!m_editing || m_editing != shot.id)
         return;
-    m_state->renameScreenshot(shot, m_draft);
+    m_state->screenshotActions().renameScreenshot(shot, m_draft);
     m_editing.reset();
     refreshRows();
 }

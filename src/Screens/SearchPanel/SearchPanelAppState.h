@@ -16,14 +16,14 @@ namespace screens {
 // The search panel's actions over the application state, which must outlive it.
 class SearchPanelAppState : public SearchPanelActions {
 public:
-    explicit SearchPanelAppState(appcore::AppState &state) : m_state(state) {}
+    explicit SearchPanelAppState(appcore::AppState &state) : m_state(state), m_screenshots(state) {}
 
-    void openFromSearch(const store::Screenshot &screenshot) override;
-    void revealInFinder(const store::Screenshot &screenshot) override;
+    ScreenshotActions &screenshotActions() override { return m_screenshots; }
     QString recognizedText(const store::Screenshot &screenshot) const override;
 
 private:
     appcore::AppState &m_state;
+    AppStateScreenshotActions m_screenshots;
 };
 
 // The search panel's content over the application state, as the shell hosts

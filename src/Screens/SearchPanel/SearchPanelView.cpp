@@ -305,8 +305,8 @@ void SearchPanelView::shapeHostWindow()
         // the focus and so closes the panel): the panel keeps only the card and
         // its shadow.
         constexpr int spread = shadowRadius / 2;
-        host->setMask(card.toAlignedRect().adjusted(-spread, shadowOffset - spread, spread,
-                                                    shadowOffset + spread));
+        host->setMask(
+            card.toAlignedRect().adjusted(-spread, shadowOffset - spread, spread, shadowOffset + spread));
         design::blurBehindWindow(host, design::roundedRect(card, design::Radius::panel));
         return;
     }
@@ -320,7 +320,7 @@ void SearchPanelView::openSelected()
     const std::optional<store::Screenshot> shot = m_search.selectedResult();
     if (!shot)
         return;
-    m_actions.openFromSearch(*shot);
+    m_actions.screenshotActions().openFromSearch(*shot);
     if (m_close)
         m_close();
 }
@@ -330,7 +330,7 @@ void SearchPanelView::revealSelected()
     const std::optional<store::Screenshot> shot = m_search.selectedResult();
     if (!shot)
         return;
-    m_actions.revealInFinder(*shot);
+    m_actions.screenshotActions().revealInFinder(*shot);
     if (m_close)
         m_close();
 }

@@ -5,6 +5,7 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ElidedLabel.h ${CMAKE_CURRENT_LIST_DIR}/ElidedLabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/IconButton.h ${CMAKE_CURRENT_LIST_DIR}/IconButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScreenshotRow.h ${CMAKE_CURRENT_LIST_DIR}/ScreenshotRow.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ScreenshotActions.h ${CMAKE_CURRENT_LIST_DIR}/ScreenshotActions.cpp
   ${CMAKE_CURRENT_LIST_DIR}/GlassButton.h ${CMAKE_CURRENT_LIST_DIR}/GlassButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SwitchButton.h ${CMAKE_CURRENT_LIST_DIR}/SwitchButton.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FileDrag.h ${CMAKE_CURRENT_LIST_DIR}/FileDrag.cpp

@@ -7,6 +7,7 @@
 #include "AppCore/LibraryFiles.h"
 #include "AppCore/LibraryModel.h"
 #include "Screens/Library/LibraryActions.h"
+#include "Screens/Shared/RecordingScreenshotActions.h"
 
 #include <QStringList>
 #include <QTimeZone>
@@ -46,23 +47,8 @@ public:
     QList<store::WatchedFolder> folders() const override { return folderList; }
     QSet<qint64> unavailableFolderIDs() const override { return unavailable; }
     int cleanupReminderCount() const override { return reminder; }
+    screens::ScreenshotActions &screenshotActions() override { return m_screenshots; }
 
-    void openScreenshot(const store::Screenshot &s) override { record(u"open", s); }
-    void openFromSearch(const store::Screenshot &s) override { record(u"openFromSearch", s); }
-    void revealInFolder(const store::Screenshot &s) override { record(u"reveal", s); }
-    void copyScreenshot(const store::Screenshot &s) override { record(u"copy", s); }
-    bool copyRecognizedText(const store::Screenshot &s) override
-    {
-        record(u"copyText", s);
-        return true;
-    }
-    void renameScreenshot(const store::Screenshot &s, const QString &name) override
-    {
-        calls.append(QStringLiteral("rename %1 to [%2]").arg(s.currentName, name));
-    }
-    void renameScreenshotAgain(const store::Screenshot &s) override { record(u"renameAgain", s); }
-    void undoScreenshot(const store::Screenshot &s) override { record(u"undo", s); }
-    void trashScreenshot(const store::Screenshot &s) override { record(u"trash", s); }
     void trashCleanupSelection() override { calls.append(QStringLiteral("trashCleanup")); }
     void revealLibrary(const std::optional<appcore::LibrarySection> &section) override
     {
@@ -87,11 +73,7 @@ public:
     int reminder = 0;
 
 private:
-    void record(QStringView what, const store::Screenshot &s)
-    {
-        calls.append(what.toString() + u' ' + s.currentName);
-    }
-
+    testsupport::RecordingScreenshotActions m_screenshots{calls};
     std::unique_ptr<appcore::LibraryModel> m_library;
     std::unique_ptr<appcore::BatchRenameModel> m_batch;
 };

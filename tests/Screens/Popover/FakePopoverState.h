@@ -3,6 +3,7 @@
 #include "AppCore/SearchModel.h"
 #include "Screens/Popover/FakeStatusBannersState.h"
 #include "Screens/Popover/PopoverState.h"
+#include "Screens/Shared/RecordingScreenshotActions.h"
 #include "Screens/Shared/ScreenshotLabels.h"
 #include "Store/Store.h"
 
@@ -13,7 +14,8 @@
 namespace testsupport {
 
 // The popover's state set by the test, over a real library file for its
-// searches; every operation is recorded as "<operation> <current name>".
+// searches; every action on a screenshot is recorded as "<action> <stem of its
+// current name>".
 class FakePopoverState : public FakeBannersOver<screens::PopoverState> {
 public:
     FakePopoverState() : m_library(store::Store::openStore(m_dir.filePath(QStringLiteral("Plimrook.sqlite"))))
@@ -47,18 +49,7 @@ public:
         searchLimits << limit;
         return new appcore::SearchModel(m_library, limit, parent);
     }
-    void openFromSearch(const store::Screenshot &shot) override
-    {
-        record(QStringLiteral("openFromSearch"), shot);
-    }
-    void undoScreenshot(const store::Screenshot &shot) override { record(QStringLiteral("undo"), shot); }
-    void revealInFinder(const store::Screenshot &shot) override { record(QStringLiteral("reveal"), shot); }
-    void openScreenshot(const store::Screenshot &shot) override { record(QStringLiteral("open"), shot); }
-    void renameScreenshot(const store::Screenshot &shot, const QString &typedName) override
-    {
-        record(QStringLiteral("rename"), shot);
-        calls.last() += QStringLiteral(" -> \"") + typedName + QLatin1Char('"');
-    }
+    screens::ScreenshotActions &screenshotActions() override { return m_screenshots; }
 
     QList<store::Screenshot> recentList;
     QList<int> searchLimits;
@@ -67,11 +58,8 @@ protected:
     void onPausedChanged() override { Q_EMIT pausedChanged(); }
 
 private:
-    void record(const QString &operation, const store::Screenshot &shot)
-    {
-        calls << operation + QLatin1Char(' ') + screens::nameStem(shot.currentName);
-    }
-
+    RecordingScreenshotActions m_screenshots{
+        calls, [](const store::Screenshot &shot) { return screens::nameStem(shot.currentName); }};
     QTemporaryDir m_dir;
     std::shared_ptr<store::Store> m_library;
 };

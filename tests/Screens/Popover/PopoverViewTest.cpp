@@ -314,7 +314,7 @@ TEST_F(PopoverViewTest, InlineRenameSubmitsWithReturnAndCancelsWithEscape)
     EXPECT_EQ(field->text(), QStringLiteral("a.b"));
     EXPECT_EQ(view->editing(), dotted.id);
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(state.calls, QStringList{QStringLiteral("rename a.b -> \"a.b\"")});
+    EXPECT_EQ(state.calls, QStringList{QStringLiteral("rename a.b to [a.b]")});
     EXPECT_EQ(view->editing(), std::nullopt);
     EXPECT_NE(view->recentRows()[0]->screenshotRow(), nullptr);
 
@@ -322,13 +322,13 @@ TEST_F(PopoverViewTest, InlineRenameSubmitsWithReturnAndCancelsWithEscape)
     field->selectAll();
     QTest::keyClicks(field, QStringLiteral("  <b>Typed</b> name "));
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(state.calls.last(), QStringLiteral("rename a.b -> \"  <b>Typed</b> name \""));
+    EXPECT_EQ(state.calls.last(), QStringLiteral("rename a.b to [  <b>Typed</b> name ]"));
 
     field = edit(0);
     field->selectAll();
     QTest::keyClick(field, Qt::Key_Backspace);
     QTest::keyClick(field, Qt::Key_Return);
-    EXPECT_EQ(state.calls.last(), QStringLiteral("rename a.b -> \"\""));
+    EXPECT_EQ(state.calls.last(), QStringLiteral("rename a.b to []"));
 
     state.calls.clear();
     field = edit(0);

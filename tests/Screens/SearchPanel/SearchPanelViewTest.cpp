@@ -7,6 +7,7 @@
 #include "Screens/SearchPanel/SearchPanelActions.h"
 #include "Screens/SearchPanel/SearchPanelAppState.h"
 #include "Screens/SearchPanel/SearchResultRow.h"
+#include "Screens/Shared/RecordingScreenshotActions.h"
 #include "Screens/Shared/SearchSettingsShots.h"
 #include "Support/Eventually.h"
 
@@ -38,13 +39,13 @@ private:
 };
 const auto *const privateCacheFolder = ::testing::AddGlobalTestEnvironment(new PrivateCacheFolder);
 
-// Records what the panel asks for; recognized text comes from the library.
+// Records what the panel asks for, naming each screenshot by its original
+// name; recognized text comes from the library.
 class RecordingSearchActions : public screens::SearchPanelActions {
 public:
     explicit RecordingSearchActions(std::shared_ptr<store::Store> store) : m_store(std::move(store)) {}
 
-    void openFromSearch(const store::Screenshot &s) override { calls.append(u"open "_s + s.originalName); }
-    void revealInFinder(const store::Screenshot &s) override { calls.append(u"reveal "_s + s.originalName); }
+    screens::ScreenshotActions &screenshotActions() override { return m_screenshots; }
     QString recognizedText(const store::Screenshot &s) const override
     {
         ++textReads;
@@ -55,6 +56,8 @@ public:
     mutable int textReads = 0;
 
 private:
+    testsupport::RecordingScreenshotActions m_screenshots{
+        calls, [](const store::Screenshot &s) { return s.originalName; }};
     std::shared_ptr<store::Store> m_store;
 };
 
@@ -111,12 +114,12 @@ TEST_F(SearchPanelTest, keysMoveTheClampedSelectionOpenRevealAndClose)
          u"receipt"_s,
          {ret},
          0,
-         {u"open receipt-7.png"_s, u"close"_s}},
+         {u"openFromSearch receipt-7.png"_s, u"close"_s}},
         {"return opens the moved selection",
          u"receipt"_s,
          {down, down, ret},
          2,
-         {u"open receipt-5.png"_s, u"close"_s}},
+         {u"openFromSearch receipt-5.png"_s, u"close"_s}},
         {"ctrl+return shows in folder",
          u"receipt"_s,
          {down, ctrlRet},
@@ -160,12 +163,16 @@ TEST_F(SearchPanelTest, returnRightAfterTypingActsOnTheNewestQuerysResults)
         QStringList calls;
     };
     const QList<Case> cases{
-        {"return with nothing shown yet", {}, u"receipt 3"_s, {}, {u"open receipt-3.png"_s, u"close"_s}},
+        {"return with nothing shown yet",
+         {},
+         u"receipt 3"_s,
+         {},
+         {u"openFromSearch receipt-3.png"_s, u"close"_s}},
         {"return over an older query's results",
          u"receipt"_s,
          u" 3"_s,
          {},
-         {u"open receipt-3.png"_s, u"close"_s}},
+         {u"openFromSearch receipt-3.png"_s, u"close"_s}},
         {"ctrl+return over an older query's results",
          u"receipt"_s,
          u" 4"_s,
@@ -199,7 +206,7 @@ TEST_F(SearchPanelTest, aClickAnywhereOnARowSelectsOpensAndCloses)
     // Left of the text, in the padding: the whole row takes the click.
     QTest::mouseClick(third, Qt::LeftButton, {}, QPoint(3, third->height() / 2));
     EXPECT_EQ(search->selectedIndex(), 2);
-    EXPECT_EQ(actions.calls, (QStringList{u"open receipt-5.png"_s, u"close"_s}));
+    EXPECT_EQ(actions.calls, (QStringList{u"openFromSearch receipt-5.png"_s, u"close"_s}));
 }
 
 TEST_F(SearchPanelTest, theCardIsTheBarAloneUntilTheQueryHoldsAWord)
