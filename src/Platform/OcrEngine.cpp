@@ -74,6 +74,12 @@ Engine &threadEngine()
 // lines it reads share one arena, which stopping the engine hands back;
 // threads started afresh for each image spread that work over more arenas
 // and left a megabyte or more in each.
+//
+// A helper starts its engine on its own thread as soon as it is made, and
+// joins the read that is open once the engine runs. Starting takes about a
+// third of a second and engines start one at a time, so a read waiting for
+// every helper it asked for took four times as long as reading alone after
+// each quiet spell; now it waits only for the helpers that joined it.
 class Helpers {
 public:
     struct Work {
@@ -83,15 +89,21 @@ public:
 
     ~Helpers() { stop(); }
 
-    // One read at a time has the helpers: lock this around lend() and wait().
+    // One read at a time has the helpers: lock this around open() and close().
     std::mutex &use() { return m_use; }
 
-    // Sets up to `count` helpers, started on first use, to work; returns how
-    // many took it. An engine that cannot start, or a read that fails, goes
-    // to work.fail.
-    int lend(int count, const Work &work)
+    // Opens `work` to `count` helpers, making those that are missing. An
+    // engine that cannot start while the work is open, or a read that fails,
+    // goes to work.fail.
+    void open(int count, const Work &work)
     {
         std::lock_guard lock(m_mutex);
+        std::erase_if(m_threads, [](const std::unique_ptr<Thread> &thread) {
+            if (!thread->ended)
+                return false;
+            thread->thread.join();
+            return true;
+        });
         while (static_cast<int>(m_threads.size()) < count) {
             try {
                 m_threads.push_back(std::make_unique<Thread>());
@@ -102,20 +114,19 @@ public:
                 break;
             }
         }
-        const int lent = std::min(count, static_cast<int>(m_threads.size()));
         m_work = &work;
-        for (int i = 0; i < lent; ++i)
-            m_threads[i]->busy = true;
-        m_busy = lent;
+        m_seats = count;
+        ++m_generation;
         m_wake.notify_all();
-        return lent;
     }
 
-    void wait()
+    // Closes the work to helpers not yet in it and waits for those that are.
+    void close()
     {
         std::unique_lock lock(m_mutex);
-        m_done.wait(lock, [this] { return m_busy == 0; });
         m_work = nullptr;
+        m_seats = 0;
+        m_done.wait(lock, [this] { return m_busy == 0; });
     }
 
     // Stops the helpers unless a read has them.
@@ -129,30 +140,44 @@ public:
 private:
     struct Thread {
         std::thread thread;
-        bool busy = false;
+        bool ended = false;
     };
 
     void run(Thread &self)
     {
         std::unique_ptr<Engine> engine;
+        std::exception_ptr startError;
+        try {
+            engine = std::make_unique<Engine>();
+        } catch (...) {
+            startError = std::current_exception();
+        }
         std::unique_lock lock(m_mutex);
+        if (!engine) {
+            // The next read makes another helper, which tries again.
+            if (m_work)
+                m_work->fail(startError);
+            self.ended = true;
+            return;
+        }
+        unsigned joined = 0; // the last work this helper joined
         for (;;) {
-            m_wake.wait(lock, [&] { return self.busy || m_stopping; });
-            if (!self.busy)
+            m_wake.wait(lock,
+                        [&] { return m_stopping || (m_work && m_seats > 0 && joined != m_generation); });
+            if (m_stopping)
                 break;
+            joined = m_generation;
+            --m_seats;
+            ++m_busy;
             const Work &work = *m_work;
             lock.unlock();
             try {
-                if (!engine)
-                    engine = std::make_unique<Engine>();
                 work.read(engine->api());
             } catch (...) {
-                if (engine)
-                    engine->api().Clear();
+                engine->api().Clear();
                 work.fail(std::current_exception());
             }
             lock.lock();
-            self.busy = false;
             if (--m_busy == 0)
                 m_done.notify_all();
         }
@@ -181,6 +206,8 @@ private:
     std::condition_variable m_done;
     std::vector<std::unique_ptr<Thread>> m_threads;
     const Work *m_work = nullptr;
+    int m_seats = 0;
+    unsigned m_generation = 0;
     int m_busy = 0;
     bool m_stopping = false;
 };
@@ -680,15 +707,17 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
                                  readLines(helper, grey, options, layout, results, next, failed);
                              },
                              fail};
-    const int lent = use.owns_lock() && wanted > 0 ? helpers().lend(wanted, work) : 0;
+    const bool lent = use.owns_lock() && wanted > 0;
+    if (lent)
+        helpers().open(wanted, work);
     try {
         readLines(api, grey, options, layout, results, next, failed);
     } catch (...) {
         api.Clear();
         fail(std::current_exception());
     }
-    if (lent > 0)
-        helpers().wait();
+    if (lent)
+        helpers().close();
     if (firstError)
         std::rethrow_exception(firstError);
 

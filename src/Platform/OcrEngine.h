@@ -58,9 +58,11 @@ struct OcrOptions {
 // engine, created on first use and kept for the thread's life, and reads them
 // on it and on helper engines in parallel, each single-threaded, cut out as
 // the engine cuts them reading the whole page. Helper engines start on first
-// use and are kept until releaseHelperEngines(). Engines start one at a time.
-// Throws OcrError when an engine cannot start or fails (the whole read fails
-// then).
+// use, one at a time, each on its thread while the read goes on, join it
+// once running, and are kept until releaseHelperEngines(); a read never waits
+// for one to start. Throws OcrError when an engine that reads, or a helper
+// starting while the read is open, cannot start or fails (the whole read
+// fails then).
 // `image` should be 8-bit grey (other formats are converted first).
 QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options = {});
 

@@ -252,9 +252,11 @@ TEST(TextRecognizer, ParallelReadingMatchesOneEngineLineForLine)
 
 // An engine that cannot start while helping fails the whole read with the
 // engine's error, and the next read, with engines that start, succeeds.
+// Helpers start on their own while this thread's engine reads: the capture
+// is a dense one, which keeps the read going until they have tried.
 TEST(TextRecognizer, AHelperEngineThatCannotStartFailsTheRead)
 {
-    const PaintedScreenshot shot = testing_support::paintSparseScreenshot(QSize(1000, 700), false);
+    const PaintedScreenshot shot = testing_support::paintDenseScreenshot(QSize(1920, 1080), false);
     const QImage grey = preparedGrey(shot.image, false);
     platform::OcrOptions options;
     options.engines = 3;
