@@ -22,10 +22,6 @@ QFont badgeFont()
     return design::font(TextStyle::caption2, QFont::DemiBold);
 }
 
-QRectF pill(const QWidget *widget)
-{
-    return QRectF(widget->rect()).adjusted(0.5, 0.5, -0.5, -0.5);
-}
 
 } // namespace
 
@@ -54,18 +50,31 @@ CategoryBadge::CategoryBadge(const QString &text, QWidget *parent)
 
 QSize CategoryBadge::sizeHint() const
 {
-    const double width = QFontMetricsF(badgeFont()).horizontalAdvance(m_text) + 2 * kPadding;
+    return sizeFor(m_text);
+}
+
+QSize CategoryBadge::sizeFor(const QString &shownText)
+{
+    const double width = QFontMetricsF(badgeFont()).horizontalAdvance(shownText) + 2 * kPadding;
     return {int(std::ceil(width)), int(kHeight)};
+}
+
+void CategoryBadge::paint(QPainter &painter, const QRectF &rect, const QString &shownText,
+                          const ResolvedAppearance &look)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintGlass(painter, capsule(rect.adjusted(0.5, 0.5, -0.5, -0.5)), GlassMaterial::clear, look);
+    painter.setFont(badgeFont());
+    painter.setPen(Qt::white);
+    painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, shownText);
+    painter.restore();
 }
 
 void CategoryBadge::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    paintGlass(painter, capsule(pill(this)), GlassMaterial::clear, ResolvedAppearance::of(this));
-    painter.setFont(badgeFont());
-    painter.setPen(Qt::white);
-    painter.drawText(QRectF(rect()), Qt::AlignCenter | Qt::TextSingleLine, m_text);
+    paint(painter, QRectF(rect()), m_text, ResolvedAppearance::of(this));
 }
 
 SensitiveBadge::SensitiveBadge(QWidget *parent) : QWidget(parent)
@@ -76,29 +85,40 @@ SensitiveBadge::SensitiveBadge(QWidget *parent) : QWidget(parent)
 
 QSize SensitiveBadge::sizeHint() const
 {
+    return badgeSize();
+}
+
+QSize SensitiveBadge::badgeSize()
+{
     const QFontMetricsF metrics(badgeFont());
     const double width =
         2 * kPadding + metrics.height() + kIconGap + metrics.horizontalAdvance(texts::sensitive());
     return {int(std::ceil(width)), int(kHeight)};
 }
 
-void SensitiveBadge::paintEvent(QPaintEvent *)
+void SensitiveBadge::paint(QPainter &painter, const QRectF &rect, const ResolvedAppearance &look)
 {
-    QPainter painter(this);
+    painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    const ResolvedAppearance look = ResolvedAppearance::of(this);
     painter.setPen(Qt::NoPen);
     painter.setBrush(look.color(PlimColor::orange));
-    painter.drawPath(capsule(QRectF(rect())));
+    painter.drawPath(capsule(rect));
 
     const QFontMetricsF metrics(badgeFont());
     const double icon = metrics.height();
-    const QRectF iconRect(kPadding, (height() - icon) / 2, icon, icon);
+    const QRectF iconRect(rect.left() + kPadding, rect.top() + (rect.height() - icon) / 2, icon, icon);
     paintSymbol(painter, iconRect, QStringLiteral("eye.slash"), PlimColor::onOrange);
     painter.setFont(badgeFont());
     painter.setPen(PlimColor::onOrange);
-    painter.drawText(QRectF(iconRect.right() + kIconGap, 0, width(), height()),
+    painter.drawText(QRectF(iconRect.right() + kIconGap, rect.top(), rect.right() - iconRect.right(), rect.height()),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texts::sensitive());
+    painter.restore();
+}
+
+void SensitiveBadge::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    paint(painter, QRectF(rect()), ResolvedAppearance::of(this));
 }
 
 } // namespace design

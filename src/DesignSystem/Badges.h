@@ -2,9 +2,15 @@
 
 #include <QWidget>
 
+class QPainter;
+
 // The small capsules of the cards: a screenshot's category, and the mark of
-// kept-out sensitive values. 20 px high, 7 px of padding each side.
+// kept-out sensitive values. 20 px high, 7 px of padding each side. Views
+// that paint their cards themselves (the library grid) draw them with the
+// same static paint functions the widgets use, so both look the same.
 namespace design {
+
+struct ResolvedAppearance;
 
 // The category's text with every word capitalized ("receipt" → "Receipt"),
 // in white on clear glass.
@@ -17,6 +23,11 @@ public:
     QSize sizeHint() const override;
     // First letter of each word upper case, the rest lower case.
     static QString capitalized(const QString &text);
+    // The size of the badge showing `shownText` (already capitalized).
+    static QSize sizeFor(const QString &shownText);
+    // Paints the badge showing `shownText` into `rect` (of sizeFor's size).
+    static void paint(QPainter &painter, const QRectF &rect, const QString &shownText,
+                      const ResolvedAppearance &look);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -31,6 +42,9 @@ class SensitiveBadge : public QWidget {
 public:
     explicit SensitiveBadge(QWidget *parent = nullptr);
     QSize sizeHint() const override;
+    static QSize badgeSize();
+    // Paints the badge into `rect` (of badgeSize()).
+    static void paint(QPainter &painter, const QRectF &rect, const ResolvedAppearance &look);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

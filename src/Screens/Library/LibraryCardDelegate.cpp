@@ -24,6 +24,7 @@ constexpr int stackSpacing = 6;
 constexpr int textInset = 4;
 constexpr int cardRadius = 16;
 constexpr int thumbnailRadius = 10;
+constexpr int badgeInset = 6;
 constexpr double aspect = 1.6;
 // Room around a card for its shadow.
 constexpr int chromeMargin = 24;
@@ -43,6 +44,18 @@ QRect LibraryCardDelegate::thumbnailRect(const QRect &card)
     const int w = card.width() - 2 * cardPadding;
     return QRect(card.left() + cardPadding, card.top() + cardPadding, w,
                  static_cast<int>(std::lround(w / aspect)));
+}
+
+QPoint LibraryCardDelegate::categoryBadgeCorner(const QRect &card)
+{
+    return thumbnailRect(card).topLeft() + QPoint(badgeInset, badgeInset);
+}
+
+QRect LibraryCardDelegate::sensitiveBadgeRect(const QRect &card)
+{
+    const QSize size = design::SensitiveBadge::badgeSize();
+    const QRect thumb = thumbnailRect(card);
+    return QRect(QPoint(thumb.right() + 1 - badgeInset - size.width(), thumb.top() + badgeInset), size);
 }
 
 QString LibraryCardDelegate::timeLine(const store::Screenshot &shot)
@@ -171,9 +184,9 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
 
     const QString badge = categoryBadge(shot);
     if (!badge.isEmpty())
-        m_parts.paintCategoryBadge(painter, thumb.topLeft() + QPoint(6, 6), badge, look);
+        m_parts.paintCategoryBadge(painter, categoryBadgeCorner(option.rect), badge, look);
     if (!shot.sensitiveKinds.isEmpty())
-        m_parts.paintSensitiveBadge(painter, thumb.topRight() + QPoint(-6, 6), look);
+        m_parts.paintSensitiveBadge(painter, sensitiveBadgeRect(option.rect).topLeft(), look);
 
     const QFont nameFont = LibraryPalette::headline();
     const QFontMetrics nm(nameFont);

@@ -29,6 +29,10 @@ public:
     static int cardHeight(int width);
     // The rectangle of a card's thumbnail, inside the card's rectangle.
     static QRect thumbnailRect(const QRect &card);
+    // Where a card's badges sit: the category at the thumbnail's top left
+    // corner, the sensitive mark at its top right, each inset 6 points.
+    static QPoint categoryBadgeCorner(const QRect &card);
+    static QRect sensitiveBadgeRect(const QRect &card);
     // The card's time line: the short time, then " · basic name" for a
     // fallback name.
     static QString timeLine(const store::Screenshot &shot);

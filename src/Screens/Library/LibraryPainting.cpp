@@ -1,5 +1,6 @@
 #include "Screens/Library/LibraryPainting.h"
 
+#include "DesignSystem/Badges.h"
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/Palette.h"
@@ -40,20 +41,6 @@ void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const 
 
 namespace {
 
-constexpr int badgeHeight = 20;
-constexpr int badgePadding = 7;
-
-QRect badgeRect(const QPoint &corner, int textWidth, bool right)
-{
-    const int width = textWidth + 2 * badgePadding;
-    return QRect(right ? corner.x() - width : corner.x(), corner.y(), width, badgeHeight);
-}
-
-QFont badgeFont()
-{
-    return design::font(design::TextStyle::caption2, QFont::DemiBold);
-}
-
 QColor thumbnailOutline(const LibraryPalette &palette)
 {
     QColor outline = palette.ink;
@@ -71,23 +58,6 @@ void paintThumbnailFrame(QPainter &painter, const QRect &rect, qreal radius, con
         painter.fillPath(path, fill);
     painter.setPen(QPen(outline, 0.5));
     painter.drawPath(path);
-}
-
-void paintCategoryBadgeIn(QPainter &painter, const QRect &rect, const QString &text,
-                          const design::ResolvedAppearance &look)
-{
-    design::paintGlass(painter, design::capsule(rect), design::GlassMaterial::clear, look);
-    painter.setFont(badgeFont());
-    painter.setPen(design::glassForeground(design::GlassMaterial::clear, look).value_or(Qt::white));
-    painter.drawText(rect, Qt::AlignCenter, text);
-}
-
-void paintSensitiveBadgeIn(QPainter &painter, const QRect &rect, const design::ResolvedAppearance &look)
-{
-    painter.fillPath(design::capsule(rect), look.color(design::PlimColor::orange));
-    painter.setFont(badgeFont());
-    painter.setPen(design::PlimColor::onOrange);
-    painter.drawText(rect, Qt::AlignCenter, design::texts::sensitive());
 }
 
 // The lines of wrapped text: at most `lines`, the last one elided, each trimmed.
@@ -223,25 +193,25 @@ void CardPaintCache::paintCategoryBadge(QPainter *painter, const QPoint &topLeft
     paintBadge(painter, Shape::categoryBadge, topLeft, text, look);
 }
 
-void CardPaintCache::paintSensitiveBadge(QPainter *painter, const QPoint &topRight,
+void CardPaintCache::paintSensitiveBadge(QPainter *painter, const QPoint &topLeft,
                                          const design::ResolvedAppearance &look)
 {
-    paintBadge(painter, Shape::sensitiveBadge, topRight, design::texts::sensitive(), look);
+    paintBadge(painter, Shape::sensitiveBadge, topLeft, design::texts::sensitive(), look);
 }
 
 void CardPaintCache::paintBadge(QPainter *painter, Shape shape, const QPoint &corner, const QString &text,
                                 const design::ResolvedAppearance &look)
 {
-    const QFont font = badgeFont();
-    const std::pair<QString, QFont> measured(text, font);
-    auto width = m_badgeWidths.constFind(measured);
-    if (width == m_badgeWidths.cend()) {
-        if (m_badgeWidths.size() >= imageLimit)
-            m_badgeWidths.clear();
-        width = m_badgeWidths.insert(measured, QFontMetrics(font).horizontalAdvance(text));
-    }
     const bool sensitive = shape == Shape::sensitiveBadge;
-    const QRect rect = badgeRect(corner, *width, sensitive);
+    const std::pair<bool, QString> measured(sensitive, text);
+    auto size = m_badgeSizes.constFind(measured);
+    if (size == m_badgeSizes.cend()) {
+        if (m_badgeSizes.size() >= imageLimit)
+            m_badgeSizes.clear();
+        size = m_badgeSizes.insert(measured, sensitive ? design::SensitiveBadge::badgeSize()
+                                                   : design::CategoryBadge::sizeFor(text));
+    }
+    const QRect rect(corner, *size);
     ImageKey key;
     key.shape = shape;
     key.text = text;
@@ -250,9 +220,9 @@ void CardPaintCache::paintBadge(QPainter *painter, Shape shape, const QPoint &co
     key.look = look;
     drawImage(painter, rect, key, [&](QPainter &p, const QRect &r) {
         if (sensitive)
-            paintSensitiveBadgeIn(p, r, look);
+            design::SensitiveBadge::paint(p, QRectF(r), look);
         else
-            paintCategoryBadgeIn(p, r, text, look);
+            design::CategoryBadge::paint(p, QRectF(r), text, look);
     });
 }
 

@@ -39,11 +39,10 @@ public:
     // placeholder fill while it is null; with a faint outline.
     void paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &prepared,
                                 const LibraryPalette &palette);
-    // The card badges, 20 points high, anchored at their left (category:
-    // white on clear glass) or right (sensitive: dark on orange) corner.
+    // The design system's card badges, at their top left corner.
     void paintCategoryBadge(QPainter *painter, const QPoint &topLeft, const QString &text,
                             const design::ResolvedAppearance &look);
-    void paintSensitiveBadge(QPainter *painter, const QPoint &topRight,
+    void paintSensitiveBadge(QPainter *painter, const QPoint &topLeft,
                              const design::ResolvedAppearance &look);
 
 private:
@@ -89,7 +88,8 @@ private:
 
     QHash<TextKey, QList<Line>> m_text;
     QHash<ImageKey, QImage> m_images;
-    QHash<std::pair<QString, QFont>, int> m_badgeWidths;
+    // Badge sizes by kind (sensitive or not) and text.
+    QHash<std::pair<bool, QString>, QSize> m_badgeSizes;
 };
 
 } // namespace screens

@@ -1,5 +1,6 @@
 #include "Screens/Library/LibraryFixture.h"
 
+#include "DesignSystem/Badges.h"
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/ResolvedAppearance.h"
 
@@ -320,6 +321,40 @@ TEST_F(LibraryViewFake, CardTextsAndBadges)
     const QFont font = design::font(design::TextStyle::headline);
     EXPECT_GT(screens::LibraryCardDelegate::cardHeight(200),
               static_cast<int>(184 / 1.6) + 2 * QFontMetrics(font).lineSpacing());
+}
+
+// The card's sensitive mark is the design system's badge, eye symbol and all,
+// in both appearances.
+TEST_F(LibraryViewFake, CardsDrawTheDesignSystemsSensitiveBadge)
+{
+    add(Shot(u"Invoice"_qs, testNow()).flaggedAs(u"cardNumber"_qs));
+    screens::LibraryView &v = makeView();
+    screens::LibraryGridView *grid = v.grid()->gridView();
+    const int row = grid->model()->rowOfId(actions.library()->visibleItems().at(0).id.value());
+    const QRect badgeRect = screens::LibraryCardDelegate::sensitiveBadgeRect(grid->visualRect(row));
+    design::SensitiveBadge badge(grid);
+    badge.hide();
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const testsupport::ShotAppearance appearance({.dark = dark});
+        const QImage drawn = grid->viewport()->grab().toImage().copy(badgeRect);
+        const QImage own = badge.grab().toImage();
+        ASSERT_EQ(drawn.size(), own.size());
+        // Inside its rounded ends the badge is opaque: the same pixels
+        // whatever lies under it.
+        const int inset = badgeRect.height() / 2;
+        int different = 0;
+        int symbolInk = 0;
+        for (int y = 3; y < own.height() - 3; ++y)
+            for (int x = inset; x < own.width() - inset; ++x) {
+                different += drawn.pixel(x, y) != own.pixel(x, y);
+                // The eye.slash symbol sits before the text, in the badge's dark ink.
+                if (x < inset + own.height() / 2 && qGray(own.pixel(x, y)) < 100)
+                    ++symbolInk;
+            }
+        EXPECT_EQ(different, 0);
+        EXPECT_GT(symbolInk, 5);
+    }
 }
 
 // A delegate that has painted before paints a card as a new one would: what it
