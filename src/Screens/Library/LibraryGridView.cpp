@@ -517,14 +517,20 @@ void LibraryGridView::scheduleThumbnails()
         m_thumbnailTimer.start();
 }
 
-bool LibraryGridView::isNear(int row, const QString &id) const
+QList<int> LibraryGridView::rowsNearShowing(const QString &id) const
 {
-    if (!m_model || row >= m_rects.size() || m_model->entry(row).kind != LibraryGridModel::Kind::card ||
-        preparedId(row) != id)
-        return false;
+    QList<int> rows;
+    if (!m_model)
+        return rows;
     const auto [from, to] = keptBand();
-    const QRect &r = m_rects.at(row);
-    return r.bottom() >= from && r.top() <= to;
+    for (int row = std::max(0, firstRowAtOrBelow(from) - m_columnCount);
+         row < m_rects.size() && m_rects.at(row).top() <= to; ++row) {
+        const QRect &r = m_rects.at(row);
+        if (!r.isNull() && r.bottom() >= from && m_model->entry(row).kind == LibraryGridModel::Kind::card &&
+            preparedId(row) == id)
+            rows.append(row);
+    }
+    return rows;
 }
 
 std::pair<int, int> LibraryGridView::keptBand() const
@@ -598,22 +604,20 @@ void LibraryGridView::pump()
         m_cache->thumbnail(shot.url(), key, thumbnailPixels)
             .then(QtFuture::Launch::Async,
                   [size, radius](const QImage &image) { return prepareThumbnail(image, size, radius); })
-            .then(this, [self, alive, key, id, row](const QImage &prepared) {
+            .then(this, [self, alive, key, id](const QImage &prepared) {
                 if (alive.expired() || !self)
                     return;
                 self->m_inFlight.remove(id);
+                // Cards with the same content share one picture: every one of
+                // them near the viewport is painted again, not only the one
+                // that asked (which may have scrolled away or gone meanwhile).
+                const QList<int> showing = self->rowsNearShowing(id);
                 if (prepared.isNull())
                     self->m_failed.insert(key);
-                else if (self->isNear(row, id))
+                else if (!showing.isEmpty())
                     self->m_prepared.insert(id, prepared);
-                // Only the card that got its picture is painted again, unless
-                // the grid changed meanwhile.
-                if (row < self->m_rects.size() && self->m_model &&
-                    self->m_model->entry(row).kind == LibraryGridModel::Kind::card &&
-                    self->preparedId(row) == id)
-                    self->viewport()->update(self->visualRect(row));
-                else
-                    self->viewport()->update();
+                for (const int shown : showing)
+                    self->viewport()->update(self->visualRect(shown));
                 self->pump();
                 if (self->m_queue.isEmpty() && self->m_inFlight.isEmpty())
                     self->scheduleThumbnails();

@@ -140,8 +140,8 @@ private:
     QString keyOf(int row) const;
     QString preparedId(int row) const;
     QSize thumbnailTarget(int row) const;
-    // Whether `row` still shows the thumbnail `id` and is near enough to keep it.
-    bool isNear(int row, const QString &id) const;
+    // The cards near enough to keep their thumbnail that show the thumbnail `id`.
+    QList<int> rowsNearShowing(const QString &id) const;
     // The band of content, in y, whose prepared thumbnails are kept.
     std::pair<int, int> keptBand() const;
     int firstRowAtOrBelow(int y) const;

@@ -508,5 +508,59 @@ TEST_F(LibraryThumbnailQueue, KeepsNoThumbnailForCardsScrolledFarAway)
         EXPECT_FALSE(grid->preparedThumbnail(row).isNull()) << "row " << row;
 }
 
+// Calls `onEvent` with each event of `type` before `target` gets it.
+class EventTap : public QObject {
+public:
+    EventTap(QObject *target, QEvent::Type type, std::function<bool(QEvent *)> onEvent)
+        : m_type(type), m_onEvent(std::move(onEvent))
+    {
+        target->installEventFilter(this);
+    }
+    bool eventFilter(QObject *, QEvent *event) override { return event->type() == m_type && m_onEvent(event); }
+
+private:
+    QEvent::Type m_type;
+    std::function<bool(QEvent *)> m_onEvent;
+};
+
+// Cards with the same content share one thumbnail: when it arrives every
+// card showing it is painted again with the picture, not only the one whose
+// request fetched it.
+TEST_F(LibraryThumbnailQueue, EveryCardSharingAnArrivingThumbnailIsPaintedWithIt)
+{
+    const store::Screenshot original = add(Shot(u"Receipt"_qs, testNow().addSecs(-60)), false);
+    QList<qint64> ids{original.id.value()};
+    for (int i = 1; i <= 2; ++i) {
+        store::Screenshot copy = add(Shot(u"Receipt copy %1"_qs.arg(i), testNow().addSecs(-60 * (i + 1))), false);
+        copy.contentHash = original.contentHash;
+        files.store->updateScreenshot(copy);
+        ids.append(copy.id.value());
+    }
+    screens::LibraryView &v = makeView();
+    screens::LibraryGridView *grid = v.grid()->gridView();
+    EVENTUALLY_TRUE([&] {
+        QMutexLocker lock(&mutex);
+        return !rendered.isEmpty();
+    }());
+    QApplication::processEvents();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&v));
+
+    // Which cards have been painted, whole, while their picture was there.
+    QSet<int> paintedWithPicture;
+    const std::function<bool(QEvent *)> onPaint = [&](QEvent *event) {
+        const QRegion region = static_cast<QPaintEvent *>(event)->region();
+        for (const qint64 id : ids) {
+            const int row = grid->model()->rowOfId(id);
+            const QRect thumb = screens::LibraryCardDelegate::thumbnailRect(grid->visualRect(row));
+            if (!grid->preparedThumbnail(row).isNull() && region.contains(thumb))
+                paintedWithPicture.insert(row);
+        }
+        return false;
+    };
+    EventTap tap(grid->viewport(), QEvent::Paint, onPaint);
+    gate.release(100000);
+    EVENTUALLY_TRUE(paintedWithPicture.size() == ids.size());
+}
+
 } // namespace
 } // namespace librarytest
