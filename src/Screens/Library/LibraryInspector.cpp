@@ -68,6 +68,48 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
     return label;
 }
 
+// The tag chips in one row that never wraps: each chip keeps its own width
+// and the row, as wide as the pane lets it be, cuts off those past its edge.
+class ChipRow : public QWidget {
+public:
+    static constexpr int chipHeight = 22;
+    static constexpr int chipPadding = 8;
+    static constexpr int spacing = 6;
+
+    explicit ChipRow(QWidget *parent) : QWidget(parent)
+    {
+        setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
+        setFixedHeight(chipHeight);
+    }
+
+    void setTags(const QStringList &tags, const QFont &font)
+    {
+        qDeleteAll(findChildren<QWidget *>(Qt::FindDirectChildrenOnly));
+        int x = 0;
+        for (const QString &tag : tags) {
+            auto *chip = new GlassBox(chipHeight / 2.0, this);
+            auto *layout = new QHBoxLayout(chip);
+            layout->setContentsMargins(chipPadding, 0, chipPadding, 0);
+            QLabel *label = plainLabel(tag, chip);
+            label->setFont(font);
+            label->setObjectName(QStringLiteral("tagChip"));
+            layout->addWidget(label);
+            // Placed by hand and shown at once: the row may be on screen
+            // already, where a new child stays hidden until told otherwise.
+            chip->setGeometry(x, 0, label->sizeHint().width() + 2 * chipPadding, chipHeight);
+            chip->show();
+            x = chip->geometry().right() + 1 + spacing;
+        }
+        m_width = std::max(0, x - spacing);
+        updateGeometry();
+    }
+
+    QSize sizeHint() const override { return {m_width, chipHeight}; }
+
+private:
+    int m_width = 0;
+};
+
 QLabel *sectionHeader(QStringView text, QWidget *parent)
 {
     QLabel *label = plainLabel(text.toString(), parent);
@@ -189,15 +231,7 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     m_textBox = headed(texts::headerText, textGlass, m_details);
     layout->addWidget(m_textBox);
 
-    // The chips do not wrap: the row keeps its own width inside a frame as
-    // wide as the pane, which cuts off the chips past the pane's edge.
-    m_chips = new QWidget(m_details);
-    m_chips->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Fixed);
-    m_chips->setFixedHeight(22);
-    m_chipRow = new QWidget(m_chips);
-    auto *chipRow = new QHBoxLayout(m_chipRow);
-    chipRow->setContentsMargins(0, 0, 0, 0);
-    chipRow->setSpacing(6);
+    m_chips = new ChipRow(m_details);
     m_tagsBox = headed(texts::headerTags, m_chips, m_details);
     layout->addWidget(m_tagsBox);
 
@@ -319,23 +353,7 @@ void LibraryInspector::rebuildDetails()
 
     const QStringList tags = splitTags(shot.tags);
     m_tagsBox->setVisible(!tags.isEmpty());
-    QLayout *chipRow = m_chipRow->layout();
-    while (QLayoutItem *item = chipRow->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    for (const QString &tag : tags) {
-        auto *chip = new GlassBox(11, m_chipRow);
-        chip->setFixedHeight(22);
-        auto *chipLayout = new QHBoxLayout(chip);
-        chipLayout->setContentsMargins(8, 0, 8, 0);
-        QLabel *label = plainLabel(tag, chip);
-        label->setFont(caption);
-        label->setObjectName(QStringLiteral("tagChip"));
-        chipLayout->addWidget(label);
-        chipRow->addWidget(chip);
-    }
-    m_chipRow->adjustSize();
+    static_cast<ChipRow *>(m_chips)->setTags(tags, caption);
 
     m_undo->setVisible(offersUndo());
     applyPalette();

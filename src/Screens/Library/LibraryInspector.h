@@ -45,6 +45,8 @@ public:
     // The texts of the facts grid, label then value, in order.
     QList<std::pair<QString, QString>> facts() const;
     QStringList tagChips() const;
+    // The row of tag chips, for looking at what it draws.
+    QWidget *tagRow() const { return m_chips; }
     bool offersUndo() const;
     // The sensitive note's symbol and text, while it shows.
     QLabel *sensitiveIcon() const { return m_sensitiveIcon; }
@@ -101,7 +103,6 @@ private:
     QString m_fullText;
     QWidget *m_tagsBox;
     QWidget *m_chips;
-    QWidget *m_chipRow;
     QPushButton *m_renameAgain;
     QPushButton *m_undo;
     IconButton *m_reveal;

@@ -3,6 +3,7 @@
 
 #include "Screens/Library/LibraryFixture.h"
 
+#include "DesignSystem/Tokens.h"
 #include "Screens/BatchRename/BatchRenameView.h"
 #include "Screens/BatchRename/BatchRowWidget.h"
 #include "Screens/Cleanup/CleanupView.h"
@@ -21,6 +22,8 @@
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 
 using appcore::LibrarySection;
 
@@ -67,6 +70,118 @@ TEST_F(LibraryInspectorFlow, UncommittedDraftGivesWayToTheNameWhenThePaneReturns
     library->reload();
     EXPECT_EQ(inspector->draft(), u"Budget draft"_qs);
     EXPECT_TRUE(actions.calls.isEmpty());
+}
+
+// The tag chips are drawn in the window, each a capsule holding its tag,
+// also when the screenshot is chosen after the window is on screen, and
+// cut at the pane's edge rather than wrapped.
+TEST_F(LibraryInspectorFlow, TagChipsAreDrawnInTheWindow)
+{
+    add(Shot(u"Untagged"_qs, testNow()));
+    const auto tagged = [&](const QString &name, const QString &tags, int minutesAgo) {
+        store::Screenshot shot = add(Shot(name, testNow().addSecs(-60 * minutesAgo)));
+        shot.tags = tags;
+        files.store->updateScreenshot(shot);
+        return shot;
+    };
+    const store::Screenshot two = tagged(u"Invoice"_qs, u"bills  october"_qs, 1);
+    const store::Screenshot many = tagged(
+        u"Trip"_qs, u"travel booking confirmation itinerary luggage boarding-pass receipts"_qs, 2);
+    screens::LibraryView &v = makeView(design::Metrics::windowSize);
+    screens::LibraryInspector *inspector = v.grid()->inspector();
+    auto *pane = inspector->findChild<QScrollArea *>();
+    ASSERT_NE(pane, nullptr);
+
+    for (const bool dark : {false, true})
+        for (const store::Screenshot &shot : {two, many}) {
+            SCOPED_TRACE((dark ? "dark, " : "light, ") + shot.currentName.toStdString());
+            const testsupport::ShotAppearance appearance({.dark = dark});
+            actions.library()->setSelection(std::nullopt);
+            QApplication::processEvents();
+            actions.library()->setSelection(shot.id);
+            QApplication::processEvents();
+            QWidget *row = inspector->tagRow();
+            pane->ensureWidgetVisible(row, 0, 0);
+            QApplication::processEvents();
+            ASSERT_TRUE(row->isVisible());
+            const QImage drawn = v.grab().toImage();
+            const QRect rowRect(row->mapTo(&v, QPoint()), row->size());
+            const QRect viewport(pane->viewport()->mapTo(&v, QPoint()), pane->viewport()->size());
+            EXPECT_TRUE(viewport.contains(rowRect));
+            EXPECT_EQ(rowRect.height(), 22);
+            // What lies right of the last chip is the bare pane.
+            const QColor bare = drawn.pixelColor(rowRect.right() - 1, rowRect.center().y());
+            const auto inked = [&](const QRect &area) {
+                int count = 0;
+                for (int y = area.top(); y <= area.bottom(); ++y)
+                    for (int x = area.left(); x <= area.right(); ++x) {
+                        const QColor c = drawn.pixelColor(x, y);
+                        count += std::abs(c.lightness() - bare.lightness()) > 80;
+                    }
+                return count;
+            };
+            const QStringList tags = screens::LibraryInspector::splitTags(shot.tags);
+            const QList<QLabel *> labels = row->findChildren<QLabel *>(u"tagChip"_qs);
+            ASSERT_EQ(labels.size(), tags.size());
+            int right = rowRect.left() - 1;
+            for (qsizetype i = 0; i < labels.size(); ++i) {
+                QWidget *chip = labels.at(i)->parentWidget();
+                const QRect chipRect = QRect(chip->mapTo(&v, QPoint()), chip->size()) & rowRect;
+                EXPECT_EQ(labels.at(i)->text(), tags.at(i));
+                if (chipRect.isEmpty())
+                    break; // past the pane's edge, like all after it
+                EXPECT_GT(chipRect.left(), right) << "chips stand apart, in order";
+                right = chipRect.right();
+                if (chipRect.width() < 16)
+                    continue; // cut off at the pane's edge
+                EXPECT_TRUE(chip->isVisible());
+                EXPECT_GT(inked(chipRect), 10) << "chip " << i << " draws its tag";
+            }
+            // The first chip is whole: its text's width and 8 points each side.
+            const QWidget *first = labels.at(0)->parentWidget();
+            EXPECT_GE(first->width(), labels.at(0)->fontMetrics().horizontalAdvance(tags.at(0)) + 16);
+            if (right < rowRect.right())
+                EXPECT_EQ(inked(QRect(right + 2, rowRect.top(), rowRect.right() - right - 2, rowRect.height())), 0)
+                    << "nothing past the last chip";
+            else
+                EXPECT_GT(inked(QRect(rowRect.right() - 8, rowRect.top(), 8, rowRect.height())), 0)
+                    << "a chip cut at the pane's edge";
+        }
+}
+
+// At the window's first size the pane scrolls to show its last row, the
+// commands, whole and with the pane's padding under them.
+TEST_F(LibraryInspectorFlow, CommandsAreWholeWhenScrolledToTheEnd)
+{
+    store::Screenshot shot = add(Shot(u"Quarterly Budget Review"_qs, testNow())
+                                     .inCategory(u"receipt"_qs)
+                                     .flaggedAs(u"cardNumber"_qs)
+                                     .withText(u"Total due 1,284.00 for the quarter ending in December, payable within thirty days\n"_qs.repeated(12)));
+    shot.app = u"Mail"_qs;
+    // Wrapped over several lines, as is the recognized text.
+    shot.originalName = u"Screenshot 2026-12-16 at 09.41.27 of the quarterly budget review for the "
+                        u"northern region sales team meeting.png"_qs;
+    shot.width = 2880;
+    shot.height = 1800;
+    shot.tags = u"bills october"_qs;
+    files.store->updateScreenshot(shot);
+    screens::LibraryView &v = makeView(design::Metrics::windowSize);
+    screens::LibraryInspector *inspector = v.grid()->inspector();
+    auto *pane = inspector->findChild<QScrollArea *>();
+    ASSERT_NE(pane, nullptr);
+    ASSERT_GT(pane->verticalScrollBar()->maximum(), 0) << "the pane is taller than the window";
+    pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const QRect viewport(pane->viewport()->mapToGlobal(QPoint()), pane->viewport()->size());
+    for (QAbstractButton *button : inspector->findChildren<QAbstractButton *>()) {
+        if (!button->isVisibleTo(inspector))
+            continue;
+        SCOPED_TRACE(button->accessibleName().toStdString() + button->text().toStdString());
+        const QRect rect(button->mapToGlobal(QPoint()), button->size());
+        EXPECT_TRUE(viewport.contains(rect));
+        EXPECT_GE(viewport.bottom() - rect.bottom(), int(design::Spacing::lg)) << "the pane's padding below";
+    }
+    testsupport::writeLightAndDark(v, {}, u"library-inspector-scrolled-end"_qs);
 }
 
 // The recognized text shows at most twelve lines as the pane wraps them; a
