@@ -11,11 +11,16 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScreen>
+#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
+
+#include <algorithm>
 
 namespace screens {
 
-QuickLookWindow::QuickLookWindow(QWidget *parent) : QWidget(parent, Qt::Window)
+// A dialog-type window: X window managers keep only those (not plain
+// windows) transient for their owner, above it and out of the task list.
+QuickLookWindow::QuickLookWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
     resize(900, 620);
@@ -51,11 +56,46 @@ void QuickLookWindow::showFile(const QUrl &file)
             self->update();
         });
     }
-    if (!isVisible())
+    if (!isVisible()) {
+        placeOverOwner();
         show();
+    }
     raise();
     activateWindow();
     update();
+}
+
+QRect QuickLookWindow::placement(const QSize &size, const QRect &owner, const QRect &available)
+{
+    const QSize fitted = size.boundedTo(available.size());
+    QRect frame(QPoint(), fitted);
+    frame.moveCenter(owner.center());
+    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() + 1 - fitted.width()));
+    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() + 1 - fitted.height()));
+    return frame;
+}
+
+void QuickLookWindow::placeOverOwner()
+{
+    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!owner || !owner->isVisible())
+        return;
+    // The library view may have moved into another window since this one
+    // was made: the owner is asked anew each time.
+    create();
+    if (QWindow *handle = windowHandle())
+        handle->setTransientParent(owner->windowHandle());
+    QScreen *screen = owner->screen();
+    if (!screen)
+        return;
+    // Not mapped yet, this window's decoration is unknown: the owner's
+    // stands in for it, so the whole frame lands on the screen.
+    const QMargins decoration(owner->geometry().left() - owner->frameGeometry().left(),
+                              owner->geometry().top() - owner->frameGeometry().top(),
+                              owner->frameGeometry().right() - owner->geometry().right(),
+                              owner->frameGeometry().bottom() - owner->geometry().bottom());
+    const QRect frame = placement(size().grownBy(decoration), owner->frameGeometry(), screen->availableGeometry());
+    setGeometry(frame.marginsRemoved(decoration));
 }
 
 void QuickLookWindow::dismiss()

@@ -10,7 +10,8 @@
 namespace screens {
 
 // The preview window of one screenshot file: the image as large as the window
-// allows, its name in the title. Space and Escape close it; the arrow keys
+// allows, its name in the title. It opens transient for the library window,
+// centred over it and inside the screen's free area. Space and Escape close it; the arrow keys
 // ask for the neighbouring screenshot. The file is decoded off the main thread.
 class QuickLookWindow : public QWidget {
     Q_OBJECT
@@ -24,6 +25,9 @@ public:
     const QUrl &file() const { return m_file; }
     bool isLoaded() const { return m_loaded; }
     const QImage &image() const { return m_image; }
+    // A frame of `size` (shrunk to fit `available`) centred over `owner`,
+    // then moved inside `available`.
+    static QRect placement(const QSize &size, const QRect &owner, const QRect &available);
 
 Q_SIGNALS:
     // The user closed the window (Space, Escape or the window's close button).
@@ -38,6 +42,8 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
+    void placeOverOwner();
+
     QUrl m_file;
     QImage m_image;
     bool m_loaded = false;

@@ -2,11 +2,14 @@
 // screenshots, on whatever display it is given; for tests that drive it on a
 // real X server. It prints "ready" once shown, then one line per change of the
 // selection ("selection <name>") and of the preview ("preview <name>" or
-// "preview none").
+// "preview none"). Before "ready" it prints "window <id>" with the X id of
+// the library window, and after each preview that opens "quicklook <id>" with
+// that of the preview window. "--at X,Y,W,H" places the library window.
 
 #include "Screens/Library/LibraryFixture.h"
 
 #include "Screens/Library/LibraryViewState.h"
+#include "Screens/Library/QuickLookWindow.h"
 
 #include <QFileInfo>
 #include <QTest>
@@ -31,6 +34,12 @@ int main(int argc, char **argv)
     screens::LibraryView view(
         &actions, [now] { return now; }, {}, &cache);
     view.resize(980, 640);
+    const QStringList args = app.arguments();
+    if (const qsizetype at = args.indexOf(u"--at"_qs); at >= 0 && at + 1 < args.size()) {
+        const QStringList n = args.at(at + 1).split(u',');
+        if (n.size() == 4)
+            view.setGeometry(n[0].toInt(), n[1].toInt(), n[2].toInt(), n[3].toInt());
+    }
     const auto say = [](const QString &line) {
         std::printf("%s\n", line.toUtf8().constData());
         std::fflush(stdout);
@@ -42,6 +51,8 @@ int main(int argc, char **argv)
     QObject::connect(view.viewState(), &screens::LibraryViewState::previewURLChanged, &view, [&] {
         const auto &url = view.viewState()->previewURL();
         say(u"preview "_qs + (url ? QFileInfo(url->toLocalFile()).fileName() : u"none"_qs));
+        if (url)
+            say(u"quicklook 0x"_qs + QString::number(view.quickLook()->winId(), 16));
     });
     view.show();
     view.activateWindow();
@@ -50,6 +61,9 @@ int main(int argc, char **argv)
     // Keys sent before the window is mapped and focused would go nowhere.
     if (!QTest::qWaitForWindowActive(&view, 10000))
         std::fputs("the window never became active\n", stderr);
-    QTimer::singleShot(0, &view, [&] { say(u"ready"_qs); });
+    QTimer::singleShot(0, &view, [&] {
+        say(u"window 0x"_qs + QString::number(view.winId(), 16));
+        say(u"ready"_qs);
+    });
     return app.exec();
 }
