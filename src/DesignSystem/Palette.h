@@ -60,6 +60,8 @@ inline const DynamicColor raised{rgb(0xFF, 0xFF, 0xFF, 0.92), rgb(0x22, 0x25, 0x
 inline const DynamicColor hairline{rgb(0x24, 0x26, 0x5A, 0.10), rgb(0xFF, 0xFF, 0xFF, 0.09)};
 
 inline const QColor capsuleFill = rgb(0x0D, 0x0D, 0x12);
+// The soft shadow under cards and panels over the light backdrop.
+inline const QColor shadow = rgb(0x3C, 0x32, 0x8C);
 
 // The same colour as brand, under its role's name.
 inline const DynamicColor &accent = brand;

@@ -2,9 +2,9 @@
 
 #include "Screens/BatchRename/BatchRenameView.h"
 
+#include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
-#include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
 
@@ -52,7 +52,7 @@ BatchDropCard::BatchDropCard(QWidget *parent)
     m_icon->setFixedSize(kSymbolSize, kSymbolSize);
     m_prompt->setAlignment(Qt::AlignCenter);
     m_prompt->setTextFormat(Qt::PlainText);
-    m_prompt->setFont(LibraryPalette::headline());
+    m_prompt->setFont(design::Look::headline());
     layout->addWidget(m_icon, 0, Qt::AlignHCenter);
     layout->addWidget(m_prompt);
     layout->addWidget(m_choose, 0, Qt::AlignCenter);
@@ -101,7 +101,7 @@ void BatchDropCard::setTargeted(bool targeted)
 
 void BatchDropCard::applyLook()
 {
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     m_prompt->setText((m_targeted ? texts::batchDropTargeted : texts::batchDropHere).toString());
     m_symbol = symbolPixmap(m_targeted ? QStringLiteral("arrow.down.circle.fill")
                                        : QStringLiteral("folder.badge.plus"),
@@ -117,7 +117,7 @@ void BatchDropCard::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     const double t = std::clamp(m_target.value(), 0.0, 1.0);
     const QRectF card = QRectF(rect()).adjusted(kGrowRoom, kGrowRoom, -kGrowRoom, -kGrowRoom);
     painter.save();

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/AtmosphereBackground.h"
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/Look.h"
 #include "DesignSystem/MascotView.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
@@ -10,7 +11,6 @@
 #include "Screens/BatchRename/BatchRowWidget.h"
 #include "Screens/BatchRename/PageSwap.h"
 #include "Screens/Library/LibraryActions.h"
-#include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Shared/ElidedLabel.h"
 
@@ -118,7 +118,7 @@ QWidget *BatchRenameView::buildDropZone()
     QWidget *dropPage = centredPage(m_stack, &drop);
     drop->addWidget(new design::MascotView(design::MascotPose::pliming, 112, true, dropPage), 0,
                     Qt::AlignHCenter);
-    drop->addWidget(centredLabel(texts::batchDropTitle.toString(), LibraryPalette::title(true), dropPage));
+    drop->addWidget(centredLabel(texts::batchDropTitle.toString(), design::Look::title(true), dropPage));
     QLabel *intro = centredLabel(texts::batchDropIntro.toString(), font(), dropPage);
     intro->setFixedWidth(440);
     intro->setMinimumHeight(intro->heightForWidth(440));
@@ -128,7 +128,7 @@ QWidget *BatchRenameView::buildDropZone()
     m_dropCard->setMinimumWidth(360 + 2 * BatchDropCard::growRoom());
     drop->addWidget(m_dropCard, 0, Qt::AlignHCenter);
     m_includeAll = new QCheckBox(texts::batchIncludeAll.toString(), dropPage);
-    m_includeAll->setFont(LibraryPalette::caption());
+    m_includeAll->setFont(design::Look::caption());
     m_includeAll->setChecked(m_batch->includeAllImages());
     drop->addWidget(m_includeAll, 0, Qt::AlignHCenter);
     drop->addStretch(1);
@@ -170,10 +170,10 @@ QLayout *BatchRenameView::buildPreviewHeader()
     titles->setSpacing(2);
     // A long folder name ends in an ellipsis at the room the header leaves it.
     m_title = new ElidedLabel(QString(), Qt::ElideRight, m_preview);
-    m_title->setFont(LibraryPalette::headline());
+    m_title->setFont(design::Look::headline());
     m_status = new QLabel(m_preview);
     m_status->setTextFormat(Qt::PlainText);
-    m_status->setFont(LibraryPalette::caption());
+    m_status->setFont(design::Look::caption());
     m_status->setForegroundRole(QPalette::PlaceholderText);
     titles->addWidget(m_title);
     titles->addWidget(m_status);
@@ -219,7 +219,7 @@ QWidget *BatchRenameView::buildFooter()
     auto *footer = new QHBoxLayout(footerBox);
     footer->setContentsMargins(16, 16, 16, 16);
     footer->setSpacing(12);
-    QLabel *reassure = centredLabel(texts::batchReassurance.toString(), LibraryPalette::caption(), footerBox);
+    QLabel *reassure = centredLabel(texts::batchReassurance.toString(), design::Look::caption(), footerBox);
     reassure->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     reassure->setWordWrap(false);
     reassure->setForegroundRole(QPalette::PlaceholderText);
@@ -240,7 +240,7 @@ QWidget *BatchRenameView::buildFinished()
     m_finished = centredPage(m_stack, &done);
     done->addWidget(new design::MascotView(design::MascotPose::happy, 128, true, m_finished), 0,
                     Qt::AlignHCenter);
-    m_finishedTitle = centredLabel({}, LibraryPalette::title(true), m_finished);
+    m_finishedTitle = centredLabel({}, design::Look::title(true), m_finished);
     m_finishedFailure = centredLabel({}, font(), m_finished);
     m_finishedFailure->setForegroundRole(QPalette::PlaceholderText);
     done->addWidget(m_finishedTitle);
@@ -277,7 +277,7 @@ QWidget *BatchRenameView::buildUndone()
     m_undone = centredPage(m_stack, &undone);
     undone->addWidget(new design::MascotView(design::MascotPose::idle, 110, true, m_undone), 0,
                       Qt::AlignHCenter);
-    m_undoneTitle = centredLabel({}, LibraryPalette::title(true), m_undone);
+    m_undoneTitle = centredLabel({}, design::Look::title(true), m_undone);
     undone->addWidget(m_undoneTitle);
     auto *back = new QPushButton(texts::batchBack.toString(), m_undone);
     back->setDefault(true);
@@ -302,7 +302,7 @@ void BatchRenameView::paintEvent(QPaintEvent *)
 
 void BatchRenameView::applyPalette()
 {
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, p.ink);
     pal.setColor(QPalette::PlaceholderText, p.secondary);

@@ -1,8 +1,8 @@
 #include "Screens/BatchRename/BatchRowMarks.h"
 
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/Look.h"
 #include "DesignSystem/Motion.h"
-#include "Screens/Library/LibraryPalette.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -121,7 +121,7 @@ void BatchStatusMark::paintEvent(QPaintEvent *)
     painter.setOpacity(m_rowOpacity);
     switch (m_kind) {
     case Kind::alreadyNamed: {
-        const LibraryPalette p = LibraryPalette::resolve(this);
+        const design::Look p = design::Look::of(this);
         const QRectF capsule(area.center() - QPointF(area.width() / 2, kBadgeHeight / 2.0),
                              QSizeF(area.width(), kBadgeHeight));
         QPainterPath path;

@@ -1,11 +1,11 @@
 #include "Screens/BatchRename/BatchRowWidget.h"
 
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/Look.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/BatchRename/BatchRowMarks.h"
-#include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Shared/Spinner.h"
@@ -44,7 +44,7 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     m_current->setMinimumWidth(1);
     m_current->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     m_name->setPlaceholderText(texts::batchNewName.toString());
-    m_name->setFont(LibraryPalette::headline());
+    m_name->setFont(design::Look::headline());
     // The plain text-field style: the name reads as text, with no box.
     m_name->setFrame(false);
     m_name->setAttribute(Qt::WA_MacShowFocusRect, false);
@@ -58,7 +58,7 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     naming->setSpacing(6);
     m_namingText->setTextFormat(Qt::PlainText);
     m_namingText->setText(texts::batchNaming.toString());
-    m_namingText->setFont(LibraryPalette::callout());
+    m_namingText->setFont(design::Look::callout());
     naming->addWidget(m_spinner, 0, Qt::AlignVCenter);
     naming->addWidget(m_namingText, 0, Qt::AlignVCenter);
     naming->addStretch(1);
@@ -107,7 +107,7 @@ bool BatchRowWidget::isNaming() const
 
 void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool locked)
 {
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     const bool hasProposal = row.proposal.has_value();
     m_include->setChecked(row.include);
     m_include->setEnabled(hasProposal && !row.renamed && !locked);
@@ -165,7 +165,7 @@ void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool loc
 
 void BatchRowWidget::applyOpacity()
 {
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     const double opacity = m_fade.value();
     m_thumbnail->setOpacity(opacity);
     m_include->setOpacity(opacity);

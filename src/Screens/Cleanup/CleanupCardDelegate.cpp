@@ -1,11 +1,11 @@
 #include "Screens/Cleanup/CleanupCardDelegate.h"
 
 #include "AppCore/LibraryModel.h"
+#include "DesignSystem/Look.h"
 #include "Screens/Cleanup/CleanupView.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryGridView.h"
 #include "Screens/Library/LibraryPainting.h"
-#include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Shared/ScreenshotLabels.h"
 
@@ -24,8 +24,8 @@ CleanupCardDelegate::CleanupCardDelegate(const appcore::LibraryModel *library, Q
 int CleanupCardDelegate::cardHeight(int width)
 {
     return static_cast<int>(std::lround(width / 1.6)) + 6 +
-           2 * QFontMetrics(LibraryPalette::headline()).lineSpacing() + 6 +
-           QFontMetrics(LibraryPalette::caption()).height();
+           2 * QFontMetrics(design::Look::headline()).lineSpacing() + 6 +
+           QFontMetrics(design::Look::caption()).height();
 }
 
 QRect CleanupCardDelegate::thumbnailRect(const QRect &card)
@@ -41,7 +41,7 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         return;
     const store::Screenshot &shot = model->screenshot(index.row());
     const bool kept = CleanupView::isKept(m_library, shot);
-    const LibraryPalette p = LibraryPalette::resolve(option.widget);
+    const design::Look p = design::Look::of(option.widget);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
     painter->setOpacity(kept ? 0.55 : 1.0);
@@ -50,7 +50,7 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     QImage image;
     if (const auto *view = qobject_cast<const LibraryGridView *>(option.widget))
         image = view->preparedThumbnail(index.row());
-    m_parts.paintPreparedThumbnail(painter, thumb, 10, image, p);
+    m_parts.paintPreparedThumbnail(painter, thumb, image, p);
     if (!kept) {
         QPainterPath ring;
         ring.addRoundedRect(QRectF(thumb).adjusted(-3, -3, 3, 3), 13, 13);
@@ -78,13 +78,13 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->drawPath(tick);
     }
 
-    const QFont nameFont = LibraryPalette::headline();
+    const QFont nameFont = design::Look::headline();
     painter->setFont(nameFont);
     painter->setPen(p.ink);
     const QRect nameRect(option.rect.left(), thumb.bottom() + 1 + 6, option.rect.width(),
                          2 * QFontMetrics(nameFont).lineSpacing());
     m_parts.paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
-    const QFont captionFont = LibraryPalette::caption();
+    const QFont captionFont = design::Look::caption();
     painter->setFont(captionFont);
     painter->setPen(p.secondary);
     const QRect taken(nameRect.left(), nameRect.bottom() + 1 + 6, nameRect.width(),

@@ -3,6 +3,7 @@
 #include "AppCore/LibraryModel.h"
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/Cleanup/CleanupCardDelegate.h"
 #include "Screens/Library/LibraryActions.h"
@@ -10,7 +11,6 @@
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryGridView.h"
 #include "Screens/Library/LibraryPainting.h"
-#include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Shared/GlassButton.h"
 #include "Screens/Shared/ScreenshotLabels.h"
@@ -42,8 +42,8 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const LibraryPalette p = LibraryPalette::resolve(this);
-        paintSoftShadow(&painter, QRectF(rect()).adjusted(6, 2, -6, -10), height() / 2.0, p.shadow, 0.12, 10);
+        paintSoftShadow(&painter, QRectF(rect()).adjusted(6, 2, -6, -10), height() / 2.0,
+                        design::PlimColor::shadow, 0.12, 10);
         const QPainterPath shape = design::capsule(QRectF(rect()));
         // The cards' titles and ticks under the bar, blurred, never compete with its text.
         design::paintBlurredBackdrop(painter, shape, this, m_under);
@@ -79,7 +79,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     head->setContentsMargins(16, 16, 16, 12);
     head->setSpacing(4);
     m_header->setTextFormat(Qt::PlainText);
-    m_header->setFont(LibraryPalette::title(true));
+    m_header->setFont(design::Look::title(true));
     m_hint->setTextFormat(Qt::PlainText);
     m_hint->setText(texts::cleanupHint.toString());
     m_hint->setWordWrap(true);
@@ -94,7 +94,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_view->setColumns(columns);
     m_view->setShowsHeaders(false);
     m_view->setThumbnailCache(thumbnails);
-    m_view->setThumbnailGeometry(&CleanupCardDelegate::thumbnailRect, 10);
+    m_view->setThumbnailGeometry(&CleanupCardDelegate::thumbnailRect);
     m_view->setItemDelegate(new CleanupCardDelegate(actions->library(), this));
     m_view->setCardHeight(&CleanupCardDelegate::cardHeight);
     m_view->setModel(m_model);
@@ -119,7 +119,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_summary->setFont(design::font(design::TextStyle::callout, QFont::DemiBold));
     m_recoverable->setTextFormat(Qt::PlainText);
     m_recoverable->setText(texts::cleanupRecoverable.toString());
-    m_recoverable->setFont(LibraryPalette::caption());
+    m_recoverable->setFont(design::Look::caption());
     // Stretches above and below keep the two lines together in the middle of
     // the bar rather than spread over its height.
     texts->addStretch(1);
@@ -256,7 +256,7 @@ void CleanupView::changeEvent(QEvent *event)
 
 void CleanupView::applyPalette()
 {
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     QPalette pal = palette();
     pal.setColor(QPalette::WindowText, p.ink);
     m_header->setPalette(pal);

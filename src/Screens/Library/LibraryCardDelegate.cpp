@@ -2,11 +2,12 @@
 
 #include "DesignSystem/Badges.h"
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryGridView.h"
 #include "Screens/Library/LibraryPainting.h"
-#include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Library/LibraryViewState.h"
 #include "Screens/Shared/ScreenshotLabels.h"
@@ -19,22 +20,21 @@
 namespace screens {
 
 namespace {
-constexpr int cardPadding = 8;
-constexpr int stackSpacing = 6;
-constexpr int textInset = 4;
-constexpr int cardRadius = 16;
-constexpr int thumbnailRadius = 10;
-constexpr int badgeInset = 6;
-constexpr double aspect = 1.6;
+constexpr int cardPadding = int(design::Spacing::sm);
+constexpr int stackSpacing = int(design::Spacing::snug);
+constexpr int textInset = int(design::Spacing::xs);
+constexpr qreal cardRadius = design::Radius::card;
+constexpr int badgeInset = int(design::Spacing::snug);
+constexpr double aspect = design::Metrics::thumbnailAspect;
 // Room around a card for its shadow.
-constexpr int chromeMargin = 24;
+constexpr int chromeMargin = int(design::Spacing::xl);
 } // namespace
 
 int LibraryCardDelegate::cardHeight(int width)
 {
     const int thumbHeight = static_cast<int>(std::lround((width - 2 * cardPadding) / aspect));
-    const QFontMetrics name(LibraryPalette::headline());
-    const QFontMetrics caption(LibraryPalette::caption());
+    const QFontMetrics name(design::Look::headline());
+    const QFontMetrics caption(design::Look::caption());
     return cardPadding + thumbHeight + stackSpacing + 2 * name.lineSpacing() + stackSpacing +
            caption.height() + 2 + cardPadding;
 }
@@ -106,19 +106,20 @@ void LibraryCardDelegate::paintHeader(QPainter *painter, const QStyleOptionViewI
 {
     const auto *model = static_cast<const LibraryGridModel *>(index.model());
     const auto &group = model->groupOf(index.row());
-    const LibraryPalette p = LibraryPalette::resolve(option.widget);
+    const design::Look p = design::Look::of(option.widget);
     const QFont titleFont = design::font(design::TextStyle::caption, QFont::DemiBold);
-    const QFont captionFont = LibraryPalette::caption();
+    const QFont captionFont = design::Look::caption();
     const QString date = headerDate(group.title, group.id);
     const QString count = QString::number(group.items.size());
 
     const QFontMetrics tm(titleFont), cm(captionFont);
-    const int spacing = 8, hpad = 12, height = 28;
+    const int spacing = int(design::Spacing::sm), hpad = int(design::Spacing::md),
+              height = int(design::Metrics::dayHeaderHeight);
     int width = hpad * 2 + tm.horizontalAdvance(group.title) + spacing + cm.horizontalAdvance(count);
     if (!date.isEmpty())
         width += spacing + cm.horizontalAdvance(date);
-    const QRect capsule(option.rect.left(), option.rect.top() + 4, std::min(width, option.rect.width()),
-                        height);
+    const QRect capsule(option.rect.left(), option.rect.top() + int(design::Spacing::xs),
+                        std::min(width, option.rect.width()), height);
     paintGlassCapsule(painter, capsule, option.widget);
 
     int x = capsule.left() + hpad;
@@ -143,7 +144,7 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     const store::Screenshot &shot = model->screenshot(index.row());
     const bool selected = option.state & QStyle::State_Selected;
     const design::ResolvedAppearance look = design::ResolvedAppearance::of(option.widget);
-    const LibraryPalette p = LibraryPalette::resolve(look);
+    const design::Look p = design::Look::of(look);
     // Shadow, fill and outline are the same for every card of a size: made
     // once and copied, since their soft edges are the dearest part to paint.
     const qreal dpr = painter->device()->devicePixelRatioF();
@@ -165,7 +166,8 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
         paint.setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(chromeMargin, chromeMargin, option.rect.width(), option.rect.height())
                                 .adjusted(0.5, 0.5, -0.5, -0.5);
-        paintSoftShadow(&paint, card, cardRadius, p.shadow, selected ? 0.22 : 0.10, selected ? 16 : 10);
+        paintSoftShadow(&paint, card, cardRadius, design::PlimColor::shadow, selected ? 0.22 : 0.10,
+                        selected ? 16 : 10);
         QPainterPath shape;
         shape.addRoundedRect(card, cardRadius, cardRadius);
         paint.fillPath(shape, p.raised);
@@ -180,7 +182,7 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     QImage image;
     if (const auto *view = qobject_cast<const LibraryGridView *>(option.widget))
         image = view->preparedThumbnail(index.row());
-    m_parts.paintPreparedThumbnail(painter, thumb, thumbnailRadius, image, p);
+    m_parts.paintPreparedThumbnail(painter, thumb, image, p);
 
     const QString badge = categoryBadge(shot);
     if (!badge.isEmpty())
@@ -188,7 +190,7 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     if (!shot.sensitiveKinds.isEmpty())
         m_parts.paintSensitiveBadge(painter, sensitiveBadgeRect(option.rect).topLeft(), look);
 
-    const QFont nameFont = LibraryPalette::headline();
+    const QFont nameFont = design::Look::headline();
     const QFontMetrics nm(nameFont);
     const QRect nameRect(option.rect.left() + cardPadding + textInset, thumb.bottom() + 1 + stackSpacing,
                          option.rect.width() - 2 * (cardPadding + textInset), 2 * nm.lineSpacing());
@@ -196,7 +198,7 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     painter->setPen(p.ink);
     m_parts.paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
 
-    const QFont captionFont = LibraryPalette::caption();
+    const QFont captionFont = design::Look::caption();
     painter->setFont(captionFont);
     painter->setPen(p.secondary);
     const QRect timeRect(nameRect.left(), nameRect.bottom() + 1 + stackSpacing, nameRect.width(),

@@ -2,13 +2,13 @@
 
 #include "AppCore/LibraryModel.h"
 #include "DesignSystem/Animator.h"
+#include "DesignSystem/Look.h"
 #include "DesignSystem/Motion.h"
 #include "Screens/Library/LibraryActions.h"
 #include "Screens/Library/LibraryCardDelegate.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryGridView.h"
 #include "Screens/Library/LibraryInspector.h"
-#include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Library/LibraryViewState.h"
 
@@ -40,7 +40,7 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, L
     connect(m_slide, &design::Animator::valueChanged, this, &LibraryGrid::placeInspector);
 
     m_view->setThumbnailCache(thumbnails);
-    m_view->setThumbnailGeometry(&LibraryCardDelegate::thumbnailRect, 10);
+    m_view->setThumbnailGeometry(&LibraryCardDelegate::thumbnailRect);
     m_view->setItemDelegate(m_delegate);
     m_view->setModel(m_model);
     m_view->setCardHeight(&LibraryCardDelegate::cardHeight);
@@ -82,7 +82,7 @@ void LibraryGrid::refresh()
     m_model->setNow(m_now());
     m_model->setGroups(m_actions->library()->dayGroups());
     syncSelection();
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     QPalette dividerPalette = m_divider->palette();
     dividerPalette.setColor(QPalette::Window, p.hairline);
     m_divider->setPalette(dividerPalette);
@@ -96,11 +96,7 @@ void LibraryGrid::syncSelection()
 
 void LibraryGrid::applyThumbnailSize()
 {
-    const bool large = m_actions->library()->largeThumbnails();
-    LibraryGridView::Columns columns;
-    columns.minWidth = large ? 180 : 130;
-    columns.maxWidth = large ? 240 : 170;
-    m_view->setColumns(columns);
+    m_view->setColumns(libraryrules::libraryColumns(m_actions->library()->largeThumbnails()));
 }
 
 void LibraryGrid::applyInspector()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/Tokens.h"
 #include "Screens/Library/LibraryViewState.h"
 #include "Store/Records.h"
 
@@ -33,7 +34,7 @@ class LibraryGrid : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int inspectorWidth = 320;
+    static constexpr int inspectorWidth = int(design::Metrics::inspectorWidth);
 
     LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, LibraryClock now,
                 indexer::ThumbnailCache *thumbnails, QWidget *parent = nullptr);

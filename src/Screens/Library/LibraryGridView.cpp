@@ -3,6 +3,7 @@
 #include "DesignSystem/AtmosphereBackground.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
 #include "Indexer/ThumbnailCache.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Shared/FileDrag.h"
@@ -278,14 +279,12 @@ void LibraryGridView::relayout()
 {
     m_rects.clear();
     m_headerRows.clear();
-    const int width = viewport()->width();
-    const int usable = std::max(0, width - 2 * padding);
+    const int usable = std::max(0, viewport()->width() - 2 * padding);
     const auto &c = m_columns;
-    m_columnCount = std::max(1, (usable + columnSpacing) / (c.minWidth + columnSpacing));
-    int columnWidth = (usable - columnSpacing * (m_columnCount - 1)) / m_columnCount;
-    columnWidth = std::clamp(columnWidth, 1, c.maxWidth);
-    const int rowWidth = m_columnCount * columnWidth + (m_columnCount - 1) * columnSpacing;
-    const int left = c.centred ? padding + std::max(0, (usable - rowWidth) / 2) : padding;
+    const libraryrules::GridGeometry geometry = libraryrules::gridGeometry(viewport()->width(), c);
+    m_columnCount = geometry.columns;
+    const int columnWidth = geometry.columnWidth;
+    const int left = geometry.left;
     const int cardHeight = m_cardHeight(columnWidth);
 
     int y = padding;
@@ -597,7 +596,7 @@ void LibraryGridView::pump()
         const QString key = shot.contentHash;
         const QString id = preparedId(row);
         const QSize size = thumbnailTarget(row);
-        const qreal radius = m_thumbnailRadius * viewport()->devicePixelRatioF();
+        const qreal radius = design::Radius::thumbnail * viewport()->devicePixelRatioF();
         m_inFlight.insert(id);
         std::weak_ptr<bool> alive = m_alive;
         QPointer<LibraryGridView> self(this);

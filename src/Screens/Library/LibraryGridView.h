@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screens/Library/LibraryGridModel.h"
+#include "Screens/Library/LibraryViewState.h"
 
 #include <QAbstractScrollArea>
 #include <QFutureWatcher>
@@ -37,17 +38,12 @@ class LibraryGridView : public QAbstractScrollArea {
     Q_OBJECT
 
 public:
-    struct Columns {
-        int minWidth = 180;
-        int maxWidth = 240;
-        bool centred = false;
-        // Room kept under the last row (for a floating footer).
-        int bottomPadding = 16;
-    };
-    static constexpr int padding = 16;
-    static constexpr int columnSpacing = 12;
-    static constexpr int rowSpacing = 16;
-    static constexpr int headerHeight = 36;
+    using Columns = libraryrules::GridColumns;
+    static constexpr int padding = libraryrules::gridPadding;
+    static constexpr int columnSpacing = libraryrules::gridColumnSpacing;
+    static constexpr int rowSpacing = libraryrules::gridRowSpacing;
+    // A day's capsule with room above and below it.
+    static constexpr int headerHeight = int(design::Metrics::dayHeaderHeight + 2 * design::Spacing::xs);
     static constexpr int thumbnailPixels = 480;
     // Requests running at once; more would only queue in the cache's pool.
     static constexpr int requestsInFlight = 6;
@@ -95,11 +91,11 @@ public:
     int rowAt(const QPoint &viewportPoint) const;
     // The rectangle of a row in the viewport's coordinates.
     QRect visualRect(int row) const;
-    // Where a card's thumbnail sits inside the card, and its corner radius.
-    void setThumbnailGeometry(std::function<QRect(const QRect &card)> rect, qreal radius)
+    // Where a card's thumbnail sits inside the card; its corners are
+    // design::Radius::thumbnail.
+    void setThumbnailGeometry(std::function<QRect(const QRect &card)> rect)
     {
         m_thumbnailRect = std::move(rect);
-        m_thumbnailRadius = radius;
     }
     // The card's thumbnail scaled and rounded to its place, once it has
     // arrived; else a null image.
@@ -168,7 +164,6 @@ private:
     // Prepared thumbnails by key and device size.
     QHash<QString, QImage> m_prepared;
     std::function<QRect(const QRect &)> m_thumbnailRect;
-    qreal m_thumbnailRadius = 10;
     QSet<QString> m_inFlight;
     QList<int> m_queue;
     QTimer m_thumbnailTimer;

@@ -4,12 +4,12 @@
 #include "DesignSystem/Badges.h"
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/Library/LibraryActions.h"
 #include "Screens/Library/LibraryEmptyState.h"
 #include "Screens/Library/LibraryPainting.h"
-#include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Library/LibraryViewState.h"
@@ -72,9 +72,9 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 // and the row, as wide as the pane lets it be, cuts off those past its edge.
 class ChipRow : public QWidget {
 public:
-    static constexpr int chipHeight = 22;
-    static constexpr int chipPadding = 8;
-    static constexpr int spacing = 6;
+    static constexpr int chipHeight = int(design::Metrics::chipHeight);
+    static constexpr int chipPadding = int(design::Spacing::sm);
+    static constexpr int spacing = int(design::Spacing::snug);
 
     explicit ChipRow(QWidget *parent) : QWidget(parent)
     {
@@ -132,7 +132,7 @@ QWidget *headed(QStringView header, QWidget *content, QWidget *parent)
     auto *box = new QWidget(parent);
     auto *layout = new QVBoxLayout(box);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(6);
+    layout->setSpacing(int(design::Spacing::snug));
     layout->addWidget(sectionHeader(header, box));
     layout->addWidget(content);
     return box;
@@ -152,6 +152,23 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
                         texts::noSelectionMessage.toString());
     m_stack->addWidget(m_empty);
 
+    QVBoxLayout *details = buildDetailsPane();
+    addThumbnail(details);
+    addNameField(details);
+    addOriginalName(details);
+    addFacts(details);
+    addSensitiveNote(details);
+    addRecognizedText(details);
+    addTags(details);
+    addCommands(details);
+    details->addStretch(1);
+    followModel();
+    applyPalette();
+    refresh();
+}
+
+QVBoxLayout *LibraryInspector::buildDetailsPane()
+{
     auto *scroll = new QScrollArea(this);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
@@ -164,21 +181,30 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     m_stack->addWidget(scroll);
 
     auto *layout = new QVBoxLayout(m_details);
-    layout->setContentsMargins(16, 16, 16, 16);
-    layout->setSpacing(16);
+    const int padding = int(design::Spacing::lg);
+    layout->setContentsMargins(padding, padding, padding, padding);
+    layout->setSpacing(int(design::Spacing::lg));
+    return layout;
+}
 
-    m_thumbnail = new ThumbnailLabel(thumbnails, 720, 12, 1.6, m_details);
+void LibraryInspector::addThumbnail(QVBoxLayout *layout)
+{
+    m_thumbnail = new ThumbnailLabel(m_thumbnails, thumbnailPixels, design::Radius::control,
+                                     design::Metrics::thumbnailAspect, m_details);
     layout->addWidget(m_thumbnail);
+}
 
-    auto *nameBox = new GlassBox(10, m_details);
-    nameBox->setFixedHeight(34);
+void LibraryInspector::addNameField(QVBoxLayout *layout)
+{
+    auto *nameBox = new GlassBox(design::Radius::field, m_details);
+    nameBox->setFixedHeight(int(design::Metrics::fieldHeight));
     auto *nameRow = new QHBoxLayout(nameBox);
-    nameRow->setContentsMargins(10, 0, 10, 0);
+    nameRow->setContentsMargins(int(design::Spacing::inset), 0, int(design::Spacing::inset), 0);
     m_name = new QLineEdit(nameBox);
     m_name->setFrame(false);
     m_name->setPlaceholderText(texts::namePlaceholder.toString());
     m_name->setAccessibleName(texts::nameAccessible.toString());
-    m_name->setFont(LibraryPalette::headline());
+    m_name->setFont(design::Look::headline());
     m_name->setAttribute(Qt::WA_MacShowFocusRect, false);
     m_name->setStyleSheet(QStringLiteral("background: transparent;"));
     m_extension = plainLabel({}, nameBox);
@@ -187,7 +213,10 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     nameRow->addWidget(m_extension);
     layout->addWidget(headed(texts::headerName, nameBox, m_details));
     connect(m_name, &QLineEdit::returnPressed, this, &LibraryInspector::commitRename);
+}
 
+void LibraryInspector::addOriginalName(QVBoxLayout *layout)
+{
     m_original = plainLabel({}, m_details);
     const QFont mono = design::font(design::TextStyle::caption, std::nullopt, design::FontDesign::monospaced);
     m_original->setFont(mono);
@@ -196,32 +225,42 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     m_original->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_original->setForegroundRole(QPalette::PlaceholderText);
     layout->addWidget(headed(texts::headerOriginalName, m_original, m_details));
+}
 
+void LibraryInspector::addFacts(QVBoxLayout *layout)
+{
     m_factsBox = new QWidget(m_details);
     new QGridLayout(m_factsBox);
     layout->addWidget(m_factsBox);
+}
 
+void LibraryInspector::addSensitiveNote(QVBoxLayout *layout)
+{
     // The note is a label: the symbol on the first line, then the text.
     m_sensitive = new QWidget(m_details);
     auto *note = new QHBoxLayout(m_sensitive);
     note->setContentsMargins(0, 0, 0, 0);
     note->setSpacing(int(design::Spacing::xs));
     m_sensitiveIcon = new QLabel(m_sensitive);
-    m_sensitiveIcon->setFixedSize(QSize(1, 1) * QFontMetrics(LibraryPalette::caption()).height());
+    m_sensitiveIcon->setFixedSize(QSize(1, 1) * QFontMetrics(design::Look::caption()).height());
     m_sensitiveText = plainLabel(texts::sensitiveNote.toString(), m_sensitive);
     m_sensitiveText->setWordWrap(true);
-    m_sensitiveText->setFont(LibraryPalette::caption());
+    m_sensitiveText->setFont(design::Look::caption());
     note->addWidget(m_sensitiveIcon, 0, Qt::AlignTop);
     note->addWidget(m_sensitiveText, 1);
     layout->addWidget(m_sensitive);
+}
 
-    auto *textGlass = new GlassBox(12, m_details);
+void LibraryInspector::addRecognizedText(QVBoxLayout *layout)
+{
+    auto *textGlass = new GlassBox(design::Radius::control, m_details);
     auto *textLayout = new QVBoxLayout(textGlass);
-    textLayout->setContentsMargins(10, 10, 10, 10);
+    const int inset = int(design::Spacing::inset);
+    textLayout->setContentsMargins(inset, inset, inset, inset);
     m_text = plainLabel({}, textGlass);
     m_text->setWordWrap(true);
     wrapWithinWidth(m_text);
-    m_text->setFont(LibraryPalette::caption());
+    m_text->setFont(design::Look::caption());
     m_text->setTextInteractionFlags(Qt::TextSelectableByMouse);
     m_text->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     m_text->setForegroundRole(QPalette::PlaceholderText);
@@ -230,13 +269,19 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     m_text->installEventFilter(this);
     m_textBox = headed(texts::headerText, textGlass, m_details);
     layout->addWidget(m_textBox);
+}
 
+void LibraryInspector::addTags(QVBoxLayout *layout)
+{
     m_chips = new ChipRow(m_details);
     m_tagsBox = headed(texts::headerTags, m_chips, m_details);
     layout->addWidget(m_tagsBox);
+}
 
+void LibraryInspector::addCommands(QVBoxLayout *layout)
+{
     auto *commands = new QHBoxLayout;
-    commands->setSpacing(8);
+    commands->setSpacing(int(design::Spacing::sm));
     m_renameAgain =
         new QPushButton(symbolIcon(QStringLiteral("sparkles")), texts::renameAgain.toString(), m_details);
     m_renameAgain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -253,7 +298,6 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     commands->addWidget(m_undo);
     commands->addWidget(m_reveal);
     layout->addLayout(commands);
-    layout->addStretch(1);
 
     connect(m_renameAgain, &QPushButton::clicked, this, [this] {
         if (m_shot)
@@ -263,17 +307,18 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
         if (m_shot)
             m_actions->screenshotActions().undoScreenshot(*m_shot);
     });
+}
 
-    appcore::LibraryModel *library = actions->library();
+void LibraryInspector::followModel()
+{
+    appcore::LibraryModel *library = m_actions->library();
     for (auto signal :
          {&appcore::LibraryModel::selectionChanged, &appcore::LibraryModel::itemsChanged,
           &appcore::LibraryModel::cleanupCandidatesChanged, &appcore::LibraryModel::sectionChanged})
         connect(library, signal, this, &LibraryInspector::refresh);
     connect(library->search(), &appcore::SearchModel::resultsChanged, this, &LibraryInspector::refresh);
     connect(library->search(), &appcore::SearchModel::queryChanged, this, &LibraryInspector::refresh);
-    connect(viewState, &LibraryViewState::renameFocusChanged, this, &LibraryInspector::takeFocusRequest);
-    applyPalette();
-    refresh();
+    connect(m_viewState, &LibraryViewState::renameFocusChanged, this, &LibraryInspector::takeFocusRequest);
 }
 
 QString LibraryInspector::draft() const
@@ -327,10 +372,10 @@ void LibraryInspector::rebuildDetails()
         delete item;
     }
     grid->setContentsMargins(0, 0, 0, 0);
-    grid->setHorizontalSpacing(8);
-    grid->setVerticalSpacing(4);
+    grid->setHorizontalSpacing(int(design::Spacing::sm));
+    grid->setVerticalSpacing(int(design::Spacing::xs));
     grid->setColumnStretch(1, 1);
-    const QFont caption = LibraryPalette::caption();
+    const QFont caption = design::Look::caption();
     for (int i = 0; i < m_facts.size(); ++i) {
         QLabel *label = plainLabel(m_facts.at(i).first, m_factsBox);
         label->setFont(caption);
@@ -428,7 +473,7 @@ void LibraryInspector::changeEvent(QEvent *event)
 
 void LibraryInspector::applyPalette()
 {
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     QPalette inner = m_details->palette();
     inner.setColor(QPalette::WindowText, p.ink);
     inner.setColor(QPalette::Text, p.ink);
@@ -451,7 +496,7 @@ void LibraryInspector::applyPalette()
 void LibraryInspector::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     painter.fillRect(rect(), p.windowBackground);
     painter.fillRect(rect(), p.surface);
 }

@@ -73,6 +73,21 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
+    // The thumbnail's longest side in pixels.
+    static constexpr int thumbnailPixels = 720;
+
+    // The steps that build the pane, top to bottom.
+    QVBoxLayout *buildDetailsPane();
+    void addThumbnail(QVBoxLayout *layout);
+    void addNameField(QVBoxLayout *layout);
+    void addOriginalName(QVBoxLayout *layout);
+    void addFacts(QVBoxLayout *layout);
+    void addSensitiveNote(QVBoxLayout *layout);
+    void addRecognizedText(QVBoxLayout *layout);
+    void addTags(QVBoxLayout *layout);
+    void addCommands(QVBoxLayout *layout);
+    void followModel();
+
     void refresh();
     void rebuildDetails();
     // The draft becomes the shown screenshot's stem.

@@ -6,6 +6,7 @@
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Texts.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -41,7 +42,7 @@ void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const 
 
 namespace {
 
-QColor thumbnailOutline(const LibraryPalette &palette)
+QColor thumbnailOutline(const design::Look &palette)
 {
     QColor outline = palette.ink;
     outline.setAlphaF(0.10f);
@@ -172,16 +173,17 @@ void CardPaintCache::drawImage(QPainter *painter, const QRect &rect, const Image
     painter->drawImage(rect.topLeft() - QPoint(imageMargin, imageMargin), *hit);
 }
 
-void CardPaintCache::paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius,
-                                            const QImage &prepared, const LibraryPalette &palette)
+void CardPaintCache::paintPreparedThumbnail(QPainter *painter, const QRect &rect, const QImage &prepared,
+                                            const design::Look &palette)
 {
+    const qreal radius = design::Radius::thumbnail;
     if (!prepared.isNull())
         painter->drawImage(rect.topLeft(), prepared);
     ImageKey key;
     key.size = rect.size();
     key.radius = radius;
     key.ratio = deviceScale(painter);
-    key.fill = prepared.isNull() ? palette.placeholder : QColor();
+    key.fill = prepared.isNull() ? palette.quaternary : QColor();
     key.outline = thumbnailOutline(palette);
     drawImage(painter, rect, key,
               [&](QPainter &p, const QRect &r) { paintThumbnailFrame(p, r, radius, key.fill, key.outline); });
@@ -209,7 +211,7 @@ void CardPaintCache::paintBadge(QPainter *painter, Shape shape, const QPoint &co
         if (m_badgeSizes.size() >= imageLimit)
             m_badgeSizes.clear();
         size = m_badgeSizes.insert(measured, sensitive ? design::SensitiveBadge::badgeSize()
-                                                   : design::CategoryBadge::sizeFor(text));
+                                                       : design::CategoryBadge::sizeFor(text));
     }
     const QRect rect(corner, *size);
     ImageKey key;

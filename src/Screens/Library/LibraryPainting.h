@@ -1,7 +1,7 @@
 #pragma once
 
+#include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
-#include "Screens/Library/LibraryPalette.h"
 
 #include <QFont>
 #include <QHash>
@@ -36,9 +36,10 @@ public:
     // One line of plain text elided on the right, centred vertically.
     void paintElidedLine(QPainter *painter, const QRect &rect, const QString &text);
     // A thumbnail already scaled and rounded to the rectangle, or the
-    // placeholder fill while it is null; with a faint outline.
-    void paintPreparedThumbnail(QPainter *painter, const QRect &rect, qreal radius, const QImage &prepared,
-                                const LibraryPalette &palette);
+    // placeholder fill while it is null; with a faint outline. Its corners
+    // are design::Radius::thumbnail.
+    void paintPreparedThumbnail(QPainter *painter, const QRect &rect, const QImage &prepared,
+                                const design::Look &palette);
     // The design system's card badges, at their top left corner.
     void paintCategoryBadge(QPainter *painter, const QPoint &topLeft, const QString &text,
                             const design::ResolvedAppearance &look);

@@ -2,8 +2,8 @@
 
 #include "AppCore/LibraryModel.h"
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/Look.h"
 #include "Screens/Library/LibraryActions.h"
-#include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
 
@@ -39,7 +39,7 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const auto &row = m_sidebar->rows().at(index.data(RowIndexRole).toInt());
-        const LibraryPalette p = LibraryPalette::resolve(option.widget);
+        const design::Look p = design::Look::of(option.widget);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
         const QRect r = option.rect.adjusted(8, 1, -8, -1);
@@ -98,7 +98,7 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const LibraryPalette p = LibraryPalette::resolve(this);
+        const design::Look p = design::Look::of(this);
         if (isChecked()) {
             QPainterPath path;
             path.addRoundedRect(QRectF(rect()), 8, 8);

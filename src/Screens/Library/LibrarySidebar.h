@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppCore/LibrarySection.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QColor>
 #include <QListWidget>
@@ -22,7 +23,7 @@ class LibrarySidebar : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr int width = 200;
+    static constexpr int width = int(design::Metrics::sidebarWidth);
 
     // One list row: a header (no section) or a section with its icon and count.
     struct Row {

@@ -1,6 +1,8 @@
 #include "Screens/Library/LibraryView.h"
 
 #include "AppCore/LibraryModel.h"
+#include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 #include "Indexer/ThumbnailCache.h"
 #include "Screens/BatchRename/BatchRenameView.h"
 #include "Screens/Cleanup/CleanupView.h"
@@ -9,7 +11,6 @@
 #include "Screens/Library/LibraryGrid.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryGridView.h"
-#include "Screens/Library/LibraryPalette.h"
 #include "Screens/Library/LibrarySidebar.h"
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
@@ -36,7 +37,7 @@ QToolButton *toolButton(const QString &symbol, QStringView accessible, QWidget *
     button->setAccessibleName(accessible.toString());
     button->setToolTip(accessible.toString());
     button->setAutoRaise(true);
-    button->setFixedSize(30, 26);
+    button->setFixedSize(design::Metrics::toolButtonSize);
     return button;
 }
 
@@ -48,7 +49,7 @@ LibraryView::LibraryView(LibraryActions *actions, LibraryClock now, Factory sett
       m_settingsFactory(std::move(settingsFactory)),
       m_thumbnails(thumbnails ? thumbnails : &indexer::ThumbnailCache::shared())
 {
-    setMinimumSize(720, 480);
+    setMinimumSize(design::Metrics::windowMinSize);
     m_quickLook = new QuickLookWindow(this);
     connect(m_quickLook, &QuickLookWindow::closedByUser, this,
             [this] { m_viewState->setPreviewURL(std::nullopt); });
@@ -64,12 +65,32 @@ LibraryView::~LibraryView() = default;
 
 void LibraryView::build()
 {
+    startAfresh();
+    QWidget *detail = buildColumns();
+    auto *detailLayout = new QVBoxLayout(detail);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+    detailLayout->addWidget(buildTitleBar(detail));
+    detailLayout->addWidget(buildDetailStack(detail), 1);
+    followModels();
+
+    m_body->show();
+    syncToolbar();
+    refresh();
+    changeEvent(nullptr);
+}
+
+void LibraryView::startAfresh()
+{
     delete m_body;
     delete m_viewState;
     m_quickLook->dismiss();
     m_viewState = new LibraryViewState(this);
     connect(m_viewState, &LibraryViewState::previewURLChanged, this, &LibraryView::syncPreview);
+}
 
+QWidget *LibraryView::buildColumns()
+{
     m_body = new QWidget(this);
     layout()->addWidget(m_body);
     auto *columns = new QHBoxLayout(m_body);
@@ -83,29 +104,43 @@ void LibraryView::build()
     columns->addWidget(divider);
 
     auto *detail = new QWidget(m_body);
-    detail->setMinimumSize(420, 320);
+    detail->setMinimumSize(design::Metrics::detailMinSize);
     columns->addWidget(detail, 1);
-    auto *detailLayout = new QVBoxLayout(detail);
-    detailLayout->setContentsMargins(0, 0, 0, 0);
-    detailLayout->setSpacing(0);
+    return detail;
+}
 
+QWidget *LibraryView::buildTitleBar(QWidget *detail)
+{
     auto *bar = new QWidget(detail);
     auto *barLayout = new QHBoxLayout(bar);
-    barLayout->setContentsMargins(16, 10, 12, 10);
-    barLayout->setSpacing(8);
+    barLayout->setContentsMargins(int(design::Spacing::lg), int(design::Spacing::inset),
+                                  int(design::Spacing::md), int(design::Spacing::inset));
+    barLayout->setSpacing(int(design::Spacing::sm));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
     m_titleLabel = new QLabel(bar);
     m_titleLabel->setTextFormat(Qt::PlainText);
-    m_titleLabel->setFont(LibraryPalette::title());
+    m_titleLabel->setFont(design::Look::title());
     m_subtitleLabel = new QLabel(bar);
     m_subtitleLabel->setTextFormat(Qt::PlainText);
-    m_subtitleLabel->setFont(LibraryPalette::caption());
+    m_subtitleLabel->setFont(design::Look::caption());
     titles->addWidget(m_titleLabel);
     titles->addWidget(m_subtitleLabel);
     barLayout->addLayout(titles);
     barLayout->addStretch(1);
+    barLayout->addWidget(buildToolbar(bar));
 
+    m_search = new QLineEdit(bar);
+    m_search->setPlaceholderText(texts::searchPrompt.toString());
+    m_search->setAccessibleName(texts::searchPrompt.toString());
+    m_search->setClearButtonEnabled(true);
+    m_search->setFixedWidth(int(design::Metrics::toolbarSearchWidth));
+    barLayout->addWidget(m_search);
+    return bar;
+}
+
+QWidget *LibraryView::buildToolbar(QWidget *bar)
+{
     m_toolbar = new QWidget(bar);
     auto *tools = new QHBoxLayout(m_toolbar);
     tools->setContentsMargins(0, 0, 0, 0);
@@ -123,22 +158,16 @@ void LibraryView::build()
     sizes->addButton(m_large);
     sizes->setExclusive(true);
     m_toolbar->setAccessibleName(texts::thumbnailSize.toString());
-    tools->addSpacing(8);
+    tools->addSpacing(int(design::Spacing::sm));
     m_inspectorButton = toolButton(QStringLiteral("sidebar.right"), texts::inspector, m_toolbar);
     m_inspectorButton->setText(texts::inspector.toString());
     tools->addWidget(m_inspectorButton);
-    barLayout->addWidget(m_toolbar);
+    return m_toolbar;
+}
 
-    m_search = new QLineEdit(bar);
-    m_search->setPlaceholderText(texts::searchPrompt.toString());
-    m_search->setAccessibleName(texts::searchPrompt.toString());
-    m_search->setClearButtonEnabled(true);
-    m_search->setFixedWidth(240);
-    barLayout->addWidget(m_search);
-    detailLayout->addWidget(bar);
-
+QWidget *LibraryView::buildDetailStack(QWidget *detail)
+{
     m_stack = new QStackedWidget(detail);
-    detailLayout->addWidget(m_stack, 1);
     m_settings = m_settingsFactory ? m_settingsFactory(m_stack) : nullptr;
     if (!m_settings) {
         auto *placeholder = new LibraryEmptyState(m_stack);
@@ -152,7 +181,11 @@ void LibraryView::build()
     for (QWidget *w : {m_settings, static_cast<QWidget *>(m_batch), static_cast<QWidget *>(m_cleanup),
                        static_cast<QWidget *>(m_empty), static_cast<QWidget *>(m_grid)})
         m_stack->addWidget(w);
+    return m_stack;
+}
 
+void LibraryView::followModels()
+{
     appcore::LibraryModel *library = m_actions->library();
     appcore::SearchModel *search = library->search();
     connect(m_search, &QLineEdit::textChanged, this,
@@ -172,11 +205,6 @@ void LibraryView::build()
                         &appcore::LibraryModel::cleanupCandidatesChanged})
         connect(library, signal, this, &LibraryView::refresh);
     connect(search, &appcore::SearchModel::resultsChanged, this, &LibraryView::refresh);
-
-    m_body->show();
-    syncToolbar();
-    refresh();
-    changeEvent(nullptr);
 }
 
 bool LibraryView::hasToolbar() const
@@ -261,7 +289,7 @@ void LibraryView::changeEvent(QEvent *event)
         QWidget::changeEvent(event);
     if (event && event->type() != QEvent::PaletteChange)
         return;
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     QPalette labels = palette();
     labels.setColor(QPalette::WindowText, p.ink);
     m_titleLabel->setPalette(labels);
@@ -285,7 +313,7 @@ void LibraryView::changeEvent(QEvent *event)
 void LibraryView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     painter.fillRect(rect(), p.windowBackground);
     // The sidebar's column is a shade apart from the detail.
     painter.fillRect(QRect(0, 0, LibrarySidebar::width, height()), p.surface);

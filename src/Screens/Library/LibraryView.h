@@ -69,7 +69,17 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Builds the view anew, in the steps below, for a fresh library model.
     void build();
+    void startAfresh();
+    // The sidebar and the detail column beside it; returns the detail column.
+    QWidget *buildColumns();
+    // Title, subtitle, toolbar and search field over the detail.
+    QWidget *buildTitleBar(QWidget *detail);
+    QWidget *buildToolbar(QWidget *bar);
+    // The screens the detail column switches between.
+    QWidget *buildDetailStack(QWidget *detail);
+    void followModels();
     void refresh();
     void syncToolbar();
     void syncPreview();

@@ -57,13 +57,35 @@ bool hasToolbar(const LibrarySection &section, bool searching)
     return kind != Kind::cleanup && kind != Kind::batch && kind != Kind::settings;
 }
 
+GridColumns libraryColumns(bool largeThumbnails)
+{
+    GridColumns columns;
+    if (!largeThumbnails) {
+        columns.minWidth = int(design::Metrics::smallCardMinWidth);
+        columns.maxWidth = int(design::Metrics::smallCardMaxWidth);
+    }
+    return columns;
+}
+
+GridGeometry gridGeometry(double width, const GridColumns &columns)
+{
+    GridGeometry geometry;
+    const double fit = (width - 2 * gridPadding + gridColumnSpacing) / (columns.minWidth + gridColumnSpacing);
+    if (fit >= 1) // also false for NaN
+        geometry.columns = static_cast<int>(std::min(fit, 10000.0));
+    const int whole = std::isfinite(width) ? static_cast<int>(std::clamp(width, 0.0, 1e9)) : 0;
+    const int usable = std::max(0, whole - 2 * gridPadding);
+    geometry.columnWidth = std::clamp(
+        (usable - gridColumnSpacing * (geometry.columns - 1)) / geometry.columns, 1, columns.maxWidth);
+    const int rowWidth = geometry.columns * geometry.columnWidth + (geometry.columns - 1) * gridColumnSpacing;
+    if (columns.centred)
+        geometry.left += std::max(0, (usable - rowWidth) / 2);
+    return geometry;
+}
+
 int gridColumnCount(double width, bool largeThumbnails)
 {
-    const double step = largeThumbnails ? 192 : 142;
-    const double x = (width - 32 + 12) / step;
-    if (!(x >= 1)) // also catches NaN
-        return 1;
-    return static_cast<int>(std::min(x, 10000.0));
+    return gridGeometry(width, libraryColumns(largeThumbnails)).columns;
 }
 
 std::optional<qint64> moveSelection(const QList<qint64> &flatIds, std::optional<qint64> selection, int delta)

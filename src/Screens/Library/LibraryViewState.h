@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppCore/LibrarySection.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QDateTime>
 #include <QList>
@@ -28,7 +29,36 @@ QString title(const appcore::LibrarySection &section, bool searching);
 QString subtitle(const appcore::LibrarySection &section, bool searching, qsizetype visibleCount);
 // Whether the toolbar holds the thumbnail picker and the inspector toggle.
 bool hasToolbar(const appcore::LibrarySection &section, bool searching);
-// Cards in one row of the grid `width` wide (its padding included); at least 1.
+
+// The padding around a card grid and the room between its cards.
+inline constexpr int gridPadding = int(design::Spacing::lg);
+inline constexpr int gridColumnSpacing = int(design::Spacing::md);
+inline constexpr int gridRowSpacing = int(design::Spacing::lg);
+
+// The adaptive columns of a card grid.
+struct GridColumns {
+    int minWidth = int(design::Metrics::cardMinWidth);
+    int maxWidth = int(design::Metrics::cardMaxWidth);
+    // Whether a row narrower than the grid stands in its middle.
+    bool centred = false;
+    // Room kept under the last row (for a floating footer).
+    int bottomPadding = gridPadding;
+};
+// The library grid's columns with large or small thumbnails.
+GridColumns libraryColumns(bool largeThumbnails);
+
+// Where the cards of a grid go: as many columns as fit at their smallest
+// width, each as wide as the row then lets it be up to its largest, and the
+// left edge of the row.
+struct GridGeometry {
+    int columns = 1;
+    int columnWidth = 1;
+    int left = gridPadding;
+};
+// The one rule for a grid `width` wide, its padding included: the grid's
+// layout and its arrow keys both use it.
+GridGeometry gridGeometry(double width, const GridColumns &columns);
+// Cards in one row of the library grid `width` wide; at least 1.
 int gridColumnCount(double width, bool largeThumbnails);
 // The id `delta` places away from the selection in `flatIds` (from the first
 // card when the selection is not among them), clamped to the ends; none when

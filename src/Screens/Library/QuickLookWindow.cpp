@@ -1,6 +1,7 @@
 #include "Screens/Library/QuickLookWindow.h"
 
-#include "Screens/Library/LibraryPalette.h"
+#include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Library/LibraryTexts.h"
 
 #include <QCloseEvent>
@@ -23,8 +24,8 @@ namespace screens {
 QuickLookWindow::QuickLookWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(900, 620);
-    setMinimumSize(320, 220);
+    resize(design::Metrics::quickLookSize);
+    setMinimumSize(design::Metrics::quickLookMinSize);
 }
 
 QuickLookWindow::~QuickLookWindow()
@@ -94,7 +95,8 @@ void QuickLookWindow::placeOverOwner()
                               owner->geometry().top() - owner->frameGeometry().top(),
                               owner->frameGeometry().right() - owner->geometry().right(),
                               owner->frameGeometry().bottom() - owner->geometry().bottom());
-    const QRect frame = placement(size().grownBy(decoration), owner->frameGeometry(), screen->availableGeometry());
+    const QRect frame =
+        placement(size().grownBy(decoration), owner->frameGeometry(), screen->availableGeometry());
     setGeometry(frame.marginsRemoved(decoration));
 }
 
@@ -108,7 +110,7 @@ void QuickLookWindow::dismiss()
 void QuickLookWindow::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    const LibraryPalette p = LibraryPalette::resolve(this);
+    const design::Look p = design::Look::of(this);
     painter.fillRect(rect(), p.windowBackground);
     if (m_image.isNull()) {
         painter.setPen(p.secondary);
@@ -116,7 +118,8 @@ void QuickLookWindow::paintEvent(QPaintEvent *)
         return;
     }
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    const QRect area = rect().adjusted(16, 16, -16, -16);
+    const int margin = int(design::Spacing::lg);
+    const QRect area = rect().adjusted(margin, margin, -margin, -margin);
     QSize size = m_image.size();
     if (size.width() > area.width() || size.height() > area.height())
         size.scale(area.size(), Qt::KeepAspectRatio);

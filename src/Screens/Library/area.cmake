@@ -9,8 +9,6 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LibraryViewState.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryGridModel.h
   ${CMAKE_CURRENT_LIST_DIR}/LibraryGridModel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LibraryPalette.h
-  ${CMAKE_CURRENT_LIST_DIR}/LibraryPalette.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryPainting.h
   ${CMAKE_CURRENT_LIST_DIR}/LibraryPainting.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryGridView.h

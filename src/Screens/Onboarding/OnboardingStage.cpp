@@ -17,7 +17,7 @@ namespace screens {
 namespace {
 
 constexpr QSize kStageMinimum{720, 540};
-const QColor kShadow = design::rgb(60, 50, 140, 0.22);
+const QColor kShadow = design::withOpacity(design::PlimColor::shadow, 0.22);
 constexpr double kShadowRadius = 34;
 constexpr double kShadowDrop = 18;
 // A shadow's radius is twice its Gaussian's standard deviation, as for the

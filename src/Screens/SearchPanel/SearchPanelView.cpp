@@ -4,11 +4,12 @@
 #include "DesignSystem/Animator.h"
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/KeyCap.h"
+#include "DesignSystem/Look.h"
 #include "DesignSystem/Motion.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/SearchPanel/ResultSubtitle.h"
 #include "Screens/SearchPanel/SearchPanelActions.h"
 #include "Screens/SearchPanel/SearchResultRow.h"
-#include "Screens/Shared/SearchSettingsStyle.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
 #include "Screens/Shared/SymbolLabel.h"
 
@@ -23,7 +24,6 @@
 
 namespace screens {
 
-namespace style = searchsettings::style;
 namespace texts = searchsettings;
 
 namespace {
@@ -38,8 +38,6 @@ constexpr int hintInnerSpacing = 6;
 constexpr int noMatchPadding = 16;
 constexpr int shadowRadius = 32;
 constexpr int shadowOffset = 12;
-// The card's shadow in the light scheme (in the dark one it is the violet).
-const QColor lightShadow = design::rgb(60, 50, 140);
 
 } // namespace
 
@@ -144,7 +142,7 @@ QWidget *SearchPanelView::makeKeyHints()
 {
     auto *hints = new QWidget(m_card);
     auto *row = new QHBoxLayout(hints);
-    row->setContentsMargins(barPadding, 0, barPadding, style::spacing12);
+    row->setContentsMargins(barPadding, 0, barPadding, int(design::Spacing::md));
     row->setSpacing(hintSpacing);
     const auto addHint = [&](QStringView key, QStringView label) {
         auto *pair = new QHBoxLayout;
@@ -391,17 +389,17 @@ void SearchPanelView::changeEvent(QEvent *event)
 
 void SearchPanelView::applyLook()
 {
-    const bool dark = style::isDark(this);
+    const design::Look look = design::Look::of(this);
     QPalette fieldPalette = m_field->palette();
     fieldPalette.setColor(QPalette::Base, Qt::transparent);
-    fieldPalette.setColor(QPalette::Text, style::ink(dark));
-    fieldPalette.setColor(QPalette::PlaceholderText, style::secondaryInk(dark));
-    fieldPalette.setColor(QPalette::Highlight, style::accent(dark));
+    fieldPalette.setColor(QPalette::Text, look.ink);
+    fieldPalette.setColor(QPalette::PlaceholderText, look.secondary);
+    fieldPalette.setColor(QPalette::Highlight, look.accent);
     m_field->setPalette(fieldPalette);
     m_field->setFont(design::font(design::TextStyle::title2));
 
     QPalette secondary = palette();
-    secondary.setColor(QPalette::WindowText, style::secondaryInk(dark));
+    secondary.setColor(QPalette::WindowText, look.secondary);
     m_noMatches->setPalette(secondary);
     m_noMatches->setFont(design::font(design::TextStyle::callout));
     for (QLabel *label : m_hintLabels) {
@@ -410,7 +408,7 @@ void SearchPanelView::applyLook()
     }
     m_divider->setAutoFillBackground(true);
     QPalette line = m_divider->palette();
-    line.setColor(QPalette::Window, style::hairline(dark));
+    line.setColor(QPalette::Window, look.hairline);
     m_divider->setPalette(line);
     update();
 }
@@ -419,12 +417,13 @@ void SearchPanelView::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = style::isDark(this);
+    const design::Look look = design::Look::of(this);
     const QRectF card = QRectF(cardRect());
 
     // A soft shadow: rings of fading colour spread over the shadow's radius.
-    QColor shadow = dark ? style::violet() : lightShadow;
-    const qreal strength = dark ? 0.45 : 0.18;
+    // In the dark scheme the shadow glows violet.
+    QColor shadow = look.dark ? design::PlimColor::violet : design::PlimColor::shadow;
+    const qreal strength = look.dark ? 0.45 : 0.18;
     const QRectF shadowCard = card.translated(0, shadowOffset);
     constexpr int rings = 16;
     p.setPen(Qt::NoPen);
@@ -432,8 +431,8 @@ void SearchPanelView::paintEvent(QPaintEvent *)
         const qreal spread = shadowRadius * i / qreal(rings) / 2;
         shadow.setAlphaF(float(strength / rings * 1.6 * (1.0 - (i - 1) / qreal(rings))));
         p.setBrush(shadow);
-        p.drawRoundedRect(shadowCard.adjusted(-spread, -spread, spread, spread), style::radiusPanel + spread,
-                          style::radiusPanel + spread);
+        p.drawRoundedRect(shadowCard.adjusted(-spread, -spread, spread, spread),
+                          int(design::Radius::panel) + spread, int(design::Radius::panel) + spread);
     }
 
     const QPainterPath outline = design::windowGlassShape(this, card, design::Radius::panel);

@@ -1,8 +1,9 @@
 #include "Screens/SearchPanel/SearchResultRow.h"
 
+#include "DesignSystem/Look.h"
 #include "DesignSystem/ThumbnailPainting.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/SearchPanel/ResultSubtitle.h"
-#include "Screens/Shared/SearchSettingsStyle.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -41,8 +42,6 @@ QAccessibleInterface *rowAccessible(const QString &className, QObject *object)
 }
 
 } // namespace
-
-namespace style = searchsettings::style;
 
 namespace {
 constexpr int thumbnailWidth = 64;
@@ -133,20 +132,20 @@ void SearchResultRow::paintEvent(QPaintEvent *)
 {
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
-    const bool dark = style::isDark(this);
+    const design::Look look = design::Look::of(this);
     if (m_selected) {
-        QColor fill = style::accent(dark);
+        QColor fill = look.accent;
         fill.setAlphaF(0.16f);
         p.setPen(Qt::NoPen);
         p.setBrush(fill);
-        p.drawRoundedRect(QRectF(rect()), style::radiusRow, style::radiusRow);
+        p.drawRoundedRect(QRectF(rect()), int(design::Radius::row), int(design::Radius::row));
     }
 
     const QRect inner =
         rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     const QRectF thumb(inner.left(), inner.center().y() - thumbnailHeight / 2.0 + 0.5, thumbnailWidth,
                        thumbnailHeight);
-    design::paintThumbnail(p, thumb, thumbnail(), thumbnailRadius, style::scheme(dark));
+    design::paintThumbnail(p, thumb, thumbnail(), thumbnailRadius, look.appearance.scheme);
 
     const QFont body = design::font(design::TextStyle::body, QFont::Medium);
     const QFont caption = design::font(design::TextStyle::caption);
@@ -161,11 +160,11 @@ void SearchResultRow::paintEvent(QPaintEvent *)
     const int textHeight = bodyMetrics.height() + textSpacing + captionMetrics.height();
     const int top = inner.center().y() - textHeight / 2 + 1;
 
-    p.setPen(style::ink(dark));
+    p.setPen(look.ink);
     p.setFont(body);
     p.drawText(QRect(textLeft, top, textWidth, bodyMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                bodyMetrics.elidedText(nameText(), Qt::ElideRight, textWidth));
-    p.setPen(style::secondaryInk(dark));
+    p.setPen(look.secondary);
     p.setFont(caption);
     const QString line = QString(m_subtitle).replace(QLatin1Char('\t'), QLatin1Char(' '));
     p.drawText(QRect(textLeft, top + bodyMetrics.height() + textSpacing, textWidth, captionMetrics.height()),

@@ -1,9 +1,10 @@
 #include "Screens/Settings/FolderRow.h"
 
+#include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Settings/SettingsActions.h"
 #include "Screens/Settings/SettingsForm.h"
 #include "Screens/Shared/ElidedLabel.h"
-#include "Screens/Shared/SearchSettingsStyle.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
 #include "Screens/Shared/SwitchButton.h"
 #include "Screens/Shared/SymbolLabel.h"
@@ -19,7 +20,6 @@
 namespace screens {
 
 namespace texts = searchsettings;
-namespace style = searchsettings::style;
 
 namespace {
 
@@ -57,10 +57,10 @@ FolderRow::FolderRow(SettingsActions &actions, store::WatchedFolder folder, bool
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(style::spacing4);
+    column->setSpacing(int(design::Spacing::xs));
 
     auto *top = new QHBoxLayout;
-    top->setSpacing(style::spacing8);
+    top->setSpacing(int(design::Spacing::sm));
     top->addWidget(m_unavailable
                        ? new SymbolLabel(QStringLiteral("exclamationmark.triangle"),
                                          SymbolLabel::Tint::warning, 16, this)
@@ -92,7 +92,7 @@ FolderRow::FolderRow(SettingsActions &actions, store::WatchedFolder folder, bool
     });
 
     auto *filing = new QHBoxLayout;
-    filing->setSpacing(style::spacing8);
+    filing->setSpacing(int(design::Spacing::sm));
     auto *filingLabel = new QLabel(texts::fileByMonth.toString(), this);
     filingLabel->setTextFormat(Qt::PlainText);
     filingLabel->setWordWrap(true);

@@ -2,12 +2,13 @@
 
 #include "AppCore/PlimSettings.h"
 #include "AppCore/SettingChoices.h"
+#include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 #include "Platform/LoginItem.h"
 #include "Screens/Settings/SegmentedControl.h"
 #include "Screens/Settings/SettingsActions.h"
 #include "Screens/Settings/SettingsSection.h"
 #include "Screens/Settings/UpdatesRow.h"
-#include "Screens/Shared/SearchSettingsStyle.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
 #include "Screens/Shared/SwitchButton.h"
 
@@ -19,7 +20,6 @@
 namespace screens {
 
 namespace texts = searchsettings;
-namespace style = searchsettings::style;
 
 namespace {
 
@@ -35,7 +35,7 @@ QLabel *problemLine(QWidget *parent)
 void paintRed(QLabel *label)
 {
     QPalette red = label->palette();
-    red.setColor(QPalette::WindowText, style::red(style::isDark(label)));
+    red.setColor(QPalette::WindowText, design::Look::of(label).red);
     label->setPalette(red);
 }
 
@@ -45,7 +45,7 @@ QWidget *withProblemLine(QWidget *row, QLabel *problem)
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(style::spacing4);
+    column->setSpacing(int(design::Spacing::xs));
     column->addWidget(row);
     problem->setParent(box);
     column->addWidget(problem);

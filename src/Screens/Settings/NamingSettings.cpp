@@ -2,9 +2,10 @@
 
 #include "AppCore/PlimSettings.h"
 #include "AppCore/SettingChoices.h"
+#include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Settings/SettingsActions.h"
 #include "Screens/Settings/SettingsSection.h"
-#include "Screens/Shared/SearchSettingsStyle.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
 #include "Screens/Shared/SwitchButton.h"
 
@@ -18,7 +19,6 @@
 namespace screens {
 
 namespace texts = searchsettings;
-namespace style = searchsettings::style;
 
 namespace {
 
@@ -106,7 +106,7 @@ NamingSettings::NamingSettings(SettingsActions &actions, RestoreConfirmer confir
     auto *modelRow = new QWidget;
     auto *modelColumn = new QVBoxLayout(modelRow);
     modelColumn->setContentsMargins(0, 0, 0, 0);
-    modelColumn->setSpacing(style::spacing4);
+    modelColumn->setSpacing(int(design::Spacing::xs));
     auto *modelTitle = new QLabel(texts::localModel.toString(), modelRow);
     modelTitle->setTextFormat(Qt::PlainText);
     modelColumn->addWidget(modelTitle);
@@ -126,7 +126,7 @@ NamingSettings::NamingSettings(SettingsActions &actions, RestoreConfirmer confir
     auto *restoreBox = new QWidget;
     auto *restoreColumn = new QVBoxLayout(restoreBox);
     restoreColumn->setContentsMargins(0, 0, 0, 0);
-    restoreColumn->setSpacing(style::spacing4);
+    restoreColumn->setSpacing(int(design::Spacing::xs));
     m_restore = new QPushButton(texts::restoreAll.toString(), restoreBox);
     auto *buttonRow = new QHBoxLayout;
     buttonRow->addWidget(m_restore);

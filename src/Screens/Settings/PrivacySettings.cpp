@@ -1,8 +1,9 @@
 #include "Screens/Settings/PrivacySettings.h"
 
 #include "AppCore/PlimSettings.h"
+#include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Settings/SettingsSection.h"
-#include "Screens/Shared/SearchSettingsStyle.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
 #include "Screens/Shared/SwitchButton.h"
 #include "Screens/Shared/SymbolLabel.h"
@@ -14,7 +15,6 @@
 namespace screens {
 
 namespace texts = searchsettings;
-namespace style = searchsettings::style;
 
 namespace {
 
@@ -23,7 +23,7 @@ QWidget *symbolLabel(const QString &glyph, QStringView text)
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(style::spacing12);
+    layout->setSpacing(int(design::Spacing::md));
     layout->addWidget(new SymbolLabel(glyph, SymbolLabel::Tint::accent, 18, row), 0, Qt::AlignTop);
     auto *label = new QLabel(text.toString(), row);
     label->setTextFormat(Qt::PlainText);

@@ -2,7 +2,8 @@
 
 #include "DesignSystem/FocusRing.h"
 #include "DesignSystem/Glass.h"
-#include "Screens/Shared/SearchSettingsStyle.h"
+#include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QButtonGroup>
 #include <QEvent>
@@ -12,8 +13,6 @@
 #include <QToolButton>
 
 namespace screens {
-
-namespace style = searchsettings::style;
 
 namespace {
 // Between the track's edge and the segments.
@@ -113,9 +112,9 @@ void SegmentedControl::changeEvent(QEvent *event)
 
 void SegmentedControl::applyLook()
 {
-    const bool dark = style::isDark(this);
-    const QString ink = style::ink(dark).name();
-    const QString accent = style::accent(dark).name();
+    const design::Look look = design::Look::of(this);
+    const QString ink = look.ink.name();
+    const QString accent = look.accent.name();
     // The checked segment sits on the pill that paintEvent draws, in accent text.
     const QString sheet =
         QStringLiteral("QToolButton { border: none; padding: 4px 12px; color: %1; background: transparent; }"

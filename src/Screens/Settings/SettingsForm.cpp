@@ -1,7 +1,8 @@
 #include "Screens/Settings/SettingsForm.h"
 
+#include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Settings/SettingsSection.h"
-#include "Screens/Shared/SearchSettingsStyle.h"
 #include "Screens/Shared/SwitchButton.h"
 
 #include <QComboBox>
@@ -11,8 +12,6 @@
 #include <QWheelEvent>
 
 namespace screens {
-
-namespace style = searchsettings::style;
 
 namespace {
 
@@ -35,8 +34,9 @@ QComboBox *SettingsForm::picker(const QString &accessibleName, QWidget *parent)
 
 SettingsForm::SettingsForm(QWidget *parent) : QWidget(parent), m_column(new QVBoxLayout(this))
 {
-    m_column->setContentsMargins(style::spacing24, style::spacing16, style::spacing24, style::spacing24);
-    m_column->setSpacing(style::spacing24);
+    m_column->setContentsMargins(int(design::Spacing::xl), int(design::Spacing::lg), int(design::Spacing::xl),
+                                 int(design::Spacing::xl));
+    m_column->setSpacing(int(design::Spacing::xl));
     m_column->addStretch(1);
 }
 
@@ -58,7 +58,7 @@ QWidget *SettingsForm::labeledRow(const QString &title, QWidget *control, QWidge
     auto *row = new QWidget(parent);
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(style::spacing12);
+    layout->setSpacing(int(design::Spacing::md));
     auto *label = new QLabel(title, row);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

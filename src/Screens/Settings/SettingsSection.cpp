@@ -1,6 +1,7 @@
 #include "Screens/Settings/SettingsSection.h"
 
-#include "Screens/Shared/SearchSettingsStyle.h"
+#include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QEvent>
 #include <QLabel>
@@ -8,8 +9,6 @@
 #include <QVBoxLayout>
 
 namespace screens {
-
-namespace style = searchsettings::style;
 
 namespace {
 
@@ -23,11 +22,11 @@ protected:
     {
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
-        const bool dark = style::isDark(this);
-        p.setPen(QPen(style::hairline(dark), 1));
-        p.setBrush(style::raised(dark));
-        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), style::radiusControl,
-                          style::radiusControl);
+        const design::Look look = design::Look::of(this);
+        p.setPen(QPen(look.hairline, 1));
+        p.setBrush(look.raised);
+        p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), int(design::Radius::control),
+                          int(design::Radius::control));
     }
 };
 
@@ -48,13 +47,14 @@ SettingsSection::SettingsSection(const QString &header, const QString &footer, Q
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(style::spacing4 + 2);
-    m_header->setContentsMargins(style::spacing8, 0, style::spacing8, 0);
-    m_footer->setContentsMargins(style::spacing8, 0, style::spacing8, 0);
+    column->setSpacing(int(design::Spacing::xs) + 2);
+    m_header->setContentsMargins(int(design::Spacing::sm), 0, int(design::Spacing::sm), 0);
+    m_footer->setContentsMargins(int(design::Spacing::sm), 0, int(design::Spacing::sm), 0);
     column->addWidget(m_header);
     column->addWidget(m_box);
     column->addWidget(m_footer);
-    m_rows->setContentsMargins(style::spacing12, style::spacing4, style::spacing12, style::spacing4);
+    m_rows->setContentsMargins(int(design::Spacing::md), int(design::Spacing::xs), int(design::Spacing::md),
+                               int(design::Spacing::xs));
     m_rows->setSpacing(0);
     applyLook();
 }
@@ -69,7 +69,7 @@ void SettingsSection::addRow(QWidget *row)
         m_rows->addWidget(divider);
     }
     row->setParent(m_box);
-    row->setContentsMargins(0, style::spacing8, 0, style::spacing8);
+    row->setContentsMargins(0, int(design::Spacing::sm), 0, int(design::Spacing::sm));
     m_rows->addWidget(row);
     applyLook();
 }
@@ -96,9 +96,9 @@ void SettingsSection::changeEvent(QEvent *event)
 
 void SettingsSection::applyLook()
 {
-    const bool dark = style::isDark(this);
+    const design::Look look = design::Look::of(this);
     QPalette secondary = palette();
-    secondary.setColor(QPalette::WindowText, style::secondaryInk(dark));
+    secondary.setColor(QPalette::WindowText, look.secondary);
     for (QLabel *label : {m_header, m_footer}) {
         label->setPalette(secondary);
         label->setFont(
@@ -106,7 +106,7 @@ void SettingsSection::applyLook()
     }
     for (QWidget *divider : std::as_const(m_dividers)) {
         QPalette line = divider->palette();
-        line.setColor(QPalette::Window, style::hairline(dark));
+        line.setColor(QPalette::Window, look.hairline);
         divider->setPalette(line);
     }
 }

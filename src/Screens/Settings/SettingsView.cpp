@@ -1,12 +1,13 @@
 #include "Screens/Settings/SettingsView.h"
 
 #include "DesignSystem/AtmosphereBackground.h"
+#include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Settings/FolderSettings.h"
 #include "Screens/Settings/GeneralSettings.h"
 #include "Screens/Settings/PrivacySettings.h"
 #include "Screens/Settings/SegmentedControl.h"
 #include "Screens/Settings/SettingsActions.h"
-#include "Screens/Shared/SearchSettingsStyle.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
 
 #include <QHBoxLayout>
@@ -18,7 +19,6 @@
 namespace screens {
 
 namespace texts = searchsettings;
-namespace style = searchsettings::style;
 
 SettingsView::SettingsView(SettingsActions &actions, std::optional<Page> initial,
                            RestoreConfirmer confirmRestore, QWidget *parent)
@@ -36,7 +36,8 @@ SettingsView::SettingsView(SettingsActions &actions, std::optional<Page> initial
         m_picker->addSegment(title(page));
     m_picker->setMaximumWidth(pickerMaxWidth);
     auto *pickerRow = new QHBoxLayout;
-    pickerRow->setContentsMargins(style::spacing16, style::spacing16, style::spacing16, 0);
+    pickerRow->setContentsMargins(int(design::Spacing::lg), int(design::Spacing::lg),
+                                  int(design::Spacing::lg), 0);
     pickerRow->addWidget(m_picker);
     column->addLayout(pickerRow);
     connect(m_picker, &SegmentedControl::chosen, this, &SettingsView::choose);

@@ -274,6 +274,8 @@ TEST_F(LibraryInspectorFlow, LongWordsStayInsideThePane)
         // The text still reads from its start.
         EXPECT_TRUE(inspector->recognizedTextLabel()->text().startsWith(u"Open https://"_qs)) << c.what;
     }
+    // The picture people look at shows the card's thumbnail, not its placeholder.
+    EXPECT_TRUE(waitForThumbnails(view->grid()->gridView()));
     testsupport::writeLightAndDark(*view, view->size(), u"library-inspector-long-words"_qs);
 }
 

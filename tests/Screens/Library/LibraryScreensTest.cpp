@@ -4,6 +4,7 @@
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
 
+#include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/BatchRename/BatchDropCard.h"
 #include "Screens/BatchRename/BatchRenameView.h"
@@ -11,7 +12,6 @@
 #include "Screens/BatchRename/PageSwap.h"
 #include "Screens/Cleanup/CleanupView.h"
 #include "Screens/Library/LibraryEmptyState.h"
-#include "Screens/Library/LibraryPalette.h"
 #include "Screens/Shared/GlassButton.h"
 #include "Screens/Shared/Spinner.h"
 
@@ -594,8 +594,7 @@ TEST_F(LibraryBatchFake, RowSpinsWhileNamingThenShowsAPlainNameField)
     ASSERT_TRUE(row.isNaming());
     EXPECT_EQ(row.namingText()->text(), u"Naming\u2026"_qs);
     EXPECT_EQ(row.namingText()->font().pixelSize(), design::font(design::TextStyle::callout).pixelSize());
-    EXPECT_EQ(row.namingText()->palette().color(QPalette::WindowText),
-              screens::LibraryPalette::resolve(&row).secondary);
+    EXPECT_EQ(row.namingText()->palette().color(QPalette::WindowText), design::Look::of(&row).secondary);
     EXPECT_TRUE(row.namingSpinner()->isVisible());
     EXPECT_EQ(row.namingSpinner()->size(), QSize(12, 12));
     EXPECT_TRUE(row.namingSpinner()->isSpinning());
