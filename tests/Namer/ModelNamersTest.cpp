@@ -223,7 +223,9 @@ TEST_F(ModelNamers, BadAnswersAndBadServersBecomeErrors)
          ModelError::Kind::badAnswer,
          {}},
         {"stall past the timeout", chatReply(FakeModelServer::Reply::of(Reply::Mode::stall)),
-         ModelError::Kind::timedOut, QStringLiteral("The local model server did not answer within 0.3 s")},
+         ModelError::Kind::timedOut,
+         testsupport::instrumented ? QStringLiteral("The local model server did not answer within 5 s")
+                                   : QStringLiteral("The local model server did not answer within 0.3 s")},
         // The answer is one short object: a body over 1 MB is refused however it is sent.
         {"answer over 1 MB", chatReply(content(kHugeAnswer)), ModelError::Kind::badAnswer, kTooLarge},
         {"chunked answer over 1 MB", chatReply({Reply::Mode::answer, 200, content(kHugeAnswer).body, true}),
