@@ -96,11 +96,43 @@ inline void bindText(sqlite3_stmt *s, int index, const QString &text)
     sqlite3_bind_text(s, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
 }
 
+struct DrawnScreenshot {
+    QString title, tags, text, status;
+    QDateTime created;
+    bool flagged = false;
+};
+
+// One screenshot's texts, status and date, drawn in a fixed order.
+inline DrawnScreenshot drawScreenshot(Corpus &corpus, std::mt19937_64 &random,
+                                      std::map<QString, int> &documentFrequency, const QDateTime &now)
+{
+    std::uniform_int_distribution<int> percent(0, 99);
+    std::uniform_int_distribution<qint64> age(0, 2LL * 365 * 86400);
+    DrawnScreenshot s;
+    s.title = corpus.words(random, 4);
+    s.tags = corpus.words(random, 4);
+    s.text = corpus.words(random, wordsPerText, &documentFrequency);
+    const int p = percent(random);
+    s.status = p < 90 ? u"named"_s : p < 95 ? u"fallbackNamed"_s : p < 98 ? u"missing"_s : u"skipped"_s;
+    // About one in a hundred were taken today.
+    s.created = percent(random) == 0 ? now.addSecs(-percent(random) * 60) : now.addSecs(-86400 - age(random));
+    s.flagged = percent(random) < 5;
+    return s;
+}
+
 // Screenshots 1..count in two watched folders, 90 % named, 5 % fallback-named,
 // 3 % missing, 2 % skipped; one in a hundred taken today, the rest over two years.
+//
+// Without a file it draws the same texts and writes nothing: the word counts of
+// a library built before from the same seed.
 inline void buildLibrary(const QString &file, int count, Corpus &corpus, std::mt19937_64 &random,
                          std::map<QString, int> &documentFrequency, const QDateTime &now)
 {
+    if (file.isEmpty()) {
+        for (int id = 1; id <= count; ++id)
+            drawScreenshot(corpus, random, documentFrequency, now);
+        return;
+    }
     sqlite3 *db = nullptr;
     check(sqlite3_open(file.toUtf8().constData(), &db), db);
     check(sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr), db);
@@ -130,22 +162,11 @@ inline void buildLibrary(const QString &file, int count, Corpus &corpus, std::mt
               &fts, nullptr),
           db);
     const char *categories[] = {"receipt", "code", "chat", "chart", "error", "design", "document", "other"};
-    std::uniform_int_distribution<int> percent(0, 99);
-    std::uniform_int_distribution<qint64> age(0, 2LL * 365 * 86400);
     for (int id = 1; id <= count; ++id) {
+        const auto [title, tags, text, status, created, flagged] =
+            drawScreenshot(corpus, random, documentFrequency, now);
         const QString original = u"Screenshot %1.png"_s.arg(id);
-        const QString title = corpus.words(random, 4);
         const QString name = title + u' ' + QString::number(id) + u".png"_s;
-        const QString tags = corpus.words(random, 4);
-        const QString text = corpus.words(random, wordsPerText, &documentFrequency);
-        const int p = percent(random);
-        const QString status = p < 90   ? u"named"_s
-                               : p < 95 ? u"fallbackNamed"_s
-                               : p < 98 ? u"missing"_s
-                                        : u"skipped"_s;
-        // About one in a hundred were taken today.
-        const QDateTime created =
-            percent(random) == 0 ? now.addSecs(-percent(random) * 60) : now.addSecs(-86400 - age(random));
         const QString createdText = created.toUTC().toString(u"yyyy-MM-dd HH:mm:ss.zzz"_s);
         sqlite3_reset(shot);
         sqlite3_bind_int64(shot, 1, id);
@@ -157,7 +178,7 @@ inline void buildLibrary(const QString &file, int count, Corpus &corpus, std::mt
         bindText(shot, 5, createdText);
         bindText(shot, 6, QString::fromLatin1(categories[id % 8]));
         bindText(shot, 7, tags);
-        bindText(shot, 8, percent(random) < 5 ? u"password"_s : QString());
+        bindText(shot, 8, flagged ? u"password"_s : QString());
         bindText(shot, 9, status);
         bindText(shot, 10, QString::number(id, 16).rightJustified(64, u'0'));
         check(sqlite3_step(shot), db);

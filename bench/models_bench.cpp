@@ -1,7 +1,9 @@
 // Figures for the library and search models over a large library.
 //
-//   models_bench [SCREENSHOTS | --million]    default 100000
+//   models_bench [SCREENSHOTS | --million] [--keep FILE]    default 100000
 //
+// With --keep the library is built once at FILE and reused by later runs of
+// the same size.
 // Builds a library of SCREENSHOTS screenshots in a temporary folder, each with
 // a title, keywords and about 60 words of recognized text drawn from a
 // vocabulary with a realistic spread of word frequencies. Then times
@@ -10,7 +12,9 @@
 // pasted into a fresh search model, the model's own delay, the results handed
 // back. For each search it reports the main thread's time: the keystroke
 // itself and the longest the main thread was busy with one event until the
-// results were in; and how long after the delay the results were there. Last,
+// results were in; how long after the delay the results were there; and
+// whether they are the rows, in the order, that the plain ranked statement
+// with SQLite's own bm25 gives. Last,
 // a word typed a key every 80 ms, each keystroke overtaking the last search.
 // Goals at 100,000: each reload and the grouping under 30 ms, the cleanup
 // reload under 100 ms; no keystroke and no main-thread event over 5 ms; results
@@ -23,6 +27,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -92,12 +98,41 @@ private:
     int m_depth = 0;
 };
 
+// The ids the plain ranked statement lists for a query, with SQLite's own
+// bm25: what the search must show, in this order.
+QList<qint64> referenceIds(sqlite3 *db, const QString &query, qint64 limit)
+{
+    QList<qint64> ids;
+    const std::optional<QString> match = store::Store::matchExpression(query);
+    if (!match)
+        return ids;
+    sqlite3_stmt *s = nullptr;
+    bench::check(
+        sqlite3_prepare_v2(db,
+                           "SELECT screenshot.id FROM screenshot\n"
+                           "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+                           "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN (?, ?)\n"
+                           "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
+                           "LIMIT ?",
+                           -1, &s, nullptr),
+        db);
+    bench::bindText(s, 1, *match);
+    bench::bindText(s, 2, u"missing"_s);
+    bench::bindText(s, 3, u"skipped"_s);
+    sqlite3_bind_int64(s, 4, limit);
+    while (sqlite3_step(s) == SQLITE_ROW)
+        ids.append(sqlite3_column_int64(s, 0));
+    sqlite3_finalize(s);
+    return ids;
+}
+
 struct SearchFigures {
     double keystrokeMs = 0;       // the call that hands the text to the model
     double longestEventMs = 0;    // the longest main-thread event until the results are in
     double longestEventCpuMs = 0; // the same in the main thread's processor time
     double afterDelayMs = 0;      // results in, counted from the end of the delay
     qsizetype found = 0;
+    QList<qint64> ids;
 };
 
 // One query typed or pasted at once into a fresh model, as a field does.
@@ -122,6 +157,8 @@ SearchFigures searchOnce(TimedApplication &app, const std::shared_ptr<store::Sto
     figures.longestEventMs = std::max(figures.keystrokeMs, app.longestEventMs);
     figures.longestEventCpuMs = std::max(keystrokeCpuMs, app.longestEventCpuMs);
     figures.found = search.results().size();
+    for (const store::Screenshot &shot : search.results())
+        figures.ids.append(shot.id.value_or(-1));
     return figures;
 }
 
@@ -130,18 +167,36 @@ SearchFigures searchOnce(TimedApplication &app, const std::shared_ptr<store::Sto
 int main(int argc, char **argv)
 {
     TimedApplication app(argc, argv);
-    const QString first = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
-    const int count = first == u"--million"_s ? 1000000 : argc > 1 ? first.toInt() : 100000;
+    int count = 100000;
+    QString kept;
+    for (int i = 1; i < argc; ++i) {
+        const QString arg = QString::fromLocal8Bit(argv[i]);
+        if (arg == u"--million"_s)
+            count = 1000000;
+        else if (arg == u"--keep"_s && i + 1 < argc)
+            kept = QString::fromLocal8Bit(argv[++i]);
+        else
+            count = arg.toInt();
+    }
     QTemporaryDir dir;
-    const QString file = dir.filePath(u"Plimrook.sqlite"_s);
-    store::Store::openStore(file); // creates and migrates the schema
+    const QString file = kept.isEmpty() ? dir.filePath(u"Plimrook.sqlite"_s) : kept;
+    // A kept library is built once; its build time, which its dates count
+    // from, is written beside it.
+    QFile builtAt(file + u".now"_s);
+    const bool reuse = !kept.isEmpty() && QFileInfo::exists(file) && builtAt.open(QIODevice::ReadOnly);
+    const QDateTime now =
+        reuse ? QDateTime::fromString(QString::fromLatin1(builtAt.readAll()).trimmed(), Qt::ISODateWithMs)
+              : QDateTime::currentDateTimeUtc();
+    if (!reuse)
+        store::Store::openStore(file); // creates and migrates the schema
     std::mt19937_64 random(20260307);
     bench::Corpus corpus(random, 30'000);
     std::map<QString, int> documentFrequency;
-    const QDateTime now = QDateTime::currentDateTimeUtc();
     QElapsedTimer building;
     building.start();
-    bench::buildLibrary(file, count, corpus, random, documentFrequency, now);
+    bench::buildLibrary(reuse ? QString() : file, count, corpus, random, documentFrequency, now);
+    if (!kept.isEmpty() && !reuse && builtAt.open(QIODevice::WriteOnly))
+        builtAt.write(now.toString(Qt::ISODateWithMs).toLatin1());
     const auto store = store::Store::openStore(file);
     std::printf("library: %lld screenshots, %d words of text each, built in %.1f s\n",
                 static_cast<long long>(store->screenshotCount()), bench::wordsPerText,
@@ -179,6 +234,9 @@ int main(int argc, char **argv)
         paste += corpus.words(random, bench::wordsPerText) + u'\n';
     paste.truncate(10'000);
     const QString everywhere = corpus.vocabulary[0];
+    // What a user pastes to find the screenshot it came from: its 60 words,
+    // common ones given several times.
+    const QString ownText = store->recognizedTextFor(count / 2).value_or(QString());
     std::printf("\n\"%s\" is in %d of the texts\n", qPrintable(everywhere), documentFrequency[everywhere]);
 
     const struct {
@@ -192,22 +250,30 @@ int main(int argc, char **argv)
         {"matching everything", everywhere, 100},
         {"two words", corpus.vocabulary[40] + u' ' + corpus.vocabulary[400], 100},
         {"10,000-character paste", paste, 100},
+        {"one screenshot's text", ownText, 100},
     };
     // keystroke: the call that hands the text to the model; main max: the
     // longest main-thread event until the results are in (main cpu: in the
     // main thread's processor time); results: after the
     // delay (median, worst); on main: the same search run on the main thread,
-    // as every search was before it moved to a worker.
-    std::printf("%-26s %5s %9s %9s %9s %9s %9s %9s %7s  %s\n", "search (ms)", "limit", "keystroke",
-                "main max", "main cpu", "results", "worst", "on main", "found", "goal");
+    // as every search was before it moved to a worker; same: every run listed
+    // what the plain statement with SQLite's bm25 lists, in its order.
+    sqlite3 *reference = nullptr;
+    bench::check(sqlite3_open_v2(file.toUtf8().constData(), &reference, SQLITE_OPEN_READONLY, nullptr),
+                 reference);
+    std::printf("%-26s %5s %9s %9s %9s %9s %9s %9s %7s %5s  %s\n", "search (ms)", "limit", "keystroke",
+                "main max", "main cpu", "results", "worst", "on main", "found", "same", "goal");
     constexpr int searchRuns = 7;
     for (const qint64 limit : {6, 500}) {
         for (const auto &q : queries) {
             std::vector<double> keystroke, longest, longestCpu, after;
             qsizetype found = 0;
+            const QList<qint64> expected = referenceIds(reference, q.query, limit);
+            bool same = true;
             searchOnce(app, store, limit, q.query); // warm the page cache
             for (int run = 0; run < searchRuns; ++run) {
                 const SearchFigures f = searchOnce(app, store, limit, q.query);
+                same = same && f.ids == expected;
                 keystroke.push_back(f.keystrokeMs);
                 longest.push_back(f.longestEventMs);
                 longestCpu.push_back(f.longestEventCpuMs);
@@ -222,16 +288,18 @@ int main(int argc, char **argv)
                 search.setQuery(q.query);
                 search.runSearch();
             });
-            const bool met = worstMain < 5 && worstAfter < q.goalMs;
-            std::printf("%-26s %5lld %9.2f %9.2f %9.2f %9.1f %9.1f %9.1f %7lld  main < 5, results < %.0f%s\n",
-                        q.name, static_cast<long long>(limit), median(keystroke), median(longest),
-                        median(longestCpu), median(after), worstAfter, onMain, static_cast<long long>(found),
-                        q.goalMs, met ? "" : "  MISSED");
+            const bool met = worstMain < 5 && worstAfter < q.goalMs && same;
+            std::printf(
+                "%-26s %5lld %9.2f %9.2f %9.2f %9.1f %9.1f %9.1f %7lld %5s  main < 5, results < %.0f%s\n",
+                q.name, static_cast<long long>(limit), median(keystroke), median(longest), median(longestCpu),
+                median(after), worstAfter, onMain, static_cast<long long>(found), same ? "yes" : "NO",
+                q.goalMs, met ? "" : "  MISSED");
             if (worstMain >= 5)
                 std::printf("%-26s       main thread worst %.2f ms wall, %.2f ms processor\n", "", worstMain,
                             *std::max_element(longestCpu.begin(), longestCpu.end()));
         }
     }
+    sqlite3_close(reference);
 
     // Typed at a steady 80 ms a key, slower than the delay: every keystroke
     // starts a search and the next one stops it, until the last is answered.
