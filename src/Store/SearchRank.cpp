@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <vector>
 
 namespace store::searchrank {
@@ -21,13 +22,18 @@ public:
     double averageLength = 0;
     std::vector<double> idf;
     std::vector<double> frequency;
+    // The phrase each word of the query became, in the query's order: a word
+    // given twice was searched once, but its score counts twice, as bm25 adds
+    // one share per phrase of the expression. Empty: each phrase once.
+    std::vector<int> order;
 
     // The row's token count over all columns, as xColumnSize(-1) gives it;
     // false when it cannot be read here (the caller then asks FTS5).
     bool rowSize(sqlite3 *db, sqlite3_int64 rowid, int columns, int &size)
     {
-        if (!m_sizes && sqlite3_prepare_v3(db, "SELECT id, sz FROM screenshot_fts_docsize WHERE id >= ? ORDER BY id",
-                                           -1, SQLITE_PREPARE_PERSISTENT, &m_sizes, nullptr) != SQLITE_OK)
+        if (!m_sizes &&
+            sqlite3_prepare_v3(db, "SELECT id, sz FROM screenshot_fts_docsize WHERE id >= ? ORDER BY id", -1,
+                               SQLITE_PREPARE_PERSISTENT, &m_sizes, nullptr) != SQLITE_OK)
             return false;
         if (!moveTo(rowid))
             return false;
@@ -98,20 +104,65 @@ private:
     sqlite3_int64 m_at = 0;
 };
 
+constexpr double k1 = 1.2;
+constexpr double b = 0.75;
+
 int countRow(const Fts5ExtensionApi *, Fts5Context *, void *count)
 {
     ++*static_cast<sqlite3_int64 *>(count);
     return SQLITE_OK;
 }
 
-// bm25's statistics of the whole table and each phrase, once per query.
-int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, QueryData *&data)
+// bm25's inverse document frequency of a phrase found in `hits` of `rows` rows.
+double inverseFrequency(sqlite3_int64 rows, sqlite3_int64 hits)
+{
+    double idf = std::log((rows - hits + 0.5) / (hits + 0.5));
+    if (idf <= 0.0)
+        idf = 1e-6;
+    return idf;
+}
+
+// One phrase's share of the score before its idf: `f` its weighted count in a
+// row of `D` tokens.
+double saturation(double f, double D, double averageLength)
+{
+    return (f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / averageLength));
+}
+
+// The word order of the call's argument after the column weights ("0 1 0"):
+// false when it names a phrase the expression does not have.
+bool readOrder(sqlite3_value *value, int phrases, std::vector<int> &order)
+{
+    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+    for (const char *p = text; p && *p;) {
+        char *end = nullptr;
+        const long phrase = std::strtol(p, &end, 10);
+        if (end == p || phrase < 0 || phrase >= phrases)
+            return false;
+        order.push_back(int(phrase));
+        p = end;
+        while (*p == ' ')
+            ++p;
+    }
+    return !order.empty();
+}
+
+// bm25's statistics of the whole table and, unless `withIdf` is false, of
+// each phrase, once per query. Arguments past the column weights give the
+// word order.
+int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int argc, sqlite3_value **argv, bool withIdf,
+              QueryData *&data)
 {
     data = static_cast<QueryData *>(api->xGetAuxdata(fts, 0));
     if (data)
         return SQLITE_OK;
     const int phrases = api->xPhraseCount(fts);
     auto *fresh = new QueryData(phrases);
+    const int columns = api->xColumnCount(fts);
+    if (argc > columns && !readOrder(argv[columns], phrases, fresh->order)) {
+        delete fresh;
+        return SQLITE_MISUSE;
+    }
     sqlite3_int64 rows = 0;
     sqlite3_int64 tokens = 0;
     int rc = api->xRowCount(fts, &rows);
@@ -119,15 +170,11 @@ int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, QueryData *&data)
         rc = api->xColumnTotalSize(fts, -1, &tokens);
     if (rc == SQLITE_OK)
         fresh->averageLength = static_cast<double>(tokens) / static_cast<double>(rows);
-    for (int i = 0; rc == SQLITE_OK && i < phrases; ++i) {
+    for (int i = 0; withIdf && rc == SQLITE_OK && i < phrases; ++i) {
         sqlite3_int64 hits = 0;
         rc = api->xQueryPhrase(fts, i, &hits, countRow);
-        if (rc == SQLITE_OK) {
-            double idf = std::log((rows - hits + 0.5) / (hits + 0.5));
-            if (idf <= 0.0)
-                idf = 1e-6;
-            fresh->idf[std::size_t(i)] = idf;
-        }
+        if (rc == SQLITE_OK)
+            fresh->idf[std::size_t(i)] = inverseFrequency(rows, hits);
     }
     if (rc != SQLITE_OK) {
         delete fresh;
@@ -139,42 +186,97 @@ int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, QueryData *&data)
     return rc;
 }
 
-void screenshotBm25(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *context, int argc,
-                    sqlite3_value **argv)
+// Each phrase's weighted count in the current row (column weights from the
+// call's first arguments) and the row's token count.
+int rowStatistics(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *context, int argc,
+                  sqlite3_value **argv, QueryData &data, double &D)
 {
-    const double k1 = 1.2;
-    const double b = 0.75;
-    QueryData *data = nullptr;
-    int rc = queryData(api, fts, data);
+    const int columns = api->xColumnCount(fts);
+    const int weights = std::min(argc, columns);
+    std::fill(data.frequency.begin(), data.frequency.end(), 0.0);
     int instances = 0;
-    if (rc == SQLITE_OK) {
-        std::fill(data->frequency.begin(), data->frequency.end(), 0.0);
-        rc = api->xInstCount(fts, &instances);
-    }
+    int rc = api->xInstCount(fts, &instances);
     for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
         int phrase = 0;
         int column = 0;
         int offset = 0;
         rc = api->xInst(fts, i, &phrase, &column, &offset);
         if (rc == SQLITE_OK)
-            data->frequency[std::size_t(phrase)] += argc > column ? sqlite3_value_double(argv[column]) : 1.0;
+            data.frequency[std::size_t(phrase)] +=
+                weights > column ? sqlite3_value_double(argv[column]) : 1.0;
     }
-    double D = 0.0;
     if (rc == SQLITE_OK) {
         int tokens = 0;
-        if (!data->rowSize(sqlite3_context_db_handle(context), api->xRowid(fts), api->xColumnCount(fts), tokens))
+        if (!data.rowSize(sqlite3_context_db_handle(context), api->xRowid(fts), columns, tokens))
             rc = api->xColumnSize(fts, -1, &tokens);
         D = static_cast<double>(tokens);
     }
+    return rc;
+}
+
+void screenshotBm25(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *context, int argc,
+                    sqlite3_value **argv)
+{
+    QueryData *data = nullptr;
+    double D = 0.0;
+    int rc = queryData(api, fts, argc, argv, true, data);
+    if (rc == SQLITE_OK)
+        rc = rowStatistics(api, fts, context, argc, argv, *data, D);
     if (rc != SQLITE_OK) {
         sqlite3_result_error_code(context, rc);
         return;
     }
     double score = 0.0;
-    for (std::size_t i = 0; i < data->idf.size(); ++i) {
-        const double f = data->frequency[i];
-        score += data->idf[i] * ((f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / data->averageLength)));
+    const auto add = [&](std::size_t i) {
+        score += data->idf[i] * saturation(data->frequency[i], D, data->averageLength);
+    };
+    if (data->order.empty()) {
+        for (std::size_t i = 0; i < data->idf.size(); ++i)
+            add(i);
+    } else {
+        for (const int i : data->order)
+            add(std::size_t(i));
     }
+    sqlite3_result_double(context, -1.0 * score);
+}
+
+// A one-phrase query's share of the score before the idf, for a statement
+// that counts the phrase's rows itself (screenshot_bm25_score).
+void screenshotBm25Saturation(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *context,
+                              int argc, sqlite3_value **argv)
+{
+    QueryData *data = nullptr;
+    double D = 0.0;
+    int rc = queryData(api, fts, argc, argv, false, data);
+    if (rc == SQLITE_OK && data->frequency.size() != 1)
+        rc = SQLITE_MISUSE;
+    if (rc == SQLITE_OK)
+        rc = rowStatistics(api, fts, context, argc, argv, *data, D);
+    if (rc != SQLITE_OK) {
+        sqlite3_result_error_code(context, rc);
+        return;
+    }
+    sqlite3_result_double(context, saturation(data->frequency[0], D, data->averageLength));
+}
+
+void screenshotRowCount(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *context, int,
+                        sqlite3_value **)
+{
+    sqlite3_int64 rows = 0;
+    const int rc = api->xRowCount(fts, &rows);
+    if (rc != SQLITE_OK)
+        sqlite3_result_error_code(context, rc);
+    else
+        sqlite3_result_int64(context, rows);
+}
+
+// screenshot_bm25_score(saturation, hits, rows): the score screenshot_bm25
+// gives a one-phrase query, from its parts.
+void screenshotBm25Score(sqlite3_context *context, int, sqlite3_value **argv)
+{
+    double score = 0.0;
+    score += inverseFrequency(sqlite3_value_int64(argv[2]), sqlite3_value_int64(argv[1])) *
+             sqlite3_value_double(argv[0]);
     sqlite3_result_double(context, -1.0 * score);
 }
 
@@ -194,7 +296,16 @@ int registerOn(sqlite3 *db)
         return rc;
     if (!fts || fts->iVersion < 2)
         return SQLITE_ERROR;
-    return fts->xCreateFunction(fts, "screenshot_bm25", nullptr, &screenshotBm25, nullptr);
+    rc = fts->xCreateFunction(fts, "screenshot_bm25", nullptr, &screenshotBm25, nullptr);
+    if (rc == SQLITE_OK)
+        rc = fts->xCreateFunction(fts, "screenshot_bm25_saturation", nullptr, &screenshotBm25Saturation,
+                                  nullptr);
+    if (rc == SQLITE_OK)
+        rc = fts->xCreateFunction(fts, "screenshot_rowcount", nullptr, &screenshotRowCount, nullptr);
+    if (rc == SQLITE_OK)
+        rc = sqlite3_create_function(db, "screenshot_bm25_score", 3, SQLITE_UTF8 | SQLITE_DETERMINISTIC,
+                                     nullptr, &screenshotBm25Score, nullptr, nullptr);
+    return rc;
 }
 
 } // namespace store::searchrank

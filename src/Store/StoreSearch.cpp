@@ -25,18 +25,20 @@ QString quotedPrefixTerm(QString word)
     return u'"' + word + QStringLiteral("\"*");
 }
 
-} // namespace
-
-std::optional<QString> Store::matchExpression(const QString &query)
+// The words of a query that count, in order: split at white space, reduced to
+// the characters a word keeps, within the query's first maxQueryLength
+// characters and its first maxQueryWords words.
+QStringList queryWords(const QString &query)
 {
-    QStringList terms;
+    QStringList words;
     QString word;
     const auto endWord = [&] {
         if (!word.isEmpty())
-            terms.append(quotedPrefixTerm(std::exchange(word, QString())));
+            words.append(std::exchange(word, QString()));
     };
     qsizetype characters = 0;
-    for (qsizetype i = 0; i < query.size() && characters < maxQueryLength && terms.size() < maxQueryWords;
+    for (qsizetype i = 0;
+         i < query.size() && characters < Store::maxQueryLength && words.size() < Store::maxQueryWords;
          ++i, ++characters) {
         char32_t c = query[i].unicode();
         qsizetype units = 1;
@@ -51,9 +53,53 @@ std::optional<QString> Store::matchExpression(const QString &query)
         i += units - 1;
     }
     endWord();
-    if (terms.isEmpty())
-        return std::nullopt;
+    return words;
+}
+
+QString joinedTerms(const QStringList &words)
+{
+    QStringList terms;
+    for (const QString &word : words)
+        terms.append(quotedPrefixTerm(word));
     return terms.join(u' ');
+}
+
+// The ranked search as one statement. bm25 reads every match of each phrase
+// once more to count them; for the broadest queries, one word of one letter,
+// that second reading costs as much as the first, so there the matches are
+// kept and counted as they are read, and the score is made from the same parts.
+const char *const rankedSearch = "SELECT screenshot.* FROM screenshot\n"
+                                 "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+                                 "WHERE screenshot_fts MATCH ?1 AND screenshot.status NOT IN (?2, ?3)\n"
+                                 "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0), "
+                                 "screenshot.createdAt DESC\n"
+                                 "LIMIT ?4";
+const char *const rankedSearchInOrder =
+    "SELECT screenshot.* FROM screenshot\n"
+    "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+    "WHERE screenshot_fts MATCH ?1 AND screenshot.status NOT IN (?2, ?3)\n"
+    "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, ?5), "
+    "screenshot.createdAt DESC\n"
+    "LIMIT ?4";
+const char *const rankedBroadSearch =
+    "WITH hit AS MATERIALIZED (\n"
+    "  SELECT rowid AS id, screenshot_bm25_saturation(screenshot_fts, 10.0, 1.0, 4.0) AS saturation,\n"
+    "         screenshot_rowcount(screenshot_fts) AS rows\n"
+    "  FROM screenshot_fts WHERE screenshot_fts MATCH ?1)\n"
+    "SELECT screenshot.* FROM hit CROSS JOIN screenshot ON screenshot.id = hit.id\n"
+    "WHERE screenshot.status NOT IN (?2, ?3)\n"
+    "ORDER BY screenshot_bm25_score(hit.saturation, (SELECT count(*) FROM hit), hit.rows), "
+    "screenshot.createdAt DESC\n"
+    "LIMIT ?4";
+
+} // namespace
+
+std::optional<QString> Store::matchExpression(const QString &query)
+{
+    const QStringList words = queryWords(query);
+    if (words.isEmpty())
+        return std::nullopt;
+    return joinedTerms(words);
 }
 
 QList<Screenshot> Store::searchScreenshots(const QString &query, int limit) const
@@ -68,18 +114,30 @@ QList<Screenshot> Store::searchScreenshots(const QString &query, int limit, Read
 
 QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *interrupt) const
 {
-    const std::optional<QString> expression = matchExpression(query);
-    if (!expression)
+    const QStringList words = queryWords(query);
+    if (words.isEmpty())
         return {};
+    // A word given again matches nothing more: it is searched once, and its
+    // phrase counts in the score as often as it was given.
+    QStringList distinct;
+    QStringList order;
+    for (const QString &word : words) {
+        qsizetype phrase = distinct.indexOf(word);
+        if (phrase < 0) {
+            phrase = distinct.size();
+            distinct.append(word);
+        }
+        order.append(QString::number(phrase));
+    }
+    const bool repeated = distinct.size() < words.size();
+    const bool broad = words.size() == 1 && words.constFirst().toUcs4().size() == 1;
+    const char *sql = broad ? rankedBroadSearch : repeated ? rankedSearchInOrder : rankedSearch;
     return m_writer->read(interrupt, [&](db::Connection &c) {
-        db::Statement search(
-            c, "SELECT screenshot.* FROM screenshot\n"
-               "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
-               "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN (?, ?)\n"
-               "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
-               "LIMIT ?");
-        search.bindAll(*expression, toString(ScreenshotStatus::missing), toString(ScreenshotStatus::skipped),
-                       limit);
+        db::Statement search(c, sql);
+        search.bindAll(joinedTerms(distinct), toString(ScreenshotStatus::missing),
+                       toString(ScreenshotStatus::skipped), limit);
+        if (repeated)
+            search.bind(5, order.join(u' '));
         return rows::fetchAll<Screenshot>(search);
     });
 }

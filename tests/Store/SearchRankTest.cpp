@@ -6,6 +6,7 @@
 #include <sqlite3.h>
 
 #include <cstring>
+#include <map>
 #include <random>
 
 using namespace storetest;
@@ -107,6 +108,67 @@ TEST_F(SearchRank, ScoresEqualBm25BitForBit)
     }
 }
 
+// Scores by row id of one statement's rows: the id in column 0, the score in 1.
+std::map<qint64, double> scoresOf(sqlite3 *db, const std::string &sql, const char *match)
+{
+    std::map<qint64, double> scores;
+    sqlite3_stmt *s = nullptr;
+    EXPECT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    sqlite3_bind_text(s, 1, match, -1, SQLITE_STATIC);
+    int rc;
+    while ((rc = sqlite3_step(s)) == SQLITE_ROW)
+        scores[sqlite3_column_int64(s, 0)] = sqlite3_column_double(s, 1);
+    EXPECT_EQ(rc, SQLITE_DONE) << sqlite3_errmsg(db);
+    sqlite3_finalize(s);
+    return scores;
+}
+
+void expectBitForBit(const std::map<qint64, double> &builtin, const std::map<qint64, double> &ours)
+{
+    ASSERT_EQ(builtin.size(), ours.size());
+    ASSERT_FALSE(builtin.empty());
+    for (const auto &[rowid, score] : builtin) {
+        const double mine = ours.at(rowid);
+        EXPECT_EQ(std::memcmp(&score, &mine, sizeof score), 0) << "row " << rowid << ": " << score << " vs " << mine;
+    }
+}
+
+TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
+{
+    const std::string builtin = "SELECT rowid, bm25(screenshot_fts, 10.0, 1.0, 4.0) FROM screenshot_fts"
+                                " WHERE screenshot_fts MATCH ?";
+    // One phrase, its rows counted by the statement instead of by the function.
+    for (const char *phrase : {"\"a\"*", "\"i\"*", "\"zulu\"*", "\"v1.2\"*"}) {
+        SCOPED_TRACE(phrase);
+        expectBitForBit(
+            scoresOf(db, builtin, phrase),
+            scoresOf(db,
+                     "WITH hit AS MATERIALIZED (SELECT rowid AS id,"
+                     " screenshot_bm25_saturation(screenshot_fts, 10.0, 1.0, 4.0) AS saturation,"
+                     " screenshot_rowcount(screenshot_fts) AS rows FROM screenshot_fts WHERE screenshot_fts MATCH ?)"
+                     " SELECT id, screenshot_bm25_score(saturation, (SELECT count(*) FROM hit), rows) FROM hit",
+                     phrase));
+    }
+    // Repeated words searched once, scored in the query's word order.
+    const struct {
+        const char *given;
+        const char *searched;
+        const char *order;
+    } repeats[] = {
+        {"\"in\"* \"alpha\"* \"in\"* \"in\"*", "\"in\"* \"alpha\"*", "0 1 0 0"},
+        {"\"bet\"* \"a\"* \"bet\"*", "\"bet\"* \"a\"*", "0 1 0"},
+        {"\"a\"* \"a\"*", "\"a\"*", "0 0"},
+    };
+    for (const auto &r : repeats) {
+        SCOPED_TRACE(r.given);
+        expectBitForBit(scoresOf(db, builtin, r.given),
+                        scoresOf(db,
+                                 std::string("SELECT rowid, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, '") +
+                                     r.order + "') FROM screenshot_fts WHERE screenshot_fts MATCH ?",
+                                 r.searched));
+    }
+}
+
 TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
 {
     const char *ranked = "SELECT screenshot.id FROM screenshot\n"
@@ -117,6 +179,9 @@ TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
     const std::pair<QString, const char *> typed[] = {
         {u"alpha"_s, "\"alpha\"*"}, {u"A"_s, "\"A\"*"},         {u"i"_s, "\"i\"*"},
         {u"CAFÉ"_s, "\"CAFÉ\"*"},   {u"bet in"_s, "\"bet\"* \"in\"*"}, {u"total receipt alps"_s, "\"total\"* \"receipt\"* \"alps\"*"},
+        // Words given again: each repeat still counts in the score.
+        {u"in alpha in in"_s, "\"in\"* \"alpha\"* \"in\"* \"in\"*"}, {u"a a"_s, "\"a\"* \"a\"*"},
+        {u"bet IN bet in"_s, "\"bet\"* \"IN\"* \"bet\"* \"in\"*"}, {u"z"_s, "\"z\"*"}, {u"v"_s, "\"v\"*"},
     };
     for (const auto &[query, expression] : typed) {
         for (int limit : {1, 7, 1000}) {
