@@ -9,7 +9,8 @@
 namespace namer {
 
 // One recognized line. `height` and `top` are fractions of the image height;
-// `top` is measured from the image's top edge. An `unsure` line (the engine
+// `top` is the top of the line's box, measured from the image's top edge, and
+// `height` the size of its text (how tall its letters stand). An `unsure` line (the engine
 // doubts its reading: icons, thumbnails and textures read as letters) stays
 // in the text but is never a title nor among the largest lines of a prompt.
 struct RecognizedLine {

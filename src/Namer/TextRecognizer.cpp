@@ -46,7 +46,7 @@ RecognizedTextResult fromImage(QImage image)
         const QString text = line.text.trimmed();
         if (text.isEmpty())
             continue;
-        lines.append({text, line.box.height() / imageHeight, line.box.top() / imageHeight, isUnsure(line)});
+        lines.append({text, line.letterHeight / imageHeight, line.box.top() / imageHeight, isUnsure(line)});
     }
     return RecognizedTextResult(std::move(lines));
 }

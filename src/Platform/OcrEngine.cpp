@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <exception>
 #include <functional>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <numeric>
@@ -470,23 +471,36 @@ struct LayoutLine {
     bool lightOnDark = false;
 };
 
-// Whether a line shows light text on a darker background: the background is
-// what most of the line's cut shows, the text what stands out from it.
-bool isLightOnDark(const QImage &grey, QRect area)
-{
+// How far a pixel's grey level lies from the background's for it to be text:
+// anti-aliased edges lie between the two and do not count.
+constexpr int kStandsOut = 48;
+
+// The grey levels of `area`, and the background's: the level that most of
+// the area shows (its median).
+struct Levels {
     std::array<int, 256> histogram{};
+    int background = 0;
+};
+
+Levels levels(const QImage &grey, QRect area)
+{
+    Levels levels;
     for (int y = area.top(); y <= area.bottom(); ++y) {
         const uchar *row = grey.constScanLine(y);
         for (int x = area.left(); x <= area.right(); ++x)
-            ++histogram[row[x]];
+            ++levels.histogram[row[x]];
     }
     const int total = area.width() * area.height();
-    int median = 0;
-    for (int seen = 0; median < 255 && (seen += histogram[median]) * 2 < total;)
-        ++median;
-    // Anti-aliased edges lie between text and background: only clearly
-    // lighter or darker pixels count.
-    constexpr int kStandsOut = 48;
+    for (int seen = 0; levels.background < 255 && (seen += levels.histogram[levels.background]) * 2 < total;)
+        ++levels.background;
+    return levels;
+}
+
+// Whether a line shows light text on a darker background: the text is what
+// stands out from the background of the line's cut.
+bool isLightOnDark(const QImage &grey, QRect area)
+{
+    const auto [histogram, median] = levels(grey, area);
     int lighter = 0;
     int darker = 0;
     for (int level = 0; level < 256; ++level) {
@@ -498,6 +512,48 @@ bool isLightOnDark(const QImage &grey, QRect area)
     if (lighter != darker)
         return lighter > darker;
     return median < 128;
+}
+
+// How tall the letters of the line in `box` stand (see OcrLine). Across a
+// line the ink per pixel row is densest between the baseline and the top of
+// the small letters (or of the capitals, on a line of capitals and digits),
+// and thinner above them, where the ascenders and capitals stand, and below,
+// where the descenders hang; a frame's sides or an icon's edge add only a few
+// pixels a row. The letters reach from the bottom of the dense band up
+// through the rows above it that hold a fair share of ink.
+int letterHeight(const QImage &grey, QRect box)
+{
+    const int background = levels(grey, box).background;
+    std::vector<int> ink;
+    ink.reserve(size_t(box.height()));
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        ink.push_back(int(std::count_if(row + box.left(), row + box.right() + 1, [&](uchar level) {
+            return std::abs(int(level) - background) > kStandsOut;
+        })));
+    }
+    // Shares are of the third densest row, so that one or two rows of a rule
+    // or an underline do not set them.
+    std::vector<int> sorted = ink;
+    const auto third = sorted.begin() + std::min<ptrdiff_t>(2, ptrdiff_t(sorted.size()) - 1);
+    std::nth_element(sorted.begin(), third, sorted.end(), std::greater<>());
+    const int reference = *third;
+    if (reference == 0)
+        return box.height();
+    int top = 0;
+    int bottom = -1;
+    for (int y = 0, runTop = 0; y <= int(ink.size()); ++y) {
+        if (y < int(ink.size()) && 5 * ink[size_t(y)] >= 2 * reference)
+            continue;
+        if (y - runTop > bottom - top + 1) {
+            top = runTop;
+            bottom = y - 1;
+        }
+        runTop = y + 1;
+    }
+    while (top > 0 && 10 * ink[size_t(top - 1)] >= reference)
+        --top;
+    return bottom - top + 1;
 }
 
 // Reading the whole page, the engine cuts each line out from its ascender
@@ -649,6 +705,31 @@ void readLines(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions
     api.Clear();
 }
 
+// Sets each line's letter height. Lines set in one font measure a pixel
+// apart now and then, as their letters' tips fall on the pixel grid; a height
+// within a pixel or so of one more lines share takes theirs, so that such
+// lines stay alike in size.
+void measureLetters(QList<OcrLine> &lines, const QImage &grey)
+{
+    std::map<int, int> counts;
+    for (OcrLine &line : lines) {
+        const QRect box = line.box & grey.rect();
+        line.letterHeight = box.isEmpty() ? line.box.height() : letterHeight(grey, box);
+        ++counts[line.letterHeight];
+    }
+    std::map<int, int> settled;
+    for (const auto &[height, count] : counts) {
+        const int reach = std::max(1, height / 12);
+        int best = height;
+        for (auto it = counts.lower_bound(height - reach); it != counts.end() && it->first <= height + reach; ++it)
+            if (it->second > counts[best])
+                best = it->first;
+        settled[height] = best;
+    }
+    for (OcrLine &line : lines)
+        line.letterHeight = settled[line.letterHeight];
+}
+
 } // namespace
 
 int startedEngines()
@@ -671,8 +752,11 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
 
     tesseract::TessBaseAPI &api = threadEngine().api();
     const int engines = engineCount(options);
-    if (engines == 1 && !options.linePolarity)
-        return readPage(api, grey, options);
+    if (engines == 1 && !options.linePolarity) {
+        QList<OcrLine> lines = readPage(api, grey, options);
+        measureLetters(lines, grey);
+        return lines;
+    }
 
     // Reading the lines is nearly all of the work and each line reads alone,
     // so the layout runs once here and the lines are shared out among this
@@ -724,6 +808,7 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
     QList<OcrLine> lines;
     for (QList<OcrLine> &read : results)
         lines.append(std::move(read));
+    measureLetters(lines, grey);
     return lines;
 }
 

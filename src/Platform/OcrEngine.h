@@ -19,10 +19,15 @@ struct OcrWord {
 
 // One text line as the engine reads it: its text (untrimmed), its box in
 // pixels of the image handed in, origin at the top left, and its words.
+// `letterHeight` is how tall its letters stand, in pixels, from the top of
+// the tallest ones down to the baseline: the size of its text, which the box
+// overstates by its descenders and by whatever the layout took in with the
+// line (a button's frame, an icon).
 struct OcrLine {
     QString text;
     QRect box;
     QList<OcrWord> words;
+    int letterHeight = 0;
 };
 
 // The engine could not start (no language data) or failed on an image.

@@ -17,8 +17,10 @@ namespace {
 // Captures of a real X desktop (a window manager, a panel, real programs),
 // cut down and reduced to a few colours: windows of one polarity on a
 // desktop of the other, both side by side, a terminal in front of image
-// thumbnails whose texture reads as text, and a light dialog in front of a
-// dark terminal whose lines run on to the dialog's edge.
+// thumbnails whose texture reads as text, a light dialog in front of a
+// dark terminal whose lines run on to the dialog's edge, a question above a
+// row of framed buttons, and a dark dialog whose heading has no descenders
+// over a document heading that has.
 struct Capture {
     const char *file;
     const char *title;                 // the line a person would name the capture by
@@ -55,6 +57,12 @@ const Capture kCaptures[] = {
     {"dialog-over-dark-terminal.png",
      "Software updates are ready to install",
      {"eight", "browser", "reading", "following"}},
+    {"light-dialog-with-buttons.png",
+     "Save changes to the document before closing?",
+     {"lost", "without", "cancel", "belongings"}},
+    {"dark-dialog-over-light-heading.png",
+     "Connection to the office network failed",
+     {"thirty", "wireless", "questions", "greenhouse"}},
 };
 
 class DesktopCapture : public testing::TestWithParam<Capture> {};
