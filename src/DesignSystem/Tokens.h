@@ -70,6 +70,9 @@ inline constexpr double toolbarSearchWidth = 240;
 // The first and the smallest size of the Quick Look window.
 inline constexpr QSize quickLookSize{900, 620};
 inline constexpr QSize quickLookMinSize{320, 220};
+// The first size of the settings in a window of their own (over the guide):
+// a page column and its margins.
+inline constexpr QSize settingsWindowSize{680, 560};
 } // namespace Metrics
 
 } // namespace design

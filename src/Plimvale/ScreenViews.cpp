@@ -41,7 +41,12 @@ ShellViews screenViews(screens::ShellStatus *status, appcore::FolderChooser choo
 {
     ShellViews views;
     views.mainWindow = [status, chooseFolder](appcore::AppState &state, QWidget *parent) -> QWidget * {
-        auto *backend = new screens::OnboardingAppState(state, {chooseFolder, {}});
+        // The guide shows no settings of its own: its Open Settings brings
+        // them up in a window over it, on the page that shows the local model.
+        auto *backend = new screens::OnboardingAppState(
+            state, {chooseFolder, [&state, status, parent] {
+                        screens::showSettingsWindow(state, status, parent, screens::SettingsPage::naming);
+                    }});
         auto makeLibrary = [&state, status](QWidget *libraryParent) -> QWidget * {
             auto *actions = new screens::AppStateLibraryActions(&state);
             auto *library = new screens::LibraryView(

@@ -7,8 +7,16 @@
 #include "Platform/ScreenshotFolder.h"
 #include "Platform/XvfbServer.h"
 #include "Plimvale/ScreenViews.h"
+#include "Screens/Onboarding/MainWindowView.h"
+#include "Screens/Onboarding/OnboardingStage.h"
+#include "Screens/Onboarding/OnboardingTexts.h"
+#include "Screens/Onboarding/OnboardingView.h"
+#include "Screens/Settings/NamingSettings.h"
+#include "Screens/Settings/SettingsView.h"
+#include "Screens/Settings/SettingsWindow.h"
 #include "Screens/Settings/ShellStatus.h"
 
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMainWindow>
@@ -19,7 +27,21 @@ using testsupport::ShellFixture;
 
 namespace {
 
-class ShellTest : public ShellFixture {};
+class ShellTest : public ShellFixture {
+protected:
+    // Launches the shell with the real screens in its windows.
+    bool launchWithScreens()
+    {
+        state = makeState();
+        shell::ShellEnvironment env = environment();
+        env.views = shell::screenViews(&status, nullptr);
+        delegate = std::make_unique<shell::AppDelegate>(*state, std::move(env));
+        delegate->launch();
+        return QTest::qWaitFor([&] { return delegate->started(); }, 20000);
+    }
+
+    screens::ShellStatus status;
+};
 
 QAction *actionTitled(const shell::AppDelegate &delegate, const QString &title)
 {
@@ -458,13 +480,7 @@ TEST_F(ShellTest, theMenuShortcutsWorkFromTheKeyboardWhereverTheFocusIsInTheLibr
 TEST_F(ShellTest, settingsFromTheMenuShowTheSettingsAlsoWhenTheWindowComesBackOnThem)
 {
     settings->setOnboardingDone(true);
-    state = makeState();
-    screens::ShellStatus status;
-    shell::ShellEnvironment env = environment();
-    env.views = shell::screenViews(&status, nullptr);
-    delegate = std::make_unique<shell::AppDelegate>(*state, std::move(env));
-    delegate->launch();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return delegate->started(); }, 20000));
+    ASSERT_TRUE(launchWithScreens());
 
     for (int round = 0; round < 2; ++round) {
         SCOPED_TRACE(round == 0 ? "the window was never shown" : "the window was closed on the settings");
@@ -488,4 +504,65 @@ TEST_F(ShellTest, settingsFromTheMenuShowTheSettingsAlsoWhenTheWindowComesBackOn
     EXPECT_NE(state->library()->section(), appcore::LibrarySection::settings());
     QTest::keyClick(sidebar, Qt::Key_Up);
     EXPECT_EQ(state->library()->section(), appcore::LibrarySection::all());
+}
+
+// The guide shows no settings of its own: with the local model silent its
+// style page offers Open Settings, which brings the Naming page (where the
+// model is told of) up in a window that belongs to the guide's window, while
+// the guide stays on its step. Asked again, the same window comes back.
+TEST_F(ShellTest, theGuidesOpenSettingsShowsTheNamingPageInAWindowOverTheGuide)
+{
+    settings->setOnboardingDone(false);
+    ASSERT_TRUE(launchWithScreens());
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return state->modelBanner() == appcore::ModelBanner::intelligenceOff; }, 20000))
+        << "nothing answers at the model's address";
+    QMainWindow *window = delegate->mainWindow()->window();
+    ASSERT_TRUE(window && window->isVisible()) << "the first run shows the guide";
+    auto *root = qobject_cast<screens::MainWindowView *>(window->centralWidget());
+    ASSERT_TRUE(root && root->stage());
+    screens::OnboardingState &guide = root->stage()->card()->state();
+    while (guide.step() != screens::OnboardingState::Step::style &&
+           guide.currentIndex() + 1 < guide.visibleSteps().size())
+        guide.advance(1);
+    ASSERT_EQ(guide.step(), screens::OnboardingState::Step::style);
+    const appcore::LibrarySection section = state->library()->section();
+
+    const auto openSettings = [&] {
+        for (QAbstractButton *button : root->findChildren<QAbstractButton *>())
+            if (button->text() == screens::onboardingtexts::openSettings && button->isVisibleTo(root)) {
+                button->click();
+                return true;
+            }
+        return false;
+    };
+    ASSERT_TRUE(openSettings()) << "the style page offers Open Settings";
+    const QList<screens::SettingsWindow *> made =
+        window->findChildren<screens::SettingsWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    ASSERT_EQ(made.size(), 1);
+    screens::SettingsWindow *settingsWindow = made.constFirst();
+    EXPECT_TRUE(settingsWindow->isVisible());
+    EXPECT_TRUE(settingsWindow->isWindow());
+    ASSERT_TRUE(settingsWindow->windowHandle());
+    EXPECT_EQ(settingsWindow->windowHandle()->transientParent(), window->windowHandle());
+    auto *view = qobject_cast<screens::SettingsView *>(settingsWindow->view());
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->selectedPage(), screens::SettingsPage::naming);
+    auto *naming = qobject_cast<screens::NamingSettings *>(view->pageWidget());
+    ASSERT_TRUE(naming);
+    EXPECT_TRUE(naming->localModelLabel()->text().contains(QStringLiteral("127.0.0.1:9")))
+        << naming->localModelLabel()->text().toStdString();
+    EXPECT_EQ(guide.step(), screens::OnboardingState::Step::style) << "the guide stays where it was";
+    EXPECT_TRUE(root->stage()) << "the window still shows the guide";
+    EXPECT_EQ(state->library()->section(), section) << "the library behind the guide is left alone";
+
+    // Closed and asked again, from another page: the same window, on Naming.
+    state->library()->setSettingsPage(QStringLiteral("privacy"));
+    settingsWindow->close();
+    EXPECT_FALSE(settingsWindow->isVisible());
+    ASSERT_TRUE(openSettings());
+    EXPECT_TRUE(settingsWindow->isVisible());
+    EXPECT_EQ(window->findChildren<screens::SettingsWindow *>(QString(), Qt::FindDirectChildrenOnly).size(),
+              1);
+    EXPECT_EQ(view->selectedPage(), screens::SettingsPage::naming);
 }

@@ -3,16 +3,14 @@
 #include "DesignSystem/Look.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/Library/LibraryTexts.h"
+#include "Screens/Shared/OwnedWindow.h"
 
 #include <QCloseEvent>
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QImageReader>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
-#include <QScreen>
-#include <QWindow>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <algorithm>
@@ -58,46 +56,12 @@ void QuickLookWindow::showFile(const QUrl &file)
         });
     }
     if (!isVisible()) {
-        placeOverOwner();
+        placeOverOwner(*this);
         show();
     }
     raise();
     activateWindow();
     update();
-}
-
-QRect QuickLookWindow::placement(const QSize &size, const QRect &owner, const QRect &available)
-{
-    const QSize fitted = size.boundedTo(available.size());
-    QRect frame(QPoint(), fitted);
-    frame.moveCenter(owner.center());
-    frame.moveLeft(std::clamp(frame.left(), available.left(), available.right() + 1 - fitted.width()));
-    frame.moveTop(std::clamp(frame.top(), available.top(), available.bottom() + 1 - fitted.height()));
-    return frame;
-}
-
-void QuickLookWindow::placeOverOwner()
-{
-    QWidget *owner = parentWidget() ? parentWidget()->window() : nullptr;
-    if (!owner || !owner->isVisible())
-        return;
-    // The library view may have moved into another window since this one
-    // was made: the owner is asked anew each time.
-    create();
-    if (QWindow *handle = windowHandle())
-        handle->setTransientParent(owner->windowHandle());
-    QScreen *screen = owner->screen();
-    if (!screen)
-        return;
-    // Not mapped yet, this window's decoration is unknown: the owner's
-    // stands in for it, so the whole frame lands on the screen.
-    const QMargins decoration(owner->geometry().left() - owner->frameGeometry().left(),
-                              owner->geometry().top() - owner->frameGeometry().top(),
-                              owner->frameGeometry().right() - owner->geometry().right(),
-                              owner->frameGeometry().bottom() - owner->geometry().bottom());
-    const QRect frame =
-        placement(size().grownBy(decoration), owner->frameGeometry(), screen->availableGeometry());
-    setGeometry(frame.marginsRemoved(decoration));
 }
 
 void QuickLookWindow::dismiss()

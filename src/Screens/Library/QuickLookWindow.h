@@ -25,9 +25,6 @@ public:
     const QUrl &file() const { return m_file; }
     bool isLoaded() const { return m_loaded; }
     const QImage &image() const { return m_image; }
-    // A frame of `size` (shrunk to fit `available`) centred over `owner`,
-    // then moved inside `available`.
-    static QRect placement(const QSize &size, const QRect &owner, const QRect &available);
 
 Q_SIGNALS:
     // The user closed the window (Space, Escape or the window's close button).
@@ -42,8 +39,6 @@ protected:
     void closeEvent(QCloseEvent *event) override;
 
 private:
-    void placeOverOwner();
-
     QUrl m_file;
     QImage m_image;
     bool m_loaded = false;

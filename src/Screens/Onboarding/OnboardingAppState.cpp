@@ -4,7 +4,6 @@
 #include "AppCore/Texts.h"
 #include "Platform/ScreenshotFolder.h"
 #include "Platform/SystemSound.h"
-#include "Screens/Shared/LocalModelLine.h"
 
 namespace screens {
 
@@ -16,7 +15,6 @@ OnboardingAppState::OnboardingAppState(appcore::AppState &state, Options options
     connect(&m_state, &appcore::AppState::searchPanelOpensChanged, this,
             &OnboardingBackend::searchPanelOpensChanged);
     connect(&m_state, &appcore::AppState::modelBannerChanged, this, &OnboardingBackend::modelBannerChanged);
-    connect(&m_state, &appcore::AppState::modelStatusChanged, this, &OnboardingBackend::modelBannerChanged);
     appcore::PlimSettings *settings = m_state.settings();
     connect(settings, &appcore::PlimSettings::hotkeyChanged, this, &OnboardingBackend::hotkeyChanged);
     connect(settings, &appcore::PlimSettings::nameTemplateChanged, this,
@@ -69,11 +67,6 @@ void OnboardingAppState::addFolder()
     const std::optional<QUrl> chosen = m_options.chooseFolder(request);
     if (chosen && !chosen->isEmpty())
         m_state.addFolderAt(*chosen);
-}
-
-QString OnboardingAppState::localModelLine() const
-{
-    return screens::localModelLine(m_state.modelConfig(), m_state.modelStatus());
 }
 
 QString OnboardingAppState::screenshotFolder() const

@@ -26,7 +26,6 @@ public:
     QList<store::Screenshot> recent() const override { return m_state.recent(); }
     int searchPanelOpens() const override { return m_state.searchPanelOpens(); }
     appcore::ModelBanner modelBanner() const override { return m_state.modelBanner(); }
-    QString localModelLine() const override;
     QString screenshotFolder() const override;
     appcore::HotkeyPreset hotkey() const override;
     namer::NameTemplate nameTemplate() const override;

@@ -31,9 +31,6 @@ public:
     virtual QList<store::Screenshot> recent() const = 0;
     virtual int searchPanelOpens() const = 0;
     virtual appcore::ModelBanner modelBanner() const = 0;
-    // The local model in one line, as the Naming settings tell it; empty
-    // where there is none to tell of. Changes come with modelBannerChanged.
-    virtual QString localModelLine() const { return {}; }
     // The folder the user's screenshot tool saves into, as far as it is found.
     virtual QString screenshotFolder() const = 0;
     virtual appcore::HotkeyPreset hotkey() const = 0;

@@ -164,12 +164,6 @@ public:
         m_bannerSlot = new QVBoxLayout;
         m_bannerSlot->setContentsMargins(0, 0, 0, 0);
         column()->addLayout(m_bannerSlot);
-        // The same line as Settings › Naming, so the guide and the settings
-        // tell the same of the local model.
-        m_modelLine =
-            new TextLabel({}, design::font(design::TextStyle::caption), design::SystemColor::secondary);
-        m_modelLine->setObjectName(QStringLiteral("localModelLine"));
-        column()->addWidget(m_modelLine);
         refresh();
     }
 
@@ -187,9 +181,6 @@ public:
         }
         m_sample->setText(sample);
         m_sampleBox->setAccessibleName(texts::previewLabel.toString().arg(sample));
-        const QString modelLine = backend().localModelLine();
-        m_modelLine->setText(modelLine);
-        m_modelLine->setVisible(!modelLine.isEmpty());
         const appcore::ModelBanner banner = backend().modelBanner();
         if (m_banner && *m_banner == banner)
             return;
@@ -246,7 +237,6 @@ private:
     design::ScrambleText *m_sample;
     namer::NameTemplate m_sampleTemplate = namer::NameTemplate::name;
     QVBoxLayout *m_bannerSlot;
-    TextLabel *m_modelLine;
     std::optional<appcore::ModelBanner> m_banner;
 };
 

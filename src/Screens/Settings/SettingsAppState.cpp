@@ -3,6 +3,7 @@
 #include "AppCore/AppState.h"
 #include "AppCore/LibraryModel.h"
 #include "Screens/Settings/SettingsView.h"
+#include "Screens/Settings/SettingsWindow.h"
 #include "Screens/Settings/ShellStatus.h"
 #include "Screens/Shared/LocalModelLine.h"
 
@@ -124,6 +125,20 @@ QWidget *makeSettingsView(appcore::AppState &state, ShellStatus *shell, QWidget 
     // Destroyed after the view's own children, which use it until then.
     actions->setParent(view);
     return view;
+}
+
+SettingsWindow *showSettingsWindow(appcore::AppState &state, ShellStatus *shell, QWidget *owner,
+                                   SettingsPage page)
+{
+    if (!owner)
+        return nullptr;
+    auto *window = owner->findChild<SettingsWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    if (!window)
+        window = new SettingsWindow(makeSettingsView(state, shell, nullptr), owner);
+    // The page is the library model's, as for the settings in the library window.
+    state.library()->setSettingsPage(toString(page));
+    window->showOverOwner();
+    return window;
 }
 
 } // namespace screens

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Screens/Settings/SettingsActions.h"
+#include "Screens/Settings/SettingsPage.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -11,6 +12,7 @@ class AppState;
 
 namespace screens {
 
+class SettingsWindow;
 class ShellStatus;
 
 // The settings pages' actions over the application state (which must outlive
@@ -50,5 +52,11 @@ private:
 // The settings screen over the application state, with the shell's status
 // when given, for the library window's detail column.
 QWidget *makeSettingsView(appcore::AppState &state, ShellStatus *shell, QWidget *parent);
+
+// The settings on `page` in a window of their own over `owner` (made on
+// first use and kept with it), raised and focused; for a window that shows
+// no settings of its own, such as the welcome guide.
+SettingsWindow *showSettingsWindow(appcore::AppState &state, ShellStatus *shell, QWidget *owner,
+                                   SettingsPage page);
 
 } // namespace screens

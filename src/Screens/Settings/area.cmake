@@ -14,4 +14,5 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FolderSettings.h ${CMAKE_CURRENT_LIST_DIR}/FolderSettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PrivacySettings.h ${CMAKE_CURRENT_LIST_DIR}/PrivacySettings.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SettingsView.h ${CMAKE_CURRENT_LIST_DIR}/SettingsView.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsWindow.h ${CMAKE_CURRENT_LIST_DIR}/SettingsWindow.cpp
 )

@@ -21,6 +21,7 @@ inline constexpr QStringView dragHint = u"Drag into any app";
 
 // Settings view.
 inline constexpr QStringView pagePickerTitle = u"Settings page";
+inline constexpr QStringView windowTitle = u"Plimvale Settings";
 inline constexpr QStringView pageGeneral = u"General";
 inline constexpr QStringView pageNaming = u"Naming";
 inline constexpr QStringView pageFolders = u"Folders";

@@ -15,4 +15,5 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/SymbolLabel.h ${CMAKE_CURRENT_LIST_DIR}/SymbolLabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScaledPicture.h ${CMAKE_CURRENT_LIST_DIR}/ScaledPicture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocalModelLine.h ${CMAKE_CURRENT_LIST_DIR}/LocalModelLine.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OwnedWindow.h ${CMAKE_CURRENT_LIST_DIR}/OwnedWindow.cpp
 )

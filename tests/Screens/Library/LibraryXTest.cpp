@@ -1,15 +1,15 @@
 #include "DesignSystem/XServer.h"
-#include "Platform/XvfbServer.h"
-#include "Screens/Library/QuickLookWindow.h"
+#include "Screens/Shared/OwnedWindow.h"
+#include "Support/OpenboxDesktop.h"
 
 #include <QFileInfo>
 #include <QProcess>
 #include <QRect>
 #include <QRegularExpression>
 
-#include <optional>
 #include <QStandardPaths>
 #include <QTest>
+#include <optional>
 
 #include <gtest/gtest.h>
 
@@ -102,84 +102,14 @@ TEST_F(LibraryOnX, HeldSpaceKeepsThePreviewOpen)
 // The library window on a 1366×768 screen under openbox: the preview window
 // must belong to it (transient for it), open centred over it and stay on the
 // screen however near an edge the library window is.
-class QuickLookOnX : public ::testing::Test {
+class QuickLookOnX : public testsupport::OpenboxDesktop {
 protected:
     void SetUp() override
     {
         if (!QFileInfo::exists(QStringLiteral(PLIM_LIBRARY_WINDOW_HELPER)))
             GTEST_SKIP() << "the helper is not built";
-        for (const char *tool : {"xdotool", "openbox", "xprop", "xwininfo"})
-            if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
-                GTEST_SKIP() << tool << " is not installed";
-        if (!server.isRunning())
-            GTEST_SKIP() << "Xvfb could not start";
-        wm.setProcessEnvironment(environment());
-        wm.start(u"openbox"_qs, {u"--sm-disable"_qs});
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return server.run(u"xprop"_qs, {u"-root"_qs, u"_NET_SUPPORTING_WM_CHECK"_qs})
-                    .contains("window id");
-            },
-            30000))
-            << "openbox did not take the screen";
+        OpenboxDesktop::SetUp();
     }
-    void TearDown() override
-    {
-        for (QProcess *process : {&helper, &wm})
-            if (process->state() != QProcess::NotRunning) {
-                process->kill();
-                process->waitForFinished(5000);
-            }
-    }
-    QProcessEnvironment environment() const
-    {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(u"DISPLAY"_qs, QString::fromLatin1(server.display()));
-        env.insert(u"QT_QPA_PLATFORM"_qs, u"xcb"_qs);
-        return env;
-    }
-    // The rest of the first line the helper printed that starts with
-    // `prefix`, or none when no such line came in time.
-    std::optional<QString> waitForLineStarting(const QString &prefix, int timeoutMs = 15000)
-    {
-        std::optional<QString> found;
-        (void)QTest::qWaitFor(
-            [&] {
-                helper.waitForReadyRead(50);
-                output += QString::fromUtf8(helper.readAllStandardOutput());
-                for (const QString &line : output.split(u'\n'))
-                    if (!found && line.startsWith(prefix))
-                        found = line.mid(prefix.size());
-                return found.has_value();
-            },
-            timeoutMs);
-        return found;
-    }
-    // The frame the window manager gives the window: its own area grown by
-    // the decoration the manager reports.
-    QRect frameOf(const QString &id)
-    {
-        const QString info = QString::fromUtf8(server.run(u"xwininfo"_qs, {u"-id"_qs, id}));
-        const auto number = [&](const char *label) {
-            const QRegularExpression pattern(QString::fromLatin1(label) + u":\\s+(-?\\d+)"_qs);
-            return pattern.match(info).captured(1).toInt();
-        };
-        const QRect client(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"),
-                           number("Height"));
-        const QStringList extents = QString::fromUtf8(server.run(u"xprop"_qs, {u"-id"_qs, id, u"_NET_FRAME_EXTENTS"_qs}))
-                                        .section(u'=', 1)
-                                        .split(u',');
-        if (extents.size() != 4)
-            return client;
-        return client.marginsAdded(
-            QMargins(extents[0].trimmed().toInt(), extents[2].trimmed().toInt(), extents[1].trimmed().toInt(),
-                     extents[3].trimmed().toInt()));
-    }
-
-    testsupport::XvfbServer server{u"1366x768x24"_qs};
-    QProcess wm;
-    QProcess helper;
-    QString output;
 };
 
 TEST_F(QuickLookOnX, PreviewBelongsToTheLibraryWindowCentredOverItAndOnTheScreen)
@@ -197,14 +127,7 @@ TEST_F(QuickLookOnX, PreviewBelongsToTheLibraryWindowCentredOverItAndOnTheScreen
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        if (helper.state() != QProcess::NotRunning) {
-            helper.kill();
-            helper.waitForFinished(5000);
-        }
-        output.clear();
-        helper.setProcessEnvironment(environment());
-        helper.start(QStringLiteral(PLIM_LIBRARY_WINDOW_HELPER), {u"--at"_qs, c.at});
-        ASSERT_TRUE(helper.waitForStarted(10000));
+        startHelper(QStringLiteral(PLIM_LIBRARY_WINDOW_HELPER), {u"--at"_qs, c.at});
         const QString library = waitForLineStarting(u"window "_qs).value_or(QString());
         ASSERT_FALSE(library.isEmpty()) << output.toStdString();
         ASSERT_TRUE(waitForLineStarting(u"ready"_qs)) << output.toStdString();
@@ -212,19 +135,13 @@ TEST_F(QuickLookOnX, PreviewBelongsToTheLibraryWindowCentredOverItAndOnTheScreen
         const QString preview = waitForLineStarting(u"quicklook "_qs).value_or(QString());
         ASSERT_FALSE(preview.isEmpty()) << output.toStdString();
         // Mapped and framed by the window manager.
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                return server.run(u"xprop"_qs, {u"-id"_qs, preview, u"_NET_FRAME_EXTENTS"_qs})
-                    .contains('=');
-            },
-            10000));
-        const QString transient =
-            QString::fromUtf8(server.run(u"xprop"_qs, {u"-id"_qs, preview, u"WM_TRANSIENT_FOR"_qs}));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return framed(preview); }, 10000));
+        const QString transient = property(preview, u"WM_TRANSIENT_FOR"_qs);
         EXPECT_TRUE(transient.contains(u"window id # "_qs + library)) << transient.toStdString();
         const QRect owner = frameOf(library);
         const QRect frame = frameOf(preview);
-        EXPECT_TRUE(screen.contains(frame)) << "frame " << frame.x() << "," << frame.y() << " "
-                                            << frame.width() << "x" << frame.height();
+        EXPECT_TRUE(screen.contains(frame))
+            << "frame " << frame.x() << "," << frame.y() << " " << frame.width() << "x" << frame.height();
         if (c.centred) {
             EXPECT_LE(std::abs(frame.center().x() - owner.center().x()), 2);
             EXPECT_LE(std::abs(frame.center().y() - owner.center().y()), 2);
@@ -244,17 +161,23 @@ TEST(QuickLookPlacement, CentredOverTheOwnerAndKeptInsideTheFreeArea)
     };
     const Case cases[] = {
         {"room all round: centred", {900, 620}, QRect(183, 78, 1000, 680), QRect(233, 108, 900, 620)},
-        {"owner low at the right: pushed up and left", {900, 620}, QRect(800, 500, 500, 300),
+        {"owner low at the right: pushed up and left",
+         {900, 620},
+         QRect(800, 500, 500, 300),
          QRect(466, 148, 900, 620)},
-        {"owner above the panel: pushed below it", {400, 300}, QRect(100, 0, 400, 100),
+        {"owner above the panel: pushed below it",
+         {400, 300},
+         QRect(100, 0, 400, 100),
          QRect(100, 28, 400, 300)},
         {"larger than the free area: shrunk to it", {1600, 900}, QRect(0, 28, 1366, 740), available},
-        {"owner on another screen's area: brought over", {400, 300}, QRect(2000, 200, 600, 400),
+        {"owner on another screen's area: brought over",
+         {400, 300},
+         QRect(2000, 200, 600, 400),
          QRect(966, 250, 400, 300)},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(screens::QuickLookWindow::placement(c.size, c.owner, available), c.expected);
+        EXPECT_EQ(screens::placementOver(c.size, c.owner, available), c.expected);
     }
 }
 

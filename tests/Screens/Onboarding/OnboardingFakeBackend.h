@@ -19,7 +19,6 @@ public:
     QList<store::Screenshot> recent() const override { return m_recent; }
     int searchPanelOpens() const override { return m_opens; }
     appcore::ModelBanner modelBanner() const override { return m_banner; }
-    QString localModelLine() const override { return modelLine; }
     QString screenshotFolder() const override { return shotsFolder; }
     appcore::HotkeyPreset hotkey() const override { return m_hotkey; }
     namer::NameTemplate nameTemplate() const override { return m_template; }
@@ -115,7 +114,6 @@ public:
     }
 
     QStringList calls;
-    QString modelLine;
     QString shotsFolder = QDir::home().filePath(QStringLiteral("Pictures/Screenshots"));
     std::vector<std::shared_ptr<QPromise<std::optional<appcore::PileScan>>>> scans;
     std::vector<std::shared_ptr<QPromise<QList<pipeline::BatchProposal>>>> proposals;

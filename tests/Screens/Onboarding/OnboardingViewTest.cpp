@@ -370,15 +370,9 @@ TEST_F(OnboardingViewTest, StylePageSetsTheTemplateAndShowsTheModelState)
         EXPECT_EQ(visibleButtons(*view.currentPage()).contains(texts::openSettings.toString()),
                   banner == appcore::ModelBanner::intelligenceOff);
     }
-    // Under the banner, the local model in the settings' own words.
-    const auto modelLine = [&] {
-        return view.currentPage()->findChild<TextLabel *>(QStringLiteral("localModelLine"));
-    };
-    EXPECT_FALSE(modelLine()->isVisibleTo(view.currentPage())) << "nothing to tell";
-    backend.modelLine =
-        QStringLiteral("Local model llava-phi3 at 127.0.0.1:11434 answers and names your screenshots.");
+    // With the model silent, Open Settings leads to where the model is shown,
+    // and the guide stays where it was.
     backend.setBanner(appcore::ModelBanner::intelligenceOff);
-    EXPECT_TRUE(visibleTexts(*view.currentPage()).contains(backend.modelLine));
     for (GuideButton *button : view.currentPage()->findChildren<GuideButton *>())
         if (button->text() == texts::openSettings)
             button->click();
@@ -475,8 +469,6 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
     shoot(QStringLiteral("onboarding-pile"));
 
     state.advance(1);
-    backend.modelLine = QStringLiteral("Nothing answers at 127.0.0.1:11434, so llava-phi3 isn\u2019t used. Start one: "
-                                       "ollama serve & ollama pull llava-phi3");
     backend.setBanner(appcore::ModelBanner::intelligenceOff);
     shoot(QStringLiteral("onboarding-style"));
 
