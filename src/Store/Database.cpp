@@ -408,7 +408,16 @@ void Database::runInterruptible(Connection &connection, BodyRef body, ReadInterr
         ReadInterrupt *interrupt;
         ~Attached() { interrupt->detach(); }
     } attached{interrupt};
-    body.call(body.object, connection);
+    try {
+        body.call(body.object, connection);
+    } catch (const StoreError &) {
+        // An interrupt can surface as another error (a full-text table stopped
+        // while it opens says its constructor failed); the caller asked to stop,
+        // so it must read as a stop, never as a fault of the library.
+        if (interrupt->isInterrupted())
+            throw errorOf(nullptr, SQLITE_INTERRUPT);
+        throw;
+    }
     // Interrupted between two statements: SQLite saw nothing to stop.
     if (interrupt->isInterrupted())
         throw errorOf(nullptr, SQLITE_INTERRUPT);

@@ -4,6 +4,7 @@
 #include <sqlite3.h>
 
 #include <atomic>
+#include <chrono>
 #include <thread>
 
 using namespace storetest;
@@ -142,6 +143,46 @@ TEST(ReadInterrupt, StopsOneSearchAndNoOther)
     for (std::thread &t : readers)
         t.join();
     EXPECT_EQ(full, 8);
+}
+
+// A search stopped while a fresh connection is still opening its full-text
+// table fails inside SQLite's table set-up; it must still read as a stop, or
+// the caller takes it for a broken library.
+TEST(ReadInterrupt, AStopWhileTheLibraryOpensReadsAsAStop)
+{
+    TempLibrary library;
+    library.open()->insertScreenshot(screenshot(u"/p/kiwi.png"_s, u"Kiwi.png"_s));
+    int stops = 0;
+    for (int round = 0; round < 200; ++round) {
+        const auto store = library.open(); // new connections: the table opens again
+        ReadInterrupt during;
+        std::atomic<bool> started{false}, done{false};
+        std::optional<StoreError> error;
+        std::thread searcher([&] {
+            started = true;
+            try {
+                store->searchScreenshots(u"kiwi"_s, 5, during);
+            } catch (const StoreError &e) {
+                error = e;
+            }
+            done = true;
+        });
+        while (!started)
+            std::this_thread::yield();
+        // Each round stops it a little later, sweeping across its opening.
+        const auto firstStop = std::chrono::steady_clock::now() + std::chrono::microseconds(10 * (round % 100));
+        while (!done && std::chrono::steady_clock::now() < firstStop)
+            std::this_thread::yield();
+        while (!done)
+            during.interrupt();
+        searcher.join();
+        // A search quick enough to end before the first stop may give its results.
+        if (error) {
+            ASSERT_EQ(error->code() & 0xff, SQLITE_INTERRUPT) << "round " << round << ": " << error->what();
+            ++stops;
+        }
+    }
+    EXPECT_GT(stops, 0);
 }
 
 namespace {
