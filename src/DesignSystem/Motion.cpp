@@ -96,6 +96,12 @@ const Animation &symbolBounce()
     return animation;
 }
 
+const Animation &countUp()
+{
+    static const Animation animation = Animation::curve(Animation::Kind::easeOut, longDuration);
+    return animation;
+}
+
 const Animation &reduced()
 {
     static const Animation animation = Animation::curve(Animation::Kind::easeInOut, 0.15);

@@ -32,6 +32,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace screens {
 
 using Case = appcore::BatchRenameModel::Phase::Case;
@@ -93,6 +95,9 @@ BatchRenameView::BatchRenameView(LibraryActions *actions, indexer::ThumbnailCach
          {&appcore::BatchRenameModel::proposedChanged, &appcore::BatchRenameModel::appliedCountChanged,
           &appcore::BatchRenameModel::folderChanged})
         connect(m_batch, signal, this, &BatchRenameView::refreshHeader);
+    connect(&m_count, &design::Animator::valueChanged, this, [this](double value) {
+        m_finishedTitle->setText(renamedTitle(std::llround(std::min(value, m_count.target()))));
+    });
     connect(m_batch, &appcore::BatchRenameModel::includeAllImagesChanged, this,
             [this] { m_includeAll->setChecked(m_batch->includeAllImages()); });
     refresh();
@@ -334,8 +339,6 @@ void BatchRenameView::refresh()
         next = Page::preview;
         break;
     case Case::finished:
-        m_finishedTitle->setText(phase.renamed == 1 ? texts::batchRenamedOne.toString()
-                                                    : texts::batchRenamedMany.toString().arg(phase.renamed));
         m_finishedFailure->setText(texts::batchFailedLine.toString().arg(phase.failed));
         m_finishedFailure->setVisible(phase.failed >= 1);
         next = Page::finished;
@@ -347,7 +350,31 @@ void BatchRenameView::refresh()
         break;
     }
     refreshRows();
-    showPage(next);
+    // The finished page comes in at 0 and counts up once it stands still: a
+    // count running under the swap's picture would jump when the picture goes.
+    const bool counting = next == Page::finished && page() != Page::finished && phase.renamed > 0 &&
+                          !design::ResolvedAppearance::of(this).reduceMotion();
+    if (next == Page::finished && page() != Page::finished) {
+        m_count.stop(counting ? 0 : double(phase.renamed));
+        m_finishedTitle->setText(renamedTitle(counting ? 0 : phase.renamed));
+    }
+    PageSwap *swap = showPage(next);
+    if (counting)
+        countUpTo(phase.renamed, swap);
+}
+
+QString BatchRenameView::renamedTitle(qint64 renamed)
+{
+    return renamed == 1 ? texts::batchRenamedOne.toString() : texts::batchRenamedMany.toString().arg(renamed);
+}
+
+void BatchRenameView::countUpTo(qint64 renamed, PageSwap *swap)
+{
+    const auto start = [this, renamed] { m_count.start(design::Motion::countUp(), 0, double(renamed)); };
+    if (swap)
+        connect(&swap->animator(), &design::Animator::finished, this, start);
+    else
+        start();
 }
 
 double BatchRenameView::pageScale(Page page)
@@ -364,15 +391,17 @@ double BatchRenameView::pageScale(Page page)
     return 1; // a plain fade
 }
 
-void BatchRenameView::showPage(Page next)
+PageSwap *BatchRenameView::showPage(Page next)
 {
     const Page shown = page();
     const auto change = [this, next] { m_stack->setCurrentIndex(static_cast<int>(next)); };
-    if (next == shown)
-        return change();
+    if (next == shown) {
+        change();
+        return nullptr;
+    }
     const bool reduce = design::ResolvedAppearance::of(this).reduceMotion();
     // Under reduce motion the pages only fade, and quicker.
-    PageSwap::run(
+    return PageSwap::run(
         this, m_stack, reduce ? 1 : pageScale(shown), reduce ? 1 : pageScale(next),
         design::Motion::adapt(design::Motion::contentSpring(), reduce),
         [this](QPainter &painter, const QRectF &area) { paintBackdrop(painter, area); }, change);

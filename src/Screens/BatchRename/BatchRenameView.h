@@ -1,6 +1,7 @@
 #pragma once
 
 #include "AppCore/BatchRenameModel.h"
+#include "DesignSystem/Animator.h"
 
 #include <QList>
 #include <QPixmap>
@@ -32,6 +33,7 @@ class BatchRowColumn;
 class BatchRowWidget;
 class ElidedLabel;
 class LibraryActions;
+class PageSwap;
 
 // The batch-rename screen: a drop zone for a folder or image files, the
 // preview list of proposed names with its Rename button, and the finished and
@@ -56,6 +58,8 @@ public:
     QProgressBar *progressBar() const { return m_progress; }
     const QList<BatchRowWidget *> &rowWidgets() const { return m_rows; }
     QString finishedTitle() const;
+    // The finished page's title for `renamed` screenshots.
+    static QString renamedTitle(qint64 renamed);
     QString finishedFailure() const;
     QString undoneTitle() const;
     QPushButton *button(QStringView text) const;
@@ -88,8 +92,12 @@ private:
     QWidget *buildUndone();
     void applyPalette();
     void refresh();
-    // Turns to `next`, with the motion of the page that leaves and the one that comes.
-    void showPage(Page next);
+    // Turns to `next`, with the motion of the page that leaves and the one
+    // that comes; the swap drawn meanwhile, if any.
+    PageSwap *showPage(Page next);
+    // Counts the finished page's title up from 0 to `renamed`, once `swap`
+    // (if any) has brought the page in.
+    void countUpTo(qint64 renamed, PageSwap *swap);
     void paintBackdrop(QPainter &painter, const QRectF &area) const;
     void refreshRows();
     void refreshRow(qsizetype index);
@@ -120,6 +128,7 @@ private:
     QWidget *m_finished = nullptr;
     QLabel *m_finishedTitle = nullptr;
     QLabel *m_finishedFailure = nullptr;
+    design::Animator m_count;
     QWidget *m_undone = nullptr;
     QLabel *m_undoneTitle = nullptr;
     // An Undo All is running.

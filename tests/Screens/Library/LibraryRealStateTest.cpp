@@ -2,11 +2,14 @@
 
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
+#include "DesignSystem/Motion.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Indexer/ThumbnailCache.h"
 #include "Pipeline/Pipeline.h"
 #include "Screens/BatchRename/BatchDropCard.h"
 #include "Screens/BatchRename/BatchRenameView.h"
 #include "Screens/BatchRename/BatchRowWidget.h"
+#include "Screens/BatchRename/PageSwap.h"
 #include "Screens/Cleanup/CleanupView.h"
 #include "Screens/Library/AppStateLibraryActions.h"
 #include "Screens/Library/LibraryGrid.h"
@@ -22,6 +25,7 @@
 #include "Support/WidgetShots.h"
 
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QListWidget>
@@ -177,7 +181,7 @@ TEST_F(LibraryRealState, BatchPreviewsRenamesAndUndoesDroppedScreenshots)
     QTest::keyClick(batch->rowWidgets().at(0)->nameField(), Qt::Key_Return);
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->batch()->phase().kind == Case::finished; }, 30000));
     EXPECT_EQ(batch->page(), screens::BatchRenameView::Page::finished);
-    EXPECT_EQ(batch->finishedTitle(), u"Renamed 2 screenshots"_qs);
+    EVENTUALLY_EQ(batch->finishedTitle(), u"Renamed 2 screenshots"_qs); // once counted up
     EXPECT_TRUE(batch->finishedFailure().isEmpty());
     for (const QUrl &url : dropped)
         EXPECT_FALSE(QFileInfo::exists(url.toLocalFile()));
@@ -189,6 +193,52 @@ TEST_F(LibraryRealState, BatchPreviewsRenamesAndUndoesDroppedScreenshots)
         EXPECT_TRUE(QFileInfo::exists(url.toLocalFile()));
     batch->button(u"Back to Batch Rename")->click();
     EXPECT_EQ(batch->page(), screens::BatchRenameView::Page::dropZone);
+}
+
+// The finished page counts up to the number renamed once the page has come
+// in, through every number on the way and never past it; under reduce motion
+// the number is there at once.
+TEST_F(LibraryRealState, FinishedPageCountsUpToTheNumberRenamed)
+{
+    QDir(folder()).mkpath(u"pile"_qs);
+    state->library()->setSection(appcore::LibrarySection::batch());
+    screens::BatchRenameView *batch = view->batchView();
+    using Case = appcore::BatchRenameModel::Phase::Case;
+    const design::ScopedTimeScale moving(1);
+    int capture = 2;
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduce motion" : "motion");
+        design::setAppearanceOverrides(batch, {.reduceMotion = reduce});
+        QList<QUrl> files;
+        for (int i = 0; i < 3; ++i, ++capture) {
+            const QString file = path(u"pile/"_qs + testsupport::screenshotName(capture));
+            ASSERT_TRUE(testsupport::renderScreenshot(capture).save(file));
+            files.append(QUrl::fromLocalFile(file));
+        }
+        state->batch()->dropItems(files);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return state->batch()->phase().kind == Case::ready; }, 60000));
+
+        // Every title the finished page shows, from the press until it rests.
+        batch->renameButton()->click();
+        QStringList seen;
+        QElapsedTimer clock;
+        clock.start();
+        while (clock.elapsed() < 30000) {
+            if (batch->page() == screens::BatchRenameView::Page::finished &&
+                (seen.isEmpty() || seen.constLast() != batch->finishedTitle()))
+                seen.append(batch->finishedTitle());
+            if (!seen.isEmpty() && seen.constLast() == u"Renamed 3 screenshots"_qs &&
+                !batch->findChild<screens::PageSwap *>())
+                break;
+            QTest::qWait(2);
+        }
+        const QStringList counted{u"Renamed 0 screenshots"_qs, u"Renamed 1 screenshot"_qs,
+                                  u"Renamed 2 screenshots"_qs, u"Renamed 3 screenshots"_qs};
+        EXPECT_EQ(seen, reduce ? QStringList{counted.constLast()} : counted);
+        QTest::qWait(100);
+        EXPECT_EQ(batch->finishedTitle(), counted.constLast()) << "and it stays there";
+        batch->button(u"Rename Another Folder")->click();
+    }
 }
 
 // Rename is the window's default action: Return presses it with the focus in
@@ -221,7 +271,7 @@ TEST_F(LibraryRealState, ReturnInTheSidebarRenamesTheBatch)
     ASSERT_TRUE(sidebar->hasFocus());
     QTest::keyClick(sidebar, Qt::Key_Return);
     EVENTUALLY_TRUE(state->batch()->phase().kind == Case::finished, 30000);
-    EXPECT_EQ(batch->finishedTitle(), u"Renamed 1 screenshot"_qs);
+    EVENTUALLY_EQ(batch->finishedTitle(), u"Renamed 1 screenshot"_qs); // once counted up
     EXPECT_FALSE(QFileInfo::exists(file));
     EXPECT_EQ(state->library()->section(), appcore::LibrarySection::batch());
 }
