@@ -7,7 +7,7 @@ namespace screens {
 
 // The settings in a window of their own, for a window that cannot show them
 // in place (the welcome guide). It belongs to that window: the window manager
-// keeps it above its owner and out of the task list. It comes up centred over
+// keeps it above its owner while the owner is in use. It comes up centred over
 // the owner, raised and with the keyboard; Escape or its close button close
 // it and give the keyboard back to the owner. Not modal: the owner stays
 // usable. A plain window of the dialog type, not a dialog: Return stays with
