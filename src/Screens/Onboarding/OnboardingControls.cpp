@@ -209,6 +209,39 @@ void GuideButton::paintEvent(QPaintEvent *)
     p.drawText(content, Qt::AlignCenter | Qt::TextSingleLine, text());
 }
 
+// --- StyleSegment ---
+
+StyleSegment::StyleSegment(const QString &title, QWidget *parent) : QAbstractButton(parent)
+{
+    setText(title);
+    setAccessibleName(title);
+    setCheckable(true);
+}
+
+QSize StyleSegment::sizeHint() const
+{
+    const QFontMetrics metrics(design::font(design::TextStyle::callout, QFont::DemiBold));
+    return QSize(metrics.horizontalAdvance(text()) + int(2 * design::Spacing::md),
+                 int(design::Spacing::xxl - design::Spacing::xs));
+}
+
+void StyleSegment::paintEvent(QPaintEvent *)
+{
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    const auto look = design::ResolvedAppearance::of(this);
+    if (isChecked())
+        design::paintGlass(p, design::capsule(rect()), design::GlassMaterial::prominent, look);
+    p.setFont(design::font(design::TextStyle::callout, isChecked() ? QFont::DemiBold : QFont::Normal));
+    const QColor ink =
+        isChecked() ? look.color(design::SystemColor::controlBackground) : look.color(design::PlimColor::ink);
+    p.setPen(ink);
+    p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
+    // Like the other buttons it shows where the keyboard is.
+    if (design::showsFocusRing(*this))
+        paintFocusRing(p, rect(), look, isChecked() ? std::optional(ink) : std::nullopt);
+}
+
 // --- Mascot ---
 
 Mascot::Mascot(Pose pose, double size, QWidget *parent) : QWidget(parent), m_pose(pose), m_size(size)

@@ -96,6 +96,19 @@ private:
     bool m_hovered = false;
 };
 
+// One choice in a row of capsule segments (the guide's name styles); the
+// chosen one is filled with the accent. Tab stops on the chosen segment and
+// the arrows move the choice.
+class StyleSegment : public QAbstractButton {
+    Q_OBJECT
+public:
+    explicit StyleSegment(const QString &title, QWidget *parent = nullptr);
+    QSize sizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+};
+
 // The mascot in a pose that can change: each change shows a new view of
 // the pose, which pops in as the design's mascot does when it appears.
 class Mascot : public QWidget {

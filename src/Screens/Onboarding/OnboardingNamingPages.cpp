@@ -85,8 +85,7 @@ public:
             {namer::NameTemplate::appName, texts::templateAppName},
         };
         for (const auto &[value, title] : segments) {
-            auto *segment = new Segment(title.toString());
-            segment->setCheckable(true);
+            auto *segment = new StyleSegment(title.toString());
             m_group.addButton(segment, static_cast<int>(value));
             layout->addWidget(segment, 1);
         }
@@ -111,37 +110,6 @@ protected:
     }
 
 private:
-    class Segment : public QAbstractButton {
-    public:
-        explicit Segment(const QString &title) { setText(title), setAccessibleName(title); }
-        QSize sizeHint() const override
-        {
-            const QFontMetrics metrics(design::font(design::TextStyle::callout, QFont::DemiBold));
-            return QSize(metrics.horizontalAdvance(text()) + int(2 * design::Spacing::md),
-                         int(design::Spacing::xxl - design::Spacing::xs));
-        }
-
-    protected:
-        void paintEvent(QPaintEvent *) override
-        {
-            QPainter p(this);
-            p.setRenderHint(QPainter::Antialiasing);
-            const auto look = design::ResolvedAppearance::of(this);
-            if (isChecked())
-                design::paintGlass(p, design::capsule(rect()), design::GlassMaterial::prominent, look);
-            p.setFont(
-                design::font(design::TextStyle::callout, isChecked() ? QFont::DemiBold : QFont::Normal));
-            const QColor ink = isChecked() ? look.color(design::SystemColor::controlBackground)
-                                           : look.color(design::PlimColor::ink);
-            p.setPen(ink);
-            p.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
-            // Tab stops on the chosen segment and the arrows move the choice;
-            // like the other buttons it shows where the keyboard is.
-            if (design::showsFocusRing(*this))
-                paintFocusRing(p, rect(), look, isChecked() ? std::optional(ink) : std::nullopt);
-        }
-    };
-
     OnboardingBackend &m_backend;
     QButtonGroup m_group;
 };

@@ -53,6 +53,7 @@ TEST(FocusRing, EveryFocusableControlShowsTheKeyboardFocusAndNotAClick)
     using screens::GlassButton;
     using screens::SwitchButton;
     using screens::onboardingcontrols::GuideButton;
+    using screens::onboardingcontrols::StyleSegment;
     const Case cases[] = {
         {"glass", [] { return new GlassButton(QStringLiteral("Keep All"), GlassButton::Style::glass); },
          capsuleEdge},
@@ -65,6 +66,14 @@ TEST(FocusRing, EveryFocusableControlShowsTheKeyboardFocusAndNotAClick)
          insideTheEdge, true},
         {"guide link", [] { return new GuideButton(QStringLiteral("Skip Intro"), GuideButton::Kind::link); },
          capsuleEdge},
+        {"style segment", [] { return new StyleSegment(QStringLiteral("Name + Date")); }, capsuleEdge},
+        {"style segment chosen",
+         [] {
+             auto *segment = new StyleSegment(QStringLiteral("Name"));
+             segment->setChecked(true);
+             return segment;
+         },
+         insideTheEdge, true},
         {"icon button",
          [] {
              return new screens::IconButton(QStringLiteral("gearshape"), QStringLiteral("Settings"), [] {});
