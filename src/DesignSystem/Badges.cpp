@@ -4,6 +4,7 @@
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/Texts.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -13,15 +14,14 @@
 namespace design {
 namespace {
 
-constexpr double kHeight = 20;
-constexpr double kPadding = 7;
-constexpr double kIconGap = 4;
+constexpr double kHeight = Metrics::badgeHeight;
+constexpr double kPadding = Metrics::badgePadding;
+constexpr double kIconGap = Spacing::xs;
 
 QFont badgeFont()
 {
     return design::font(TextStyle::caption2, QFont::DemiBold);
 }
-
 
 } // namespace
 
@@ -110,8 +110,9 @@ void SensitiveBadge::paint(QPainter &painter, const QRectF &rect, const Resolved
     paintSymbol(painter, iconRect, QStringLiteral("eye.slash"), PlimColor::onOrange);
     painter.setFont(badgeFont());
     painter.setPen(PlimColor::onOrange);
-    painter.drawText(QRectF(iconRect.right() + kIconGap, rect.top(), rect.right() - iconRect.right(), rect.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texts::sensitive());
+    painter.drawText(
+        QRectF(iconRect.right() + kIconGap, rect.top(), rect.right() - iconRect.right(), rect.height()),
+        Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, texts::sensitive());
     painter.restore();
 }
 

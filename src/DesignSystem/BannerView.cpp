@@ -9,8 +9,8 @@
 
 namespace design {
 namespace {
-constexpr double kSymbolSize = 14;
-constexpr int kMinimumGap = 4;
+constexpr double kSymbolSize = Metrics::bannerSymbol;
+constexpr int kMinimumGap = int(Spacing::xs);
 } // namespace
 
 BannerView::BannerView(const QString &symbol, const QString &text, QWidget *action, QWidget *parent)

@@ -12,7 +12,7 @@
 
 namespace design {
 namespace {
-constexpr double kSymbolSize = 16;
+constexpr double kSymbolSize = Metrics::symbol;
 }
 
 CapsuleSearchField::CapsuleSearchField(const QString &prompt, double height, const QFont &font,

@@ -13,9 +13,9 @@
 namespace design {
 namespace {
 
-constexpr double kMascotSize = 84;
-constexpr QSize kEmptyCloudSize{88, 60};
-constexpr double kSymbolSize = 28;
+constexpr double kMascotSize = Metrics::emptyStateMascot;
+constexpr QSize kEmptyCloudSize = Metrics::emptyStateCloud;
+constexpr double kSymbolSize = Metrics::emptyStateSymbol;
 const QString kEmptyCloud = QStringLiteral("EmptyCloud");
 
 // A named picture of our art at a fixed size.

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QWidget>
 
@@ -14,7 +15,7 @@ bool showsFocusRing(const QWidget &control)
 
 QPen focusRingPen(const ResolvedAppearance &look)
 {
-    return QPen(look.color(PlimColor::accent), 1.5);
+    return QPen(look.color(PlimColor::accent), Stroke::focusRing);
 }
 
 } // namespace design

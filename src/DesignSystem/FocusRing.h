@@ -21,7 +21,7 @@ struct ResolvedAppearance;
 // came (the caret lives there); the application style draws theirs.
 bool showsFocusRing(const QWidget &control);
 
-// The ring's line: the accent, 1.5 points wide.
+// The ring's line: the accent, Stroke::focusRing wide.
 QPen focusRingPen(const ResolvedAppearance &look);
 
 } // namespace design

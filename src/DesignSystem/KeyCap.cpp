@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QFontMetricsF>
 #include <QPainter>
@@ -11,10 +12,10 @@
 
 namespace design {
 namespace {
-constexpr double kMinWidth = 22;
-constexpr double kMinHeight = 20;
-constexpr double kPadding = 6;
-constexpr double kRadius = 6;
+constexpr double kMinWidth = Metrics::keyCapMinSize.width();
+constexpr double kMinHeight = Metrics::keyCapMinSize.height();
+constexpr double kPadding = Spacing::snug;
+constexpr double kRadius = Radius::keyCap;
 
 QFont keyFont()
 {

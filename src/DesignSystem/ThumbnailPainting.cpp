@@ -1,6 +1,7 @@
 #include "DesignSystem/ThumbnailPainting.h"
 
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/Tokens.h"
 #include "Indexer/ThumbnailCache.h"
 
 #include <QPainter>
@@ -27,7 +28,8 @@ void paintThumbnail(QPainter &painter, const QRectF &rect, const QImage &image, 
     }
     painter.setClipping(false);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(withOpacity(SystemColor::primaryOpaque.resolve(scheme), 0.1), 0.5));
+    painter.setPen(QPen(withOpacity(SystemColor::primaryOpaque.resolve(scheme), Opacity::thumbnailOutline),
+                        Stroke::thumbnailOutline));
     painter.drawPath(shape);
     painter.restore();
 }

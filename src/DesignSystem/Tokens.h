@@ -31,6 +31,10 @@ inline constexpr double thumbnail = 10;
 inline constexpr double panel = 28;
 // Text fields on glass (the inspector's name field).
 inline constexpr double field = 10;
+// The highlight of a selected row in a sidebar; a thumbnail in a result row.
+inline constexpr double selection = 8;
+// A key cap.
+inline constexpr double keyCap = 6;
 
 // The radius of a shape drawn `inset` inside a shape of radius `outer`, so the
 // two curves stay parallel; never below 4.
@@ -73,6 +77,80 @@ inline constexpr QSize quickLookMinSize{320, 220};
 // The first size of the settings in a window of their own (over the guide):
 // a page column and its margins.
 inline constexpr QSize settingsWindowSize{680, 560};
+// A symbol beside a row's title or in a field.
+inline constexpr double symbol = 16;
+// The library sidebar's rows (and its Settings button), and its group headers.
+inline constexpr double sidebarRowHeight = 30;
+inline constexpr double sidebarHeaderHeight = 28;
+// The search panel: its bar's padding at the sides, and the room around its
+// card for the card's shadow (above it, the small spacing).
+inline constexpr double searchBarPadding = 20;
+inline constexpr double searchPanelSideRoom = 20;
+inline constexpr double searchPanelRoomBelow = 44;
+inline constexpr double searchSymbol = 20;
+// A search result: its thumbnail, the padding above and below it, the room
+// between the thumbnail and the text and between the text's two lines, and
+// the width it asks for.
+inline constexpr QSize resultThumbnail{64, 42};
+inline constexpr double resultVerticalPadding = 9;
+inline constexpr double resultColumnSpacing = 14;
+inline constexpr double resultLineSpacing = 3;
+inline constexpr double resultRowWidth = 400;
+// The design system's own controls: a key cap, a badge, a banner's symbol
+// and the empty state's picture.
+inline constexpr QSize keyCapMinSize{22, 20};
+inline constexpr double badgeHeight = 20;
+inline constexpr double badgePadding = 7;
+inline constexpr double bannerSymbol = 14;
+inline constexpr double emptyStateMascot = 84;
+inline constexpr QSize emptyStateCloud{88, 60};
+inline constexpr double emptyStateSymbol = 28;
 } // namespace Metrics
+
+// Widths of lines.
+namespace Stroke {
+// Dividers and the outline of cards and rows.
+inline constexpr double hairline = 1;
+// Around a thumbnail.
+inline constexpr double thumbnailOutline = 0.5;
+// Around a selected card.
+inline constexpr double selected = 2;
+// The keyboard focus ring.
+inline constexpr double focusRing = 1.5;
+} // namespace Stroke
+
+// How strongly a colour of the palette shows where it tints.
+namespace Opacity {
+// The accent under a selected row or section.
+inline constexpr double selection = 0.16;
+// The outline around a thumbnail.
+inline constexpr double thumbnailOutline = 0.1;
+// The violet glow under the search panel in the dark scheme.
+inline constexpr double searchPanelGlow = 0.45;
+} // namespace Opacity
+
+// A soft shadow: the opacity of its colour at its densest, how far it
+// spreads (its blur), and how far below what casts it it falls.
+struct Shadow {
+    double opacity;
+    double blur;
+    double drop;
+};
+
+namespace Shadows {
+// Cards on the library grid, resting and selected.
+inline constexpr Shadow card{0.10, 10, 6};
+inline constexpr Shadow cardSelected{0.22, 16, 6};
+// The cleanup page's floating footer.
+inline constexpr Shadow footer{0.12, 10, 6};
+// The naming capsule while it names, and once it shows the new name.
+inline constexpr Shadow capsuleNaming{0.30, 14, 8};
+inline constexpr Shadow capsuleRenamed{0.35, 18, 10};
+// The card on the guide's stage.
+inline constexpr Shadow stageCard{0.22, 34, 18};
+// The search panel's card; in the dark scheme the same shape glows
+// (Opacity::searchPanelGlow).
+inline constexpr Shadow searchPanel{0.18, 32, 12};
+} // namespace Shadows
 
 } // namespace design

@@ -43,7 +43,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         paintSoftShadow(&painter, QRectF(rect()).adjusted(6, 2, -6, -10), height() / 2.0,
-                        design::PlimColor::shadow, 0.12, 10);
+                        design::PlimColor::shadow, design::Shadows::footer);
         const QPainterPath shape = design::capsule(QRectF(rect()));
         // The cards' titles and ticks under the bar, blurred, never compete with its text.
         design::paintBlurredBackdrop(painter, shape, this, m_under);

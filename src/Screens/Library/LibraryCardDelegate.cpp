@@ -166,12 +166,13 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
         paint.setRenderHint(QPainter::Antialiasing);
         const QRectF card = QRectF(chromeMargin, chromeMargin, option.rect.width(), option.rect.height())
                                 .adjusted(0.5, 0.5, -0.5, -0.5);
-        paintSoftShadow(&paint, card, cardRadius, design::PlimColor::shadow, selected ? 0.22 : 0.10,
-                        selected ? 16 : 10);
+        paintSoftShadow(&paint, card, cardRadius, design::PlimColor::shadow,
+                        selected ? design::Shadows::cardSelected : design::Shadows::card);
         QPainterPath shape;
         shape.addRoundedRect(card, cardRadius, cardRadius);
         paint.fillPath(shape, p.raised);
-        paint.setPen(selected ? QPen(p.accent, 2) : QPen(p.hairline, 1));
+        paint.setPen(selected ? QPen(p.accent, design::Stroke::selected)
+                              : QPen(p.hairline, design::Stroke::hairline));
         paint.drawPath(shape);
         paint.end();
         chrome = m_chrome.insert(chromeKey, pixmap);

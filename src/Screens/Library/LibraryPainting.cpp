@@ -23,18 +23,20 @@ void paintGlassCapsule(QPainter *painter, const QRectF &rect, const QWidget *wid
                        design::ResolvedAppearance::of(widget));
 }
 
-void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const QColor &color, qreal opacity,
-                     int blur)
+void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const QColor &color,
+                     const design::Shadow &shadow)
 {
+    const int blur = int(shadow.blur);
+    const qreal drop = shadow.drop;
     // A few widening, fading layers: cheap enough to paint for every card.
     painter->setPen(Qt::NoPen);
     const int layers = 2;
     for (int i = layers; i >= 1; --i) {
         const qreal grow = blur * i / (2.0 * layers);
         QColor c = color;
-        c.setAlphaF(static_cast<float>(opacity / layers));
+        c.setAlphaF(static_cast<float>(shadow.opacity / layers));
         painter->setBrush(c);
-        painter->drawRoundedRect(rect.adjusted(-grow, -grow + 6, grow, grow + 6), radius + grow,
+        painter->drawRoundedRect(rect.adjusted(-grow, -grow + drop, grow, grow + drop), radius + grow,
                                  radius + grow);
     }
     painter->setBrush(Qt::NoBrush);
@@ -44,9 +46,7 @@ namespace {
 
 QColor thumbnailOutline(const design::Look &palette)
 {
-    QColor outline = palette.ink;
-    outline.setAlphaF(0.10f);
-    return outline;
+    return design::withOpacity(palette.ink, design::Opacity::thumbnailOutline);
 }
 
 // The placeholder (when `fill` is valid) and the outline of a thumbnail.
@@ -57,7 +57,7 @@ void paintThumbnailFrame(QPainter &painter, const QRect &rect, qreal radius, con
     path.addRoundedRect(QRectF(rect), radius, radius);
     if (fill.isValid())
         painter.fillPath(path, fill);
-    painter.setPen(QPen(outline, 0.5));
+    painter.setPen(QPen(outline, design::Stroke::thumbnailOutline));
     painter.drawPath(path);
 }
 

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QFont>
 #include <QHash>
@@ -22,9 +23,9 @@ namespace screens {
 
 // Control glass in a capsule, in the appearance of `widget`.
 void paintGlassCapsule(QPainter *painter, const QRectF &rect, const QWidget *widget);
-// A soft shadow under a rounded rectangle, offset 6 points down.
-void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const QColor &color, qreal opacity,
-                     int blur);
+// A soft shadow of `color` under a rounded rectangle.
+void paintSoftShadow(QPainter *painter, const QRectF &rect, qreal radius, const QColor &color,
+                     const design::Shadow &shadow);
 // The pieces of the painted cards. Those that cost far more to lay out or
 // rasterize than to copy are made once and kept: text lines by text, font and
 // box; the thumbnail's outline and placeholder and the badges by size, colours,

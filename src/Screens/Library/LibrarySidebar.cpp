@@ -3,6 +3,7 @@
 #include "AppCore/LibraryModel.h"
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Library/LibraryActions.h"
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
@@ -22,6 +23,18 @@ namespace {
 
 enum { RowIndexRole = Qt::UserRole + 1 };
 
+constexpr int symbolSize = int(design::Metrics::symbol);
+constexpr int inset = int(design::Spacing::sm);
+// A row's title starts past its symbol, with the inset on both sides of it.
+constexpr int titleIndent = int(design::Spacing::sm + design::Metrics::symbol + design::Spacing::sm);
+
+void paintSelection(QPainter &painter, const QRectF &rect, const design::Look &look)
+{
+    QPainterPath path;
+    path.addRoundedRect(rect, design::Radius::selection, design::Radius::selection);
+    painter.fillPath(path, design::withOpacity(look.accent, design::Opacity::selection));
+}
+
 // Paints a row: icon, title and the count at its end; a header in small caps.
 class SidebarDelegate : public QStyledItemDelegate {
 public:
@@ -33,7 +46,8 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override
     {
         const auto &row = m_sidebar->rows().at(index.data(RowIndexRole).toInt());
-        return {option.rect.width(), row.section ? 30 : 28};
+        return {option.rect.width(),
+                int(row.section ? design::Metrics::sidebarRowHeight : design::Metrics::sidebarHeaderHeight)};
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -42,24 +56,23 @@ public:
         const design::Look p = design::Look::of(option.widget);
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);
-        const QRect r = option.rect.adjusted(8, 1, -8, -1);
+        // One point apart from the next row.
+        const int gap = int(design::Stroke::hairline);
+        const QRect r = option.rect.adjusted(inset, gap, -inset, -gap);
         if (!row.section) {
             painter->setFont(design::font(design::TextStyle::caption, QFont::DemiBold));
             painter->setPen(p.tertiary);
-            painter->drawText(r.adjusted(4, 6, 0, 0), Qt::AlignLeft | Qt::AlignVCenter, row.title);
+            painter->drawText(r.adjusted(int(design::Spacing::xs), int(design::Spacing::snug), 0, 0),
+                              Qt::AlignLeft | Qt::AlignVCenter, row.title);
             painter->restore();
             return;
         }
-        if (option.state & QStyle::State_Selected) {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(r), 8, 8);
-            QColor fill = p.accent;
-            fill.setAlphaF(0.16f);
-            painter->fillPath(path, fill);
-        }
+        if (option.state & QStyle::State_Selected)
+            paintSelection(*painter, QRectF(r), p);
         const QColor tint = row.warningTint ? p.orange : p.accent;
-        painter->drawPixmap(r.left() + 8, r.center().y() - 8, symbolPixmap(row.symbol, 16, tint));
-        int right = r.right() - 8;
+        painter->drawPixmap(r.left() + inset, r.center().y() - symbolSize / 2,
+                            symbolPixmap(row.symbol, symbolSize, tint));
+        int right = r.right() - inset;
         if (row.count && *row.count >= 1) {
             QFont font = option.font;
             font.setStyleHint(QFont::Monospace);
@@ -69,11 +82,11 @@ public:
             const int w = painter->fontMetrics().horizontalAdvance(text);
             painter->drawText(QRect(right - w, r.top(), w + 1, r.height()), Qt::AlignVCenter | Qt::AlignRight,
                               text);
-            right -= w + 8;
+            right -= w + inset;
         }
         painter->setFont(option.font);
         painter->setPen(p.ink);
-        const QRect title(r.left() + 32, r.top(), right - r.left() - 32, r.height());
+        const QRect title(r.left() + titleIndent, r.top(), right - r.left() - titleIndent, r.height());
         painter->drawText(title, Qt::AlignVCenter | Qt::AlignLeft,
                           painter->fontMetrics().elidedText(row.title, Qt::ElideRight, title.width()));
         painter->restore();
@@ -88,7 +101,7 @@ class SettingsButton : public QPushButton {
 public:
     SettingsButton(QWidget *parent) : QPushButton(texts::settings.toString(), parent)
     {
-        setFixedHeight(30);
+        setFixedHeight(int(design::Metrics::sidebarRowHeight));
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
     }
@@ -99,16 +112,14 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const design::Look p = design::Look::of(this);
-        if (isChecked()) {
-            QPainterPath path;
-            path.addRoundedRect(QRectF(rect()), 8, 8);
-            QColor fill = p.accent;
-            fill.setAlphaF(0.16f);
-            painter.fillPath(path, fill);
-        }
-        painter.drawPixmap(10, height() / 2 - 8, symbolPixmap(QStringLiteral("gearshape"), 16, p.accent));
+        if (isChecked())
+            paintSelection(painter, QRectF(rect()), p);
+        constexpr int padding = int(design::Spacing::inset);
+        painter.drawPixmap(padding, height() / 2 - symbolSize / 2,
+                           symbolPixmap(QStringLiteral("gearshape"), symbolSize, p.accent));
         painter.setPen(p.ink);
-        painter.drawText(rect().adjusted(34, 0, -10, 0), Qt::AlignVCenter | Qt::AlignLeft, text());
+        painter.drawText(rect().adjusted(padding + symbolSize + int(design::Spacing::sm), 0, -padding, 0),
+                         Qt::AlignVCenter | Qt::AlignLeft, text());
     }
 };
 
@@ -119,7 +130,7 @@ LibrarySidebar::LibrarySidebar(LibraryActions *actions, QWidget *parent)
 {
     setFixedWidth(width);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 8, 0, 0);
+    layout->setContentsMargins(0, inset, 0, 0);
     layout->setSpacing(0);
     m_list->setFrameShape(QFrame::NoFrame);
     m_list->setItemDelegate(new SidebarDelegate(this, m_list));
@@ -128,8 +139,9 @@ LibrarySidebar::LibrarySidebar(LibraryActions *actions, QWidget *parent)
     m_list->setAutoFillBackground(false);
     layout->addWidget(m_list, 1);
     auto *footer = new QVBoxLayout;
-    footer->setContentsMargins(10, 10, 10, 10);
-    footer->setSpacing(6);
+    constexpr int footerPadding = int(design::Spacing::inset);
+    footer->setContentsMargins(footerPadding, footerPadding, footerPadding, footerPadding);
+    footer->setSpacing(int(design::Spacing::snug));
     footer->addWidget(m_settings);
     layout->addLayout(footer);
     m_settings->setCheckable(true);

@@ -17,9 +17,9 @@ namespace screens {
 namespace {
 
 constexpr QSize kStageMinimum{720, 540};
-const QColor kShadow = design::withOpacity(design::PlimColor::shadow, 0.22);
-constexpr double kShadowRadius = 34;
-constexpr double kShadowDrop = 18;
+const QColor kShadow = design::withOpacity(design::PlimColor::shadow, design::Shadows::stageCard.opacity);
+constexpr double kShadowRadius = design::Shadows::stageCard.blur;
+constexpr double kShadowDrop = design::Shadows::stageCard.drop;
 // A shadow's radius is twice its Gaussian's standard deviation, as for the
 // capsule's; the blur is cut off where the curve has all but vanished.
 constexpr double kSigma = kShadowRadius / 2;

@@ -290,17 +290,17 @@ void NamingCapsuleView::paintFace(QPainter &painter, const CapsuleState::Phase &
     painter.restore();
 }
 
-void NamingCapsuleView::paintPill(QPainter &painter, const QRectF &pill, double shadowOpacity,
-                                  double shadowRadius, double shadowDrop) const
+void NamingCapsuleView::paintPill(QPainter &painter, const QRectF &pill,
+                                  const design::Shadow &shadowStyle) const
 {
     const auto look = design::ResolvedAppearance::of(this);
     const QPainterPath shape = design::capsule(pill);
     // Without a compositor the window's transparent pixels show black, so
     // there is no shadow then.
     if (look.translucencyAvailable) {
-        const QImage shadow = shadowImage(pill.size(), shadowRadius, shadowOpacity);
+        const QImage shadow = shadowImage(pill.size(), shadowStyle.blur, shadowStyle.opacity);
         const double margin = (shadow.width() - pill.width()) / 2;
-        painter.drawImage(pill.topLeft() + QPointF(-margin, -margin + shadowDrop), shadow);
+        painter.drawImage(pill.topLeft() + QPointF(-margin, -margin + shadowStyle.drop), shadow);
     }
     painter.fillPath(shape, design::PlimColor::capsuleFill);
     if (look.increaseContrast()) {
@@ -366,7 +366,7 @@ QImage NamingCapsuleView::shadowImage(const QSizeF &pill, double radius, double 
 
 void NamingCapsuleView::paintNaming(QPainter &painter, const QRectF &pill) const
 {
-    paintPill(painter, pill, 0.30, 14, 8);
+    paintPill(painter, pill, design::Shadows::capsuleNaming);
     const double total = barCount * barWidth + (barCount - 1) * barSpacing;
     double x = pill.center().x() - total / 2;
     const QList<double> heights = barHeights();
@@ -380,7 +380,7 @@ void NamingCapsuleView::paintNaming(QPainter &painter, const QRectF &pill) const
 void NamingCapsuleView::paintRenamed(QPainter &painter, const store::Screenshot &shot,
                                      const Layout &layout) const
 {
-    paintPill(painter, layout.pill, 0.35, 18, 10);
+    paintPill(painter, layout.pill, design::Shadows::capsuleRenamed);
 
     // A circle; the pill is dark in both schemes.
     const QImage thumbnail = m_thumbnails.thumbnail(shot.url(), shot.contentHash, thumbnailPixels);

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Animator.h"
 #include "DesignSystem/ThumbnailPainting.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Popover/CapsuleState.h"
 
 #include <QHash>
@@ -78,8 +79,7 @@ private:
     void paintRenamed(QPainter &painter, const store::Screenshot &shot, const Layout &layout) const;
     // The pill's soft shadow, made once per size and kept.
     QImage shadowImage(const QSizeF &pill, double radius, double opacity) const;
-    void paintPill(QPainter &painter, const QRectF &pill, double shadowOpacity, double shadowRadius,
-                   double shadowDrop) const;
+    void paintPill(QPainter &painter, const QRectF &pill, const design::Shadow &shadow) const;
 
     CapsuleState *m_state;
     UndoHandler m_undo;

@@ -28,16 +28,16 @@ namespace texts = searchsettings;
 
 namespace {
 
-constexpr int barPadding = 20;
-constexpr int barSpacing = 12;
-constexpr int dividerPadding = 12;
-constexpr int listPadding = 8;
-constexpr int rowSpacing = 4;
-constexpr int hintSpacing = 16;
-constexpr int hintInnerSpacing = 6;
-constexpr int noMatchPadding = 16;
-constexpr int shadowRadius = 32;
-constexpr int shadowOffset = 12;
+constexpr int barPadding = int(design::Metrics::searchBarPadding);
+constexpr int barSpacing = int(design::Spacing::md);
+constexpr int dividerPadding = int(design::Spacing::md);
+constexpr int listPadding = int(design::Spacing::sm);
+constexpr int rowSpacing = int(design::Spacing::xs);
+constexpr int hintSpacing = int(design::Spacing::lg);
+constexpr int hintInnerSpacing = int(design::Spacing::snug);
+constexpr int noMatchPadding = int(design::Spacing::lg);
+constexpr int shadowRadius = int(design::Shadows::searchPanel.blur);
+constexpr int shadowOffset = int(design::Shadows::searchPanel.drop);
 
 } // namespace
 
@@ -63,7 +63,7 @@ SearchPanelView::SearchPanelView(SearchPanelActions &actions, appcore::SearchMod
     column->addWidget(makeSearchBar());
 
     m_divider = new QWidget(m_card);
-    m_divider->setFixedHeight(1);
+    m_divider->setFixedHeight(int(design::Stroke::hairline));
     auto *dividerRow = new QHBoxLayout;
     dividerRow->setContentsMargins(dividerPadding, 0, dividerPadding, 0);
     dividerRow->addWidget(m_divider);
@@ -126,7 +126,8 @@ QWidget *SearchPanelView::makeSearchBar()
     auto *row = new QHBoxLayout(bar);
     row->setContentsMargins(barPadding, 0, barPadding, 0);
     row->setSpacing(barSpacing);
-    row->addWidget(new SymbolLabel(QStringLiteral("magnifyingglass"), SymbolLabel::Tint::secondary, 20, bar));
+    row->addWidget(new SymbolLabel(QStringLiteral("magnifyingglass"), SymbolLabel::Tint::secondary,
+                                   int(design::Metrics::searchSymbol), bar));
     m_field = new QLineEdit(bar);
     m_field->setFrame(false);
     m_field->setPlaceholderText(texts::searchPrompt.toString());
@@ -267,7 +268,7 @@ void SearchPanelView::settleHeight(bool animate)
     m_card->layout()->activate();
     int target = barHeight;
     if (m_search.isActive()) {
-        target += 1;
+        target += int(design::Stroke::hairline);
         if (!m_rows.isEmpty()) {
             target += m_list->layout()->sizeHint().height() + m_hints->layout()->sizeHint().height();
         } else {
@@ -423,7 +424,8 @@ void SearchPanelView::paintEvent(QPaintEvent *)
     // A soft shadow: rings of fading colour spread over the shadow's radius.
     // In the dark scheme the shadow glows violet.
     QColor shadow = look.dark ? design::PlimColor::violet : design::PlimColor::shadow;
-    const qreal strength = look.dark ? 0.45 : 0.18;
+    const qreal strength =
+        look.dark ? design::Opacity::searchPanelGlow : design::Shadows::searchPanel.opacity;
     const QRectF shadowCard = card.translated(0, shadowOffset);
     constexpr int rings = 16;
     p.setPen(Qt::NoPen);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/Tokens.h"
 #include "Store/Records.h"
 
 #include <QDateTime>
@@ -26,7 +27,7 @@ namespace screens {
 class SearchPanelActions;
 class SearchResultRow;
 
-// The content of the global search panel: a glass card 640 wide (with room
+// The content of the global search panel: a wide glass card (with room
 // around it for its shadow) holding the query field and, while the query holds
 // more than spaces and tabs, up to six results and the key hints, or a
 // no-match line. Keyboard driven: Up and Down move the selection, Return opens
@@ -39,12 +40,12 @@ class SearchPanelView : public QWidget {
 public:
     // Rows shown at most.
     static constexpr int maxRows = 6;
-    static constexpr int cardWidth = 640;
-    static constexpr int barHeight = 56;
+    static constexpr int cardWidth = int(design::Metrics::searchPanelWidth);
+    static constexpr int barHeight = int(design::Metrics::searchBarHeight);
     // Room around the card, inside the panel, for its shadow.
-    static constexpr int sideMargin = 20;
-    static constexpr int topMargin = 8;
-    static constexpr int bottomMargin = 44;
+    static constexpr int sideMargin = int(design::Metrics::searchPanelSideRoom);
+    static constexpr int topMargin = int(design::Spacing::sm);
+    static constexpr int bottomMargin = int(design::Metrics::searchPanelRoomBelow);
 
     SearchPanelView(SearchPanelActions &actions, appcore::SearchModel &search, std::function<void()> close,
                     QDateTime now, QWidget *parent = nullptr);

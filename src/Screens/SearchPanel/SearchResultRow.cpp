@@ -44,15 +44,14 @@ QAccessibleInterface *rowAccessible(const QString &className, QObject *object)
 } // namespace
 
 namespace {
-constexpr int thumbnailWidth = 64;
-constexpr int thumbnailHeight = 42;
+constexpr int thumbnailWidth = design::Metrics::resultThumbnail.width();
+constexpr int thumbnailHeight = design::Metrics::resultThumbnail.height();
 constexpr int thumbnailPixels = 200;
-constexpr double thumbnailRadius = 8;
-constexpr int horizontalPadding = 12;
-constexpr int verticalPadding = 9;
-constexpr int columnSpacing = 14;
-constexpr int minimumGap = 8;
-constexpr int textSpacing = 3;
+constexpr int horizontalPadding = int(design::Spacing::md);
+constexpr int verticalPadding = int(design::Metrics::resultVerticalPadding);
+constexpr int columnSpacing = int(design::Metrics::resultColumnSpacing);
+constexpr int minimumGap = int(design::Spacing::sm);
+constexpr int textSpacing = int(design::Metrics::resultLineSpacing);
 } // namespace
 
 SearchResultRow::SearchResultRow(store::Screenshot screenshot, QString subtitle, QWidget *parent)
@@ -117,7 +116,8 @@ QSize SearchResultRow::sizeHint() const
     const QFont body = design::font(design::TextStyle::body, QFont::Medium);
     const QFont caption = design::font(design::TextStyle::caption);
     const int textHeight = QFontMetrics(body).height() + textSpacing + QFontMetrics(caption).height();
-    return {400, std::max(thumbnailHeight, textHeight) + 2 * verticalPadding};
+    return {int(design::Metrics::resultRowWidth),
+            std::max(thumbnailHeight, textHeight) + 2 * verticalPadding};
 }
 
 QImage SearchResultRow::thumbnail()
@@ -134,10 +134,8 @@ void SearchResultRow::paintEvent(QPaintEvent *)
     p.setRenderHint(QPainter::Antialiasing);
     const design::Look look = design::Look::of(this);
     if (m_selected) {
-        QColor fill = look.accent;
-        fill.setAlphaF(0.16f);
         p.setPen(Qt::NoPen);
-        p.setBrush(fill);
+        p.setBrush(design::withOpacity(look.accent, design::Opacity::selection));
         p.drawRoundedRect(QRectF(rect()), int(design::Radius::row), int(design::Radius::row));
     }
 
@@ -145,7 +143,7 @@ void SearchResultRow::paintEvent(QPaintEvent *)
         rect().adjusted(horizontalPadding, verticalPadding, -horizontalPadding, -verticalPadding);
     const QRectF thumb(inner.left(), inner.center().y() - thumbnailHeight / 2.0 + 0.5, thumbnailWidth,
                        thumbnailHeight);
-    design::paintThumbnail(p, thumb, thumbnail(), thumbnailRadius, look.appearance.scheme);
+    design::paintThumbnail(p, thumb, thumbnail(), design::Radius::selection, look.appearance.scheme);
 
     const QFont body = design::font(design::TextStyle::body, QFont::Medium);
     const QFont caption = design::font(design::TextStyle::caption);
