@@ -11,7 +11,7 @@ NamingOutput HeuristicNamer::name(const NamingInput &input) const
     NamingOutput output;
     output.kind = NamerKind::heuristic;
     const std::optional<RecognizedLine> largest = input.text.largestLine();
-    output.title = largest ? largest->text : QStringLiteral("Screenshot");
+    output.title = largest ? largest->title() : QStringLiteral("Screenshot");
 
     // \b as Unicode regular expressions have it (see UnicodeClasses.h).
     const QRegularExpression domain(

@@ -36,7 +36,7 @@ int letterCount(const QString &text)
     return letters;
 }
 
-bool isCandidate(const RecognizedLine &line) { return !line.unsure && letterCount(line.text) > 2; }
+bool isCandidate(const RecognizedLine &line) { return !line.unsure && letterCount(line.title()) > 2; }
 
 } // namespace
 
@@ -58,13 +58,16 @@ QJsonObject RecognizedLine::toJson() const
     QJsonObject object{{QStringLiteral("text"), text}, {QStringLiteral("height"), height}, {QStringLiteral("top"), top}};
     if (unsure)
         object.insert(QStringLiteral("unsure"), true);
+    if (!sureText.isEmpty())
+        object.insert(QStringLiteral("sure"), sureText);
     return object;
 }
 
 RecognizedLine RecognizedLine::fromJson(const QJsonObject &object)
 {
     return {object.value(QStringLiteral("text")).toString(), object.value(QStringLiteral("height")).toDouble(),
-            object.value(QStringLiteral("top")).toDouble(), object.value(QStringLiteral("unsure")).toBool()};
+            object.value(QStringLiteral("top")).toDouble(), object.value(QStringLiteral("unsure")).toBool(),
+            object.value(QStringLiteral("sure")).toString()};
 }
 
 QJsonObject RecognizedTextResult::toJson() const
@@ -107,7 +110,7 @@ QString RecognizedTextResult::promptText(int budget) const
                      });
     QStringList largest;
     for (qsizetype i = 0; i < std::min<qsizetype>(3, candidates.size()); ++i)
-        largest.append(candidates[i].text);
+        largest.append(candidates[i].title());
 
     QString text = QStringLiteral("Largest text: ") + largest.join(QStringLiteral(" | ")) +
                    QStringLiteral("\nText from top to bottom:\n");

@@ -10,18 +10,24 @@ namespace namer {
 
 // One recognized line. `height` and `top` are fractions of the image height;
 // `top` is the top of the line's box, measured from the image's top edge, and
-// `height` the size of its text (how tall its letters stand). An `unsure` line (the engine
-// doubts its reading: icons, thumbnails and textures read as letters) stays
-// in the text but is never a title nor among the largest lines of a prompt.
+// `height` the size of its text (how tall its letters stand). An `unsure`
+// line (the engine doubts its reading: icons, thumbnails and textures read as
+// letters) stays in the text but is never a title nor among the largest lines
+// of a prompt. `sureText`, when set, is the part of `text` that may name a
+// capture: the text without the doubtful words at its ends.
 struct RecognizedLine {
     QString text;
     double height = 0;
     double top = 0;
     bool unsure = false;
+    QString sureText{};
+
+    // What the line gives a title: its sure text, else all of it.
+    const QString &title() const { return sureText.isEmpty() ? text : sureText; }
 
     friend bool operator==(const RecognizedLine &, const RecognizedLine &);
 
-    // Keys "text", "height", "top", and "unsure" when it is.
+    // Keys "text", "height", "top", "unsure" when it is and "sure" when set.
     QJsonObject toJson() const;
     static RecognizedLine fromJson(const QJsonObject &object);
 };
@@ -39,7 +45,7 @@ public:
     QString fullText() const;
     // The model prompt's digest within `budget` characters (graphemes).
     QString promptText(int budget) const;
-    // The tallest sure line with at least three letters.
+    // The tallest sure line whose title has at least three letters.
     std::optional<RecognizedLine> largestLine() const;
 
     // Key "lines". Decoding keeps the stored order and does not sort again.

@@ -4,6 +4,9 @@
 #include "Platform/ImageFile.h"
 #include "Platform/OcrEngine.h"
 
+#include <algorithm>
+#include <span>
+
 namespace namer {
 
 namespace {
@@ -25,15 +28,47 @@ QSize recognitionSize(QSize upright)
 // panel text read as letters came out at 53 or less (most under 30).
 constexpr double kSureConfidence = 60;
 
-bool isUnsure(const platform::OcrLine &line)
+bool isUnsure(std::span<const platform::OcrWord> words)
 {
     double weighted = 0;
     qsizetype characters = 0;
-    for (const platform::OcrWord &word : line.words) {
+    for (const platform::OcrWord &word : words) {
         weighted += double(word.confidence) * word.text.size();
         characters += word.text.size();
     }
     return characters == 0 || weighted / double(characters) < kSureConfidence;
+}
+
+// Doubtful words at either end of a line are mostly what the layout took in
+// beside the text: a terminal's line behind a document's heading, an icon
+// before a label. They stay in the line's text (search and the sensitive-value
+// scan read it) but out of its title, and the line is judged by the rest. A
+// word with a digit stays in the title, so that a title never holds a number
+// cut short of what the scan finds.
+RecognizedLine lineOf(const platform::OcrLine &line, const QString &text, double imageHeight)
+{
+    const QList<platform::OcrWord> &words = line.words;
+    auto doubtful = [](const platform::OcrWord &word) {
+        return word.confidence < kSureConfidence &&
+               std::none_of(word.text.cbegin(), word.text.cend(), [](QChar c) { return c.isDigit(); });
+    };
+    qsizetype first = 0;
+    qsizetype end = words.size();
+    while (first < end && doubtful(words[first]))
+        ++first;
+    while (end > first && doubtful(words[end - 1]))
+        --end;
+    RecognizedLine result{text, line.letterHeight / imageHeight, line.box.top() / imageHeight, false, {}};
+    if (first == end || end - first == words.size()) {
+        result.unsure = isUnsure(words);
+        return result;
+    }
+    QStringList sure;
+    for (qsizetype i = first; i < end; ++i)
+        sure.append(words[i].text);
+    result.sureText = sure.join(u' ');
+    result.unsure = isUnsure(std::span(words).subspan(size_t(first), size_t(end - first)));
+    return result;
 }
 
 RecognizedTextResult fromImage(QImage image)
@@ -46,7 +81,7 @@ RecognizedTextResult fromImage(QImage image)
         const QString text = line.text.trimmed();
         if (text.isEmpty())
             continue;
-        lines.append({text, line.letterHeight / imageHeight, line.box.top() / imageHeight, isUnsure(line)});
+        lines.append(lineOf(line, text, imageHeight));
     }
     return RecognizedTextResult(std::move(lines));
 }

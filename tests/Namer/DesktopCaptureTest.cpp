@@ -68,7 +68,9 @@ const Capture kCaptures[] = {
 class DesktopCapture : public testing::TestWithParam<Capture> {};
 
 // The name holds most of the title's words: a title shortened at a word
-// boundary or with a letter misread still counts, a line of noise does not.
+// boundary or with a letter misread still counts, a line of noise does not,
+// and neither does one that begins or ends with what stands beside the title
+// (a window behind it, an icon).
 TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
 {
     const Capture &capture = GetParam();
@@ -83,6 +85,10 @@ TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
     const auto found =
         std::count_if(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return have.contains(w); });
     EXPECT_GE(3 * found, 2 * wanted.size()) << "named \"" << title.toStdString() << "\"";
+    if (!named.isEmpty()) {
+        EXPECT_TRUE(wanted.contains(named.first())) << "named \"" << title.toStdString() << "\"";
+        EXPECT_TRUE(wanted.contains(named.last())) << "named \"" << title.toStdString() << "\"";
+    }
 
     const QStringList read = words(text.fullText());
     for (const char *word : capture.words)

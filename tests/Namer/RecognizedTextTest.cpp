@@ -21,6 +21,12 @@ RecognizedLine unsure(const char *text, double height, double top)
     return {QString::fromUtf8(text), height, top, true};
 }
 
+// A line whose doubtful ends are left out of its title.
+RecognizedLine trimmed(const char *text, const char *sure, double height, double top)
+{
+    return {QString::fromUtf8(text), height, top, false, QString::fromUtf8(sure)};
+}
+
 QString header(const QString &largest)
 {
     return QStringLiteral("Largest text: ") + largest + QStringLiteral("\nText from top to bottom:\n");
@@ -77,13 +83,15 @@ TEST(RecognizedTextResult, LargestLineIsTallestWithThreeLetters)
         {"a letter with a combining mark counts once", {line("e\xCC\x81" "e\xCC\x81", 0.9, 0.0), line("abc", 0.1, 0.1)}, QStringLiteral("abc")},
         {"an unsure line never wins", {unsure("Co ea CC ee tet", 0.6, 0.0), line("error: expected", 0.1, 0.3)}, QStringLiteral("error: expected")},
         {"only unsure lines: none", {unsure("BSEGSBSECHE", 0.6, 0.0)}, std::nullopt},
+        {"doubtful ends stay out of the title", {trimmed("jet gach Quarterly Report", "Quarterly Report", 0.3, 0.0), line("Body text", 0.1, 0.2)}, QStringLiteral("Quarterly Report")},
+        {"letters are counted in the title", {trimmed("Xyzzy Ab", "Ab", 0.3, 0.0), line("Body", 0.1, 0.2)}, QStringLiteral("Body")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const std::optional<RecognizedLine> largest = RecognizedTextResult(c.lines).largestLine();
         ASSERT_EQ(largest.has_value(), c.expected.has_value());
         if (largest) {
-            EXPECT_EQ(largest->text, *c.expected);
+            EXPECT_EQ(largest->title(), *c.expected);
         }
     }
 }
@@ -102,6 +110,8 @@ TEST(RecognizedTextResult, PromptDigestListsUpToThreeTallestCandidates)
         {"four: the three tallest", {line("Aaa", 0.1, 0.0), line("Bbb", 0.4, 0.1), line("Ccc", 0.3, 0.2), line("Ddd", 0.2, 0.3)}, QStringLiteral("Bbb | Ccc | Ddd")},
         {"equal heights keep top-to-bottom order", {line("Second", 0.2, 0.5), line("First", 0.2, 0.1), line("Tiny", 0.1, 0.0)}, QStringLiteral("First | Second | Tiny")},
         {"unsure lines stay out", {unsure("eo OR ihn", 0.5, 0.0), line("Small", 0.1, 0.1), unsure("SERBS SES", 0.4, 0.2)}, QStringLiteral("Small")},
+        // The list below the digest still gives the whole line.
+        {"titles without their doubtful ends", {trimmed("jet Quarterly ee", "Quarterly", 0.3, 0.0), line("Small", 0.1, 0.1)}, QStringLiteral("Quarterly | Small")},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -154,11 +164,14 @@ TEST(RecognizedTextResult, JsonKeepsTheStoredOrder)
     const RecognizedTextResult sorted({line("b", 0.1, 0.5), line("a", 0.25, 0.125)});
     EXPECT_EQ(RecognizedTextResult::fromJson(sorted.toJson()), sorted);
 
-    // An unsure line keeps its mark through storage, and stays no title.
-    const RecognizedTextResult noise({unsure("Co ea CC", 0.5, 0.1), line("Real title", 0.1, 0.2)});
+    // An unsure line keeps its mark through storage, and stays no title; a
+    // line keeps its sure text.
+    const RecognizedTextResult noise({unsure("Co ea CC", 0.5, 0.1), line("Real title", 0.1, 0.2),
+                                      trimmed("ae Small print", "Small print", 0.05, 0.3)});
     const RecognizedTextResult restored = RecognizedTextResult::fromJson(noise.toJson());
-    ASSERT_EQ(restored.lines().size(), 2);
+    ASSERT_EQ(restored.lines().size(), 3);
     EXPECT_TRUE(restored.lines()[0].unsure);
     EXPECT_FALSE(restored.lines()[1].unsure);
+    EXPECT_EQ(restored.lines()[2].sureText, QStringLiteral("Small print"));
     EXPECT_EQ(restored.largestLine()->text, QStringLiteral("Real title"));
 }
