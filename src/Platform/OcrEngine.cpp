@@ -610,6 +610,92 @@ std::vector<LayoutLine> layoutLines(tesseract::TessBaseAPI &api, const QImage &g
     return lines;
 }
 
+// Whether `a` and `b` sit on one row of text: they share most of their
+// height and are of a size.
+bool onOneRow(QRect a, QRect b)
+{
+    const int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+    const int lower = std::min(a.height(), b.height());
+    const int higher = std::max(a.height(), b.height());
+    return 5 * shared >= 3 * lower && 5 * higher <= 8 * lower;
+}
+
+// Whether the stretch between `left` and `right` (one row, `right` further
+// right) is what lies between the words of one line: no blank wider than a
+// few spaces, and no rule (a window's frame, a grid line) that runs above and
+// below the text.
+bool wordsApart(const QImage &layoutImage, QRect left, QRect right)
+{
+    const int top = std::max(left.top(), right.top());
+    const int bottom = std::min(left.bottom(), right.bottom());
+    const int height = bottom - top + 1;
+    const int reach = height / 2;
+    const int ruleTop = std::max(0, top - reach);
+    const int ruleBottom = std::min(layoutImage.height() - 1, bottom + reach);
+    const int widestBlank = 6 * std::min(left.height(), right.height()) / 5;
+    int blank = 0;
+    for (int x = left.right() + 1; x < right.left(); ++x) {
+        int ink = 0;
+        int ruleInk = 0;
+        for (int y = ruleTop; y <= ruleBottom; ++y) {
+            if (layoutImage.constScanLine(y)[x] >= 128)
+                continue;
+            ++ruleInk;
+            ink += y >= top && y <= bottom ? 1 : 0;
+        }
+        if (10 * ruleInk >= 9 * (ruleBottom - ruleTop + 1))
+            return false;
+        blank = ink == 0 ? blank + 1 : 0;
+        if (blank > widestBlank)
+            return false;
+    }
+    return true;
+}
+
+// The layout takes a row apart where it sees columns: the lines of a log,
+// whose times, hosts and programs line up from row to row, came apart into a
+// piece per column, with pieces lost between them, and no piece was a whole
+// line to name the capture by. Pieces of one row that stand words apart are
+// read as one line.
+std::vector<LayoutLine> joinRows(std::vector<LayoutLine> lines, const QImage &layoutImage)
+{
+    std::vector<size_t> byLeft(lines.size());
+    std::iota(byLeft.begin(), byLeft.end(), size_t(0));
+    std::stable_sort(byLeft.begin(), byLeft.end(),
+                     [&](size_t a, size_t b) { return lines[a].box.left() < lines[b].box.left(); });
+    std::vector<bool> joined(lines.size());
+    for (size_t i : byLeft) {
+        if (joined[i])
+            continue;
+        LayoutLine &line = lines[i];
+        for (bool grew = true; grew;) {
+            grew = false;
+            // The nearest piece to the right on the same row.
+            const LayoutLine *next = nullptr;
+            size_t nextIndex = 0;
+            for (size_t j : byLeft) {
+                const QRect &box = lines[j].box;
+                if (j != i && !joined[j] && box.left() > line.box.right() && onOneRow(line.box, box) &&
+                    (!next || box.left() < next->box.left())) {
+                    next = &lines[j];
+                    nextIndex = j;
+                }
+            }
+            if (next && wordsApart(layoutImage, line.box, next->box)) {
+                line.box |= next->box;
+                line.readArea |= next->readArea;
+                joined[nextIndex] = true;
+                grew = true;
+            }
+        }
+    }
+    std::vector<LayoutLine> rows;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!joined[i])
+            rows.push_back(lines[i]);
+    return rows;
+}
+
 // The rows of `box` that hold this part's text: of the runs of rows with
 // text on them (which the layout image shows dark), the one with the most.
 // The rest is what the box took in from the other part (the lines above and
@@ -765,7 +851,7 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
     if (options.linePolarity) {
         const BackgroundMap background(grey);
         const QImage image = background.layoutImage(grey);
-        layout = splitAtPolarity(layoutLines(api, image, options), background, image);
+        layout = splitAtPolarity(joinRows(layoutLines(api, image, options), image), background, image);
     } else {
         layout = layoutLines(api, grey, options);
     }

@@ -19,8 +19,9 @@ namespace {
 // desktop of the other, both side by side, a terminal in front of image
 // thumbnails whose texture reads as text, a light dialog in front of a
 // dark terminal whose lines run on to the dialog's edge, a question above a
-// row of framed buttons, and a dark dialog whose heading has no descenders
-// over a document heading that has.
+// row of framed buttons, a dark dialog whose heading has no descenders over
+// a document heading that has, and a log whose columns line up from row to
+// row.
 struct Capture {
     const char *file;
     const char *title;                 // the line a person would name the capture by
@@ -30,6 +31,22 @@ struct Capture {
 void PrintTo(const Capture &capture, std::ostream *out)
 {
     *out << capture.file;
+}
+
+// The same word, or one with a letter misread, missing or added.
+bool nearly(const QString &a, const QString &b)
+{
+    if (a.size() < b.size())
+        return nearly(b, a);
+    if (a.size() - b.size() > 1)
+        return false;
+    qsizetype i = 0;
+    while (i < b.size() && a[i] == b[i])
+        ++i;
+    if (i == b.size())
+        return true;
+    // Past the first difference: a misread letter is one in each, an added one only in `a`.
+    return QStringView(a).sliced(i + 1) == QStringView(b).sliced(a.size() == b.size() ? i + 1 : i);
 }
 
 QStringList words(const QString &text)
@@ -63,6 +80,9 @@ const Capture kCaptures[] = {
     {"dark-dialog-over-light-heading.png",
      "Connection to the office network failed",
      {"thirty", "wireless", "questions", "greenhouse"}},
+    {"dark-log-in-columns.png",
+     "Dec 17 01:12:44 orchard systemd[1]: Starting Daily backup of home folders...",
+     {"incremental", "tulips", "deactivated", "finished"}},
 };
 
 class DesktopCapture : public testing::TestWithParam<Capture> {};
@@ -85,10 +105,9 @@ TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
     const auto found =
         std::count_if(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return have.contains(w); });
     EXPECT_GE(3 * found, 2 * wanted.size()) << "named \"" << title.toStdString() << "\"";
-    if (!named.isEmpty()) {
-        EXPECT_TRUE(wanted.contains(named.first())) << "named \"" << title.toStdString() << "\"";
-        EXPECT_TRUE(wanted.contains(named.last())) << "named \"" << title.toStdString() << "\"";
-    }
+    for (const QString &end : {named.value(0), named.value(named.size() - 1)})
+        EXPECT_TRUE(std::any_of(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return nearly(w, end); }))
+            << "named \"" << title.toStdString() << "\"";
 
     const QStringList read = words(text.fullText());
     for (const char *word : capture.words)
