@@ -5,6 +5,7 @@
 #include "Plimvale/ShellViews.h"
 
 #include <QMainWindow>
+#include <QMargins>
 
 #include <functional>
 #include <memory>
@@ -45,19 +46,30 @@ public:
     // A saved frame placed back on the screens there are: on the screen that
     // holds most of it (else the first), no smaller than the minimum, inside
     // the available area. Without a saved frame, the default size centred.
-    // `barHeight` is what the window's menu bar takes above its content.
+    // `barHeight` is what the window's menu bar takes above its content;
+    // `decoration` is what the window manager draws around the window (its
+    // title bar and borders), which must fit in the available area too.
     static QRect restoredFrame(const std::optional<QRect> &saved, const QList<ScreenArea> &screens,
-                               int barHeight = 0);
+                               int barHeight = 0, const QMargins &decoration = {});
+
+    // The smallest the window may be on a screen: the minimum content and the
+    // menu bar, but never more than the available area leaves once the
+    // decoration is drawn around it, so a small screen still shows it whole.
+    static QSize minimumFor(const QRect &available, int barHeight, const QMargins &decoration);
 
 private:
     void create();
     void saveFrame();
+    // Once the window manager has framed the window: the whole frame, title
+    // bar included, inside the available area of its screen.
+    void fitOnScreen();
 
     appcore::AppState &m_state;
     ShellViews::MainWindowFactory m_view;
     std::function<void()> m_onClose;
     Environment m_env;
     std::unique_ptr<QMainWindow> m_window;
+    int m_barHeight = 0;
 };
 
 } // namespace shell

@@ -353,6 +353,7 @@ TEST(MainWindowFrameTest, aSavedFrameComesBackOnAScreenThatExists)
         std::optional<QRect> saved;
         QList<shell::ScreenArea> screens;
         QRect expected;
+        QMargins decoration = {}; // the window manager's title bar and borders
     } cases[] = {
         {"none saved: default size, centred", std::nullopt, laptop, QRect(150, 94, 980, 640)},
         {"saved and still fits", QRect(100, 100, 900, 600), laptop, QRect(100, 100, 900, 600)},
@@ -360,10 +361,20 @@ TEST(MainWindowFrameTest, aSavedFrameComesBackOnAScreenThatExists)
         {"the second screen is gone", QRect(1500, 200, 1000, 700), laptop, QRect(280, 100, 1000, 700)},
         {"smaller than the minimum", QRect(10, 40, 300, 200), laptop, QRect(10, 40, 720, 480)},
         {"hanging off the top-left", QRect(-400, -300, 980, 640), laptop, QRect(0, 28, 980, 640)},
+        {"content at the top: its title bar comes down into the free area", QRect(100, 28, 900, 600), laptop,
+         QRect(100, 48, 900, 600), QMargins(1, 20, 1, 5)},
+        {"against the bottom-right, borders and all", QRect(600, 400, 900, 600), laptop,
+         QRect(379, 195, 900, 600), QMargins(1, 20, 1, 5)},
+        {"a screen smaller than the minimum: the window fits it whole",
+         std::nullopt,
+         {{QRect(0, 0, 683, 384), QRect(0, 0, 683, 354)}},
+         QRect(1, 20, 681, 329),
+         QMargins(1, 20, 1, 5)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(shell::MainWindowController::restoredFrame(c.saved, c.screens), c.expected);
+        EXPECT_EQ(shell::MainWindowController::restoredFrame(c.saved, c.screens, 0, c.decoration),
+                  c.expected);
     }
 }
 

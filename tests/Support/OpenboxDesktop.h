@@ -56,12 +56,17 @@ protected:
         return env;
     }
 
-    // Starts `program` as the helper, ending the one before.
-    void startHelper(const QString &program, const QStringList &arguments = {})
+    // Starts `program` as the helper, ending the one before; `overrides`
+    // go into its environment over the desktop's.
+    void startHelper(const QString &program, const QStringList &arguments = {},
+                     const QProcessEnvironment &overrides = {})
     {
         stop(helper);
         output.clear();
-        helper.setProcessEnvironment(environment());
+        QProcessEnvironment env = environment();
+        for (const QString &name : overrides.keys())
+            env.insert(name, overrides.value(name));
+        helper.setProcessEnvironment(env);
         helper.start(program, arguments);
         ASSERT_TRUE(helper.waitForStarted(10000));
     }
