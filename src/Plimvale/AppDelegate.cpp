@@ -263,8 +263,8 @@ void AppDelegate::createLibraryWindowAndTray()
                                           [this](QMainWindow &window) { buildMainMenu(*window.menuBar()); },
                                           [this] { setActivationPolicy(ActivationPolicy::regular); }});
     m_statusItem = std::make_unique<StatusItemController>(
-        m_state, [this] { m_state.revealLibrary(); }, [this] { m_state.revealSettings(); },
-        m_env.views.popover, m_trayMenu.get(),
+        m_state, [this] { m_state.revealLibrary(); }, [this] { openSettings(); }, m_env.views.popover,
+        m_trayMenu.get(),
         StatusItemController::Environment{m_env.screens, m_env.pointer,
                                           [] { return QDateTime::currentDateTimeUtc(); },
                                           m_env.reduceMotion});
@@ -409,6 +409,13 @@ void AppDelegate::toggleSearchPanel(std::uint32_t keyPressTime)
 
 void AppDelegate::openSettings()
 {
+    // The guide holds the library window until it is done and shows no
+    // settings of its own: they come up in their window over it.
+    if (!m_state.settings()->onboardingDone() && m_env.views.settingsOverGuide && m_mainWindow) {
+        m_mainWindow->show();
+        m_env.views.settingsOverGuide(m_state, m_mainWindow->window());
+        return;
+    }
     m_state.revealSettings();
 }
 

@@ -1,5 +1,6 @@
 #include "Plimvale/ScreenViews.h"
 
+#include "AppCore/LibraryModel.h"
 #include "Plimvale/AppDelegate.h"
 #include "Plimvale/CapsulePhase.h"
 #include "Screens/Library/AppStateLibraryActions.h"
@@ -61,6 +62,11 @@ ShellViews screenViews(screens::ShellStatus *status, appcore::FolderChooser choo
         auto *root = new screens::MainWindowView(*backend, makeLibrary, parent);
         backend->setParent(root);
         return root;
+    };
+    views.settingsOverGuide = [status](appcore::AppState &state, QWidget *owner) {
+        screens::showSettingsWindow(state, status, owner,
+                                    screens::settingsPageFromString(state.library()->settingsPage())
+                                        .value_or(screens::SettingsPage::general));
     };
     views.popover = [](appcore::AppState &state, std::function<void()> openLibrary,
                        std::function<void()> openSettings, QWidget *parent) {

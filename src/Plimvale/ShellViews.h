@@ -25,6 +25,7 @@ struct ShellViews {
                                 std::function<void()> openSettings, QWidget *parent)>;
     using SearchPanelFactory = std::function<QWidget *(appcore::AppState &state, appcore::SearchModel &search,
                                                        std::function<void()> close, QWidget *parent)>;
+    using SettingsWindowShow = std::function<void(appcore::AppState &state, QWidget *owner)>;
     using CapsuleFactory = std::function<QWidget *(
         CapsulePhase &phase, std::function<void(const store::Screenshot &)> undo, QWidget *parent)>;
 
@@ -36,8 +37,13 @@ struct ShellViews {
     SearchPanelFactory searchPanel;
     // The capsule's content, driven by its phase only; `undo` takes the renamed screenshot.
     CapsuleFactory capsule;
+    // Shows the settings, on their last page, in a window of their own over
+    // `owner`: the library window while it shows the guide, which has no
+    // settings in place. The guide's own Open Settings brings up the same
+    // window. None: the settings come up in the library window.
+    SettingsWindowShow settingsOverGuide;
 
-    // Plain placeholders for all four.
+    // Plain placeholders for the four views; no settings over the guide.
     static ShellViews placeholders();
 };
 

@@ -11,6 +11,7 @@
 #include "Screens/Onboarding/OnboardingStage.h"
 #include "Screens/Onboarding/OnboardingTexts.h"
 #include "Screens/Onboarding/OnboardingView.h"
+#include "Screens/Popover/PopoverTexts.h"
 #include "Screens/Settings/NamingSettings.h"
 #include "Screens/Settings/SettingsView.h"
 #include "Screens/Settings/SettingsWindow.h"
@@ -576,4 +577,78 @@ TEST_F(ShellTest, theGuidesOpenSettingsShowsTheNamingPageInAWindowOverTheGuide)
     EXPECT_EQ(window->findChildren<screens::SettingsWindow *>(QString(), Qt::FindDirectChildrenOnly).size(),
               1);
     EXPECT_EQ(view->selectedPage(), screens::SettingsPage::naming);
+}
+
+// While the guide holds the library window, the tray popover's Settings and
+// the menu's Settings… lead to the settings too: the same window over the
+// guide that the guide's own Open Settings brings up, on the last page; the
+// guide stays where it was. Once the guide is done, the library window shows
+// them in place again.
+TEST_F(ShellTest, settingsAskedForWhileTheGuideShowsComeUpInTheWindowOverTheGuide)
+{
+    settings->setOnboardingDone(false);
+    ASSERT_TRUE(launchWithScreens());
+    QMainWindow *window = delegate->mainWindow()->window();
+    ASSERT_TRUE(window && window->isVisible()) << "the first run shows the guide";
+    auto *root = qobject_cast<screens::MainWindowView *>(window->centralWidget());
+    ASSERT_TRUE(root && root->stage());
+    screens::OnboardingState &guide = root->stage()->card()->state();
+    guide.advance(1);
+    const screens::OnboardingState::Step step = guide.step();
+    const appcore::LibrarySection section = state->library()->section();
+    state->library()->setSettingsPage(QStringLiteral("privacy"));
+
+    const auto settingsWindows = [&] {
+        return window->findChildren<screens::SettingsWindow *>(QString(), Qt::FindDirectChildrenOnly);
+    };
+    const struct {
+        const char *what;
+        std::function<void()> ask;
+    } entries[] = {
+        {"the popover's Settings",
+         [&] {
+             delegate->statusItem()->show(QPoint(600, 10));
+             ASSERT_TRUE(delegate->statusItem()->isPopoverOpen());
+             QAbstractButton *gear = nullptr;
+             for (QAbstractButton *button :
+                  delegate->statusItem()->panel()->findChildren<QAbstractButton *>())
+                 if (button->accessibleName() == screens::texts::settings)
+                     gear = button;
+             ASSERT_NE(gear, nullptr);
+             gear->click();
+             EXPECT_FALSE(delegate->statusItem()->isPopoverOpen());
+         }},
+        {"the menu's Settings…",
+         [&] { actionTitled(*delegate, QStringLiteral("Settings\u2026"))->trigger(); }},
+    };
+    for (const auto &entry : entries) {
+        SCOPED_TRACE(entry.what);
+        for (screens::SettingsWindow *open : settingsWindows())
+            open->close();
+        window->hide();
+
+        entry.ask();
+        ASSERT_EQ(settingsWindows().size(), 1);
+        screens::SettingsWindow *settingsWindow = settingsWindows().constFirst();
+        EXPECT_TRUE(window->isVisible()) << "the guide comes up under them";
+        EXPECT_TRUE(settingsWindow->isVisible());
+        ASSERT_TRUE(settingsWindow->windowHandle());
+        EXPECT_EQ(settingsWindow->windowHandle()->transientParent(), window->windowHandle());
+        auto *view = qobject_cast<screens::SettingsView *>(settingsWindow->view());
+        ASSERT_TRUE(view);
+        EXPECT_EQ(view->selectedPage(), screens::SettingsPage::privacy) << "on the last page";
+        EXPECT_EQ(root->stage(), window->findChild<screens::OnboardingStage *>()) << "the guide still shows";
+        EXPECT_EQ(guide.step(), step) << "the guide stays on its step";
+        EXPECT_EQ(state->library()->section(), section) << "the library behind the guide is left alone";
+    }
+
+    // Done with the guide: the library window shows the settings in place.
+    for (screens::SettingsWindow *open : settingsWindows())
+        open->close();
+    settings->setOnboardingDone(true);
+    QCoreApplication::processEvents();
+    actionTitled(*delegate, QStringLiteral("Settings\u2026"))->trigger();
+    EXPECT_EQ(state->library()->section(), appcore::LibrarySection::settings());
+    for (screens::SettingsWindow *open : settingsWindows())
+        EXPECT_FALSE(open->isVisible());
 }
