@@ -84,6 +84,18 @@ const Animation &targetSpring()
     return animation;
 }
 
+const Animation &morph()
+{
+    static const Animation animation = Animation::makeSpring(0.35, 0.82);
+    return animation;
+}
+
+const Animation &slide()
+{
+    static const Animation animation = Animation::curve(Animation::Kind::easeOut, 0.2);
+    return animation;
+}
+
 const Animation &rowChange()
 {
     static const Animation animation = Animation::curve(Animation::Kind::easeOut, 0.2);

@@ -46,6 +46,8 @@ const Animation &contentSpring(); // response 0.4 s, damping 0.85: a screen swap
 const Animation &targetSpring();  // response 0.3 s, damping 0.7: a drop target taking a drag
 const Animation &rowChange();     // ease-out 0.2 s: a row changing its state
 const Animation &symbolBounce();  // ease-in-out 0.35 s: a symbol's bounce out and back
+const Animation &morph();         // response 0.35 s, damping 0.82: the naming capsule changing its face
+const Animation &slide();         // ease-out 0.2 s: a side panel sliding in or out
 const Animation &countUp();       // ease-out 0.6 s: a result's number counting up to its value
 // Scales of the motions above: content coming in grows from contentScale
 // (contentScaleLarge for a result that replaces a whole list), a targeted

@@ -113,7 +113,7 @@ void paintControl(QPainter &painter, const QStyleOption &option, const ResolvedA
     if (option.state & QStyle::State_Sunken)
         fillPath(painter, shape, look.color(SystemColor::quaternary));
     else if ((option.state & QStyle::State_MouseOver) && (option.state & QStyle::State_Enabled))
-        fillPath(painter, shape, withOpacity(look.color(SystemColor::primaryOpaque), 0.05));
+        fillPath(painter, shape, withOpacity(look.color(SystemColor::primaryOpaque), Opacity::hover));
     painter.restore();
     if (keyboardFocus(option))
         strokePath(painter, roundedRect(ringBounds(option.rect), Radius::control + kRing / 2),

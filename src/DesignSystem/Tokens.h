@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSize>
+#include <QSizeF>
 
 #include <algorithm>
 
@@ -10,6 +11,10 @@
 namespace design {
 
 namespace Spacing {
+// Between two lines of text that read as one block.
+inline constexpr double tight = 1;
+// Between the lines of a title and its subtitle, and between tight neighbours.
+inline constexpr double xxs = 2;
 inline constexpr double xs = 4;
 inline constexpr double sm = 8;
 inline constexpr double md = 12;
@@ -35,6 +40,8 @@ inline constexpr double field = 10;
 inline constexpr double selection = 8;
 // A key cap.
 inline constexpr double keyCap = 6;
+// The hover highlight of a screenshot row.
+inline constexpr double rowHighlight = 14;
 
 // The radius of a shape drawn `inset` inside a shape of radius `outer`, so the
 // two curves stay parallel; never below 4.
@@ -96,6 +103,40 @@ inline constexpr double resultVerticalPadding = 9;
 inline constexpr double resultColumnSpacing = 14;
 inline constexpr double resultLineSpacing = 3;
 inline constexpr double resultRowWidth = 400;
+// A larger symbol: leading a settings row, marking a batch row's outcome.
+inline constexpr double largeSymbol = 18;
+// The round remove button of a settings folder row.
+inline constexpr double removeButton = 22;
+// A smaller symbol: in a button beside its title, in a banner.
+inline constexpr double smallSymbol = 14;
+// Capsule buttons, regular and small, and the padding at their ends.
+inline constexpr double buttonHeight = 30;
+inline constexpr double smallButtonHeight = 24;
+inline constexpr double buttonPadding = 14;
+inline constexpr double smallButtonPadding = 10;
+// A round symbol button's smallest edge.
+inline constexpr double iconButtonMinEdge = 28;
+// A switch's track, regular and small, and the room between it and its knob.
+inline constexpr QSize switchTrack{36, 20};
+inline constexpr QSize smallSwitchTrack{32, 18};
+inline constexpr double switchKnobInset = 2;
+// Between a segmented control's track and its segments, and between segments.
+inline constexpr double segmentInset = 2;
+// The popover: its padding, the room between its blocks, the thumbnails of
+// its rows, and a symbol button in a status banner.
+inline constexpr double popoverPadding = 14;
+inline constexpr double rowThumbnail = 44;
+inline constexpr double bannerButton = 24;
+// The cleanup page: the check mark on a card, the ring around a card to be
+// trashed (outside its thumbnail), its floating footer, and the room the
+// grid leaves under its last cards for that footer.
+inline constexpr double checkMark = 22;
+inline constexpr double cleanupRingOutset = 3;
+inline constexpr double cleanupFooterHeight = 60;
+inline constexpr double cleanupFooterRoom = 96;
+// The guide's step dots, and the longer capsule of the current step.
+inline constexpr double stepDot = 6;
+inline constexpr double currentStepDot = 18;
 // The design system's own controls: a key cap, a badge, a banner's symbol
 // and the empty state's picture.
 inline constexpr QSize keyCapMinSize{22, 20};
@@ -106,6 +147,33 @@ inline constexpr double emptyStateMascot = 84;
 inline constexpr QSize emptyStateCloud{88, 60};
 inline constexpr double emptyStateSymbol = 28;
 } // namespace Metrics
+
+// The naming capsule that drops from the top of the screen: its pill while it
+// names and once it shows the new name, and the view that holds either with
+// room for their shadows; the level bars in the naming pill (each at least
+// barMinHeight, rising by up to barRise); the thumbnail beside the new name,
+// the padding before it, and the room between the old name and the new.
+namespace Capsule {
+inline constexpr QSizeF namingPill{96, 34};
+inline constexpr QSizeF renamedPill{420, 54};
+inline constexpr QSize view{460, 86};
+inline constexpr double barWidth = 3;
+inline constexpr double barSpacing = 3;
+inline constexpr double barMinHeight = 8;
+inline constexpr double barRise = 12;
+inline constexpr double thumbnail = 40;
+inline constexpr double leadingPadding = 7;
+inline constexpr double nameSpacing = 1;
+// White on the capsule's dark fill: the bars, the old name and its strike,
+// and the border under increased contrast.
+inline constexpr double barOpacity = 0.9;
+inline constexpr double oldNameOpacity = 0.62;
+inline constexpr double strikeOpacity = 0.5;
+inline constexpr double contrastBorderOpacity = 0.6;
+// Each face grows into place from this scale.
+inline constexpr double namingScaleFrom = 0.5;
+inline constexpr double renamedScaleFrom = 0.6;
+} // namespace Capsule
 
 // Widths of lines.
 namespace Stroke {
@@ -125,6 +193,20 @@ namespace Opacity {
 inline constexpr double selection = 0.16;
 // The outline around a thumbnail.
 inline constexpr double thumbnailOutline = 0.1;
+// Primary over a control under the pointer, and over one held down.
+inline constexpr double hover = 0.05;
+inline constexpr double pressed = 0.12;
+// White over a button on the dark capsule, resting and held down.
+inline constexpr double onDark = 0.15;
+inline constexpr double onDarkPressed = 0.26;
+// Primary over a screenshot row under the pointer.
+inline constexpr double rowHover = 0.07;
+// A card the cleanup keeps, and the shade under its empty check mark.
+inline constexpr double kept = 0.55;
+inline constexpr double markShade = 0.30;
+// A disabled control, and a disabled switch's track.
+inline constexpr double disabled = 0.5;
+inline constexpr double disabledTrack = 0.45;
 // The violet glow under the search panel in the dark scheme.
 inline constexpr double searchPanelGlow = 0.45;
 } // namespace Opacity

@@ -2,6 +2,7 @@
 
 #include "AppCore/LibraryModel.h"
 #include "DesignSystem/Look.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Cleanup/CleanupView.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryGridView.h"
@@ -16,6 +17,12 @@
 
 namespace screens {
 
+namespace {
+// Between the thumbnail and the name, the name and the date, and the
+// thumbnail's corner and the check mark.
+constexpr int gap = int(design::Spacing::snug);
+} // namespace
+
 CleanupCardDelegate::CleanupCardDelegate(const appcore::LibraryModel *library, QObject *parent)
     : QStyledItemDelegate(parent), m_library(library)
 {
@@ -23,14 +30,15 @@ CleanupCardDelegate::CleanupCardDelegate(const appcore::LibraryModel *library, Q
 
 int CleanupCardDelegate::cardHeight(int width)
 {
-    return static_cast<int>(std::lround(width / 1.6)) + 6 +
-           2 * QFontMetrics(design::Look::headline()).lineSpacing() + 6 +
+    return static_cast<int>(std::lround(width / design::Metrics::thumbnailAspect)) + gap +
+           2 * QFontMetrics(design::Look::headline()).lineSpacing() + gap +
            QFontMetrics(design::Look::caption()).height();
 }
 
 QRect CleanupCardDelegate::thumbnailRect(const QRect &card)
 {
-    return QRect(card.left(), card.top(), card.width(), static_cast<int>(std::lround(card.width() / 1.6)));
+    return QRect(card.left(), card.top(), card.width(),
+                 static_cast<int>(std::lround(card.width() / design::Metrics::thumbnailAspect)));
 }
 
 void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
@@ -44,7 +52,7 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const design::Look p = design::Look::of(option.widget);
     painter->save();
     painter->setRenderHint(QPainter::Antialiasing);
-    painter->setOpacity(kept ? 0.55 : 1.0);
+    painter->setOpacity(kept ? design::Opacity::kept : 1.0);
 
     const QRect thumb = thumbnailRect(option.rect);
     QImage image;
@@ -53,18 +61,20 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     m_parts.paintPreparedThumbnail(painter, thumb, image, p);
     if (!kept) {
         QPainterPath ring;
-        ring.addRoundedRect(QRectF(thumb).adjusted(-3, -3, 3, 3), 13, 13);
-        painter->setPen(QPen(p.accent, 2));
+        constexpr double outset = design::Metrics::cleanupRingOutset;
+        constexpr double radius = design::Radius::thumbnail + outset;
+        ring.addRoundedRect(QRectF(thumb).adjusted(-outset, -outset, outset, outset), radius, radius);
+        painter->setPen(QPen(p.accent, design::Stroke::selected));
         painter->drawPath(ring);
     }
     // The check at the top trailing corner.
-    const QRectF mark(thumb.right() - 6 - 22, thumb.top() + 6, 22, 22);
+    constexpr double markSize = design::Metrics::checkMark;
+    const QRectF mark(thumb.right() - gap - markSize, thumb.top() + gap, markSize, markSize);
     if (kept) {
-        QColor fill(0, 0, 0);
-        fill.setAlphaF(0.30f);
-        painter->setBrush(fill);
-        painter->setPen(QPen(Qt::white, 2));
-        painter->drawEllipse(mark.adjusted(1, 1, -1, -1));
+        painter->setBrush(design::withOpacity(Qt::black, design::Opacity::markShade));
+        painter->setPen(QPen(Qt::white, design::Stroke::selected));
+        constexpr double inset = design::Stroke::selected / 2;
+        painter->drawEllipse(mark.adjusted(inset, inset, -inset, -inset));
     } else {
         painter->setBrush(p.accent);
         painter->setPen(Qt::NoPen);
@@ -73,7 +83,8 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         tick.moveTo(mark.left() + 6.5, mark.center().y());
         tick.lineTo(mark.left() + 9.5, mark.center().y() + 3.5);
         tick.lineTo(mark.right() - 6, mark.top() + 7.5);
-        painter->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setPen(
+            QPen(Qt::white, design::Stroke::selected, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->setBrush(Qt::NoBrush);
         painter->drawPath(tick);
     }
@@ -81,13 +92,13 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QFont nameFont = design::Look::headline();
     painter->setFont(nameFont);
     painter->setPen(p.ink);
-    const QRect nameRect(option.rect.left(), thumb.bottom() + 1 + 6, option.rect.width(),
+    const QRect nameRect(option.rect.left(), thumb.bottom() + 1 + gap, option.rect.width(),
                          2 * QFontMetrics(nameFont).lineSpacing());
     m_parts.paintWrappedText(painter, nameRect, nameStem(shot.currentName), 2);
     const QFont captionFont = design::Look::caption();
     painter->setFont(captionFont);
     painter->setPen(p.secondary);
-    const QRect taken(nameRect.left(), nameRect.bottom() + 1 + 6, nameRect.width(),
+    const QRect taken(nameRect.left(), nameRect.bottom() + 1 + gap, nameRect.width(),
                       QFontMetrics(captionFont).height());
     m_parts.paintElidedLine(painter, taken,
                             texts::cleanupTaken.toString().arg(CleanupView::takenText(shot.createdAt)));

@@ -5,6 +5,7 @@
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Cleanup/CleanupCardDelegate.h"
 #include "Screens/Library/LibraryActions.h"
 #include "Screens/Library/LibraryEmptyState.h"
@@ -42,8 +43,11 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        paintSoftShadow(&painter, QRectF(rect()).adjusted(6, 2, -6, -10), height() / 2.0,
-                        design::PlimColor::shadow, design::Shadows::footer);
+        // Under the bar's middle, so the bar's ends cast less.
+        paintSoftShadow(&painter,
+                        QRectF(rect()).adjusted(design::Spacing::snug, design::Spacing::xxs,
+                                                -design::Spacing::snug, -design::Spacing::inset),
+                        height() / 2.0, design::PlimColor::shadow, design::Shadows::footer);
         const QPainterPath shape = design::capsule(QRectF(rect()));
         // The cards' titles and ticks under the bar, blurred, never compete with its text.
         design::paintBlurredBackdrop(painter, shape, this, m_under);
@@ -76,8 +80,9 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     auto *head = new QVBoxLayout;
-    head->setContentsMargins(16, 16, 16, 12);
-    head->setSpacing(4);
+    constexpr int padding = int(design::Spacing::lg);
+    head->setContentsMargins(padding, padding, padding, int(design::Spacing::md));
+    head->setSpacing(int(design::Spacing::xs));
     m_header->setTextFormat(Qt::PlainText);
     m_header->setFont(design::Look::title(true));
     m_hint->setTextFormat(Qt::PlainText);
@@ -90,7 +95,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
 
     LibraryGridView::Columns columns;
     columns.centred = true;
-    columns.bottomPadding = 96;
+    columns.bottomPadding = int(design::Metrics::cleanupFooterRoom);
     m_view->setColumns(columns);
     m_view->setShowsHeaders(false);
     m_view->setThumbnailCache(thumbnails);
@@ -111,10 +116,10 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_view->viewport()->installEventFilter(this);
 
     auto *footer = new QHBoxLayout(m_footer);
-    footer->setContentsMargins(24, 0, 12, 0);
-    footer->setSpacing(12);
+    footer->setContentsMargins(int(design::Spacing::xl), 0, int(design::Spacing::md), 0);
+    footer->setSpacing(int(design::Spacing::md));
     auto *texts = new QVBoxLayout;
-    texts->setSpacing(1);
+    texts->setSpacing(int(design::Spacing::tight));
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setFont(design::font(design::TextStyle::callout, QFont::DemiBold));
     m_recoverable->setTextFormat(Qt::PlainText);
@@ -133,7 +138,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_trash->setSymbol(QStringLiteral("trash"));
     m_trash->setTint(design::PlimColor::red);
     footer->addWidget(m_trash);
-    m_footer->setFixedHeight(60);
+    m_footer->setFixedHeight(int(design::Metrics::cleanupFooterHeight));
     connect(m_keepAll, &QPushButton::clicked, this, &CleanupView::keepAll);
     connect(m_trash, &QPushButton::clicked, this, [this] { m_actions->trashCleanupSelection(); });
 
@@ -241,7 +246,7 @@ void CleanupView::resizeEvent(QResizeEvent *event)
 
 void CleanupView::placeFooter()
 {
-    const int margin = 12;
+    const int margin = int(design::Spacing::md);
     const int width = std::max(0, this->width() - 2 * margin);
     m_footer->setGeometry(margin, height() - margin - m_footer->height(), width, m_footer->height());
     m_footer->raise();

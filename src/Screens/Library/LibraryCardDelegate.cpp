@@ -36,7 +36,7 @@ int LibraryCardDelegate::cardHeight(int width)
     const QFontMetrics name(design::Look::headline());
     const QFontMetrics caption(design::Look::caption());
     return cardPadding + thumbHeight + stackSpacing + 2 * name.lineSpacing() + stackSpacing +
-           caption.height() + 2 + cardPadding;
+           caption.height() + int(design::Spacing::xxs) + cardPadding;
 }
 
 QRect LibraryCardDelegate::thumbnailRect(const QRect &card)

@@ -4,6 +4,7 @@
 #include "DesignSystem/Animator.h"
 #include "DesignSystem/Look.h"
 #include "DesignSystem/Motion.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Library/LibraryActions.h"
 #include "Screens/Library/LibraryCardDelegate.h"
 #include "Screens/Library/LibraryGridModel.h"
@@ -32,7 +33,7 @@ LibraryGrid::LibraryGrid(LibraryActions *actions, LibraryViewState *viewState, L
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(m_view, 1);
-    m_divider->setFixedWidth(1);
+    m_divider->setFixedWidth(int(design::Stroke::hairline));
     m_divider->setAutoFillBackground(true);
     layout->addWidget(m_divider);
     m_inspector->setFixedWidth(inspectorWidth);
@@ -103,7 +104,7 @@ void LibraryGrid::applyInspector()
 {
     // The same ease-out under reduce motion: the grid narrows as it slides in.
     const double target = m_actions->library()->showInspector() ? 1 : 0;
-    m_slide->start(design::Animation::curve(design::Animation::Kind::easeOut, 0.2), m_slide->value(), target);
+    m_slide->start(design::Motion::slide(), m_slide->value(), target);
     placeInspector(m_slide->value());
 }
 

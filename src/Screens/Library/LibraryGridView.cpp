@@ -223,9 +223,11 @@ void LibraryGridView::setSelectedRow(int row)
         return;
     const QRect before = visualRect(m_selectedRow);
     m_selectedRow = row;
-    // The ring's shadow reaches a little past the card.
-    viewport()->update(before.adjusted(-12, -12, 12, 20));
-    viewport()->update(visualRect(row).adjusted(-12, -12, 12, 20));
+    // The ring's shadow reaches a little past the card, and further below it.
+    constexpr int reach = int(design::Spacing::md);
+    constexpr int below = int(design::Spacing::md + design::Spacing::sm);
+    viewport()->update(before.adjusted(-reach, -reach, reach, below));
+    viewport()->update(visualRect(row).adjusted(-reach, -reach, reach, below));
     const int child = static_cast<int>(shownRows().indexOf(row));
     if (QAccessible::isActive() && child >= 0) {
         QAccessibleEvent selection(this, QAccessible::Selection);

@@ -99,7 +99,7 @@ QWidget *LibraryView::buildColumns()
     m_sidebar = new LibrarySidebar(m_actions, m_body);
     columns->addWidget(m_sidebar);
     auto *divider = new QWidget(m_body);
-    divider->setFixedWidth(1);
+    divider->setFixedWidth(int(design::Stroke::hairline));
     divider->setObjectName(QStringLiteral("sidebarDivider"));
     columns->addWidget(divider);
 
@@ -144,7 +144,7 @@ QWidget *LibraryView::buildToolbar(QWidget *bar)
     m_toolbar = new QWidget(bar);
     auto *tools = new QHBoxLayout(m_toolbar);
     tools->setContentsMargins(0, 0, 0, 0);
-    tools->setSpacing(2);
+    tools->setSpacing(int(design::Spacing::xxs));
     m_small = toolButton(QStringLiteral("square.grid.3x3"), texts::smallThumbnails, m_toolbar);
     m_large = toolButton(QStringLiteral("square.grid.2x2"), texts::largeThumbnails, m_toolbar);
     for (QToolButton *b : {m_small, m_large}) {

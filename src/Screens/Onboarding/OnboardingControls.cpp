@@ -185,7 +185,7 @@ void GuideButton::paintEvent(QPaintEvent *)
                        prominent ? design::GlassMaterial::prominent : design::GlassMaterial::control, look);
     if (isDown() || m_hovered)
         p.fillPath(shape, design::withOpacity(look.color(design::SystemColor::primaryOpaque),
-                                              isDown() ? 0.12 : 0.05));
+                                              isDown() ? design::Opacity::pressed : design::Opacity::hover));
     // Text on the accent reads best in the control colour: white in light, dark in dark mode.
     const QColor ink = prominent ? look.color(design::SystemColor::controlBackground)
                                  : design::glassForeground(design::GlassMaterial::control, look)

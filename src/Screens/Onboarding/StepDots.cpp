@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Onboarding/OnboardingTexts.h"
 
 #include <QPainter>
@@ -10,9 +11,9 @@ namespace screens {
 
 namespace {
 
-constexpr double kDot = 6;
-constexpr double kCurrentDot = 18;
-constexpr double kGap = 6;
+constexpr double kDot = design::Metrics::stepDot;
+constexpr double kCurrentDot = design::Metrics::currentStepDot;
+constexpr double kGap = design::Spacing::snug;
 const design::Animation kDotSpring = design::Animation::makeSpring(0.35, 0.8);
 
 QColor mix(const QColor &from, const QColor &to, double t)

@@ -22,27 +22,27 @@
 namespace screens {
 
 namespace {
-constexpr QSizeF namingSize{96, 34};
-constexpr QSizeF renamedSize{420, 54};
+namespace capsule = design::Capsule;
+constexpr QSizeF namingSize = capsule::namingPill;
+constexpr QSizeF renamedSize = capsule::renamedPill;
 constexpr int barCount = 7;
-constexpr double barWidth = 3;
-constexpr double barSpacing = 3;
-constexpr double thumbnailEdge = 40;
+constexpr double barWidth = capsule::barWidth;
+constexpr double barSpacing = capsule::barSpacing;
+constexpr double thumbnailEdge = capsule::thumbnail;
+constexpr double leadingPadding = capsule::leadingPadding;
+constexpr double nameSpacing = capsule::nameSpacing;
+constexpr double namingScaleFrom = capsule::namingScaleFrom;
+constexpr double renamedScaleFrom = capsule::renamedScaleFrom;
 constexpr int thumbnailPixels = 120;
-constexpr double leadingPadding = 7;
-constexpr double trailingPadding = 8;
-constexpr double minimumGap = 8;
-constexpr double nameSpacing = 1;
-constexpr double namingScaleFrom = 0.5;
-constexpr double renamedScaleFrom = 0.6;
+constexpr double trailingPadding = design::Spacing::sm;
+constexpr double minimumGap = design::Spacing::sm;
 // Seconds from 1970 to 1 January 2001, the wave's time origin.
 constexpr double waveEpochOffset = 978307200.0;
 constexpr int frameInterval = 16;
 
 const design::Animation &morphAnimation()
 {
-    static const design::Animation spring = design::Animation::makeSpring(0.35, 0.82);
-    return spring;
+    return design::Motion::morph();
 }
 } // namespace
 
@@ -78,12 +78,12 @@ NamingCapsuleView::NamingCapsuleView(CapsuleState *state, UndoHandler undo, QWid
 
 QSize NamingCapsuleView::sizeHint() const
 {
-    return {460, 86};
+    return capsule::view;
 }
 
 double NamingCapsuleView::barHeight(int index, double phase)
 {
-    return 8 + 12 * (0.5 + 0.5 * std::sin(0.9 * index + phase));
+    return capsule::barMinHeight + capsule::barRise * (0.5 + 0.5 * std::sin(0.9 * index + phase));
 }
 
 double NamingCapsuleView::wavePhase() const
@@ -304,7 +304,8 @@ void NamingCapsuleView::paintPill(QPainter &painter, const QRectF &pill,
     }
     painter.fillPath(shape, design::PlimColor::capsuleFill);
     if (look.increaseContrast()) {
-        painter.setPen(QPen(design::withOpacity(Qt::white, 0.6), 1));
+        painter.setPen(
+            QPen(design::withOpacity(Qt::white, capsule::contrastBorderOpacity), design::Stroke::hairline));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(design::capsule(pill.adjusted(0.5, 0.5, -0.5, -0.5)));
     }
@@ -372,7 +373,7 @@ void NamingCapsuleView::paintNaming(QPainter &painter, const QRectF &pill) const
     const QList<double> heights = barHeights();
     for (double height : heights) {
         const QRectF bar(x, pill.center().y() - height / 2, barWidth, height);
-        painter.fillPath(design::capsule(bar), design::withOpacity(Qt::white, 0.9));
+        painter.fillPath(design::capsule(bar), design::withOpacity(Qt::white, capsule::barOpacity));
         x += barWidth + barSpacing;
     }
 }
@@ -399,12 +400,12 @@ void NamingCapsuleView::paintRenamed(QPainter &painter, const store::Screenshot 
         newMetrics.elidedText(nameStem(shot.currentName), Qt::ElideRight, layout.text.width());
 
     painter.setFont(oldFont);
-    painter.setPen(design::withOpacity(Qt::white, 0.62));
+    painter.setPen(design::withOpacity(Qt::white, capsule::oldNameOpacity));
     const QRectF oldLine(layout.text.left(), top, layout.text.width(), oldMetrics.height());
     painter.drawText(oldLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, oldName);
     // Struck through in its own, fainter white.
     const double strikeY = oldLine.top() + oldMetrics.ascent() - oldMetrics.xHeight() / 2;
-    painter.setPen(QPen(design::withOpacity(Qt::white, 0.5), 1));
+    painter.setPen(QPen(design::withOpacity(Qt::white, capsule::strikeOpacity), design::Stroke::hairline));
     painter.drawLine(QPointF(oldLine.left(), strikeY),
                      QPointF(oldLine.left() + oldMetrics.horizontalAdvance(oldName), strikeY));
 

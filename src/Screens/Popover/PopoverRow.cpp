@@ -13,8 +13,8 @@
 namespace screens {
 
 namespace {
-constexpr int thumbnailSize = 44;
-constexpr int editPadding = 6;
+constexpr int thumbnailSize = int(design::Metrics::rowThumbnail);
+constexpr int editPadding = int(design::Spacing::snug);
 } // namespace
 
 PopoverRow::PopoverRow(const store::Screenshot &shot, const QDateTime &now, PopoverView *view,

@@ -32,11 +32,11 @@ namespace screens {
 
 namespace {
 constexpr int searchLimit = 8;
-constexpr int stackSpacing = 10;
-constexpr int outerPadding = 14;
-constexpr int searchHeight = 34;
-constexpr int rowSpacing = 2;
-constexpr int thumbnailSize = 44;
+constexpr int stackSpacing = int(design::Spacing::inset);
+constexpr int outerPadding = int(design::Metrics::popoverPadding);
+constexpr int searchHeight = int(design::Metrics::fieldHeight);
+constexpr int rowSpacing = int(design::Spacing::xxs);
+constexpr int thumbnailSize = int(design::Metrics::rowThumbnail);
 
 // A list of rows that shows whole rows only: when they do not all fit, its
 // view ends under the last row that does, not a pixel or two into the next.
@@ -411,7 +411,7 @@ void PopoverView::paintEvent(QPaintEvent *)
     if (!footer)
         return;
     painter.setRenderHint(QPainter::Antialiasing, false);
-    painter.setPen(QPen(look.color(design::PlimColor::hairline), 1));
+    painter.setPen(QPen(look.color(design::PlimColor::hairline), design::Stroke::hairline));
     const int y = footer->geometry().top();
     painter.drawLine(QPointF(footer->geometry().left(), y + 0.5),
                      QPointF(footer->geometry().right() + 1, y + 0.5));

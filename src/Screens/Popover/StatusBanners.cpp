@@ -1,6 +1,7 @@
 #include "Screens/Popover/StatusBanners.h"
 
 #include "DesignSystem/BannerView.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Popover/StatusBannersState.h"
 #include "Screens/Shared/GlassButton.h"
 #include "Screens/Shared/IconButton.h"
@@ -13,8 +14,8 @@
 namespace screens {
 
 namespace {
-constexpr int stackSpacing = 8;
-constexpr int actionSpacing = 4;
+constexpr int stackSpacing = int(design::Spacing::sm);
+constexpr int actionSpacing = int(design::Spacing::xs);
 
 QString folderName(const store::WatchedFolder &folder)
 {
@@ -101,7 +102,8 @@ void StatusBanners::rebuild()
             for (const BannerItem::Action &action : item.actions) {
                 if (!action.symbol.isEmpty()) {
                     auto *button = new IconButton(action.symbol, action.title, action.run, actions);
-                    button->setFixedSize(24, 24);
+                    button->setFixedSize(int(design::Metrics::bannerButton),
+                                         int(design::Metrics::bannerButton));
                     button->setBorderless(true);
                     row->addWidget(button);
                     continue;

@@ -63,8 +63,9 @@ FolderRow::FolderRow(SettingsActions &actions, store::WatchedFolder folder, bool
     top->setSpacing(int(design::Spacing::sm));
     top->addWidget(m_unavailable
                        ? new SymbolLabel(QStringLiteral("exclamationmark.triangle"),
-                                         SymbolLabel::Tint::warning, 16, this)
-                       : new SymbolLabel(QStringLiteral("folder"), SymbolLabel::Tint::accent, 16, this));
+                                         SymbolLabel::Tint::warning, int(design::Metrics::symbol), this)
+                       : new SymbolLabel(QStringLiteral("folder"), SymbolLabel::Tint::accent,
+                                         int(design::Metrics::symbol), this));
     m_path = new ElidedLabel(abbreviatedPath(m_folder.path, QDir::homePath()), Qt::ElideMiddle, this);
     top->addWidget(m_path, 1);
     if (m_unavailable) {
@@ -74,10 +75,13 @@ FolderRow::FolderRow(SettingsActions &actions, store::WatchedFolder folder, bool
     }
     m_remove = new QToolButton(this);
     m_remove->setAutoRaise(true);
-    auto *minus = new SymbolLabel(QStringLiteral("minus.circle"), SymbolLabel::Tint::secondary, 18, m_remove);
+    auto *minus = new SymbolLabel(QStringLiteral("minus.circle"), SymbolLabel::Tint::secondary,
+                                  int(design::Metrics::largeSymbol), m_remove);
     minus->setAttribute(Qt::WA_TransparentForMouseEvents);
-    m_remove->setFixedSize(22, 22);
-    minus->move(2, 2);
+    constexpr int button = int(design::Metrics::removeButton);
+    m_remove->setFixedSize(button, button);
+    constexpr int inset = int(design::Metrics::removeButton - design::Metrics::largeSymbol) / 2;
+    minus->move(inset, inset);
     m_remove->setAccessibleName(texts::stopWatching.toString());
     m_remove->setToolTip(texts::stopWatching.toString());
     connect(m_remove, &QToolButton::clicked, this, [this] { m_actions.removeFolder(m_folder); });

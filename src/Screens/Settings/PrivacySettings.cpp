@@ -24,7 +24,9 @@ QWidget *symbolLabel(const QString &glyph, QStringView text)
     auto *layout = new QHBoxLayout(row);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(int(design::Spacing::md));
-    layout->addWidget(new SymbolLabel(glyph, SymbolLabel::Tint::accent, 18, row), 0, Qt::AlignTop);
+    layout->addWidget(
+        new SymbolLabel(glyph, SymbolLabel::Tint::accent, int(design::Metrics::largeSymbol), row), 0,
+        Qt::AlignTop);
     auto *label = new QLabel(text.toString(), row);
     label->setTextFormat(Qt::PlainText);
     label->setWordWrap(true);

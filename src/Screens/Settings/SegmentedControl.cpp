@@ -16,7 +16,7 @@ namespace screens {
 
 namespace {
 // Between the track's edge and the segments.
-constexpr int trackInset = 2;
+constexpr int trackInset = int(design::Metrics::segmentInset);
 } // namespace
 
 SegmentedControl::SegmentedControl(const QString &accessibleName, QWidget *parent)
@@ -83,7 +83,7 @@ void SegmentedControl::paintEvent(QPaintEvent *)
     p.fillPath(track, look.color(design::SystemColor::quaternary));
     if (const QToolButton *checked = segment(currentIndex())) {
         const QRectF pill = QRectF(checked->geometry()).adjusted(0.5, 0.5, -0.5, -0.5);
-        p.setPen(QPen(look.color(design::PlimColor::hairline), 1));
+        p.setPen(QPen(look.color(design::PlimColor::hairline), design::Stroke::hairline));
         p.setBrush(look.color(design::PlimColor::raised));
         p.drawPath(design::roundedRect(pill, design::Radius::inner(design::Radius::control, trackInset)));
     }
@@ -117,9 +117,11 @@ void SegmentedControl::applyLook()
     const QString accent = look.accent.name();
     // The checked segment sits on the pill that paintEvent draws, in accent text.
     const QString sheet =
-        QStringLiteral("QToolButton { border: none; padding: 4px 12px; color: %1; background: transparent; }"
+        QStringLiteral("QToolButton { border: none; padding: %3px %4px; color: %1; background: transparent; }"
                        "QToolButton:checked { color: %2; font-weight: 600; }")
-            .arg(ink, accent);
+            .arg(ink, accent)
+            .arg(int(design::Spacing::xs))
+            .arg(int(design::Spacing::md));
     for (QToolButton *button : m_buttons)
         button->setStyleSheet(sheet);
 }

@@ -47,7 +47,7 @@ SettingsSection::SettingsSection(const QString &header, const QString &footer, Q
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(design::Spacing::xs) + 2);
+    column->setSpacing(int(design::Spacing::xs + design::Spacing::xxs));
     m_header->setContentsMargins(int(design::Spacing::sm), 0, int(design::Spacing::sm), 0);
     m_footer->setContentsMargins(int(design::Spacing::sm), 0, int(design::Spacing::sm), 0);
     column->addWidget(m_header);
@@ -63,7 +63,7 @@ void SettingsSection::addRow(QWidget *row)
 {
     if (m_rows->count() > 0) {
         auto *divider = new QWidget(m_box);
-        divider->setFixedHeight(1);
+        divider->setFixedHeight(int(design::Stroke::hairline));
         divider->setAutoFillBackground(true);
         m_dividers.append(divider);
         m_rows->addWidget(divider);

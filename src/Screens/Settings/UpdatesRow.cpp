@@ -1,6 +1,7 @@
 #include "Screens/Settings/UpdatesRow.h"
 
 #include "AppCore/UpdateChecking.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Settings/SettingsForm.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
 #include "Screens/Shared/SwitchButton.h"
@@ -39,7 +40,7 @@ UpdatesRow::UpdatesRow(appcore::UpdateChecking &updates, bool feedSet, VersionIn
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(8);
+    column->setSpacing(int(design::Spacing::sm));
     column->addWidget(
         SettingsForm::toggleRow(texts::checkAutomatically.toString(), &m_automaticToggle, this));
     m_automaticToggle->setChecked(m_automatic);

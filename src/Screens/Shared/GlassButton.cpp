@@ -3,6 +3,7 @@
 #include "DesignSystem/Assets.h"
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -13,7 +14,7 @@ void paintControlGlass(QPainter &painter, const QPainterPath &shape, const desig
 {
     design::paintGlass(painter, shape, design::GlassMaterial::control, look);
     if (!look.isDark() && !design::glassBorder(design::GlassMaterial::control, look))
-        painter.strokePath(shape, QPen(look.color(design::PlimColor::hairline), 1));
+        painter.strokePath(shape, QPen(look.color(design::PlimColor::hairline), design::Stroke::hairline));
 }
 
 void paintFocusRing(QPainter &painter, const QRectF &capsuleBounds, const design::ResolvedAppearance &look,
@@ -29,12 +30,12 @@ void paintFocusRing(QPainter &painter, const QRectF &capsuleBounds, const design
 }
 
 namespace {
-constexpr int smallHeight = 24;
-constexpr int regularHeight = 30;
-constexpr int smallPadding = 10;
-constexpr int regularPadding = 14;
-constexpr int symbolSize = 14;
-constexpr int symbolGap = 6;
+constexpr int smallHeight = int(design::Metrics::smallButtonHeight);
+constexpr int regularHeight = int(design::Metrics::buttonHeight);
+constexpr int smallPadding = int(design::Metrics::smallButtonPadding);
+constexpr int regularPadding = int(design::Metrics::buttonPadding);
+constexpr int symbolSize = int(design::Metrics::smallSymbol);
+constexpr int symbolGap = int(design::Spacing::snug);
 } // namespace
 
 GlassButton::GlassButton(const QString &title, Style style, Size size, QWidget *parent)
@@ -86,13 +87,14 @@ void GlassButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     if (!isEnabled())
-        painter.setOpacity(0.5);
+        painter.setOpacity(design::Opacity::disabled);
     const QPainterPath shape = design::capsule(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5));
 
     QColor textColor;
     if (m_style == Style::onDark) {
         // The naming capsule is dark in both schemes.
-        painter.fillPath(shape, design::withOpacity(Qt::white, isDown() ? 0.26 : 0.15));
+        painter.fillPath(shape, design::withOpacity(Qt::white, isDown() ? design::Opacity::onDarkPressed
+                                                                        : design::Opacity::onDark));
         textColor = Qt::white;
     } else {
         const auto material =
@@ -108,8 +110,8 @@ void GlassButton::paintEvent(QPaintEvent *)
                 ? (look.isDark() ? design::PlimColor::ink.light : QColor(Qt::white))
                 : design::glassForeground(material, look).value_or(look.color(design::PlimColor::ink));
         if (isDown())
-            painter.fillPath(shape,
-                             design::withOpacity(look.color(design::SystemColor::primaryOpaque), 0.12));
+            painter.fillPath(shape, design::withOpacity(look.color(design::SystemColor::primaryOpaque),
+                                                        design::Opacity::pressed));
     }
     if (design::showsFocusRing(*this))
         paintFocusRing(painter, rect(), look,

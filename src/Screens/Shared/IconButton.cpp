@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Assets.h"
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Shared/GlassButton.h"
 
 #include <QPainter>
@@ -10,9 +11,9 @@
 namespace screens {
 
 namespace {
-constexpr int minimumEdge = 28;
+constexpr int minimumEdge = int(design::Metrics::iconButtonMinEdge);
 // Drawn inside a 20-pixel frame, like text at the body size.
-constexpr int symbolSize = 16;
+constexpr int symbolSize = int(design::Metrics::symbol);
 } // namespace
 
 IconButton::IconButton(const QString &symbol, const QString &label, std::function<void()> action,
@@ -71,12 +72,15 @@ void IconButton::paintEvent(QPaintEvent *)
     if (!m_borderless)
         paintControlGlass(painter, shape, look);
     if (isDown() || m_hovered)
-        painter.fillPath(shape, design::withOpacity(look.color(design::SystemColor::primaryOpaque),
-                                                    isDown() ? 0.12 : 0.05));
+        painter.fillPath(shape,
+                         design::withOpacity(look.color(design::SystemColor::primaryOpaque),
+                                             isDown() ? design::Opacity::pressed : design::Opacity::hover));
     if (design::showsFocusRing(*this)) {
         painter.setPen(design::focusRingPen(look));
         painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
+        // Inside the circle's edge, so no part of it is cut off.
+        const qreal inset = design::Stroke::hairline;
+        painter.drawEllipse(circle.adjusted(inset, inset, -inset, -inset));
     }
     const QColor ink = m_borderless ? look.color(design::SystemColor::secondary)
                                     : design::glassForeground(design::GlassMaterial::control, look)

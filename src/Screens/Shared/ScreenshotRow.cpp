@@ -21,10 +21,10 @@ namespace screens {
 
 namespace {
 constexpr int rowSpacing = int(design::Spacing::md);
-constexpr int rowPadding = 6;
-constexpr int nameSpacing = 2;
+constexpr int rowPadding = int(design::Spacing::snug);
+constexpr int nameSpacing = int(design::Spacing::xxs);
 constexpr int actionSpacing = int(design::Spacing::xs);
-constexpr qreal highlightRadius = 14;
+constexpr qreal highlightRadius = design::Radius::rowHighlight;
 } // namespace
 
 ScreenshotRow::Trailing ScreenshotRow::Trailing::actions(std::function<void()> undo,
@@ -152,9 +152,9 @@ void ScreenshotRow::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing);
     QPainterPath shape;
     shape.addRoundedRect(QRectF(rect()), highlightRadius, highlightRadius);
-    painter.fillPath(
-        shape, design::withOpacity(
-                   design::ResolvedAppearance::of(this).color(design::SystemColor::primaryOpaque), 0.07));
+    painter.fillPath(shape, design::withOpacity(design::ResolvedAppearance::of(this).color(
+                                                    design::SystemColor::primaryOpaque),
+                                                design::Opacity::rowHover));
 }
 
 } // namespace screens

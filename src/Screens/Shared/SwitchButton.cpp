@@ -4,6 +4,7 @@
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QPainter>
 
@@ -11,10 +12,10 @@ namespace screens {
 
 namespace {
 // The track's size; the widget keeps one point round it for the focus ring.
-constexpr QSize smallTrack{32, 18};
-constexpr QSize regularTrack{36, 20};
-constexpr int ringRoom = 1;
-constexpr int knobInset = 2;
+constexpr QSize smallTrack = design::Metrics::smallSwitchTrack;
+constexpr QSize regularTrack = design::Metrics::switchTrack;
+constexpr int ringRoom = int(design::Stroke::hairline);
+constexpr int knobInset = int(design::Metrics::switchKnobInset);
 } // namespace
 
 SwitchButton::SwitchButton(const QString &accessibleName, Size size, QWidget *parent)
@@ -45,11 +46,11 @@ void SwitchButton::paintEvent(QPaintEvent *)
     QColor fill =
         isChecked() ? look.color(design::PlimColor::accent) : look.color(design::SystemColor::quaternary);
     if (!isEnabled())
-        fill.setAlphaF(0.45f);
+        fill.setAlphaF(float(design::Opacity::disabledTrack));
     // The edge keeps an off switch from vanishing into the white card it sits on.
     p.setPen(QPen(look.increaseContrast() ? look.color(design::SystemColor::primary)
                                           : look.color(design::PlimColor::hairline),
-                  1));
+                  design::Stroke::hairline));
     p.setBrush(fill);
     p.drawPath(trackShape);
     const qreal knob = track.height() - 2 * knobInset;
