@@ -104,11 +104,14 @@ void GlassButton::paintEvent(QPaintEvent *)
         else
             design::paintGlass(painter, shape, material, look,
                                m_tint ? std::optional(look.color(*m_tint)) : std::nullopt);
-        // On the light accent of the dark scheme white text would be faint.
-        textColor =
-            m_style == Style::prominent
-                ? (look.isDark() ? design::PlimColor::ink.light : QColor(Qt::white))
-                : design::glassForeground(material, look).value_or(look.color(design::PlimColor::ink));
+        // A tinted button's label is white on its colour in both schemes; on
+        // the light accent of the dark scheme white text would be faint.
+        if (m_style != Style::prominent)
+            textColor = design::glassForeground(material, look).value_or(look.color(design::PlimColor::ink));
+        else if (m_tint || !look.isDark())
+            textColor = Qt::white;
+        else
+            textColor = design::PlimColor::ink.light;
         if (isDown())
             painter.fillPath(shape, design::withOpacity(look.color(design::SystemColor::primaryOpaque),
                                                         design::Opacity::pressed));

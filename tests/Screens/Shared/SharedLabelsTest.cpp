@@ -1,12 +1,17 @@
 #include "Screens/Shared/ScreenshotLabels.h"
 
+#include "DesignSystem/Palette.h"
+#include "Screens/Shared/GlassButton.h"
 #include "Screens/Shared/LocalModelLine.h"
 
 #include "Screens/Shared/ScreenTestSupport.h"
+#include "Support/Contrast.h"
 #include "Support/QtPrinters.h"
+#include "Support/WidgetShots.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 using screens::ageText;
@@ -119,3 +124,25 @@ TEST(SharedLabels, LocalModelLineTellsWhatTheProbeFound)
 }
 
 } // namespace
+
+// A prominent button tinted with a colour of its own (the cleanup's red
+// "Move N to Trash") draws a white label on it in both schemes: about 3.8:1 on
+// the red glass in each, where a dark label falls under that in the dark one.
+TEST(TintedProminentButton, LabelReadsOnItsFillInBothSchemes)
+{
+    screens::GlassButton button(QStringLiteral("Move 12 to Trash"), screens::GlassButton::Style::prominent);
+    button.setSymbol(QStringLiteral("trash"));
+    button.setTint(design::PlimColor::red);
+    const QSize size(220, 36);
+    const auto [light, dark] = testsupport::writeLightAndDark(button, size, QStringLiteral("trash-button"));
+    for (const auto &[scheme, shot] : {std::pair{"light", light}, std::pair{"dark", dark}}) {
+        SCOPED_TRACE(scheme);
+        // The fill beside the symbol, clear of the edge and the label.
+        const QColor fill = shot.pixelColor(14, size.height() / 2);
+        double strongest = 0;
+        for (int y = 8; y < size.height() - 8; ++y)
+            for (int x = size.width() / 2; x < size.width() - 20; ++x)
+                strongest = std::max(strongest, testsupport::contrast(shot.pixelColor(x, y), fill));
+        EXPECT_GE(strongest, 3.7);
+    }
+}
