@@ -146,6 +146,45 @@ inline constexpr double bannerSymbol = 14;
 inline constexpr double emptyStateMascot = 84;
 inline constexpr QSize emptyStateCloud{88, 60};
 inline constexpr double emptyStateSymbol = 28;
+// Batch rename: the mascot on its drop page, after renaming and after an
+// undo; the column of the drop page's text and card, and the card's
+// narrowest width; its folder symbol.
+inline constexpr double batchDropMascot = 112;
+inline constexpr double batchDoneMascot = 128;
+inline constexpr double batchUndoneMascot = 110;
+inline constexpr double batchColumnWidth = 440;
+inline constexpr double batchDropCardMinWidth = 360;
+inline constexpr double batchDropSymbol = 34;
+// The preview's progress bar and its Rename button's narrowest width.
+inline constexpr double batchProgressWidth = 140;
+inline constexpr double batchRenameMinWidth = 110;
+// A preview row: its thumbnail (asked of the cache at twice its width for
+// dense screens), the padding above and below, and its status capsule.
+inline constexpr QSize batchRowThumbnail{60, 40};
+inline constexpr int batchRowThumbnailPixels = 120;
+inline constexpr double batchRowVerticalPadding = 3;
+inline constexpr double statusBadgeHeight = 18;
+// The guide: the smallest stage, the mascot on its pile and naming-style
+// pages, the box that shows a sample name, an example row, and its own
+// capsule buttons.
+inline constexpr QSize stageMinSize{720, 540};
+inline constexpr double guidePileMascot = 84;
+inline constexpr double guideStyleMascot = 76;
+inline constexpr double guideSampleHeight = 44;
+inline constexpr double guideExampleRowHeight = 52;
+inline constexpr double guideButtonHeight = 32;
+// How far every piece of a confetti burst sinks by the end of its flight.
+inline constexpr double confettiDrop = 140;
+// The library: symbols on its toolbar's and inspector's buttons are drawn at
+// this many pixels and scaled down by the button; the grid scrolls this far a
+// step, paints this far past the region it is asked for, and drags a picture
+// no larger than dragPicture square.
+inline constexpr int toolIconPixels = 32;
+inline constexpr int gridScrollStep = 40;
+inline constexpr int gridPaintMargin = 24;
+inline constexpr int dragPicture = 120;
+// A thumbnail's preferred width: the inspector's column inside its padding.
+inline constexpr int thumbnailLabelWidth = int(inspectorWidth - 2 * Spacing::lg);
 } // namespace Metrics
 
 // The naming capsule that drops from the top of the screen: its pill while it
@@ -185,6 +224,14 @@ inline constexpr double thumbnailOutline = 0.5;
 inline constexpr double selected = 2;
 // The keyboard focus ring.
 inline constexpr double focusRing = 1.5;
+// The dashed outline of a drop card, at rest and taking a drag, and the
+// lengths of its dashes and of the gaps between them.
+inline constexpr double dropOutline = 1.2;
+inline constexpr double dropOutlineTargeted = 2.0;
+inline constexpr double dropDash = 7;
+inline constexpr double dropGap = 5;
+// The ring and arc of a spinner, drawn this far inside its box.
+inline constexpr double spinner = 2;
 } // namespace Stroke
 
 // How strongly a colour of the palette shows where it tints.
@@ -209,6 +256,10 @@ inline constexpr double disabled = 0.5;
 inline constexpr double disabledTrack = 0.45;
 // The violet glow under the search panel in the dark scheme.
 inline constexpr double searchPanelGlow = 0.45;
+// A batch row left out of the rename.
+inline constexpr double excluded = 0.55;
+// The fill of a drop card at rest; taking a drag it is opaque.
+inline constexpr double dropCardFill = 0.7;
 } // namespace Opacity
 
 // A soft shadow: the opacity of its colour at its densest, how far it

@@ -25,8 +25,8 @@ namespace screens {
 
 namespace {
 
-constexpr int kSymbolSize = 34;
-constexpr double kMaxWidth = 440;
+constexpr int kSymbolSize = int(design::Metrics::batchDropSymbol);
+constexpr double kMaxWidth = design::Metrics::batchColumnWidth;
 const int kGrowRoom = BatchDropCard::growRoom();
 
 QColor mix(const QColor &from, const QColor &to, double t)
@@ -126,14 +126,15 @@ void BatchDropCard::paintEvent(QPaintEvent *)
     painter.scale(scale, scale);
     painter.translate(-card.center());
     QPainterPath path;
-    const double width = 1.2 + 0.8 * t;
+    const double width =
+        design::Stroke::dropOutline + (design::Stroke::dropOutlineTargeted - design::Stroke::dropOutline) * t;
     path.addRoundedRect(card.adjusted(width / 2, width / 2, -width / 2, -width / 2), design::Radius::card,
                         design::Radius::card);
-    painter.setOpacity(0.7 + 0.3 * t);
+    painter.setOpacity(design::Opacity::dropCardFill + (1 - design::Opacity::dropCardFill) * t);
     painter.fillPath(path, p.raised);
     painter.setOpacity(1.0);
     QPen pen(mix(p.tertiary, p.accent, t), width);
-    pen.setDashPattern({7 / width, 5 / width});
+    pen.setDashPattern({design::Stroke::dropDash / width, design::Stroke::dropGap / width});
     pen.setCapStyle(Qt::FlatCap);
     painter.setPen(pen);
     painter.drawPath(path);

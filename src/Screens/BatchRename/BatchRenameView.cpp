@@ -6,6 +6,7 @@
 #include "DesignSystem/MascotView.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/BatchRename/BatchDropCard.h"
 #include "Screens/BatchRename/BatchRowColumn.h"
 #include "Screens/BatchRename/BatchRowWidget.h"
@@ -54,8 +55,9 @@ QWidget *centredPage(QWidget *parent, QVBoxLayout **layout)
 {
     auto *page = new QWidget(parent);
     auto *outer = new QVBoxLayout(page);
-    outer->setContentsMargins(32, 32, 32, 32);
-    outer->setSpacing(16);
+    const int margin = int(design::Spacing::xxl);
+    outer->setContentsMargins(margin, margin, margin, margin);
+    outer->setSpacing(int(design::Spacing::lg));
     outer->addStretch(1);
     *layout = outer;
     return page;
@@ -121,16 +123,17 @@ QWidget *BatchRenameView::buildDropZone()
 {
     QVBoxLayout *drop = nullptr;
     QWidget *dropPage = centredPage(m_stack, &drop);
-    drop->addWidget(new design::MascotView(design::MascotPose::pliming, 112, true, dropPage), 0,
-                    Qt::AlignHCenter);
+    drop->addWidget(new design::MascotView(design::MascotPose::pliming, int(design::Metrics::batchDropMascot),
+                                           true, dropPage),
+                    0, Qt::AlignHCenter);
     drop->addWidget(centredLabel(texts::batchDropTitle.toString(), design::Look::title(true), dropPage));
     QLabel *intro = centredLabel(texts::batchDropIntro.toString(), font(), dropPage);
-    intro->setFixedWidth(440);
-    intro->setMinimumHeight(intro->heightForWidth(440));
+    intro->setFixedWidth(int(design::Metrics::batchColumnWidth));
+    intro->setMinimumHeight(intro->heightForWidth(int(design::Metrics::batchColumnWidth)));
     intro->setForegroundRole(QPalette::PlaceholderText);
     drop->addWidget(intro, 0, Qt::AlignHCenter);
     m_dropCard = new BatchDropCard(dropPage);
-    m_dropCard->setMinimumWidth(360 + 2 * BatchDropCard::growRoom());
+    m_dropCard->setMinimumWidth(int(design::Metrics::batchDropCardMinWidth) + 2 * BatchDropCard::growRoom());
     drop->addWidget(m_dropCard, 0, Qt::AlignHCenter);
     m_includeAll = new QCheckBox(texts::batchIncludeAll.toString(), dropPage);
     m_includeAll->setFont(design::Look::caption());
@@ -169,10 +172,11 @@ QWidget *BatchRenameView::buildPreview()
 QLayout *BatchRenameView::buildPreviewHeader()
 {
     auto *header = new QHBoxLayout;
-    header->setContentsMargins(16, 12, 16, 12);
-    header->setSpacing(12);
+    header->setContentsMargins(int(design::Spacing::lg), int(design::Spacing::md), int(design::Spacing::lg),
+                               int(design::Spacing::md));
+    header->setSpacing(int(design::Spacing::md));
     auto *titles = new QVBoxLayout;
-    titles->setSpacing(2);
+    titles->setSpacing(int(design::Spacing::xxs));
     // A long folder name ends in an ellipsis at the room the header leaves it.
     m_title = new ElidedLabel(QString(), Qt::ElideRight, m_preview);
     m_title->setFont(design::Look::headline());
@@ -185,7 +189,7 @@ QLayout *BatchRenameView::buildPreviewHeader()
     header->addLayout(titles);
     header->addStretch(1);
     m_progress = new QProgressBar(m_preview);
-    m_progress->setFixedWidth(140);
+    m_progress->setFixedWidth(int(design::Metrics::batchProgressWidth));
     m_progress->setTextVisible(false);
     header->addWidget(m_progress);
     m_select = new QToolButton(m_preview);
@@ -222,8 +226,9 @@ QWidget *BatchRenameView::buildFooter()
     auto *footerBox = new BarBackground(m_preview);
     footerBox->setObjectName(QStringLiteral("batchFooter"));
     auto *footer = new QHBoxLayout(footerBox);
-    footer->setContentsMargins(16, 16, 16, 16);
-    footer->setSpacing(12);
+    const int footerMargin = int(design::Spacing::lg);
+    footer->setContentsMargins(footerMargin, footerMargin, footerMargin, footerMargin);
+    footer->setSpacing(int(design::Spacing::md));
     QLabel *reassure = centredLabel(texts::batchReassurance.toString(), design::Look::caption(), footerBox);
     reassure->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     reassure->setWordWrap(false);
@@ -231,7 +236,7 @@ QWidget *BatchRenameView::buildFooter()
     footer->addWidget(reassure);
     footer->addStretch(1);
     m_rename = new QPushButton(texts::batchRename.toString(), footerBox);
-    m_rename->setMinimumWidth(110);
+    m_rename->setMinimumWidth(int(design::Metrics::batchRenameMinWidth));
     m_rename->setDefault(true);
     m_rename->setAutoDefault(true);
     footer->addWidget(m_rename);
@@ -243,15 +248,16 @@ QWidget *BatchRenameView::buildFinished()
 {
     QVBoxLayout *done = nullptr;
     m_finished = centredPage(m_stack, &done);
-    done->addWidget(new design::MascotView(design::MascotPose::happy, 128, true, m_finished), 0,
-                    Qt::AlignHCenter);
+    done->addWidget(new design::MascotView(design::MascotPose::happy, int(design::Metrics::batchDoneMascot),
+                                           true, m_finished),
+                    0, Qt::AlignHCenter);
     m_finishedTitle = centredLabel({}, design::Look::title(true), m_finished);
     m_finishedFailure = centredLabel({}, font(), m_finished);
     m_finishedFailure->setForegroundRole(QPalette::PlaceholderText);
     done->addWidget(m_finishedTitle);
     done->addWidget(m_finishedFailure);
     auto *buttons = new QHBoxLayout;
-    buttons->setSpacing(12);
+    buttons->setSpacing(int(design::Spacing::md));
     buttons->addStretch(1);
     auto *undoAll = new QPushButton(texts::batchUndoAll.toString(), m_finished);
     auto *another = new QPushButton(texts::batchAnotherFolder.toString(), m_finished);
@@ -280,8 +286,9 @@ QWidget *BatchRenameView::buildUndone()
 {
     QVBoxLayout *undone = nullptr;
     m_undone = centredPage(m_stack, &undone);
-    undone->addWidget(new design::MascotView(design::MascotPose::idle, 110, true, m_undone), 0,
-                      Qt::AlignHCenter);
+    undone->addWidget(new design::MascotView(design::MascotPose::idle,
+                                             int(design::Metrics::batchUndoneMascot), true, m_undone),
+                      0, Qt::AlignHCenter);
     m_undoneTitle = centredLabel({}, design::Look::title(true), m_undone);
     undone->addWidget(m_undoneTitle);
     auto *back = new QPushButton(texts::batchBack.toString(), m_undone);

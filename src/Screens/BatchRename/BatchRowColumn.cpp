@@ -6,7 +6,7 @@ namespace screens {
 
 namespace {
 constexpr int kMargin = int(design::Spacing::xs);
-constexpr int kGap = 2;
+constexpr int kGap = int(design::Spacing::xxs);
 } // namespace
 
 BatchRowColumn::BatchRowColumn(QWidget *parent) : QWidget(parent)

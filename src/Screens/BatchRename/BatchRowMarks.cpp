@@ -3,6 +3,7 @@
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Look.h"
 #include "DesignSystem/Motion.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -16,10 +17,10 @@ namespace screens {
 
 namespace {
 
-constexpr int kSymbolSize = 18;
-// The capsule: caption2 semibold, 6 points each side, 18 high.
-constexpr int kBadgePadding = 6;
-constexpr int kBadgeHeight = 18;
+constexpr int kSymbolSize = int(design::Metrics::largeSymbol);
+// The capsule: caption2 semibold.
+constexpr int kBadgePadding = int(design::Spacing::snug);
+constexpr int kBadgeHeight = int(design::Metrics::statusBadgeHeight);
 
 QFont badgeFont()
 {

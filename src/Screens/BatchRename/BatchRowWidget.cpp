@@ -24,20 +24,24 @@ namespace screens {
 BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index,
                                indexer::ThumbnailCache *thumbnails, QWidget *parent)
     : QWidget(parent), m_batch(batch), m_index(index), m_include(new DimmingCheckBox(this)),
-      m_thumbnail(new ThumbnailLabel(thumbnails, 120, 10, 1.5, this)), m_current(new QLabel(this)),
-      m_name(new QLineEdit(this)), m_naming(new QWidget(this)),
+      m_thumbnail(new ThumbnailLabel(
+          thumbnails, design::Metrics::batchRowThumbnailPixels, design::Radius::thumbnail,
+          qreal(design::Metrics::batchRowThumbnail.width()) / design::Metrics::batchRowThumbnail.height(),
+          this)),
+      m_current(new QLabel(this)), m_name(new QLineEdit(this)), m_naming(new QWidget(this)),
       m_spinner(new Spinner(int(design::Spacing::md), m_naming)), m_namingText(new QLabel(m_naming)),
       m_status(new BatchStatusMark(this))
 {
     auto *layout = new QHBoxLayout(this);
-    layout->setContentsMargins(12, 3, 12, 3);
-    layout->setSpacing(12);
+    const int padding = int(design::Metrics::batchRowVerticalPadding);
+    layout->setContentsMargins(int(design::Spacing::md), padding, int(design::Spacing::md), padding);
+    layout->setSpacing(int(design::Spacing::md));
     m_include->setAccessibleName(texts::batchInclude.toString());
     layout->addWidget(m_include);
-    m_thumbnail->setFixedSize(60, 40);
+    m_thumbnail->setFixedSize(design::Metrics::batchRowThumbnail);
     layout->addWidget(m_thumbnail);
     auto *names = new QVBoxLayout;
-    names->setSpacing(2);
+    names->setSpacing(int(design::Spacing::xxs));
     m_current->setTextFormat(Qt::PlainText);
     const QFont mono = design::font(design::TextStyle::caption, std::nullopt, design::FontDesign::monospaced);
     m_current->setFont(mono);
@@ -55,7 +59,7 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     m_name->setPalette(plain);
     auto *naming = new QHBoxLayout(m_naming);
     naming->setContentsMargins(0, 0, 0, 0);
-    naming->setSpacing(6);
+    naming->setSpacing(int(design::Spacing::snug));
     m_namingText->setTextFormat(Qt::PlainText);
     m_namingText->setText(texts::batchNaming.toString());
     m_namingText->setFont(design::Look::callout());
@@ -66,7 +70,7 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     names->addWidget(m_name);
     names->addWidget(m_naming);
     layout->addLayout(names, 1);
-    layout->addSpacing(8);
+    layout->addSpacing(int(design::Spacing::sm));
     layout->addWidget(m_status);
 
     // The name is shortened again whenever its room changes.
@@ -94,7 +98,7 @@ bool BatchRowWidget::eventFilter(QObject *watched, QEvent *event)
 int BatchRowWidget::rowHeight() const
 {
     const QMargins margins = layout()->contentsMargins();
-    const int names = m_current->sizeHint().height() + 2 +
+    const int names = m_current->sizeHint().height() + int(design::Spacing::xxs) +
                       std::max(m_name->sizeHint().height(), m_naming->sizeHint().height());
     const int tallest = std::max({names, m_thumbnail->height(), m_include->sizeHint().height()});
     return tallest + margins.top() + margins.bottom();
@@ -138,13 +142,15 @@ void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool loc
     if (row.renamed) {
         m_statusText = texts::batchRenamedMark.toString();
         m_status->showKind(BatchStatusMark::Kind::renamed, m_statusText,
-                           symbolPixmap(QStringLiteral("checkmark.circle.fill"), 18, p.accent),
+                           symbolPixmap(QStringLiteral("checkmark.circle.fill"),
+                                        int(design::Metrics::largeSymbol), p.accent),
                            renamedChanged, change, reduce);
     } else if (row.error) {
         m_statusText = *row.error;
         m_status->showKind(BatchStatusMark::Kind::error, m_statusText,
-                           symbolPixmap(QStringLiteral("exclamationmark.triangle"), 18, p.orange), false,
-                           change, reduce);
+                           symbolPixmap(QStringLiteral("exclamationmark.triangle"),
+                                        int(design::Metrics::largeSymbol), p.orange),
+                           false, change, reduce);
     } else if (hasProposal && row.proposal->alreadyNamed) {
         m_statusText = texts::batchAlreadyNamed.toString();
         m_status->showKind(BatchStatusMark::Kind::alreadyNamed, m_statusText, {}, false, change, reduce);
@@ -155,7 +161,7 @@ void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool loc
 
     // Dimmed by colour rather than by an opacity effect, which renders
     // misplaced on high-density screens.
-    const double opacity = row.include || row.renamed ? 1.0 : 0.55;
+    const double opacity = row.include || row.renamed ? 1.0 : design::Opacity::excluded;
     if (renamedChanged)
         m_fade.start(change, m_fade.value(), opacity);
     else if (!m_fade.isRunning() || m_fade.target() != opacity)
