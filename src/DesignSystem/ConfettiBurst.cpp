@@ -3,6 +3,7 @@
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QEasingCurve>
 #include <QPainter>
@@ -13,9 +14,9 @@
 namespace design {
 namespace {
 
-constexpr double kFlightSeconds = 1.4;
-constexpr double kLifetimeSeconds = 1.6;
-constexpr double kDrop = 140; // every end point sinks this far
+constexpr double kFlightSeconds = Motion::confettiFlight;
+constexpr double kLifetimeSeconds = Motion::confettiLifetime;
+constexpr double kDrop = Metrics::confettiDrop;
 
 double between(QRandomGenerator &random, double lo, double hi)
 {

@@ -40,4 +40,7 @@ QFont font(TextStyle style, std::optional<QFont::Weight> weight = std::nullopt,
 QFont uiFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 QFont fixedFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 
+// The guide's page titles, larger than any text style.
+inline constexpr double guideTitleSize = 28;
+
 } // namespace design

@@ -108,6 +108,12 @@ const Animation &symbolBounce()
     return animation;
 }
 
+const Animation &stepSpring()
+{
+    static const Animation animation = Animation::makeSpring(0.42, 0.86);
+    return animation;
+}
+
 const Animation &countUp()
 {
     static const Animation animation = Animation::curve(Animation::Kind::easeOut, longDuration);

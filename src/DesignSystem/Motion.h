@@ -49,6 +49,15 @@ const Animation &symbolBounce();  // ease-in-out 0.35 s: a symbol's bounce out a
 const Animation &morph();         // response 0.35 s, damping 0.82: the naming capsule changing its face
 const Animation &slide();         // ease-out 0.2 s: a side panel sliding in or out
 const Animation &countUp();       // ease-out 0.6 s: a result's number counting up to its value
+const Animation &stepSpring();    // response 0.42 s, damping 0.86: the guide moving to another step
+// Seconds: a confetti piece's flight and the whole burst's life; a name
+// unscrambling, short (a sample) and long (an example row).
+inline constexpr double confettiFlight = 1.4;
+inline constexpr double confettiLifetime = 1.6;
+inline constexpr double sampleScramble = 0.45;
+inline constexpr double nameScramble = 0.7;
+// Seconds between two turns of a spinner.
+inline constexpr double spinnerTick = 0.05;
 // Scales of the motions above: content coming in grows from contentScale
 // (contentScaleLarge for a result that replaces a whole list), a targeted
 // drop card grows to targetScale, a bouncing symbol peaks at bounceScale.

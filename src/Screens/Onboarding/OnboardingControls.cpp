@@ -20,10 +20,10 @@ namespace screens::onboardingcontrols {
 
 namespace {
 
-constexpr double kTitleSize = 28;
-constexpr double kExampleRowHeight = 52;
-constexpr double kButtonHeight = 32;
-constexpr double kNameScrambleSeconds = 0.7;
+constexpr double kTitleSize = design::guideTitleSize;
+constexpr double kExampleRowHeight = design::Metrics::guideExampleRowHeight;
+constexpr double kButtonHeight = design::Metrics::guideButtonHeight;
+constexpr double kNameScrambleSeconds = design::Motion::nameScramble;
 } // namespace
 
 // --- TextLabel ---
@@ -141,8 +141,10 @@ QSize GuideButton::sizeHint() const
 {
     const QFontMetrics metrics(buttonFont());
     double width = metrics.horizontalAdvance(text());
-    if (m_kind == Kind::link)
-        return QSize(qCeil(width) + 2, metrics.height() + 2);
+    if (m_kind == Kind::link) {
+        const int room = int(design::Spacing::xxs);
+        return QSize(qCeil(width) + room, metrics.height() + room);
+    }
     if (!m_symbol.isEmpty())
         width += design::Spacing::lg + design::Spacing::sm;
     return QSize(qCeil(width + 2 * design::Spacing::lg), qCeil(kButtonHeight));
@@ -327,7 +329,7 @@ ExampleRow::ExampleRow(const QString &original, const QString &name, bool reveal
     m_icon->setFixedWidth(int(design::Spacing::xl));
     layout->addWidget(m_icon);
     auto *names = new QVBoxLayout;
-    names->setSpacing(2);
+    names->setSpacing(int(design::Spacing::xxs));
     m_original = new TextLabel(
         original, design::font(design::TextStyle::caption, std::nullopt, design::FontDesign::monospaced),
         design::SystemColor::secondary);

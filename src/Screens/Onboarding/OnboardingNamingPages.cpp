@@ -6,6 +6,7 @@
 
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
 
@@ -20,10 +21,10 @@ using namespace onboardingcontrols;
 
 namespace {
 
-constexpr double kPileMascotSize = 84;
-constexpr double kStyleMascotSize = 76;
-constexpr double kSampleHeight = 44;
-constexpr double kSampleScrambleSeconds = 0.45;
+constexpr double kPileMascotSize = design::Metrics::guidePileMascot;
+constexpr double kStyleMascotSize = design::Metrics::guideStyleMascot;
+constexpr double kSampleHeight = design::Metrics::guideSampleHeight;
+constexpr double kSampleScrambleSeconds = design::Motion::sampleScramble;
 constexpr int kPlaceholderRows = 3;
 
 class PilePage : public OnboardingPage {

@@ -16,7 +16,6 @@ namespace screens {
 
 namespace {
 
-constexpr QSize kStageMinimum{720, 540};
 const QColor kShadow = design::withOpacity(design::PlimColor::shadow, design::Shadows::stageCard.opacity);
 constexpr double kShadowRadius = design::Shadows::stageCard.blur;
 constexpr double kShadowDrop = design::Shadows::stageCard.drop;
@@ -56,7 +55,7 @@ void blurPass(std::vector<float> &values, int lines, int length, int along, int 
 
 OnboardingStage::OnboardingStage(OnboardingBackend &backend, QWidget *parent) : QWidget(parent)
 {
-    setMinimumSize(kStageMinimum);
+    setMinimumSize(design::Metrics::stageMinSize);
     auto *layout = new QGridLayout(this);
     const int margin = int(design::Spacing::xl);
     layout->setContentsMargins(margin, margin, margin, margin);

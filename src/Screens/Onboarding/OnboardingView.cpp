@@ -27,7 +27,6 @@ using Step = OnboardingState::Step;
 
 namespace {
 
-const design::Animation kStepSpring = design::Animation::makeSpring(0.42, 0.86);
 constexpr int kConfettiPieces = 34;
 
 void setOpacity(QWidget *widget, double opacity)
@@ -152,7 +151,7 @@ void OnboardingView::showStep()
     m_crossFade = m_state->reduceMotion();
     refreshBar();
     placePages(0);
-    m_slide.start(design::Motion::adapt(kStepSpring, m_state->reduceMotion()), 0, 1);
+    m_slide.start(design::Motion::adapt(design::Motion::stepSpring(), m_state->reduceMotion()), 0, 1);
 }
 
 void OnboardingView::placePages(double progress)
