@@ -168,7 +168,7 @@ LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    verticalScrollBar()->setSingleStep(40);
+    verticalScrollBar()->setSingleStep(design::Metrics::gridScrollStep);
     // The grid paints its own background, so a scrolled frame repaints only
     // the viewport and not the window behind it.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -468,12 +468,13 @@ void LibraryGridView::paintEvent(QPaintEvent *event)
     option.initFrom(viewport());
     option.widget = this;
     option.font = font();
-    const int start = std::max(0, firstRowAtOrBelow(dirty.top() - 24) - m_columnCount);
+    const int start =
+        std::max(0, firstRowAtOrBelow(dirty.top() - design::Metrics::gridPaintMargin) - m_columnCount);
     for (int row = start; row < m_rects.size(); ++row) {
         const QRect &r = m_rects.at(row);
         if (r.isNull())
             continue;
-        if (r.top() > dirty.bottom() + 24)
+        if (r.top() > dirty.bottom() + design::Metrics::gridPaintMargin)
             break;
         option.rect = r.translated(0, -top);
         option.state = QStyle::State_Enabled;
@@ -649,7 +650,8 @@ void LibraryGridView::mouseMoveEvent(QMouseEvent *event)
     const QImage thumb = thumbnailFor(row);
     if (!thumb.isNull())
         drag->setPixmap(
-            QPixmap::fromImage(thumb.scaled(120, 120, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
+            QPixmap::fromImage(thumb.scaled(design::Metrics::dragPicture, design::Metrics::dragPicture,
+                                            Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     drag->exec(Qt::CopyAction);
 }
 

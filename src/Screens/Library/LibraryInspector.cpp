@@ -489,8 +489,10 @@ void LibraryInspector::applyPalette()
         symbolPixmap(QStringLiteral("eye.slash"), qRound(m_sensitiveIcon->width() * ratio), p.orange);
     eye.setDevicePixelRatio(ratio);
     m_sensitiveIcon->setPixmap(eye);
-    m_renameAgain->setIcon(QIcon(symbolPixmap(QStringLiteral("sparkles"), 32, p.ink)));
-    m_undo->setIcon(QIcon(symbolPixmap(QStringLiteral("arrow.uturn.backward"), 32, p.ink)));
+    m_renameAgain->setIcon(
+        QIcon(symbolPixmap(QStringLiteral("sparkles"), design::Metrics::toolIconPixels, p.ink)));
+    m_undo->setIcon(
+        QIcon(symbolPixmap(QStringLiteral("arrow.uturn.backward"), design::Metrics::toolIconPixels, p.ink)));
 }
 
 void LibraryInspector::paintEvent(QPaintEvent *)

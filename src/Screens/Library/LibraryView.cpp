@@ -301,7 +301,8 @@ void LibraryView::changeEvent(QEvent *event)
     const std::pair<QToolButton *, const char *> icons[] = {
         {m_small, "square.grid.3x3"}, {m_large, "square.grid.2x2"}, {m_inspectorButton, "sidebar.right"}};
     for (const auto &[button, symbol] : icons)
-        button->setIcon(QIcon(symbolPixmap(QString::fromLatin1(symbol), 32, p.ink)));
+        button->setIcon(
+            QIcon(symbolPixmap(QString::fromLatin1(symbol), design::Metrics::toolIconPixels, p.ink)));
     if (auto *divider = m_body->findChild<QWidget *>(QStringLiteral("sidebarDivider"))) {
         QPalette d = divider->palette();
         d.setColor(QPalette::Window, p.hairline);

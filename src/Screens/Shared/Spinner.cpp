@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTimer>
 
+#include <cmath>
 #include <utility>
 
 namespace screens {
@@ -43,7 +44,7 @@ public:
 private:
     SpinnerClock()
     {
-        m_timer.setInterval(50);
+        m_timer.setInterval(int(std::lround(design::Motion::spinnerTick * 1000)));
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             m_angle = (m_angle + 30) % 360;
             // Only spinners that were drawn since the last turn are on
@@ -108,10 +109,11 @@ void Spinner::paintEvent(QPaintEvent *)
     QPainter p(this);
     p.setRenderHint(QPainter::Antialiasing);
     const auto look = design::ResolvedAppearance::of(this);
-    const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
-    p.setPen(QPen(look.color(design::SystemColor::quaternary), 2));
+    const QRectF box = QRectF(rect()).adjusted(design::Stroke::spinner, design::Stroke::spinner,
+                                               -design::Stroke::spinner, -design::Stroke::spinner);
+    p.setPen(QPen(look.color(design::SystemColor::quaternary), design::Stroke::spinner));
     p.drawEllipse(box);
-    QPen arc(look.color(design::SystemColor::secondary), 2);
+    QPen arc(look.color(design::SystemColor::secondary), design::Stroke::spinner);
     arc.setCapStyle(Qt::RoundCap);
     p.setPen(arc);
     p.drawArc(box, -SpinnerClock::instance().angle() * 16, 100 * 16);

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/ThumbnailPainting.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QPainter>
 
@@ -52,7 +53,7 @@ int ThumbnailLabel::heightForWidth(int width) const
 
 QSize ThumbnailLabel::sizeHint() const
 {
-    return {288, heightForWidth(288)};
+    return {design::Metrics::thumbnailLabelWidth, heightForWidth(design::Metrics::thumbnailLabelWidth)};
 }
 
 void ThumbnailLabel::paintEvent(QPaintEvent *)
