@@ -42,5 +42,7 @@ QFont fixedFont(double pixelSize, QFont::Weight weight = QFont::Normal);
 
 // The guide's page titles, larger than any text style.
 inline constexpr double guideTitleSize = 28;
+// The count of screenshots found on the guide's welcome.
+inline constexpr double guideCountSize = 22;
 
 } // namespace design

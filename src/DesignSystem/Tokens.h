@@ -170,6 +170,12 @@ inline constexpr double statusBadgeHeight = 18;
 inline constexpr QSize stageMinSize{720, 540};
 inline constexpr double guidePileMascot = 84;
 inline constexpr double guideStyleMascot = 76;
+// The mascot greeting on the first page and cheering on the last, beside the
+// folder choice, and over a practice step's status.
+inline constexpr double guideHiMascot = 104;
+inline constexpr double guideDoneMascot = 104;
+inline constexpr double guideFolderMascot = 76;
+inline constexpr double guideStatusMascot = 80;
 inline constexpr double guideSampleHeight = 44;
 inline constexpr double guideExampleRowHeight = 52;
 inline constexpr double guideButtonHeight = 32;

@@ -16,7 +16,7 @@ using namespace onboardingcontrols;
 
 namespace {
 
-constexpr double kDoneMascotSize = 104;
+constexpr double kDoneMascotSize = design::Metrics::guideDoneMascot;
 
 class DonePage : public OnboardingPage {
 public:

@@ -6,6 +6,7 @@
 
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/KeyCap.h"
+#include "DesignSystem/Motion.h"
 #include "DesignSystem/Tokens.h"
 
 #include <QHBoxLayout>
@@ -18,8 +19,8 @@ using namespace onboardingcontrols;
 
 namespace {
 
-constexpr double kStatusMascotSize = 80;
-constexpr double kNameScrambleSeconds = 0.7;
+constexpr double kStatusMascotSize = design::Metrics::guideStatusMascot;
+constexpr double kNameScrambleSeconds = design::Motion::nameScramble;
 
 // The shortcut to press, then what to do.
 QWidget *keyHint(design::KeyCap *key, const QString &hint)

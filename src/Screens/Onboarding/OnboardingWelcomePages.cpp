@@ -18,9 +18,9 @@ using namespace onboardingcontrols;
 
 namespace {
 
-constexpr double kHiMascotSize = 104;
-constexpr double kFolderMascotSize = 76;
-constexpr double kCountTextSize = 22;
+constexpr double kHiMascotSize = design::Metrics::guideHiMascot;
+constexpr double kFolderMascotSize = design::Metrics::guideFolderMascot;
+constexpr double kCountTextSize = design::guideCountSize;
 
 class HiPage : public OnboardingPage {
 public:
