@@ -48,33 +48,6 @@ bool isCleanupCandidate(const store::Screenshot &s, const QDateTime &cutoff)
     return pipeline::FileOps::lastUsedDate(s.url()).value_or(s.createdAt) < cutoff;
 }
 
-// Folders found gone during one walk. When a folder cannot be found, none of
-// its files can, so a library whose files went with their folder (a deleted
-// folder, an unplugged drive) costs one look-up per folder, not one per file.
-class GoneFolders {
-public:
-    bool holds(const QString &path)
-    {
-        const qsizetype slash = path.lastIndexOf(u'/');
-        if (slash <= 0)
-            return false;
-        const QStringView folder = QStringView(path).first(slash);
-        if (folder != m_lastFolder) {
-            m_lastFolder = folder.toString();
-            auto known = m_gone.constFind(m_lastFolder);
-            if (known == m_gone.cend())
-                known = m_gone.insert(m_lastFolder, !QFileInfo::exists(m_lastFolder));
-            m_lastGone = *known;
-        }
-        return m_lastGone;
-    }
-
-private:
-    QHash<QString, bool> m_gone;
-    QString m_lastFolder;
-    bool m_lastGone = false;
-};
-
 } // namespace
 
 QList<ScreenshotDayGroup> dayGroups(const QList<store::Screenshot> &screenshots, const QDateTime &now,
@@ -306,22 +279,24 @@ QList<store::Screenshot> LibraryModel::findCleanupCandidates(const store::Store 
     // since, so one walk from the oldest, however large the library, stops
     // once the list is full.
     const QDateTime cutoff = now.addSecs(-qint64(cleanupDays) * kSecondsPerDay);
-    GoneFolders gone;
-    QList<store::Screenshot> candidates =
-        store.screenshotsCreatedBefore(cutoff, listLimit, [&](const store::Screenshot &s) {
-            return !gone.holds(s.path) && isCleanupCandidate(s, cutoff);
-        });
+    // When a folder cannot be found, none of its files can: a library whose
+    // files went with their folder (a deleted folder, an unplugged drive)
+    // costs one look-up per folder, not one per file.
+    const auto goneFolder = [](const QString &folder) { return !QFileInfo::exists(folder); };
+    QList<store::Screenshot> candidates = store.screenshotsCreatedBefore(
+        cutoff, listLimit, [&](const store::Screenshot &s) { return isCleanupCandidate(s, cutoff); },
+        goneFolder);
     // A newer one qualifies only through a last use before the cutoff (a file
     // copied with its dates), so the few created since need one look at that
     // date each, and no existence test unless it qualifies.
     if (candidates.size() < listLimit) {
         const QList<store::Screenshot> recent = store.screenshotsCreatedSince(
-            cutoff, listLimit - int(candidates.size()), [&](const store::Screenshot &s) {
-                if (gone.holds(s.path))
-                    return false;
+            cutoff, listLimit - int(candidates.size()),
+            [&](const store::Screenshot &s) {
                 const std::optional<QDateTime> used = pipeline::FileOps::lastUsedDate(s.url());
                 return used && *used < cutoff && QFileInfo::exists(s.path);
-            });
+            },
+            goneFolder);
         candidates.append(recent);
     }
     std::reverse(candidates.begin(), candidates.end()); // newest first, as the other lists

@@ -152,12 +152,18 @@ public:
     // Visible screenshots created before `cutoff`, oldest first (equal times
     // by id), of which `take` picks up to `limit` in one walk. `take` sees only
     // each one's id, path and createdAt and runs while the read is open, so it
-    // should be quick; the picked come back whole, in walk order.
+    // should be quick; the picked come back whole, in walk order. With
+    // `goneFolder`, each folder holding a screenshot (its path up to the last
+    // slash) is asked once whether it is gone, and `take` never sees the
+    // screenshots below a gone one: a library whose files went with their
+    // folder is walked without visiting each of them.
     QList<Screenshot> screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
-                                               const std::function<bool(const Screenshot &)> &take) const;
+                                               const std::function<bool(const Screenshot &)> &take,
+                                               const std::function<bool(const QString &)> &goneFolder = {}) const;
     // The same walk over the visible screenshots created at or after `cutoff`.
     QList<Screenshot> screenshotsCreatedSince(const QDateTime &cutoff, int limit,
-                                              const std::function<bool(const Screenshot &)> &take) const;
+                                              const std::function<bool(const Screenshot &)> &take,
+                                              const std::function<bool(const QString &)> &goneFolder = {}) const;
     // One page of the named and fallback-named screenshots, newest createdAt
     // first (ties by higher id), starting after `after` (the last row of the
     // previous page; none for the first page). Rows change status without
@@ -180,7 +186,8 @@ private:
     QList<Screenshot> search(const QString &query, int limit, ReadInterrupt *interrupt) const;
     // The walk of screenshotsCreatedBefore (since false) and screenshotsCreatedSince.
     QList<Screenshot> walkByCreation(const QDateTime &cutoff, bool since, int limit,
-                                     const std::function<bool(const Screenshot &)> &take) const;
+                                     const std::function<bool(const Screenshot &)> &take,
+                                     const std::function<bool(const QString &)> &goneFolder) const;
 
     std::unique_ptr<db::Database> m_writer;
 };

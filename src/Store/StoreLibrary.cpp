@@ -6,6 +6,10 @@
 #include "Store/DayStart.h"
 #include "Store/RecordRows.h"
 
+#include <string>
+#include <unordered_map>
+#include <vector>
+
 namespace store {
 
 // Dates are compared as the text they are stored as, which sorts in time order.
@@ -109,45 +113,163 @@ LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) 
     });
 }
 
-QList<Screenshot> Store::screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
-                                                  const std::function<bool(const Screenshot &)> &take) const
+QList<Screenshot>
+Store::screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
+                                const std::function<bool(const Screenshot &)> &take,
+                                const std::function<bool(const QString &)> &goneFolder) const
 {
-    return walkByCreation(cutoff, false, limit, take);
+    return walkByCreation(cutoff, false, limit, take, goneFolder);
 }
 
 QList<Screenshot> Store::screenshotsCreatedSince(const QDateTime &cutoff, int limit,
-                                                 const std::function<bool(const Screenshot &)> &take) const
+                                                 const std::function<bool(const Screenshot &)> &take,
+                                                 const std::function<bool(const QString &)> &goneFolder) const
 {
-    return walkByCreation(cutoff, true, limit, take);
+    return walkByCreation(cutoff, true, limit, take, goneFolder);
 }
 
+namespace {
+
+// The folders one walk found gone, each asked about once. Paths are compared
+// as their stored UTF-8, so a screenshot below a gone folder costs no text
+// conversion; rows of one folder tend to come together, so the last answer
+// is kept at hand.
+class GoneFolders {
+public:
+    explicit GoneFolders(const std::function<bool(const QString &)> &isGone) : m_isGone(isGone) {}
+
+    // Whether the folder holding `path` was found gone.
+    bool holds(std::string_view path)
+    {
+        if (!m_isGone)
+            return false;
+        const std::size_t slash = path.rfind('/');
+        if (slash == std::string_view::npos || slash == 0)
+            return false;
+        const std::string_view folder = path.substr(0, slash);
+        if (folder != m_last) {
+            m_last.assign(folder);
+            auto known = m_answers.find(m_last);
+            if (known == m_answers.end()) {
+                const bool gone = m_isGone(QString::fromUtf8(folder.data(), qsizetype(folder.size())));
+                known = m_answers.emplace(m_last, gone).first;
+                if (gone)
+                    m_gone.push_back(m_last);
+            }
+            m_lastGone = known->second;
+        }
+        return m_lastGone;
+    }
+    const std::vector<std::string> &gone() const { return m_gone; }
+
+private:
+    const std::function<bool(const QString &)> &m_isGone;
+    std::unordered_map<std::string, bool> m_answers;
+    std::vector<std::string> m_gone;
+    std::string m_last;
+    bool m_lastGone = false;
+};
+
+// After this many screenshots below gone folders, the walk reads the rest of
+// the table in one pass that leaves those folders out, rather than visiting
+// each of their rows through the createdAt index (one look-up in the table
+// each). Up to this many gone folders are left out that way.
+constexpr int rowsBeforeLeavingOut = 2048;
+constexpr std::size_t foldersLeftOut = 32;
+
+// The next byte string after every string that starts with `prefix`.
+QByteArray pastPrefix(QByteArray prefix)
+{
+    // A folder's prefix ends in '/', which is below 0xff: one more closes it.
+    prefix.back() = char(prefix.back() + 1);
+    return prefix;
+}
+
+} // namespace
+
 QList<Screenshot> Store::walkByCreation(const QDateTime &cutoff, bool since, int limit,
-                                        const std::function<bool(const Screenshot &)> &take) const
+                                        const std::function<bool(const Screenshot &)> &take,
+                                        const std::function<bool(const QString &)> &goneFolder) const
 {
     return m_writer->read([&](db::Connection &c) {
         // The createdAt index holds the rows in this order (the id breaking
         // ties), so nothing is sorted and the walk stops at the limit. It reads
         // only what `take` looks at; the few rows taken are then read whole.
-        db::Statement walk(c, since ? "SELECT id, path, createdAt FROM screenshot\n"
-                                      "WHERE createdAt >= ? AND status NOT IN (?, ?) ORDER BY createdAt, id"
-                                    : "SELECT id, path, createdAt FROM screenshot\n"
-                                      "WHERE createdAt < ? AND status NOT IN (?, ?) ORDER BY createdAt, id");
+        const char *const range = since ? "createdAt >= ?1" : "createdAt < ?1";
+        db::Statement walk(c, std::string("SELECT id, path, createdAt FROM screenshot\nWHERE ") + range +
+                                  " AND status NOT IN (?2, ?3) ORDER BY createdAt, id");
         walk.bindAll(cutoff, missing, skipped);
         QList<qint64> taken;
+        GoneFolders gone(goneFolder);
+        int belowGone = 0;
         Screenshot probe;
-        while (taken.size() < limit && walk.step()) {
-            const std::string_view created = walk.utf8(2);
+        std::string lastCreated;
+        qint64 lastId = 0;
+        // One row of either reading; false when the walk should leave out the
+        // gone folders from here on.
+        const auto visit = [&](db::Statement &rows, bool indexed) {
+            const qint64 id = rows.int64(0);
+            const std::string_view path = rows.utf8(1);
+            const std::string_view created = rows.utf8(2);
+            lastCreated.assign(created);
+            lastId = id;
+            if (gone.holds(path))
+                return !indexed || ++belowGone < rowsBeforeLeavingOut || gone.gone().size() > foldersLeftOut;
             const std::optional<QDateTime> createdAt =
                 datetext::parse(created.data(), static_cast<int>(created.size()));
             if (!createdAt)
                 throw StoreError::decoding(
                     QStringLiteral("Could not read Screenshot.createdAt: \"%1\" is not a date")
                         .arg(QString::fromUtf8(created.data(), qsizetype(created.size()))));
-            probe.id = walk.int64(0);
-            probe.path = walk.text(1);
+            probe.id = id;
+            probe.path = QString::fromUtf8(path.data(), qsizetype(path.size()));
             probe.createdAt = *createdAt;
             if (take(probe))
-                taken.append(*probe.id);
+                taken.append(id);
+            return true;
+        };
+        bool leaveOut = false;
+        while (taken.size() < limit && walk.step()) {
+            if (!visit(walk, true)) {
+                leaveOut = true;
+                break;
+            }
+        }
+        // One pass over the whole table pays only when much of it is still to
+        // come; a short rest is walked on through the index.
+        const char *const after = " AND (createdAt > ?2 OR (createdAt = ?2 AND id > ?3))";
+        if (leaveOut) {
+            db::Statement rest(c, std::string("SELECT count(*) FROM screenshot WHERE ") +
+                                      (since ? "createdAt >= ?1" : "createdAt < ?1") + after);
+            rest.bindAll(cutoff, QString::fromStdString(lastCreated), lastId);
+            db::Statement rows(c, "SELECT max(id) FROM screenshot");
+            leaveOut = rest.step() && rows.step() && rest.int64(0) * 4 > rows.int64(0);
+            if (!leaveOut) {
+                while (taken.size() < limit && walk.step())
+                    visit(walk, false);
+            }
+        }
+        if (leaveOut) {
+            // The rest after the last row read, in the same order, without
+            // the rows below the folders found gone so far.
+            std::string sql =
+                std::string("SELECT id, path, createdAt FROM screenshot NOT INDEXED\nWHERE ") + range +
+                " AND status NOT IN (?2, ?3) AND (createdAt > ?4 OR (createdAt = ?4 AND id > ?5))";
+            int parameter = 6;
+            for (std::size_t i = 0; i < gone.gone().size(); ++i, parameter += 2)
+                sql += " AND NOT (path >= ?" + std::to_string(parameter) + " AND path < ?" +
+                       std::to_string(parameter + 1) + ")";
+            sql += " ORDER BY createdAt, id";
+            db::Statement rest(c, sql);
+            rest.bindAll(cutoff, missing, skipped, QString::fromStdString(lastCreated), lastId);
+            parameter = 6;
+            for (const std::string &folder : gone.gone()) {
+                const QByteArray below = QByteArray::fromStdString(folder) + '/';
+                rest.bind(parameter++, QString::fromUtf8(below));
+                rest.bind(parameter++, QString::fromUtf8(pastPrefix(below)));
+            }
+            while (taken.size() < limit && rest.step())
+                visit(rest, false);
         }
         QList<Screenshot> whole;
         whole.reserve(taken.size());
