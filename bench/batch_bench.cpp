@@ -4,17 +4,19 @@
 //
 // Shows the batch screen with ROWS rows, then times what the main thread
 // spends on the screen while the preview names every row (one row change
-// each, as each proposal arrives) and while the user types ten letters into
-// a name field. Goals: no row change over 16 ms, so the list keeps up with
-// the preview and with typing, and the preview's total time linear in the
-// rows (the same time per row at 1,250, 2,500 and 5,000 rows).
+// each, as each proposal arrives), when the list jumps to the middle of the
+// pile, and while the user types ten letters into a name field there. Goals: no row change over 16 ms, so the
+// list keeps up with the preview and with typing, and the preview's total time linear in the rows (the same
+// time per row at 1,250, 2,500 and 5,000 rows).
 
 #include "BenchActions.h"
 #include "Indexer/ThumbnailCache.h"
 #include "Screens/BatchRename/BatchRenameView.h"
+#include "Screens/BatchRename/BatchRowColumn.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QScrollArea>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -80,6 +82,18 @@ int main(int argc, char **argv)
     const auto over16 =
         std::count_if(each.cbegin(), each.cend(), [](const auto &e) { return e.first > 16000; });
     const qint64 previewCpuWorst = cpuWorst;
+
+    // A jump to the middle of the pile, as a drag of the scroll bar makes:
+    // the rows that come into view are made then.
+    auto *scroll = view.findChild<QScrollArea *>();
+    auto *column = view.findChild<screens::BatchRowColumn *>();
+    QElapsedTimer jumping;
+    jumping.start();
+    const QRect middle = column->rowRect(rows / 2);
+    scroll->ensureVisible(middle.center().x(), middle.center().y());
+    QApplication::processEvents();
+    const double jumpMs = double(jumping.nsecsElapsed()) / 1e6;
+    const bool middleMade = view.rowWidgets().at(rows / 2) != nullptr;
     qint64 typingWorst = 0;
     QString typed;
     for (const QChar letter : u"Quarterly"_s) {
@@ -94,6 +108,8 @@ int main(int argc, char **argv)
     std::printf("preview, worst row  %8.1f ms (row %d; %lld rows over 16 ms)\n", previewWorst / 1000.0,
                 each.front().second, static_cast<long long>(over16));
     std::printf("preview, worst row CPU %5.1f ms (the main thread's own time)\n", previewCpuWorst / 1000.0);
+    std::printf("jump to the middle  %8.1f ms (%s)\n", jumpMs,
+                middleMade ? "its rows made" : "ITS ROWS NOT MADE");
     std::printf("typing, worst key   %8.1f ms\n", typingWorst / 1000.0);
     return 0;
 }

@@ -215,6 +215,7 @@ QWidget *BatchRenameView::buildRowList()
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);
     m_rowColumn = new BatchRowColumn(scroll);
+    m_rowColumn->setRowMaker([this](qsizetype index, QWidget *holder) { return makeRow(index, holder); });
     scroll->setWidget(m_rowColumn);
     // setWidget() turns the fill back on, which would hide the backdrop.
     m_rowColumn->setAutoFillBackground(false);
@@ -321,8 +322,9 @@ void BatchRenameView::applyPalette()
     for (QLabel *label : m_stack->findChildren<QLabel *>())
         if (!qobject_cast<BatchRowWidget *>(label->parentWidget()) && label->parentWidget() != m_dropCard)
             label->setPalette(pal);
-    for (BatchRowWidget *row : m_rows)
-        row->setPalette(palette());
+    for (BatchRowWidget *row : std::as_const(m_rows))
+        if (row)
+            row->setPalette(palette());
     // Every row again, in the new colours.
     m_shown.clear();
     refreshRows();
@@ -437,26 +439,39 @@ void BatchRenameView::refreshRows()
 {
     const auto &rows = m_batch->rows();
     const bool locked = m_batch->phase().kind == Case::applying;
-    if (rows.size() != m_rows.size()) {
-        qDeleteAll(m_rows);
-        m_rows.clear();
-        QList<QWidget *> placed;
-        for (qsizetype i = 0; i < rows.size(); ++i) {
-            auto *row = new BatchRowWidget(m_batch, i, m_thumbnails, m_rowColumn->holderFor(i));
-            m_rows.append(row);
-            placed.append(row);
-        }
-        m_rowColumn->setRows(placed, m_rows.isEmpty() ? 0 : m_rows.constFirst()->rowHeight());
-        for (BatchRowWidget *row : std::as_const(m_rows))
-            row->show();
-    }
     // Only rows that differ from what their widgets show are drawn again.
     if (m_shown.size() != rows.size() || locked != m_shownLocked)
         m_shown = QList<std::optional<appcore::BatchRenameModel::Row>>(rows.size());
     m_shownLocked = locked;
+    if (rows.size() != m_rows.size()) {
+        // Rows are made as they come into view (each shows its model row when
+        // made); every row is as high as the first.
+        m_rows = QList<BatchRowWidget *>(rows.size(), nullptr);
+        int rowHeight = 0;
+        if (!rows.isEmpty()) {
+            // Measured in the column, with the look its rows take there.
+            const BatchRowWidget probe(m_batch, 0, m_thumbnails, m_rowColumn);
+            rowHeight = probe.rowHeight();
+        }
+        m_rowColumn->setRows(rows.size(), rowHeight);
+    }
     for (qsizetype i = 0; i < rows.size(); ++i)
         showRow(i);
     refreshHeader();
+}
+
+BatchRowWidget *BatchRenameView::makeRow(qsizetype index, QWidget *holder)
+{
+    auto *row = new BatchRowWidget(m_batch, index, m_thumbnails, holder);
+    m_rows[index] = row;
+    m_shown[index].reset();
+    showRow(index);
+    return row;
+}
+
+BatchRowWidget *BatchRenameView::rowWidget(qsizetype index) const
+{
+    return static_cast<BatchRowWidget *>(m_rowColumn->row(index));
 }
 
 void BatchRenameView::refreshRow(qsizetype index)
@@ -470,7 +485,7 @@ void BatchRenameView::refreshRow(qsizetype index)
 void BatchRenameView::showRow(qsizetype index)
 {
     const auto &row = m_batch->rows().at(index);
-    if (m_shown.at(index) == row)
+    if (!m_rows.at(index) || m_shown.at(index) == row)
         return;
     m_rows.at(index)->showRow(row, m_shownLocked);
     m_shown[index] = row;

@@ -56,7 +56,10 @@ public:
     ElidedLabel *titleLabel() const { return m_title; }
     QString statusText() const;
     QProgressBar *progressBar() const { return m_progress; }
+    // The row widgets made so far, by row; none where a row was not yet in view.
     const QList<BatchRowWidget *> &rowWidgets() const { return m_rows; }
+    // The widget of the row at `index`, made now when it was not yet.
+    BatchRowWidget *rowWidget(qsizetype index) const;
     QString finishedTitle() const;
     // The finished page's title for `renamed` screenshots.
     static QString renamedTitle(qint64 renamed);
@@ -100,6 +103,7 @@ private:
     void countUpTo(qint64 renamed, PageSwap *swap);
     void paintBackdrop(QPainter &painter, const QRectF &area) const;
     void refreshRows();
+    BatchRowWidget *makeRow(qsizetype index, QWidget *holder);
     void refreshRow(qsizetype index);
     // Draws the row at `index` again when the model's row differs from it.
     void showRow(qsizetype index);

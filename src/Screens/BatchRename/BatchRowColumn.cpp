@@ -2,6 +2,8 @@
 
 #include "DesignSystem/Tokens.h"
 
+#include <QEvent>
+
 namespace screens {
 
 namespace {
@@ -13,37 +15,116 @@ BatchRowColumn::BatchRowColumn(QWidget *parent) : QWidget(parent)
 {
     // Never shorter than its rows, so the scroll area scrolls them all.
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Minimum);
+    m_nearby.setSingleShot(true);
+    m_nearby.setInterval(0);
+    connect(&m_nearby, &QTimer::timeout, this, &BatchRowColumn::makeRowsNearby);
 }
 
 QWidget *BatchRowColumn::holderFor(qsizetype index)
 {
     const qsizetype block = index / rowsPerBlock;
-    while (m_blocks.size() <= block) {
+    while (m_blocks.size() <= block)
+        m_blocks.append(nullptr);
+    if (!m_blocks.at(block)) {
         auto *holder = new QWidget(this);
+        const qsizetype first = block * rowsPerBlock;
+        const qsizetype count = std::min<qsizetype>(rowsPerBlock, m_rows.size() - first);
+        const int step = m_rowHeight + kGap;
+        holder->setGeometry(kMargin, kMargin + int(first) * step, std::max(0, width() - 2 * kMargin),
+                            std::max(0, int(count) * step - kGap));
         holder->show();
-        m_blocks.append(holder);
+        m_blocks[block] = holder;
     }
     return m_blocks.at(block);
 }
 
-void BatchRowColumn::setRows(const QList<QWidget *> &rows, int rowHeight)
+void BatchRowColumn::setRows(qsizetype count, int rowHeight)
 {
-    m_rows = rows;
+    qDeleteAll(m_blocks); // the rows with them
+    m_blocks.clear();
+    m_rows = QList<QWidget *>(count, nullptr);
     m_rowHeight = rowHeight;
-    const qsizetype needed = (rows.size() + rowsPerBlock - 1) / rowsPerBlock;
-    while (m_blocks.size() > needed)
-        delete m_blocks.takeLast();
-    for (QWidget *row : m_rows)
-        row->setFixedHeight(rowHeight);
-    place();
     updateGeometry();
+    makeRowsInView();
+}
+
+QWidget *BatchRowColumn::row(qsizetype index)
+{
+    if (index < 0 || index >= m_rows.size())
+        return nullptr;
+    if (!m_rows.at(index) && m_maker) {
+        QWidget *made = m_maker(index, holderFor(index));
+        m_rows[index] = made;
+        placeRow(index);
+        made->show();
+    }
+    return m_rows.at(index);
+}
+
+QRect BatchRowColumn::rowRect(qsizetype index) const
+{
+    const int step = m_rowHeight + kGap;
+    return {kMargin, kMargin + int(index) * step, std::max(0, width() - 2 * kMargin), m_rowHeight};
+}
+
+void BatchRowColumn::placeRow(qsizetype index)
+{
+    const int step = m_rowHeight + kGap;
+    const int width = std::max(0, this->width() - 2 * kMargin);
+    m_rows.at(index)->setGeometry(0, int(index % rowsPerBlock) * step, width, m_rowHeight);
+}
+
+std::pair<qsizetype, qsizetype> BatchRowColumn::rowsWithin(int top, int bottom) const
+{
+    const int step = m_rowHeight + kGap;
+    return {std::max<qsizetype>(0, (top - kMargin) / step),
+            std::min<qsizetype>(m_rows.size() - 1, (bottom - kMargin) / step)};
+}
+
+QRect BatchRowColumn::viewRect() const
+{
+    // What the scroll area's view shows of the column; all of it without one.
+    if (QWidget *viewport = parentWidget())
+        return {mapFrom(viewport, QPoint(0, 0)), viewport->size()};
+    return rect();
+}
+
+void BatchRowColumn::makeRowsInView()
+{
+    if (m_rows.isEmpty() || m_rowHeight <= 0)
+        return;
+    const QRect view = viewRect();
+    const auto [first, last] = rowsWithin(view.top(), view.bottom());
+    for (qsizetype i = first; i <= last; ++i)
+        row(i);
+    // The rows half a view above and below follow a few at a time, so a
+    // jump costs the rows it shows and later steps find theirs made.
+    m_nearby.start();
+}
+
+void BatchRowColumn::makeRowsNearby()
+{
+    if (m_rows.isEmpty() || m_rowHeight <= 0)
+        return;
+    const QRect view = viewRect();
+    const auto [first, last] = rowsWithin(view.top() - view.height() / 2, view.bottom() + view.height() / 2);
+    int made = 0;
+    for (qsizetype i = first; i <= last && made < rowsPerTurn; ++i) {
+        if (!m_rows.at(i)) {
+            row(i);
+            ++made;
+        }
+    }
+    if (made == rowsPerTurn)
+        m_nearby.start();
 }
 
 QSize BatchRowColumn::sizeHint() const
 {
     const int count = int(m_rows.size());
     const int height = count == 0 ? 0 : count * m_rowHeight + (count - 1) * kGap;
-    const int width = m_rows.isEmpty() ? 0 : m_rows.constFirst()->minimumSizeHint().width();
+    const QWidget *first = m_rows.value(0);
+    const int width = first ? first->minimumSizeHint().width() : 0;
     return {width + 2 * kMargin, height + 2 * kMargin};
 }
 
@@ -52,24 +133,44 @@ QSize BatchRowColumn::minimumSizeHint() const
     return sizeHint();
 }
 
+bool BatchRowColumn::event(QEvent *event)
+{
+    // The scroll area's view: its size decides which rows are in sight.
+    if (event->type() == QEvent::ParentChange) {
+        if (m_watched)
+            m_watched->removeEventFilter(this);
+        m_watched = parentWidget();
+        if (m_watched)
+            m_watched->installEventFilter(this);
+    }
+    return QWidget::event(event);
+}
+
+bool BatchRowColumn::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_watched && event->type() == QEvent::Resize)
+        makeRowsInView();
+    return QWidget::eventFilter(watched, event);
+}
+
 void BatchRowColumn::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
-    place();
+    const int width = std::max(0, this->width() - 2 * kMargin);
+    for (QWidget *block : std::as_const(m_blocks))
+        if (block)
+            block->resize(width, block->height());
+    for (qsizetype i = 0; i < m_rows.size(); ++i)
+        if (m_rows.at(i))
+            m_rows.at(i)->resize(width, m_rowHeight);
+    makeRowsInView();
 }
 
-void BatchRowColumn::place()
+void BatchRowColumn::moveEvent(QMoveEvent *event)
 {
-    const int width = std::max(0, this->width() - 2 * kMargin);
-    const int step = m_rowHeight + kGap;
-    for (qsizetype b = 0; b < m_blocks.size(); ++b) {
-        const qsizetype first = b * rowsPerBlock;
-        const qsizetype count = std::min<qsizetype>(rowsPerBlock, m_rows.size() - first);
-        m_blocks.at(b)->setGeometry(kMargin, kMargin + int(first) * step, width,
-                                    std::max(0, int(count) * step - kGap));
-        for (qsizetype i = 0; i < count; ++i)
-            m_rows.at(first + i)->setGeometry(0, int(i) * step, width, m_rowHeight);
-    }
+    // The scroll area scrolls by moving the column.
+    QWidget::moveEvent(event);
+    makeRowsInView();
 }
 
 } // namespace screens

@@ -515,9 +515,10 @@ TEST_F(LibraryBatchFake, PictureOfEveryRowState)
     }
 }
 
-// A long pile lies in one even column across the blocks its rows are kept
-// in, and scrolls down to its last row.
-TEST_F(LibraryBatchFake, LongPileRowsLieEvenlyAndScrollToTheLast)
+// A long pile opens with only the rows in view made; the rest are made as
+// they scroll into view, showing the model's row as it is by then. All lie in
+// one even column across the blocks they are kept in.
+TEST_F(LibraryBatchFake, LongPileRowsAreMadeInViewLieEvenlyAndScrollToTheLast)
 {
     makeView();
     screens::BatchRenameView &b = batch();
@@ -527,20 +528,33 @@ TEST_F(LibraryBatchFake, LongPileRowsLieEvenlyAndScrollToTheLast)
     actions.batch()->loadRows(urls, QUrl::fromLocalFile(pile.path()));
     QApplication::processEvents();
     ASSERT_EQ(b.rowWidgets().size(), 250);
-    const auto top = [&](int i) { return b.rowWidgets().at(i)->mapTo(&b, QPoint(0, 0)).y(); };
-    const int step = top(1) - top(0);
-    EXPECT_GT(step, b.rowWidgets().at(0)->height());
-    for (const int i : {98, 99, 100, 101, 199, 200, 249})
-        EXPECT_EQ(top(i) - top(i - 1), step) << i;
-    EXPECT_EQ(b.rowWidgets().at(249)->width(), b.rowWidgets().at(0)->width());
+    ASSERT_TRUE(b.rowWidgets().at(0));
+    EXPECT_FALSE(b.rowWidgets().at(0)->visibleRegion().isEmpty());
+    EXPECT_EQ(b.rowWidgets().at(249), nullptr) << "a row far out of view is not made";
+    actions.batch()->setRowName(249, u"Named before it was seen"_qs);
 
     auto *scroll = b.findChild<QScrollArea *>();
     ASSERT_TRUE(scroll);
-    EXPECT_TRUE(b.rowWidgets().at(249)->visibleRegion().isEmpty());
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     QApplication::processEvents();
-    EXPECT_FALSE(b.rowWidgets().at(249)->visibleRegion().isEmpty()) << "the last row scrolls into sight";
+    ASSERT_TRUE(b.rowWidgets().at(249)) << "the last row is made as it scrolls into sight";
+    EXPECT_FALSE(b.rowWidgets().at(249)->visibleRegion().isEmpty());
+    EXPECT_EQ(b.rowWidgets().at(249)->nameField()->text(), u"Named before it was seen"_qs);
+    EXPECT_EQ(b.rowWidgets().at(249)->currentName()->toolTip(), u"Screenshot 249.png"_qs);
     EXPECT_TRUE(b.rowWidgets().at(0)->visibleRegion().isEmpty());
+    // A change to a row in view shows at once.
+    actions.batch()->setRowName(248, u"Typed"_qs);
+    QApplication::processEvents();
+    ASSERT_TRUE(b.rowWidgets().at(248));
+    EXPECT_EQ(b.rowWidgets().at(248)->nameField()->text(), u"Typed"_qs);
+
+    const auto top = [&](int i) { return b.rowWidget(i)->mapTo(&b, QPoint(0, 0)).y(); };
+    const int step = top(1) - top(0);
+    EXPECT_GT(step, b.rowWidget(0)->height());
+    for (const int i : {98, 99, 100, 101, 199, 200, 249})
+        EXPECT_EQ(top(i) - top(i - 1), step) << i;
+    EXPECT_EQ(b.rowWidget(249)->width(), b.rowWidget(0)->width());
+    EXPECT_EQ(b.rowWidget(120)->height(), b.rowWidget(0)->height());
 }
 
 // The backdrop shows through the whole preview: bare behind the list, under
