@@ -92,6 +92,15 @@ const char *const rankedBroadSearch =
     "screenshot.createdAt DESC\n"
     "LIMIT ?4";
 
+// A query of many words seldom matches more than one visible screenshot,
+// and one or none needs no ranking: their few matches are looked for first,
+// which spares bm25's second reading of every phrase when there are no more.
+constexpr qsizetype wordsForFewMatches = 4;
+const char *const fewMatches = "SELECT screenshot.* FROM screenshot\n"
+                               "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+                               "WHERE screenshot_fts MATCH ?1 AND screenshot.status NOT IN (?2, ?3)\n"
+                               "LIMIT 2";
+
 } // namespace
 
 std::optional<QString> Store::matchExpression(const QString &query)
@@ -133,6 +142,14 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
     const bool broad = words.size() == 1 && words.constFirst().toUcs4().size() == 1;
     const char *sql = broad ? rankedBroadSearch : repeated ? rankedSearchInOrder : rankedSearch;
     return m_writer->read(interrupt, [&](db::Connection &c) {
+        if (distinct.size() >= wordsForFewMatches) {
+            db::Statement probe(c, fewMatches);
+            probe.bindAll(joinedTerms(distinct), toString(ScreenshotStatus::missing),
+                          toString(ScreenshotStatus::skipped));
+            QList<Screenshot> few = rows::fetchAll<Screenshot>(probe);
+            if (few.size() < 2)
+                return limit == 0 ? QList<Screenshot>() : few;
+        }
         db::Statement search(c, sql);
         search.bindAll(joinedTerms(distinct), toString(ScreenshotStatus::missing),
                        toString(ScreenshotStatus::skipped), limit);

@@ -43,6 +43,17 @@ protected:
             bindRun("INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?1, ?2, ?3, ?4)", id,
                     text(4), text(40), text(3));
         }
+        // One visible and one hidden screenshot hold a word no other has.
+        bindRun("INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?1, ?2, ?3, ?4)", 601,
+                u"quokka"_s, u"alpha beta in"_s, u""_s);
+        bindRun("INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, contentHash)"
+                " VALUES (?1, '/p/' || ?1, 'a.png', 'a.png', '2026-01-01 00:00:00.000', ?2, 'h')",
+                601, u"named"_s);
+        bindRun("INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?1, ?2, ?3, ?4)", 602,
+                u"wombat"_s, u"alpha beta in"_s, u""_s);
+        bindRun("INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, contentHash)"
+                " VALUES (?1, '/p/' || ?1, 'a.png', 'a.png', '2026-01-01 00:00:00.000', ?2, 'h')",
+                602, u"missing"_s);
         exec("DELETE FROM screenshot_fts WHERE rowid BETWEEN 100 AND 140 OR rowid % 97 = 0");
         exec("DELETE FROM screenshot WHERE id BETWEEN 100 AND 140 OR id % 97 = 0");
         exec("COMMIT");
@@ -171,6 +182,11 @@ TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
 
 TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
 {
+    // A query of many words matched by one visible screenshot, or by one hidden one.
+    ASSERT_EQ(store->searchScreenshots(u"quokka alpha beta in"_s, 7).size(), 1);
+    EXPECT_EQ(store->searchScreenshots(u"quokka alpha beta in"_s, 7).constFirst().id, 601);
+    EXPECT_TRUE(store->searchScreenshots(u"wombat alpha beta in"_s, 7).isEmpty());
+    EXPECT_TRUE(store->searchScreenshots(u"quokka alpha beta in"_s, 0).isEmpty());
     const char *ranked = "SELECT screenshot.id FROM screenshot\n"
                          "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
                          "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN ('missing', 'skipped')\n"
@@ -182,6 +198,9 @@ TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
         // Words given again: each repeat still counts in the score.
         {u"in alpha in in"_s, "\"in\"* \"alpha\"* \"in\"* \"in\"*"}, {u"a a"_s, "\"a\"* \"a\"*"},
         {u"bet IN bet in"_s, "\"bet\"* \"IN\"* \"bet\"* \"in\"*"}, {u"z"_s, "\"z\"*"}, {u"v"_s, "\"v\"*"},
+        // Many words: matches looked for first, then ranked.
+        {u"alpha beta in total"_s, "\"alpha\"* \"beta\"* \"in\"* \"total\"*"},
+        {u"quokka alpha beta in"_s, "\"quokka\"* \"alpha\"* \"beta\"* \"in\"*"},
     };
     for (const auto &[query, expression] : typed) {
         for (int limit : {1, 7, 1000}) {
@@ -199,6 +218,7 @@ TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
                 found.append(shot.id.value_or(-1));
             EXPECT_FALSE(found.isEmpty());
             EXPECT_EQ(found, expected);
+            EXPECT_TRUE(store->searchScreenshots(query, 0).isEmpty());
         }
     }
 }
