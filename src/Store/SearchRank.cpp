@@ -274,8 +274,8 @@ void screenshotRowCount(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_c
 // gives a one-phrase query, from its parts.
 void screenshotBm25Score(sqlite3_context *context, int, sqlite3_value **argv)
 {
-    const double score =
-        inverseFrequency(sqlite3_value_int64(argv[2]), sqlite3_value_int64(argv[1])) * sqlite3_value_double(argv[0]);
+    const double score = inverseFrequency(sqlite3_value_int64(argv[2]), sqlite3_value_int64(argv[1])) *
+                         sqlite3_value_double(argv[0]);
     sqlite3_result_double(context, -1.0 * score);
 }
 
