@@ -9,6 +9,11 @@
 
 namespace {
 
+QString describe(const QRect &r)
+{
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
+}
+
 // The real binary on a 1366×768 screen under openbox with a 30 px panel along
 // the top and no tray, so its library window shows at start: the window
 // manager's whole frame, title bar included, must come up inside the
@@ -28,9 +33,22 @@ protected:
                      "strut_policy = follow_size\ntime1_format = %H:%M\n");
         config.close();
         panel.setProcessEnvironment(environment());
-        panel.start(QStringLiteral("tint2"), {QStringLiteral("-c"), config.fileName()});
-        ASSERT_TRUE(QTest::qWaitFor([&] { return available() == QRect(0, 30, 1366, 738); }, 15000))
-            << "the panel took no room";
+        panel.setProcessChannelMode(QProcess::MergedChannels);
+        // On a loaded machine the panel can take long to come up, or die
+        // before it maps; it is started again rather than failing the test.
+        const bool roomTaken = QTest::qWaitFor(
+            [&] {
+                if (panel.state() == QProcess::NotRunning) {
+                    panelOutput += panel.readAll();
+                    panel.start(QStringLiteral("tint2"), {QStringLiteral("-c"), config.fileName()});
+                }
+                return available() == QRect(0, 30, 1366, 738);
+            },
+            60000);
+        panelOutput += panel.readAll();
+        ASSERT_TRUE(roomTaken) << "the panel took no room; work area " << describe(available()).toStdString()
+                               << "; tint2 said:\n"
+                               << panelOutput.toStdString();
     }
     void TearDown() override
     {
@@ -73,12 +91,8 @@ protected:
 
     QTemporaryDir configDir;
     QProcess panel;
+    QByteArray panelOutput;
 };
-
-QString describe(const QRect &r)
-{
-    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
-}
 
 TEST_F(LibraryWindowOnX, TheWholeFrameComesUpOnTheScreenAndFitsIt)
 {

@@ -291,7 +291,7 @@ TEST_F(TrayTest, panelsStayOutOfTaskListsAndAskTheCompositorToBlurBehindThem)
             state = property(window, "_NET_WM_STATE");
             return state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))
                 && state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"));
-        }, 5000);
+        }, 20000);
         EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_TASKBAR"))) << what << ": " << state.toStdString();
         EXPECT_TRUE(state.contains(QStringLiteral("_NET_WM_STATE_SKIP_PAGER"))) << what << ": " << state.toStdString();
     };
