@@ -55,6 +55,12 @@ void Animator::stop(double value)
     m_to = value;
 }
 
+void Animator::finishNow()
+{
+    if (isRunning())
+        finish();
+}
+
 void Animator::tick()
 {
     const double t = elapsedSeconds();

@@ -25,6 +25,9 @@ public:
     void start(const Animation &animation, double from, double to);
     // Jumps to `value` and stops, without finished().
     void stop(double value);
+    // Jumps to the target at once; a running animation emits finished() as
+    // when it arrives.
+    void finishNow();
 
     double value() const { return m_value; }
     double target() const { return m_to; }

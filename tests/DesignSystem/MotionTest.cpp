@@ -125,6 +125,25 @@ TEST(Motion, AnimatorCurveReachesTargetAndStops)
     EXPECT_FALSE(animator.isRunning());
 }
 
+// Ending a move early lands on its target and tells its listeners once, as
+// an arrival would; an animator at rest has nothing to end.
+TEST(Motion, AnimatorFinishedNowLandsOnItsTargetOnce)
+{
+    const ScopedTimeScale guard(1);
+    Animator animator;
+    QSignalSpy finished(&animator, &Animator::finished);
+    animator.finishNow();
+    EXPECT_EQ(finished.count(), 0);
+    animator.start(Motion::spring(), 0, 1);
+    animator.finishNow();
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_EQ(animator.value(), 1);
+    EXPECT_FALSE(animator.isRunning());
+    animator.finishNow();
+    QTest::qWait(50);
+    EXPECT_EQ(finished.count(), 1);
+}
+
 TEST(Motion, TransitionDrawsOverSnapshotsThenGoes)
 {
     QWidget window;

@@ -1,5 +1,6 @@
 #include "Screens/BatchRename/PageSwap.h"
 
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/Shared/ScaledPicture.h"
 
 #include <QLayout>
@@ -29,7 +30,10 @@ PageSwap::PageSwap(QWidget *host, QRect pagesArea, QPixmap before, QPixmap after
         m_backdrop(painter, QRectF(rect()));
     }
     connect(&m_animator, &design::Animator::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(&m_animator, &design::Animator::finished, this, &QObject::deleteLater);
+    connect(&m_animator, &design::Animator::finished, this, [this] {
+        hide();
+        deleteLater();
+    });
 }
 
 PageSwap *PageSwap::run(QWidget *host, QWidget *pages, double leavingScale, double comingScale,
@@ -54,6 +58,13 @@ PageSwap *PageSwap::run(QWidget *host, QWidget *pages, double leavingScale, doub
     swap->raise();
     swap->m_animator.start(animation, 0, 1);
     return swap;
+}
+
+bool PageSwap::event(QEvent *event)
+{
+    if (event->type() == design::appearanceChangeEvent())
+        m_animator.finishNow();
+    return QWidget::event(event);
 }
 
 void PageSwap::paintEvent(QPaintEvent *)

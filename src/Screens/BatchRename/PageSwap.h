@@ -14,6 +14,7 @@ namespace screens {
 // that comes fades in while growing from its own (a scale of 1 is a plain
 // fade), both over the screen's backdrop. The screen below already shows the
 // new page and the overlay lets clicks through; it deletes itself when done.
+// A change of look ends it at once: its pictures show the old one.
 class PageSwap : public QWidget {
     Q_OBJECT
 
@@ -32,6 +33,7 @@ public:
     const design::Animator &animator() const { return m_animator; }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:

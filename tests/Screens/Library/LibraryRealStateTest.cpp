@@ -167,6 +167,8 @@ TEST_F(LibraryRealState, BatchPreviewsRenamesAndUndoesDroppedScreenshots)
     ASSERT_TRUE(QTest::qWaitFor([&] { return state->batch()->phase().kind == Case::ready; }, 60000));
     EXPECT_EQ(batch->statusText(), u"2 screenshots \u00b7 2 selected"_qs);
     EXPECT_EQ(batch->renameButton()->text(), u"Rename 2"_qs);
+    // The pictures show the page at rest, not the page change still running over it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !batch->findChild<screens::PageSwap *>(); }, 5000));
     for (bool dark : {false, true}) {
         const testsupport::ShotAppearance appearance(testsupport::ShotOptions{.dark = dark});
         QApplication::processEvents();

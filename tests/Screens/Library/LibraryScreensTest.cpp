@@ -24,6 +24,7 @@
 #include <QLocale>
 #include <QMimeData>
 #include <QPainterPath>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
@@ -362,6 +363,27 @@ TEST_F(LibraryBatchFake, PageChangesMoveAsTheirPagesSay)
             EXPECT_LT(clock.elapsed(), 600) << "a quick plain fade";
         }
     }
+}
+
+// A change of look while the page changes ends the change at once: its
+// pictures hold the old look, the live page below already has the new one.
+TEST_F(LibraryBatchFake, PageChangeEndsWhenTheLookChanges)
+{
+    const design::ScopedTimeScale moving(1);
+    makeView();
+    screens::BatchRenameView &b = batch();
+    const QString path = pile.filePath(u"Screenshot 1.png"_qs);
+    ASSERT_TRUE(paintImageFile(path, 1));
+    actions.batch()->dropItems({QUrl::fromLocalFile(path)});
+    QPointer<screens::PageSwap> swap = b.findChild<screens::PageSwap *>();
+    ASSERT_TRUE(swap);
+    ASSERT_TRUE(swap->animator().isRunning());
+    QSignalSpy finished(&swap->animator(), &design::Animator::finished);
+
+    design::setAppearanceOverrides(&b, {.scheme = design::ColorScheme::dark});
+    EXPECT_EQ(finished.count(), 1);
+    EXPECT_FALSE(swap && swap->isVisible()) << "nothing of the old look stays over the page";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return swap.isNull(); }, 1000));
 }
 
 // While a drag is over it the drop card lights up, grows to 1.02 and bounces
