@@ -160,6 +160,12 @@ void Statement::bind(int index, std::nullptr_t)
         m_connection.throwError(rc);
 }
 
+void Statement::bindPointer(int index, void *pointer, const char *type)
+{
+    if (const int rc = sqlite3_bind_pointer(m_statement, index, pointer, type, nullptr); rc != SQLITE_OK)
+        m_connection.throwError(rc);
+}
+
 void Statement::bind(int index, qint64 value)
 {
     if (const int rc = sqlite3_bind_int64(m_statement, index, value); rc != SQLITE_OK)

@@ -88,6 +88,9 @@ public:
     void bind(int index, bool) = delete;
     void bind(int index, const char *) = delete;
     void bindBool(int index, bool value) { bind(index, static_cast<qint64>(value ? 1 : 0)); }
+    // An object for a function of the statement, under its `type`; it must
+    // outlive the statement's run.
+    void bindPointer(int index, void *pointer, const char *type);
 
     template <typename... Values> Statement &bindAll(const Values &...values)
     {

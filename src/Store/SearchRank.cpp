@@ -122,6 +122,13 @@ double inverseFrequency(sqlite3_int64 rows, sqlite3_int64 hits)
     return idf;
 }
 
+// Whether `hits` of `rows` rows are half of them or more: then bm25's idf is
+// at its floor (the logarithm's argument is 1 or less).
+bool inHalfOrMore(sqlite3_int64 hits, sqlite3_int64 rows)
+{
+    return hits >= rows - hits;
+}
+
 // One phrase's share of the score before its idf: `f` its weighted count in a
 // row of `D` tokens.
 double saturation(double f, double D, double averageLength)
@@ -129,10 +136,13 @@ double saturation(double f, double D, double averageLength)
     return (f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / averageLength));
 }
 
-// The word order of the call's argument after the column weights ("0 1 0"):
-// false when it names a phrase the expression does not have.
+// The word order of the call's argument after the column weights ("0 1 0"),
+// or NULL for each phrase once: false when it names a phrase the expression
+// does not have.
 bool readOrder(sqlite3_value *value, int phrases, std::vector<int> &order)
 {
+    if (sqlite3_value_type(value) == SQLITE_NULL)
+        return true;
     const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
     for (const char *p = text; p && *p;) {
         char *end = nullptr;
@@ -149,7 +159,11 @@ bool readOrder(sqlite3_value *value, int phrases, std::vector<int> &order)
 
 // bm25's statistics of the whole table and, unless `withIdf` is false, of
 // each phrase, once per query. Arguments past the column weights give the
-// word order.
+// word order and then, optionally, for each phrase the rows it is known to
+// be in at least (NULL: not known). bm25 gives a phrase in half the rows or
+// more the same least idf whatever its count, so such a phrase is not read
+// again to count its rows: for a prefix that second reading merges every
+// word it starts once more.
 int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int argc, sqlite3_value **argv, bool withIdf,
               QueryData *&data)
 {
@@ -159,7 +173,9 @@ int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int argc, sqlite3_v
     const int phrases = api->xPhraseCount(fts);
     auto *fresh = new QueryData(phrases);
     const int columns = api->xColumnCount(fts);
-    if (argc > columns && !readOrder(argv[columns], phrases, fresh->order)) {
+    const bool bounded = argc > columns + 1;
+    if ((argc > columns && !readOrder(argv[columns], phrases, fresh->order)) ||
+        (bounded && argc != columns + 1 + phrases)) {
         delete fresh;
         return SQLITE_MISUSE;
     }
@@ -172,7 +188,12 @@ int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int argc, sqlite3_v
         fresh->averageLength = static_cast<double>(tokens) / static_cast<double>(rows);
     for (int i = 0; withIdf && rc == SQLITE_OK && i < phrases; ++i) {
         sqlite3_int64 hits = 0;
-        rc = api->xQueryPhrase(fts, i, &hits, countRow);
+        sqlite3_value *least = bounded ? argv[columns + 1 + i] : nullptr;
+        if (least && sqlite3_value_type(least) == SQLITE_INTEGER &&
+            inHalfOrMore(sqlite3_value_int64(least), rows))
+            hits = rows;
+        else
+            rc = api->xQueryPhrase(fts, i, &hits, countRow);
         if (rc == SQLITE_OK)
             fresh->idf[std::size_t(i)] = inverseFrequency(rows, hits);
     }
@@ -193,17 +214,20 @@ int rowStatistics(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context
 {
     const int columns = api->xColumnCount(fts);
     const int weights = std::min(argc, columns);
-    std::fill(data.frequency.begin(), data.frequency.end(), 0.0);
-    int instances = 0;
-    int rc = api->xInstCount(fts, &instances);
-    for (int i = 0; rc == SQLITE_OK && i < instances; ++i) {
-        int phrase = 0;
+    // Phrase by phrase straight from its positions: the same sums as bm25's
+    // walk over xInst, without building the row's merged instance list.
+    int rc = SQLITE_OK;
+    for (std::size_t phrase = 0; phrase < data.frequency.size(); ++phrase) {
+        double f = 0.0;
+        Fts5PhraseIter iter;
         int column = 0;
         int offset = 0;
-        rc = api->xInst(fts, i, &phrase, &column, &offset);
-        if (rc == SQLITE_OK)
-            data.frequency[std::size_t(phrase)] +=
-                weights > column ? sqlite3_value_double(argv[column]) : 1.0;
+        rc = api->xPhraseFirst(fts, int(phrase), &iter, &column, &offset);
+        for (; rc == SQLITE_OK && column >= 0; api->xPhraseNext(fts, &iter, &column, &offset))
+            f += weights > column ? sqlite3_value_double(argv[column]) : 1.0;
+        data.frequency[phrase] = f;
+        if (rc != SQLITE_OK)
+            break;
     }
     if (rc == SQLITE_OK) {
         int tokens = 0;
@@ -270,6 +294,27 @@ void screenshotRowCount(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_c
         sqlite3_result_int64(context, rows);
 }
 
+// screenshot_tally(screenshot_fts, tally): 1, counting the row into the
+// Tally bound as the pointer.
+void screenshotTally(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context *context, int argc,
+                     sqlite3_value **argv)
+{
+    auto *tally = argc == 1 ? static_cast<Tally *>(sqlite3_value_pointer(argv[0], Tally::type)) : nullptr;
+    if (!tally) {
+        sqlite3_result_error_code(context, SQLITE_MISUSE);
+        return;
+    }
+    if (tally->matches++ == 0) {
+        sqlite3_int64 rows = 0;
+        if (const int rc = api->xRowCount(fts, &rows); rc != SQLITE_OK) {
+            sqlite3_result_error_code(context, rc);
+            return;
+        }
+        tally->rows = rows;
+    }
+    sqlite3_result_int(context, 1);
+}
+
 // screenshot_bm25_score(saturation, hits, rows): the score screenshot_bm25
 // gives a one-phrase query, from its parts.
 void screenshotBm25Score(sqlite3_context *context, int, sqlite3_value **argv)
@@ -280,6 +325,11 @@ void screenshotBm25Score(sqlite3_context *context, int, sqlite3_value **argv)
 }
 
 } // namespace
+
+bool Tally::inHalfOrMore() const
+{
+    return searchrank::inHalfOrMore(matches, rows);
+}
 
 int registerOn(sqlite3 *db)
 {
@@ -299,6 +349,8 @@ int registerOn(sqlite3 *db)
     if (rc == SQLITE_OK)
         rc = fts->xCreateFunction(fts, "screenshot_bm25_saturation", nullptr, &screenshotBm25Saturation,
                                   nullptr);
+    if (rc == SQLITE_OK)
+        rc = fts->xCreateFunction(fts, "screenshot_tally", nullptr, &screenshotTally, nullptr);
     if (rc == SQLITE_OK)
         rc = fts->xCreateFunction(fts, "screenshot_rowcount", nullptr, &screenshotRowCount, nullptr);
     if (rc == SQLITE_OK)

@@ -11,12 +11,30 @@ struct sqlite3;
 // each word of the query became, so that a word given twice is searched once
 // yet scores as bm25 scores it given twice.
 //
+// After the word order (NULL: each phrase once) it takes, optionally, for
+// each phrase the rows it is known to be in at least, or NULL: a phrase in
+// half the rows or more has bm25's least idf whatever its count, so it is not
+// read a second time to count them. A statement that only presumes so counts
+// its matches with screenshot_tally(screenshot_fts, ?) in its WHERE clause, a
+// Tally bound as the pointer, and checks after its run that they were.
+//
 // For a one-phrase query the score also comes in parts, so that a statement
 // can count the phrase's rows while it reads them instead of reading them
 // twice: screenshot_bm25_saturation(screenshot_fts, weights...) is the row's
 // share before the idf, screenshot_rowcount(screenshot_fts) the table's rows,
 // and screenshot_bm25_score(saturation, hits, rows) the score bm25 gives.
+#include <cstdint>
+
 namespace store::searchrank {
+
+struct Tally {
+    static constexpr const char *type = "screenshot_tally";
+    std::int64_t rows = 0;    // the table's rows, once a match was counted
+    std::int64_t matches = 0; // the rows the statement matched, hidden ones too
+
+    // True too when nothing matched: no score was then given.
+    bool inHalfOrMore() const;
+};
 
 // Returns SQLite's result code; SQLITE_OK when the function is registered.
 int registerOn(sqlite3 *db);

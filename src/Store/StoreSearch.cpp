@@ -4,8 +4,11 @@
 #include "Store/Database.h"
 #include "Store/RecordRows.h"
 #include "Store/SearchIndex.h"
+#include "Store/SearchRank.h"
 
 #include <QStringList>
+
+#include <limits>
 
 namespace store {
 
@@ -19,10 +22,15 @@ bool keptInWord(char32_t c)
     return QChar::isLetterOrNumber(c) || QChar::isMark(c) || c == U'-' || c == U'_' || c == U'.';
 }
 
-QString quotedPrefixTerm(QString word)
+QString quotedTerm(QString word)
 {
     word.replace(u'"', QStringLiteral("\"\""));
-    return u'"' + word + QStringLiteral("\"*");
+    return u'"' + word + u'"';
+}
+
+QString quotedPrefixTerm(const QString &word)
+{
+    return quotedTerm(word) + u'*';
 }
 
 // The words of a query that count, in order: split at white space, reduced to
@@ -65,21 +73,34 @@ QString joinedTerms(const QStringList &words)
 }
 
 // The ranked search as one statement. bm25 reads every match of each phrase
-// once more to count them; for the broadest queries, one word of one letter,
-// that second reading costs as much as the first, so there the matches are
-// kept and counted as they are read, and the score is made from the same parts.
-const char *const rankedSearch = "SELECT screenshot.* FROM screenshot\n"
-                                 "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
-                                 "WHERE screenshot_fts MATCH ?1 AND screenshot.status NOT IN (?2, ?3)\n"
-                                 "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0), "
-                                 "screenshot.createdAt DESC\n"
-                                 "LIMIT ?4";
-const char *const rankedSearchInOrder =
+// once more to count them, unless the statement tells it that the phrase is
+// in half the rows or more (its count then no longer changes its score): the
+// rows that have the word itself, exactly, are counted for that, which costs
+// far less than a prefix's second reading. Its arguments: ?5 the word order
+// or NULL, from ?6 on one exact word per phrase.
+QByteArray rankedSearch(qsizetype phrases)
+{
+    QByteArray sql = "SELECT screenshot.* FROM screenshot\n"
+                     "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+                     "WHERE screenshot_fts MATCH ?1 AND screenshot.status NOT IN (?2, ?3)\n"
+                     "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, ?5";
+    for (qsizetype phrase = 0; phrase < phrases; ++phrase)
+        sql += ", (SELECT count(*) FROM screenshot_fts WHERE screenshot_fts MATCH ?" +
+               QByteArray::number(6 + phrase) + ')';
+    return sql + "), screenshot.createdAt DESC\nLIMIT ?4";
+}
+
+// One letter, the broadest query, starts no word exactly; the rows its
+// words are in are counted while they are read and found nearly always to be
+// half the rows or more, so that is presumed (?6, more rows than any table
+// has) and then checked (?5, the tally of the rows read).
+// When they were fewer, the statement after it ranks them with their count.
+const char *const rankedBroadPresumed =
     "SELECT screenshot.* FROM screenshot\n"
     "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
-    "WHERE screenshot_fts MATCH ?1 AND screenshot.status NOT IN (?2, ?3)\n"
-    "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, ?5), "
-    "screenshot.createdAt DESC\n"
+    "WHERE screenshot_fts MATCH ?1 AND screenshot_tally(screenshot_fts, ?5)\n"
+    "  AND screenshot.status NOT IN (?2, ?3)\n"
+    "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, NULL, ?6), screenshot.createdAt DESC\n"
     "LIMIT ?4";
 const char *const rankedBroadSearch =
     "WITH hit AS MATERIALIZED (\n"
@@ -140,21 +161,44 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
     }
     const bool repeated = distinct.size() < words.size();
     const bool broad = words.size() == 1 && words.constFirst().toUcs4().size() == 1;
-    const char *sql = broad ? rankedBroadSearch : repeated ? rankedSearchInOrder : rankedSearch;
     return m_writer->read(interrupt, [&](db::Connection &c) {
+        const QString match = joinedTerms(distinct);
+        const auto bindCommon = [&](db::Statement &statement) {
+            statement.bindAll(match, toString(ScreenshotStatus::missing), toString(ScreenshotStatus::skipped),
+                              limit);
+        };
         if (distinct.size() >= wordsForFewMatches) {
             db::Statement probe(c, fewMatches);
-            probe.bindAll(joinedTerms(distinct), toString(ScreenshotStatus::missing),
-                          toString(ScreenshotStatus::skipped));
+            probe.bindAll(match, toString(ScreenshotStatus::missing), toString(ScreenshotStatus::skipped));
             QList<Screenshot> few = rows::fetchAll<Screenshot>(probe);
             if (few.size() < 2)
                 return limit == 0 ? QList<Screenshot>() : few;
         }
-        db::Statement search(c, sql);
-        search.bindAll(joinedTerms(distinct), toString(ScreenshotStatus::missing),
-                       toString(ScreenshotStatus::skipped), limit);
+        if (broad) {
+            searchrank::Tally tally;
+            QList<Screenshot> found;
+            {
+                db::Statement presumed(c, rankedBroadPresumed);
+                bindCommon(presumed);
+                presumed.bindPointer(5, &tally, searchrank::Tally::type);
+                presumed.bind(6, std::numeric_limits<qint64>::max());
+                found = rows::fetchAll<Screenshot>(presumed);
+            }
+            if (tally.inHalfOrMore())
+                return found;
+            db::Statement counted(c, rankedBroadSearch);
+            bindCommon(counted);
+            return rows::fetchAll<Screenshot>(counted);
+        }
+        const QByteArray sql = rankedSearch(distinct.size());
+        db::Statement search(c, std::string_view(sql.constData(), std::size_t(sql.size())));
+        bindCommon(search);
         if (repeated)
             search.bind(5, order.join(u' '));
+        else
+            search.bind(5, nullptr);
+        for (qsizetype phrase = 0; phrase < distinct.size(); ++phrase)
+            search.bind(int(6 + phrase), quotedTerm(distinct.at(phrase)));
         return rows::fetchAll<Screenshot>(search);
     });
 }

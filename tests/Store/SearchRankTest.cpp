@@ -178,6 +178,32 @@ TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
                                      r.order + "') FROM screenshot_fts WHERE screenshot_fts MATCH ?",
                                  r.searched));
     }
+    // Each phrase with the rows its exact words are in, as the search gives
+    // them: over half the rows for some, under half for others, none for one.
+    const struct {
+        const char *searched;
+        const char *least;
+    } bounded[] = {
+        {"\"in\"*", "'\"in\"'"},
+        {"\"alpha\"* \"in\"* \"zulu\"*", "'\"alpha\"', '\"in\"', '\"zulu\"'"},
+        {"\"a\"* \"quokka\"*", "'\"a\"', '\"quokka\"'"},
+        {"\"bet\"* \"v1.2\"*", "'\"bet\"', '\"v1.2\"'"},
+    };
+    for (const auto &b : bounded) {
+        SCOPED_TRACE(b.searched);
+        std::string counts;
+        for (std::string rest = b.least; !rest.empty();) {
+            const std::size_t comma = rest.find(", ");
+            counts += ", (SELECT count(*) FROM screenshot_fts WHERE screenshot_fts MATCH " +
+                      rest.substr(0, comma) + ')';
+            rest = comma == std::string::npos ? std::string() : rest.substr(comma + 2);
+        }
+        expectBitForBit(scoresOf(db, builtin, b.searched),
+                        scoresOf(db,
+                                 "SELECT rowid, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, NULL" +
+                                     counts + ") FROM screenshot_fts WHERE screenshot_fts MATCH ?",
+                                 b.searched));
+    }
 }
 
 TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
@@ -221,4 +247,115 @@ TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
             EXPECT_TRUE(store->searchScreenshots(query, 0).isEmpty());
         }
     }
+}
+
+// A small library whose word counts sit on either side of half its rows, so
+// that a word's rows are known, presumed or counted for its score.
+class WordCounts : public StoreFixture {
+protected:
+    void SetUp() override
+    {
+        StoreFixture::SetUp();
+        RawDb raw(library.file());
+        raw.exec(u"BEGIN"_s);
+        for (int id = 1; id <= 42; ++id) {
+            // Rows 41 and 42 repeat row 40: equal scores, told apart by their dates.
+            const int like = std::min(id, 40);
+            QStringList text;
+            if (like <= 30)
+                text << u"common"_s; // with the names, 33 of 42 rows: more than half
+            if (like % 2 == 0)
+                text << u"half"_s; // 21 rows
+            else if (like < 39)
+                text << u"halfish"_s; // 19 rows, under half: "half" alone does not tell
+            if (like % 8 == 0)
+                text << u"rare"_s; // with the keywords, 12 rows
+            for (int n = like % 5; n > 0; --n)
+                text << u"filler"_s;
+            const char *status = id % 7 == 0 ? "missing" : id % 11 == 0 ? "skipped" : "named";
+            raw.exec(u"INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, "
+                     "contentHash) VALUES (?, ?, 'a.png', 'a.png', ?, ?, 'h')"_s,
+                     {id, u"/p/%1"_s.arg(id),
+                      u"2026-01-01 00:%1:00.000"_s.arg(QString::number(id).rightJustified(2, u'0')),
+                      QString::fromLatin1(status)});
+            raw.exec(u"INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?, ?, ?, ?)"_s,
+                     {id, like % 3 == 0 ? u"shot common"_s : u"shot"_s, text.join(u' '),
+                      like % 4 == 0 ? u"rare"_s : QString()});
+        }
+        raw.exec(u"COMMIT"_s);
+    }
+};
+
+TEST_F(WordCounts, SearchListsWhatBm25RanksInItsOrderWhateverAWordsShareOfTheRows)
+{
+    RawDb raw(library.file());
+    const struct {
+        const char *query;
+        bool finds;
+    } queries[] = {
+        {"common", true},                  // in more than half the rows, known from the word itself
+        {"half", true},                    // "half" in half the rows exactly, "halfish" besides
+        {"halfish", true},                 // under half: its rows are counted
+        {"rare common", true},             // one word under half, one over
+        {"rare rare common", true},        // a word given twice
+        {"comm", true},                    // a start of a word, which starts no word exactly
+        {"c", true},                       // one letter: its words presumed in half the rows, and they are
+        {"h", true},                       //   the same, through two words
+        {"r", true},                       //   fewer than half: ranked again with its count
+        {"q", false},                      //   nothing
+        {"common half rare filler", true}, // many words, looked for first
+    };
+    for (const auto &q : queries) {
+        const QString query = QString::fromLatin1(q.query);
+        for (int limit : {1, 3, 50}) {
+            SCOPED_TRACE(query.toStdString() + " limit " + std::to_string(limit));
+            QList<qint64> expected;
+            for (const QVariantList &row :
+                 raw.rows(u"SELECT screenshot.id FROM screenshot\n"
+                          "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+                          "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN ('missing', 'skipped')\n"
+                          "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
+                          "LIMIT ?"_s,
+                          {*store::Store::matchExpression(query), limit}))
+                expected.append(row.constFirst().toLongLong());
+            QList<qint64> found;
+            for (const store::Screenshot &shot : store->searchScreenshots(query, limit))
+                found.append(shot.id.value_or(-1));
+            EXPECT_EQ(found.isEmpty(), !q.finds);
+            EXPECT_EQ(found, expected);
+        }
+    }
+}
+
+TEST_F(WordCounts, TallyCountsEveryMatchHiddenOnesToo)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(library.file()).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(store::searchrank::registerOn(db), SQLITE_OK);
+    // Matches, hidden ones among them, of each one-letter query.
+    const std::pair<const char *, int> letters[] = {{"\"c\"*", 33}, {"\"r\"*", 12}, {"\"q\"*", 0}};
+    for (const auto &[match, matches] : letters) {
+        SCOPED_TRACE(match);
+        store::searchrank::Tally tally;
+        sqlite3_stmt *s = nullptr;
+        ASSERT_EQ(
+            sqlite3_prepare_v2(db,
+                               "SELECT screenshot.id FROM screenshot\n"
+                               "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+                               "WHERE screenshot_fts MATCH ?1 AND screenshot_tally(screenshot_fts, ?2)\n"
+                               "  AND screenshot.status NOT IN ('missing', 'skipped')\n"
+                               "ORDER BY screenshot.createdAt LIMIT 1",
+                               -1, &s, nullptr),
+            SQLITE_OK)
+            << sqlite3_errmsg(db);
+        sqlite3_bind_text(s, 1, match, -1, SQLITE_STATIC);
+        sqlite3_bind_pointer(s, 2, &tally, store::searchrank::Tally::type, nullptr);
+        while (sqlite3_step(s) == SQLITE_ROW) {
+        }
+        EXPECT_EQ(sqlite3_finalize(s), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(tally.matches, matches);
+        EXPECT_EQ(tally.rows, matches > 0 ? 42 : 0);
+        EXPECT_EQ(tally.inHalfOrMore(), matches == 0 || matches >= 21);
+    }
+    sqlite3_close(db);
 }
