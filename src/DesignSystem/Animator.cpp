@@ -3,13 +3,9 @@
 #include "DesignSystem/Spring.h"
 
 namespace design {
-namespace {
-constexpr int kFrameMs = 16;
-}
-
 Animator::Animator(QObject *parent) : QObject(parent)
 {
-    m_timer.setInterval(kFrameMs);
+    m_timer.setInterval(Motion::frameInterval);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &Animator::tick);
 }

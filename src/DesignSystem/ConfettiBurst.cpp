@@ -16,18 +16,18 @@ namespace {
 
 constexpr double kFlightSeconds = Motion::confettiFlight;
 constexpr double kLifetimeSeconds = Motion::confettiLifetime;
-constexpr double kDrop = Metrics::confettiDrop;
+constexpr double kDrop = Confetti::drop;
 
-double between(QRandomGenerator &random, double lo, double hi)
+double between(QRandomGenerator &random, Confetti::Range range)
 {
-    return lo + (hi - lo) * random.generateDouble();
+    return range.from + (range.to - range.from) * random.generateDouble();
 }
 
 const QEasingCurve &flightCurve()
 {
     static const QEasingCurve curve = [] {
         QEasingCurve c(QEasingCurve::BezierSpline);
-        c.addCubicBezierSegment(QPointF(0.15, 0.7), QPointF(0.35, 1.0), QPointF(1, 1));
+        c.addCubicBezierSegment(Confetti::easeFirst, Confetti::easeSecond, QPointF(1, 1));
         return c;
     }();
     return curve;
@@ -42,7 +42,7 @@ ConfettiBurst::ConfettiBurst(int trigger, int pieces, QWidget *parent)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    m_frames.setInterval(16);
+    m_frames.setInterval(Motion::frameInterval);
     connect(&m_frames, &QTimer::timeout, this, [this] {
         bool flying = false;
         for (const Burst &burst : m_bursts)
@@ -67,10 +67,10 @@ ConfettiBurst::Piece ConfettiBurst::makePiece(QRandomGenerator &random)
 {
     Piece piece;
     piece.colorIndex = int(random.bounded(6));
-    piece.angle = between(random, -150, -30) * std::numbers::pi / 180;
-    piece.distance = between(random, 90, 220);
-    piece.spin = between(random, -540, 540);
-    piece.size = QSizeF(between(random, 5, 9), between(random, 8, 14));
+    piece.angle = between(random, Confetti::angle) * std::numbers::pi / 180;
+    piece.distance = between(random, Confetti::distance);
+    piece.spin = between(random, Confetti::spin);
+    piece.size = QSizeF(between(random, Confetti::width), between(random, Confetti::height));
     piece.round = random.bounded(2) == 1;
     return piece;
 }
@@ -142,7 +142,7 @@ void ConfettiBurst::paintEvent(QPaintEvent *)
                 painter.drawEllipse(QRectF(-w / 2, -w / 2, w, w));
             } else {
                 const double h = piece.size.height();
-                painter.drawPath(roundedRect(QRectF(-w / 2, -h / 2, w, h), 2));
+                painter.drawPath(roundedRect(QRectF(-w / 2, -h / 2, w, h), Confetti::cornerRadius));
             }
             painter.restore();
         }

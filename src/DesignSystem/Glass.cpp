@@ -1,6 +1,7 @@
 #include "DesignSystem/Glass.h"
 
 #include "DesignSystem/AppearanceSource.h"
+#include "DesignSystem/Tokens.h"
 #include "Platform/WindowHints.h"
 
 #include <QImage>
@@ -29,7 +30,7 @@ void paintHighlight(QPainter &painter, const QPainterPath &shape, ColorScheme sc
     painter.save();
     painter.setClipPath(shape, Qt::IntersectClip);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(QBrush(gradient), 2.0));
+    painter.setPen(QPen(QBrush(gradient), Stroke::glassRim));
     painter.drawPath(shape);
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "DesignSystem/MascotView.h"
 
 #include "DesignSystem/Assets.h"
+#include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 
 #include <QEasingCurve>
@@ -26,7 +27,7 @@ MascotView::MascotView(MascotPose pose, double size, bool animated, QWidget *par
         return;
     }
     setAccessibleName(mascotDescription(pose));
-    m_floatTimer.setInterval(16);
+    m_floatTimer.setInterval(Motion::frameInterval);
     connect(&m_floatTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&m_pop, &Animator::valueChanged, this, qOverload<>(&QWidget::update));
 }

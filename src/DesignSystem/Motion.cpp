@@ -114,6 +114,12 @@ const Animation &stepSpring()
     return animation;
 }
 
+const Animation &stageSwap()
+{
+    static const Animation animation = Animation::curve(Animation::Kind::easeInOut, 0.4);
+    return animation;
+}
+
 const Animation &countUp()
 {
     static const Animation animation = Animation::curve(Animation::Kind::easeOut, longDuration);

@@ -50,14 +50,22 @@ const Animation &morph();         // response 0.35 s, damping 0.82: the naming c
 const Animation &slide();         // ease-out 0.2 s: a side panel sliding in or out
 const Animation &countUp();       // ease-out 0.6 s: a result's number counting up to its value
 const Animation &stepSpring();    // response 0.42 s, damping 0.86: the guide moving to another step
+const Animation &stageSwap();     // ease-in-out 0.4 s: the window swapping the guide and the library
 // Seconds: a confetti piece's flight and the whole burst's life; a name
 // unscrambling, short (a sample) and long (an example row).
 inline constexpr double confettiFlight = 1.4;
 inline constexpr double confettiLifetime = 1.6;
 inline constexpr double sampleScramble = 0.45;
 inline constexpr double nameScramble = 0.7;
-// Seconds between two turns of a spinner.
+// Seconds between two turns of a spinner, and the degrees of each turn.
 inline constexpr double spinnerTick = 0.05;
+inline constexpr int spinnerTurn = 30;
+// Seconds before the guide's first welcome example turns into its new name,
+// and between the others.
+inline constexpr double firstRevealWait = 0.65;
+inline constexpr double revealWait = 0.9;
+// The time between two frames of a continuous animation.
+inline constexpr std::chrono::milliseconds frameInterval{16};
 // Scales of the motions above: content coming in grows from contentScale
 // (contentScaleLarge for a result that replaces a whole list), a targeted
 // drop card grows to targetScale, a bouncing symbol peaks at bounceScale.
@@ -65,6 +73,9 @@ inline constexpr double contentScale = 0.98;
 inline constexpr double contentScaleLarge = 0.96;
 inline constexpr double targetScale = 1.02;
 inline constexpr double bounceScale = 1.2;
+// The guide's stage, swapping with the library, is this much larger when
+// it is out of sight.
+inline constexpr double stageGrowth = 0.02;
 // A mark that comes and goes grows from (and shrinks to) this.
 inline constexpr double markScale = 0.01;
 

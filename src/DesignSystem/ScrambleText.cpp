@@ -39,7 +39,7 @@ ScrambleText::ScrambleText(const QString &text, bool active, double duration, QW
     : QWidget(parent), m_text(text), m_active(active), m_duration(duration)
 {
     setAccessibleName(text);
-    m_frames.setInterval(16);
+    m_frames.setInterval(Motion::frameInterval);
     connect(&m_frames, &QTimer::timeout, this, [this] {
         if (!isRevealing())
             m_frames.stop();

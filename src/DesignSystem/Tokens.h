@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QPointF>
 #include <QSize>
 #include <QSizeF>
 
 #include <algorithm>
+#include <array>
 
 // Spacing, corner radii and sizes, in logical pixels (the points of the
 // design). Screens use these constants directly; no length of a screen is
@@ -99,6 +101,7 @@ inline constexpr double searchSymbol = 20;
 // between the thumbnail and the text and between the text's two lines, and
 // the width it asks for.
 inline constexpr QSize resultThumbnail{64, 42};
+inline constexpr int resultThumbnailPixels = 200;
 inline constexpr double resultVerticalPadding = 9;
 inline constexpr double resultColumnSpacing = 14;
 inline constexpr double resultLineSpacing = 3;
@@ -179,8 +182,6 @@ inline constexpr double guideStatusMascot = 80;
 inline constexpr double guideSampleHeight = 44;
 inline constexpr double guideExampleRowHeight = 52;
 inline constexpr double guideButtonHeight = 32;
-// How far every piece of a confetti burst sinks by the end of its flight.
-inline constexpr double confettiDrop = 140;
 // The library: symbols on its toolbar's and inspector's buttons are drawn at
 // this many pixels and scaled down by the button; the grid scrolls this far a
 // step, paints this far past the region it is asked for, and drags a picture
@@ -189,6 +190,13 @@ inline constexpr int toolIconPixels = 32;
 inline constexpr int gridScrollStep = 40;
 inline constexpr int gridPaintMargin = 24;
 inline constexpr int dragPicture = 120;
+// The thumbnails asked of the cache, longest side in pixels: the library
+// grid's and the cleanup grid's cards, and the inspector's picture.
+inline constexpr int gridThumbnailPixels = 480;
+inline constexpr int inspectorThumbnailPixels = 720;
+// Room around a shape painted once into an image and drawn from there, for
+// its antialiased edge.
+inline constexpr int cachedShapeMargin = 2;
 // A thumbnail's preferred width: the inspector's column inside its padding.
 inline constexpr int thumbnailLabelWidth = int(inspectorWidth - 2 * Spacing::lg);
 } // namespace Metrics
@@ -207,6 +215,7 @@ inline constexpr double barSpacing = 3;
 inline constexpr double barMinHeight = 8;
 inline constexpr double barRise = 12;
 inline constexpr double thumbnail = 40;
+inline constexpr int thumbnailPixels = 120;
 inline constexpr double leadingPadding = 7;
 inline constexpr double nameSpacing = 1;
 // White on the capsule's dark fill: the bars, the old name and its strike,
@@ -238,7 +247,40 @@ inline constexpr double dropDash = 7;
 inline constexpr double dropGap = 5;
 // The ring and arc of a spinner, drawn this far inside its box.
 inline constexpr double spinner = 2;
+// The light rim along the inside of a glass surface's edge.
+inline constexpr double glassRim = 2;
 } // namespace Stroke
+
+// Geometry of the small drawn shapes.
+namespace Shape {
+// The degrees of a spinner's ring that its moving arc covers.
+inline constexpr int spinnerArc = 100;
+// The tick inside a check mark (Metrics::checkMark square), from its top left.
+inline constexpr std::array<QPointF, 3> checkTick{QPointF(6.5, 11), QPointF(9.5, 14.5), QPointF(16, 7.5)};
+} // namespace Shape
+
+// A confetti burst: how many pieces it fires, and the ranges each piece's
+// launch is drawn from: its direction in degrees (-90 is straight up), how
+// far it flies, its spin in degrees over the flight, its width and height
+// (a round piece is as tall as it is wide); and the corners of a square
+// piece. Every piece sinks by `drop` by the end of its flight, easing out
+// along a curve through the two control points.
+namespace Confetti {
+struct Range {
+    double from;
+    double to;
+};
+inline constexpr int pieces = 34;
+inline constexpr Range angle{-150, -30};
+inline constexpr Range distance{90, 220};
+inline constexpr Range spin{-540, 540};
+inline constexpr Range width{5, 9};
+inline constexpr Range height{8, 14};
+inline constexpr double cornerRadius = 2;
+inline constexpr double drop = 140;
+inline constexpr QPointF easeFirst{0.15, 0.7};
+inline constexpr QPointF easeSecond{0.35, 1.0};
+} // namespace Confetti
 
 // How strongly a colour of the palette shows where it tints.
 namespace Opacity {

@@ -74,8 +74,10 @@ protected:
     {
         QPainter painter(this);
         QPainterPath shape;
-        // A bar across the window: only its top edge shows.
-        shape.addRect(QRectF(rect()).adjusted(-2, 0, 2, 2));
+        // A bar across the window: its rim pushed out past the sides and
+        // the bottom, so only its top edge shows.
+        constexpr double rim = design::Stroke::glassRim;
+        shape.addRect(QRectF(rect()).adjusted(-rim, 0, rim, rim));
         design::paintGlass(painter, shape, design::GlassMaterial::window,
                            design::ResolvedAppearance::of(this));
     }

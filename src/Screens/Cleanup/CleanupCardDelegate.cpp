@@ -80,9 +80,10 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->setPen(Qt::NoPen);
         painter->drawEllipse(mark);
         QPainterPath tick;
-        tick.moveTo(mark.left() + 6.5, mark.center().y());
-        tick.lineTo(mark.left() + 9.5, mark.center().y() + 3.5);
-        tick.lineTo(mark.right() - 6, mark.top() + 7.5);
+        const auto &points = design::Shape::checkTick;
+        tick.moveTo(mark.topLeft() + points[0]);
+        tick.lineTo(mark.topLeft() + points[1]);
+        tick.lineTo(mark.topLeft() + points[2]);
         painter->setPen(
             QPen(Qt::white, design::Stroke::selected, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter->setBrush(Qt::NoBrush);

@@ -44,7 +44,7 @@ public:
     static constexpr int rowSpacing = libraryrules::gridRowSpacing;
     // A day's capsule with room above and below it.
     static constexpr int headerHeight = int(design::Metrics::dayHeaderHeight + 2 * design::Spacing::xs);
-    static constexpr int thumbnailPixels = 480;
+    static constexpr int thumbnailPixels = design::Metrics::gridThumbnailPixels;
     // Requests running at once; more would only queue in the cache's pool.
     static constexpr int requestsInFlight = 6;
 

@@ -189,8 +189,8 @@ QVBoxLayout *LibraryInspector::buildDetailsPane()
 
 void LibraryInspector::addThumbnail(QVBoxLayout *layout)
 {
-    m_thumbnail = new ThumbnailLabel(m_thumbnails, thumbnailPixels, design::Radius::control,
-                                     design::Metrics::thumbnailAspect, m_details);
+    m_thumbnail = new ThumbnailLabel(m_thumbnails, design::Metrics::inspectorThumbnailPixels,
+                                     design::Radius::control, design::Metrics::thumbnailAspect, m_details);
     layout->addWidget(m_thumbnail);
 }
 

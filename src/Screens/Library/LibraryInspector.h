@@ -73,9 +73,6 @@ protected:
     void changeEvent(QEvent *event) override;
 
 private:
-    // The thumbnail's longest side in pixels.
-    static constexpr int thumbnailPixels = 720;
-
     // The steps that build the pane, top to bottom.
     QVBoxLayout *buildDetailsPane();
     void addThumbnail(QVBoxLayout *layout);

@@ -93,8 +93,7 @@ namespace {
 // Enough for a few screens of cards; past it everything is laid out anew.
 constexpr qsizetype textLimit = 2000;
 constexpr qsizetype imageLimit = 64;
-// Room around a cached shape for its antialiased edge.
-constexpr int imageMargin = 2;
+constexpr int imageMargin = design::Metrics::cachedShapeMargin;
 
 // Device pixels per point where the painter paints: the device's ratio, or
 // the target image's when a widget is rendered into one.

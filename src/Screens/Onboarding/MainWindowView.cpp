@@ -18,8 +18,8 @@ namespace screens {
 namespace {
 
 // Not adapted to reduce motion: the swap keeps its curve.
-const design::Animation kSwap = design::Animation::curve(design::Animation::Kind::easeInOut, 0.4);
-constexpr double kStageGrowth = 0.02;
+const design::Animation &kSwap = design::Motion::stageSwap();
+constexpr double kStageGrowth = design::Motion::stageGrowth;
 
 class LibraryPlaceholder : public QWidget {
 public:

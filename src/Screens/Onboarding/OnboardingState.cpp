@@ -15,9 +15,6 @@ namespace texts = onboardingtexts;
 
 namespace {
 
-// Seconds before the first welcome example turns, and between the others.
-constexpr double kFirstRevealWait = 0.65;
-constexpr double kRevealWait = 0.9;
 constexpr int kExampleCount = 3;
 constexpr int kPreviewLimit = 3;
 // File times may be kept more coarsely than the clock reads them.
@@ -193,7 +190,7 @@ void OnboardingState::enter(Step step)
             break;
         }
         m_revealing = true;
-        m_revealTimer.start(design::scaled(kFirstRevealWait));
+        m_revealTimer.start(design::scaled(design::Motion::firstRevealWait));
         break;
     case Step::folder:
         m_scannedFolderCount = m_backend.folders().size();
@@ -240,7 +237,7 @@ void OnboardingState::revealNext()
         m_revealing = false;
         return;
     }
-    m_revealTimer.start(design::scaled(kRevealWait));
+    m_revealTimer.start(design::scaled(design::Motion::revealWait));
 }
 
 void OnboardingState::scanForPile()

@@ -27,8 +27,6 @@ using Step = OnboardingState::Step;
 
 namespace {
 
-constexpr int kConfettiPieces = 34;
-
 void setOpacity(QWidget *widget, double opacity)
 {
     if (!widget)
@@ -85,7 +83,7 @@ OnboardingView::OnboardingView(OnboardingBackend &backend, std::function<void()>
     bar->addWidget(m_pileButton);
     layout->addLayout(bar);
 
-    m_confetti = new design::ConfettiBurst(m_state->confetti(), kConfettiPieces, this);
+    m_confetti = new design::ConfettiBurst(m_state->confetti(), design::Confetti::pieces, this);
 
     connect(m_skip, &QAbstractButton::clicked, this, [this] { m_state->finishOnboarding(); });
     connect(m_back, &QAbstractButton::clicked, this, [this] { m_state->advance(-1); });

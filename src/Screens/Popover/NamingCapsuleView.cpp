@@ -33,12 +33,10 @@ constexpr double leadingPadding = capsule::leadingPadding;
 constexpr double nameSpacing = capsule::nameSpacing;
 constexpr double namingScaleFrom = capsule::namingScaleFrom;
 constexpr double renamedScaleFrom = capsule::renamedScaleFrom;
-constexpr int thumbnailPixels = 120;
 constexpr double trailingPadding = design::Spacing::sm;
 constexpr double minimumGap = design::Spacing::sm;
 // Seconds from 1970 to 1 January 2001, the wave's time origin.
 constexpr double waveEpochOffset = 978307200.0;
-constexpr int frameInterval = 16;
 
 const design::Animation &morphAnimation()
 {
@@ -59,7 +57,7 @@ NamingCapsuleView::NamingCapsuleView(CapsuleState *state, UndoHandler undo, QWid
         if (m_shown.kind() == CapsuleState::Phase::Kind::renamed && m_undo)
             m_undo(*m_shown.screenshot());
     });
-    m_frames.setInterval(frameInterval);
+    m_frames.setInterval(design::Motion::frameInterval);
     connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
     connect(&m_morph, &design::Animator::valueChanged, this, qOverload<>(&QWidget::update));
     connect(&m_morph, &design::Animator::finished, this, [this] {
@@ -384,7 +382,7 @@ void NamingCapsuleView::paintRenamed(QPainter &painter, const store::Screenshot 
     paintPill(painter, layout.pill, design::Shadows::capsuleRenamed);
 
     // A circle; the pill is dark in both schemes.
-    const QImage thumbnail = m_thumbnails.thumbnail(shot.url(), shot.contentHash, thumbnailPixels);
+    const QImage thumbnail = m_thumbnails.thumbnail(shot.url(), shot.contentHash, capsule::thumbnailPixels);
     design::paintThumbnail(painter, layout.thumbnail, thumbnail, thumbnailEdge / 2,
                            design::ColorScheme::dark);
 

@@ -46,7 +46,6 @@ QAccessibleInterface *rowAccessible(const QString &className, QObject *object)
 namespace {
 constexpr int thumbnailWidth = design::Metrics::resultThumbnail.width();
 constexpr int thumbnailHeight = design::Metrics::resultThumbnail.height();
-constexpr int thumbnailPixels = 200;
 constexpr int horizontalPadding = int(design::Spacing::md);
 constexpr int verticalPadding = int(design::Metrics::resultVerticalPadding);
 constexpr int columnSpacing = int(design::Metrics::resultColumnSpacing);
@@ -125,7 +124,7 @@ QImage SearchResultRow::thumbnail()
     if (m_screenshot.contentHash.isEmpty())
         return {};
     return m_thumbnails->thumbnail(QUrl::fromLocalFile(m_screenshot.path), m_screenshot.contentHash,
-                                   thumbnailPixels);
+                                   design::Metrics::resultThumbnailPixels);
 }
 
 void SearchResultRow::paintEvent(QPaintEvent *)

@@ -46,7 +46,7 @@ private:
     {
         m_timer.setInterval(int(std::lround(design::Motion::spinnerTick * 1000)));
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            m_angle = (m_angle + 30) % 360;
+            m_angle = (m_angle + design::Motion::spinnerTurn) % 360;
             // Only spinners that were drawn since the last turn are on
             // screen; asking each for its visible region would cost a long
             // list of waiting rows its whole length twenty times a second.
@@ -116,7 +116,7 @@ void Spinner::paintEvent(QPaintEvent *)
     QPen arc(look.color(design::SystemColor::secondary), design::Stroke::spinner);
     arc.setCapStyle(Qt::RoundCap);
     p.setPen(arc);
-    p.drawArc(box, -SpinnerClock::instance().angle() * 16, 100 * 16);
+    p.drawArc(box, -SpinnerClock::instance().angle() * 16, design::Shape::spinnerArc * 16);
 }
 
 } // namespace screens
