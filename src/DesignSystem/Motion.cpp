@@ -120,6 +120,30 @@ const Animation &stageSwap()
     return animation;
 }
 
+const Animation &stepDots()
+{
+    static const Animation animation = Animation::makeSpring(0.35, 0.8);
+    return animation;
+}
+
+const Animation &exampleReveal()
+{
+    static const Animation animation = Animation::makeSpring(0.4, 0.72);
+    return animation;
+}
+
+const Animation &summaryChange()
+{
+    static const Animation animation = Animation::makeSpring(0.4, 0.8);
+    return animation;
+}
+
+const Animation &tryCardChange()
+{
+    static const Animation animation = Animation::makeSpring(0.45, 0.7);
+    return animation;
+}
+
 const Animation &countUp()
 {
     static const Animation animation = Animation::curve(Animation::Kind::easeOut, longDuration);

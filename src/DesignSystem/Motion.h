@@ -51,6 +51,11 @@ const Animation &slide();         // ease-out 0.2 s: a side panel sliding in or 
 const Animation &countUp();       // ease-out 0.6 s: a result's number counting up to its value
 const Animation &stepSpring();    // response 0.42 s, damping 0.86: the guide moving to another step
 const Animation &stageSwap();     // ease-in-out 0.4 s: the window swapping the guide and the library
+const Animation &stepDots();      // response 0.35 s, damping 0.8: the guide's step dots moving on
+const Animation &exampleReveal(); // response 0.4 s, damping 0.72: a guide example showing its new name
+const Animation &summaryChange(); // response 0.4 s, damping 0.8: the guide's pile summary coming or going
+const Animation &
+tryCardChange(); // response 0.45 s, damping 0.7: the guide's try card showing a new screenshot
 // Seconds: a confetti piece's flight and the whole burst's life; a name
 // unscrambling, short (a sample) and long (an example row).
 inline constexpr double confettiFlight = 1.4;

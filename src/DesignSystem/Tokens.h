@@ -86,6 +86,9 @@ inline constexpr QSize quickLookMinSize{320, 220};
 // The first size of the settings in a window of their own (over the guide):
 // a page column and its margins.
 inline constexpr QSize settingsWindowSize{680, 560};
+// The widest the settings' page column and their page picker grow.
+inline constexpr int settingsPageMaxWidth = 620;
+inline constexpr int settingsPickerMaxWidth = 480;
 // A symbol beside a row's title or in a field.
 inline constexpr double symbol = 16;
 // The library sidebar's rows (and its Settings button), and its group headers.
@@ -171,6 +174,8 @@ inline constexpr double statusBadgeHeight = 18;
 // pages, the box that shows a sample name, an example row, and its own
 // capsule buttons.
 inline constexpr QSize stageMinSize{720, 540};
+// The guide's card: as wide as the search panel.
+inline constexpr QSize guideCardSize{int(searchPanelWidth), 480};
 inline constexpr double guidePileMascot = 84;
 inline constexpr double guideStyleMascot = 76;
 // The mascot greeting on the first page and cheering on the last, beside the
@@ -199,6 +204,10 @@ inline constexpr int inspectorThumbnailPixels = 720;
 inline constexpr int cachedShapeMargin = 2;
 // A thumbnail's preferred width: the inspector's column inside its padding.
 inline constexpr int thumbnailLabelWidth = int(inspectorWidth - 2 * Spacing::lg);
+// The width the library grid is laid out for until it is first measured.
+inline constexpr double initialGridWidth = 600;
+// How far inside a filled capsule button its focus ring runs.
+inline constexpr double focusRingInset = 2;
 } // namespace Metrics
 
 // The naming capsule that drops from the top of the screen: its pill while it
@@ -257,6 +266,9 @@ namespace Shape {
 inline constexpr int spinnerArc = 100;
 // The tick inside a check mark (Metrics::checkMark square), from its top left.
 inline constexpr std::array<QPointF, 3> checkTick{QPointF(6.5, 11), QPointF(9.5, 14.5), QPointF(16, 7.5)};
+// The dot drawn for a symbol the icon theme lacks, centred, as a fraction of
+// the symbol's size.
+inline constexpr double missingSymbolDot = 0.6;
 } // namespace Shape
 
 // A confetti burst: how many pieces it fires, and the ranges each piece's

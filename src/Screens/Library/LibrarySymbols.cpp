@@ -1,6 +1,7 @@
 #include "Screens/Library/LibrarySymbols.h"
 
 #include "DesignSystem/Assets.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QHash>
 #include <QPainter>
@@ -63,7 +64,8 @@ QPixmap symbolPixmap(const QString &symbol, int size, const QColor &color)
     if (icon.isNull()) {
         painter.setBrush(color);
         painter.setPen(Qt::NoPen);
-        painter.drawEllipse(QRectF(size * 0.2, size * 0.2, size * 0.6, size * 0.6));
+        constexpr double dot = design::Shape::missingSymbolDot;
+        painter.drawEllipse(QRectF(size * (1 - dot) / 2, size * (1 - dot) / 2, size * dot, size * dot));
         return pixmap;
     }
     icon.paint(&painter, pixmap.rect());

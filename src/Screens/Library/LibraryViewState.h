@@ -75,7 +75,7 @@ class LibraryViewState : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr double initialGridWidth = 600;
+    static constexpr double initialGridWidth = design::Metrics::initialGridWidth;
 
     using QObject::QObject;
 

@@ -27,13 +27,12 @@ OnboardingPage::OnboardingPage(OnboardingState &state, QWidget *parent)
     connect(&state.backend(), &OnboardingBackend::modelBannerChanged, this, [this] { refresh(); });
 }
 
-void OnboardingPage::animateChange(QWidget *target, bool scale, double response, double damping,
+void OnboardingPage::animateChange(QWidget *target, bool scale, const design::Animation &spring,
                                    const std::function<void()> &change) const
 {
-    design::Transition::run(
-        target, scale ? design::Transition::Kind::scale : design::Transition::Kind::crossFade,
-        design::Motion::adapt(design::Animation::makeSpring(response, damping), m_state.reduceMotion()),
-        change);
+    design::Transition::run(target,
+                            scale ? design::Transition::Kind::scale : design::Transition::Kind::crossFade,
+                            design::Motion::adapt(spring, m_state.reduceMotion()), change);
 }
 
 OnboardingPage *makeOnboardingPage(OnboardingState::Step step, OnboardingState &state, QWidget *parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/Motion.h"
 #include "Screens/Onboarding/OnboardingState.h"
 
 #include <QVBoxLayout>
@@ -25,7 +26,7 @@ protected:
     QVBoxLayout *column() const { return m_column; }
     // Runs `change` on `target` with a spring of the page's motion (a quick
     // ease under reduce motion), drawn as a cross-fade or a scale.
-    void animateChange(QWidget *target, bool scale, double response, double damping,
+    void animateChange(QWidget *target, bool scale, const design::Animation &spring,
                        const std::function<void()> &change) const;
 
 private:

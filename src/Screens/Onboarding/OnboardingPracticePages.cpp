@@ -77,7 +77,7 @@ public:
         const std::optional<qint64> id = latest ? latest->id : std::nullopt;
         if (m_cardId != id) {
             m_cardId = id;
-            animateChange(m_card, true, 0.45, 0.7, [this, latest] { showTry(latest); });
+            animateChange(m_card, true, design::Motion::tryCardChange(), [this, latest] { showTry(latest); });
             return;
         }
         showTry(latest);

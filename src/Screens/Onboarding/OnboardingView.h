@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignSystem/Animator.h"
+#include "DesignSystem/Tokens.h"
 #include "Screens/Onboarding/OnboardingPage.h"
 #include "Screens/Onboarding/OnboardingState.h"
 
@@ -30,7 +31,7 @@ class OnboardingView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr QSize cardSize{640, 480};
+    static constexpr QSize cardSize = design::Metrics::guideCardSize;
 
     // `finish` runs after the guide has set onboardingDone.
     explicit OnboardingView(OnboardingBackend &backend, std::function<void()> finish = {},

@@ -5,6 +5,7 @@
 #include "Screens/Onboarding/OnboardingTexts.h"
 
 #include "DesignSystem/Fonts.h"
+#include "DesignSystem/Motion.h"
 #include "DesignSystem/Tokens.h"
 
 #include <QDir>
@@ -44,7 +45,8 @@ public:
             ExampleRow *row = m_rows.at(i);
             const bool revealed = i < state().revealed();
             if (row->revealed() != revealed)
-                animateChange(row, false, 0.4, 0.72, [row, revealed] { row->setRevealed(revealed); });
+                animateChange(row, false, design::Motion::exampleReveal(),
+                              [row, revealed] { row->setRevealed(revealed); });
         }
     }
 
@@ -129,7 +131,7 @@ public:
             place();
         else if (*m_empty != empty)
             // The summary card comes in (or goes) with a scale.
-            animateChange(this, true, 0.4, 0.8, place);
+            animateChange(this, true, design::Motion::summaryChange(), place);
         m_empty = empty;
         m_watching->setText(texts::watching.toString().arg(summary::folderNames(folders)));
         const std::optional<int> count = state().pileCount();

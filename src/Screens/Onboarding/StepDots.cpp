@@ -1,6 +1,7 @@
 #include "Screens/Onboarding/StepDots.h"
 
 #include "DesignSystem/Glass.h"
+#include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/Onboarding/OnboardingTexts.h"
@@ -14,7 +15,7 @@ namespace {
 constexpr double kDot = design::Metrics::stepDot;
 constexpr double kCurrentDot = design::Metrics::currentStepDot;
 constexpr double kGap = design::Spacing::snug;
-const design::Animation kDotSpring = design::Animation::makeSpring(0.35, 0.8);
+const design::Animation &kDotSpring = design::Motion::stepDots();
 
 QColor mix(const QColor &from, const QColor &to, double t)
 {

@@ -89,9 +89,11 @@ void SegmentedControl::paintEvent(QPaintEvent *)
     }
     for (const QToolButton *button : std::as_const(m_buttons))
         if (design::showsFocusRing(*button)) {
+            // The ring's whole width inside the segment.
+            constexpr double ring = design::Stroke::focusRing / 2;
             p.setPen(design::focusRingPen(look));
             p.setBrush(Qt::NoBrush);
-            p.drawPath(design::roundedRect(QRectF(button->geometry()).adjusted(0.75, 0.75, -0.75, -0.75),
+            p.drawPath(design::roundedRect(QRectF(button->geometry()).adjusted(ring, ring, -ring, -ring),
                                            design::Radius::inner(design::Radius::control, trackInset)));
         }
 }

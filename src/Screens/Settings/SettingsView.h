@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/Tokens.h"
 #include "Screens/Settings/NamingSettings.h"
 #include "Screens/Settings/SettingsPage.h"
 
@@ -24,8 +25,8 @@ class SettingsView : public QWidget {
 public:
     using Page = SettingsPage;
 
-    static constexpr int pickerMaxWidth = 480;
-    static constexpr int pageMaxWidth = 620;
+    static constexpr int pickerMaxWidth = design::Metrics::settingsPickerMaxWidth;
+    static constexpr int pageMaxWidth = design::Metrics::settingsPageMaxWidth;
 
     // With `initial`, that page is chosen before the view is first drawn.
     SettingsView(SettingsActions &actions, std::optional<Page> initial = std::nullopt,

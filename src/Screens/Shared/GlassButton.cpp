@@ -23,7 +23,10 @@ void paintFocusRing(QPainter &painter, const QRectF &capsuleBounds, const design
     QPen pen = design::focusRingPen(look);
     if (onFill) {
         pen.setColor(*onFill);
-        painter.strokePath(design::capsule(capsuleBounds.adjusted(2.5, 2.5, -2.5, -2.5)), pen);
+        // Half a pixel more, for the line to fall on whole pixels.
+        constexpr double ringInset = design::Metrics::focusRingInset + 0.5;
+        painter.strokePath(
+            design::capsule(capsuleBounds.adjusted(ringInset, ringInset, -ringInset, -ringInset)), pen);
     } else {
         painter.strokePath(design::capsule(capsuleBounds.adjusted(0.5, 0.5, -0.5, -0.5)), pen);
     }
