@@ -55,18 +55,15 @@ ConfettiBurst::ConfettiBurst(int trigger, int pieces, QWidget *parent)
 
 QList<QColor> ConfettiBurst::palette(ColorScheme scheme)
 {
-    return {PlimColor::accent.resolve(scheme),
-            rgb(0x9C, 0x90, 0xFF),
-            rgb(0xFF, 0xB5, 0x9E),
-            rgb(0x8F, 0xD6, 0xB4),
-            rgb(0x5B, 0xC8, 0xF5),
-            rgb(0xF7, 0xC8, 0x73)};
+    QList<QColor> colors{PlimColor::accent.resolve(scheme)};
+    colors.append(QList<QColor>(PlimColor::confetti.begin(), PlimColor::confetti.end()));
+    return colors;
 }
 
 ConfettiBurst::Piece ConfettiBurst::makePiece(QRandomGenerator &random)
 {
     Piece piece;
-    piece.colorIndex = int(random.bounded(6));
+    piece.colorIndex = random.bounded(int(PlimColor::confetti.size()) + 1);
     piece.angle = between(random, Confetti::angle) * std::numbers::pi / 180;
     piece.distance = between(random, Confetti::distance);
     piece.spin = between(random, Confetti::spin);

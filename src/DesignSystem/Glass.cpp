@@ -22,11 +22,10 @@ void paintHighlight(QPainter &painter, const QPainterPath &shape, ColorScheme sc
 {
     const QRectF bounds = shape.boundingRect();
     QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
-    const bool dark = scheme == ColorScheme::dark;
-    gradient.setColorAt(0, QColor(255, 255, 255, dark ? 56 : 190));
-    gradient.setColorAt(std::min(1.0, 24.0 / std::max(1.0, bounds.height())),
-                        QColor(255, 255, 255, dark ? 18 : 70));
-    gradient.setColorAt(1, QColor(255, 255, 255, dark ? 10 : 40));
+    gradient.setColorAt(0, GlassColor::highlightTop.resolve(scheme));
+    gradient.setColorAt(std::min(1.0, Metrics::glassHighlightFade / std::max(1.0, bounds.height())),
+                        GlassColor::highlightFade.resolve(scheme));
+    gradient.setColorAt(1, GlassColor::highlightBottom.resolve(scheme));
     painter.save();
     painter.setClipPath(shape, Qt::IntersectClip);
     painter.setBrush(Qt::NoBrush);
@@ -54,15 +53,11 @@ QImage blurred(const QImage &image, int reach)
 
 QColor glassTint(GlassMaterial material, ColorScheme scheme, bool sharpBackdrop)
 {
-    const bool dark = scheme == ColorScheme::dark;
-    // Over a sharp backdrop the other windows' text must fade to a ghost
-    // (at most 1.5:1 against the glass), whatever the material.
-    const double dense = 0.9;
-    if (material == GlassMaterial::control)
-        return dark ? rgb(0x2A, 0x2C, 0x48, sharpBackdrop ? dense : 0.76)
-                    : rgb(0xFF, 0xFF, 0xFF, sharpBackdrop ? dense : 0.66);
-    return dark ? rgb(0x1C, 0x1E, 0x36, sharpBackdrop ? dense : 0.72)
-                : rgb(0xFF, 0xFF, 0xFF, sharpBackdrop ? dense : 0.62);
+    const QColor tint =
+        (material == GlassMaterial::control ? GlassColor::controlTint : GlassColor::tint).resolve(scheme);
+    // Over a sharp backdrop the other windows' text must fade to a ghost,
+    // whatever the material.
+    return sharpBackdrop ? withOpacity(tint, Opacity::sharpBackdropGlass) : tint;
 }
 
 QPainterPath roundedRect(const QRectF &rect, double radius)
@@ -114,7 +109,7 @@ void paintWindowEdge(QPainter &painter, const QPainterPath &shape, const QWidget
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(glassBorder(GlassMaterial::pane, look).value(), 1));
+    painter.setPen(QPen(glassBorder(GlassMaterial::pane, look).value(), Stroke::hairline));
     // Inside the outline: the window ends at its edge.
     const QRectF edge = shape.boundingRect().adjusted(0.5, 0.5, -0.5, -0.5);
     painter.drawRect(edge);
@@ -148,7 +143,7 @@ void paintBlurredBackdrop(QPainter &painter, const QPainterPath &shape, const QW
         return;
     // Blur reaches past the edges: take a margin around the area, so its rim
     // is not washed out by the transparent outside.
-    constexpr int reach = 12;
+    constexpr int reach = Metrics::backdropBlurReach;
     const QRect grabbed = area.adjusted(-reach, -reach, reach, reach);
     const QPoint origin = self->mapTo(self->window(), grabbed.topLeft());
     const QPoint inUnder = under->mapFrom(self->window(), origin);
@@ -177,7 +172,7 @@ QColor solidGlassFill(GlassMaterial material, ColorScheme scheme, std::optional<
     case GlassMaterial::clear:
         break;
     }
-    return QColor(0, 0, 0, 184); // black at 72 %
+    return GlassColor::clearSolid;
 }
 
 std::optional<QColor> glassBorder(GlassMaterial material, const ResolvedAppearance &appearance)
@@ -186,8 +181,9 @@ std::optional<QColor> glassBorder(GlassMaterial material, const ResolvedAppearan
     if (!contrast && !appearance.reduceTransparency())
         return std::nullopt;
     if (material == GlassMaterial::clear)
-        return withOpacity(Qt::white, contrast ? 0.8 : 0.3);
-    return withOpacity(appearance.color(SystemColor::primaryOpaque), contrast ? 0.55 : 0.14);
+        return withOpacity(Qt::white, contrast ? Opacity::clearBorderContrast : Opacity::clearBorder);
+    return withOpacity(appearance.color(SystemColor::primaryOpaque),
+                       contrast ? Opacity::glassBorderContrast : Opacity::glassBorder);
 }
 
 std::optional<QColor> glassForeground(GlassMaterial material, const ResolvedAppearance &appearance)
@@ -211,21 +207,22 @@ void paintGlass(QPainter &painter, const QPainterPath &shape, GlassMaterial mate
         painter.setBrush(solidGlassFill(material, scheme, tint));
         painter.drawPath(shape);
     } else if (material == GlassMaterial::clear) {
-        painter.setBrush(QColor(0, 0, 0, 77)); // black at 30 %
+        painter.setBrush(GlassColor::clearShade);
         painter.drawPath(shape);
-        painter.setBrush(QColor(255, 255, 255, 10));
+        painter.setBrush(GlassColor::clearSheen);
         painter.drawPath(shape);
         paintHighlight(painter, shape, ColorScheme::dark);
     } else {
-        const QColor fill = material == GlassMaterial::prominent
-                                ? withOpacity(tint.value_or(PlimColor::accent.resolve(scheme)), 0.85)
-                                : glassTint(material, scheme, appearance.sharpBackdrop);
+        const QColor fill =
+            material == GlassMaterial::prominent
+                ? withOpacity(tint.value_or(PlimColor::accent.resolve(scheme)), Opacity::prominentGlass)
+                : glassTint(material, scheme, appearance.sharpBackdrop);
         painter.setBrush(fill);
         painter.drawPath(shape);
         paintHighlight(painter, shape, scheme);
     }
     if (const std::optional<QColor> border = glassBorder(material, appearance)) {
-        QPen pen(*border, 1.0, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
+        QPen pen(*border, Stroke::hairline, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
         pen.setMiterLimit(10);
         painter.setPen(pen);
         painter.setBrush(Qt::NoBrush);

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QPalette>
 
+#include <array>
+
 // The application's one palette. A screen never writes a colour literal: it
 // takes a fixed QColor from here, or resolves a DynamicColor for the light or
 // dark scheme of the widget it paints, at paint time:
@@ -72,6 +74,9 @@ inline const DynamicColor orange{rgb(0xF0, 0x8A, 0x00), rgb(0xFF, 0x9F, 0x2E)};
 inline const QColor onOrange = QColor::fromRgbF(0.11f, 0.11f, 0.12f, 1.0f);
 inline const DynamicColor red{rgb(0xE0, 0x3A, 0x3A), rgb(0xFF, 0x5C, 0x57)};
 inline const DynamicColor green{rgb(0x2E, 0xA8, 0x4F), rgb(0x3C, 0xCF, 0x66)};
+// The confetti's pieces besides the accent.
+inline const std::array<QColor, 5> confetti{brand.dark, rgb(0xFF, 0xB5, 0x9E), rgb(0x8F, 0xD6, 0xB4), sky,
+                                            rgb(0xF7, 0xC8, 0x73)};
 
 } // namespace PlimColor
 
@@ -89,8 +94,33 @@ inline const DynamicColor quaternary{rgb(0x00, 0x00, 0x00, 0.10), rgb(0xFF, 0xFF
 // Pure primary for strokes that the glass borders scale by their own opacity.
 inline const DynamicColor primaryOpaque{rgb(0x00, 0x00, 0x00), rgb(0xFF, 0xFF, 0xFF)};
 inline const DynamicColor selection{rgb(0x5B, 0x4B, 0xEB, 0.22), rgb(0x9C, 0x90, 0xFF, 0.30)};
+// Qt's own widgets: placeholder and disabled text, text on a selection, the
+// light and dark edges of bevelled controls, and their shadow.
+inline const DynamicColor placeholder{rgb(0x6B, 0x6C, 0x8E), rgb(0xA9, 0xA8, 0xC0)};
+inline const DynamicColor brightText{QColor(Qt::black), QColor(Qt::white)};
+inline const DynamicColor highlightedText{QColor(Qt::white), rgb(0x10, 0x10, 0x20)};
+inline const DynamicColor bevelLight{QColor(Qt::white), rgb(0x3A, 0x3B, 0x48)};
+inline const DynamicColor bevelDark{rgb(0xB8, 0xB8, 0xC4), rgb(0x10, 0x10, 0x18)};
+inline const QColor widgetShadow = QColor(0, 0, 0, 120);
 
 } // namespace SystemColor
+
+// The glass surfaces: the light along their upper edge (at the top, where
+// it fades, and at the bottom), the tints of control glass and of the other
+// materials, and clear glass (its shade and sheen, and its solid fill where
+// nothing is translucent).
+namespace GlassColor {
+
+inline const DynamicColor highlightTop{QColor(255, 255, 255, 190), QColor(255, 255, 255, 56)};
+inline const DynamicColor highlightFade{QColor(255, 255, 255, 70), QColor(255, 255, 255, 18)};
+inline const DynamicColor highlightBottom{QColor(255, 255, 255, 40), QColor(255, 255, 255, 10)};
+inline const DynamicColor controlTint{rgb(0xFF, 0xFF, 0xFF, 0.66), rgb(0x2A, 0x2C, 0x48, 0.76)};
+inline const DynamicColor tint{rgb(0xFF, 0xFF, 0xFF, 0.62), rgb(0x1C, 0x1E, 0x36, 0.72)};
+inline const QColor clearShade = QColor(0, 0, 0, 77); // black at 30 %
+inline const QColor clearSheen = QColor(255, 255, 255, 10);
+inline const QColor clearSolid = QColor(0, 0, 0, 184); // black at 72 %
+
+} // namespace GlassColor
 
 // A QPalette for Qt's own widgets (line edits, scroll bars, menus) that
 // matches the scheme; AppearanceSource installs it application-wide.

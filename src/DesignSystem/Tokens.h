@@ -74,6 +74,10 @@ inline constexpr double thumbnailAspect = 1.6;
 inline constexpr QSize detailMinSize{420, 320};
 // The height of a day's header capsule over the library grid.
 inline constexpr double dayHeaderHeight = 28;
+// How far down glass's upper-edge light fades, and how far the blur behind
+// a glass surface reaches past its edges.
+inline constexpr double glassHighlightFade = 24;
+inline constexpr int backdropBlurReach = 12;
 // A one-line text field on glass, and a tag chip.
 inline constexpr double fieldHeight = 34;
 inline constexpr double chipHeight = 22;
@@ -320,6 +324,16 @@ inline constexpr double searchPanelGlow = 0.45;
 inline constexpr double excluded = 0.55;
 // The fill of a drop card at rest; taking a drag it is opaque.
 inline constexpr double dropCardFill = 0.7;
+// Glass: any material over a sharp backdrop (other windows' text fades to a
+// ghost, at most 1.5:1 against it), and prominent glass over its tint.
+inline constexpr double sharpBackdropGlass = 0.9;
+inline constexpr double prominentGlass = 0.85;
+// The border of glass under increased contrast and under reduced
+// transparency alone; and of clear glass, which is white.
+inline constexpr double glassBorderContrast = 0.55;
+inline constexpr double glassBorder = 0.14;
+inline constexpr double clearBorderContrast = 0.8;
+inline constexpr double clearBorder = 0.3;
 } // namespace Opacity
 
 // A soft shadow: the opacity of its colour at its densest, how far it
