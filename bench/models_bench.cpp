@@ -14,8 +14,10 @@
 // itself and the longest the main thread was busy with one event until the
 // results were in; how long after the delay the results were there; and
 // whether they are the rows, in the order, that the plain ranked statement
-// with SQLite's own bm25 gives. Last,
-// a word typed a key every 80 ms, each keystroke overtaking the last search.
+// with SQLite's own bm25 gives; then, untimed, the same check for more
+// queries (every letter, common and rare words, starts of words, several
+// words). Last, a word typed a key every 80 ms, each keystroke overtaking
+// the last search.
 // Goals at 100,000: each reload and the grouping under 30 ms, the cleanup
 // reload under 100 ms; no keystroke and no main-thread event over 5 ms; results
 // under 100 ms after the delay for three letters or more, 300 ms for fewer.
@@ -234,6 +236,12 @@ int main(int argc, char **argv)
         paste += corpus.words(random, bench::wordsPerText) + u'\n';
     paste.truncate(10'000);
     const QString everywhere = corpus.vocabulary[0];
+    // Words found in most texts, a sentence's worth: each matches nearly
+    // every row, all of them together still tens of thousands.
+    QStringList common;
+    for (std::size_t rank = 0; rank < 6; ++rank)
+        common.append(corpus.vocabulary[rank]);
+    const QString commonWords = common.join(u' ');
     // What a user pastes to find the screenshot it came from: its 60 words,
     // common ones given several times.
     const QString ownText = store->recognizedTextFor(count / 2).value_or(QString());
@@ -251,18 +259,21 @@ int main(int argc, char **argv)
         {"two words", corpus.vocabulary[40] + u' ' + corpus.vocabulary[400], 100},
         {"10,000-character paste", paste, 100},
         {"one screenshot's text", ownText, 100},
+        {"six common words", commonWords, 100},
+        {"one rare letter", u"q"_s, 300},
     };
     // keystroke: the call that hands the text to the model; main max: the
     // longest main-thread event until the results are in (main cpu: in the
     // main thread's processor time); results: after the
     // delay (median, worst); on main: the same search run on the main thread,
-    // as every search was before it moved to a worker; same: every run listed
+    // as every search was before it moved to a worker, and its cpu: that run's
+    // processor time, which a busy machine inflates far less; same: every run listed
     // what the plain statement with SQLite's bm25 lists, in its order.
     sqlite3 *reference = nullptr;
     bench::check(sqlite3_open_v2(file.toUtf8().constData(), &reference, SQLITE_OPEN_READONLY, nullptr),
                  reference);
-    std::printf("%-26s %5s %9s %9s %9s %9s %9s %9s %7s %5s  %s\n", "search (ms)", "limit", "keystroke",
-                "main max", "main cpu", "results", "worst", "on main", "found", "same", "goal");
+    std::printf("%-26s %5s %9s %9s %9s %9s %9s %9s %9s %7s %5s  %s\n", "search (ms)", "limit", "keystroke",
+                "main max", "main cpu", "results", "worst", "on main", "its cpu", "found", "same", "goal");
     constexpr int searchRuns = 7;
     for (const qint64 limit : {6, 500}) {
         for (const auto &q : queries) {
@@ -283,22 +294,56 @@ int main(int argc, char **argv)
             const double worstMain = std::max(*std::max_element(keystroke.begin(), keystroke.end()),
                                               *std::max_element(longest.begin(), longest.end()));
             const double worstAfter = *std::max_element(after.begin(), after.end());
+            std::vector<double> onMainCpu;
             const double onMain = medianMs(3, [&] {
                 appcore::SearchModel search(store, limit);
                 search.setQuery(q.query);
+                const double cpuStart = TimedApplication::threadCpuMs();
                 search.runSearch();
+                onMainCpu.push_back(TimedApplication::threadCpuMs() - cpuStart);
             });
             const bool met = worstMain < 5 && worstAfter < q.goalMs && same;
             std::printf(
-                "%-26s %5lld %9.2f %9.2f %9.2f %9.1f %9.1f %9.1f %7lld %5s  main < 5, results < %.0f%s\n",
+                "%-26s %5lld %9.2f %9.2f %9.2f %9.1f %9.1f %9.1f %9.1f %7lld %5s  main < 5, results < %.0f%s\n",
                 q.name, static_cast<long long>(limit), median(keystroke), median(longest), median(longestCpu),
-                median(after), worstAfter, onMain, static_cast<long long>(found), same ? "yes" : "NO",
-                q.goalMs, met ? "" : "  MISSED");
+                median(after), worstAfter, onMain, median(onMainCpu), static_cast<long long>(found),
+                same ? "yes" : "NO", q.goalMs, met ? "" : "  MISSED");
             if (worstMain >= 5)
                 std::printf("%-26s       main thread worst %.2f ms wall, %.2f ms processor\n", "", worstMain,
                             *std::max_element(longestCpu.begin(), longestCpu.end()));
         }
     }
+
+    // The accuracy half, untimed: more queries of every breadth, each listed
+    // as the plain statement with SQLite's bm25 lists it.
+    QStringList checked;
+    for (char letter = 'a'; letter <= 'z'; ++letter)
+        checked.append(QString(QLatin1Char(letter)));
+    for (std::size_t rank : {0, 1, 2, 4, 5, 14, 29, 30, 100, 1000, 10000})
+        checked.append(corpus.vocabulary[rank]);
+    for (const QString &start : {u"th"_s, u"co"_s, u"re"_s, u"in"_s, u"tot"_s, u"pla"_s})
+        checked.append(start);
+    checked.append({u"the the total"_s, u"a total"_s, u"total of the page"_s, u"q the"_s,
+                    corpus.vocabulary[3] + u' ' + corpus.vocabulary[2000],
+                    common.mid(0, 3).join(u' ') + u' ' + corpus.vocabulary[300]});
+    int agreed = 0;
+    int compared = 0;
+    for (const qint64 limit : {6, 500}) {
+        for (const QString &query : checked) {
+            if (limit == 500 && query.size() == 1)
+                continue; // each letter once is enough, and slow
+            QList<qint64> found;
+            for (const store::Screenshot &shot : store->searchScreenshots(query, int(limit)))
+                found.append(shot.id.value_or(-1));
+            ++compared;
+            if (found == referenceIds(reference, query, limit))
+                ++agreed;
+            else
+                std::printf("NOT THE SAME: \"%s\" limit %lld\n", qPrintable(query), static_cast<long long>(limit));
+        }
+    }
+    std::printf("same results in the same order as bm25's plain statement: %d of %d searches%s\n", agreed,
+                compared, agreed == compared ? "" : "  MISSED");
     sqlite3_close(reference);
 
     // Typed at a steady 80 ms a key, slower than the delay: every keystroke

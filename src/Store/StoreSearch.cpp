@@ -113,10 +113,12 @@ const char *const rankedBroadSearch =
     "screenshot.createdAt DESC\n"
     "LIMIT ?4";
 
-// A query of many words seldom matches more than one visible screenshot,
-// and one or none needs no ranking: their few matches are looked for first,
-// which spares bm25's second reading of every phrase when there are no more.
-constexpr qsizetype wordsForFewMatches = 4;
+// A query of many words, a paste, seldom matches more than one visible
+// screenshot, and one or none needs no ranking: their few matches are looked
+// for first, which spares bm25's second reading of each rarer phrase when
+// there are no more. A typed query of a few words is ranked at once: looking
+// first would read its prefixes twice.
+constexpr qsizetype wordsForFewMatches = 8;
 const char *const fewMatches = "SELECT screenshot.* FROM screenshot\n"
                                "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
                                "WHERE screenshot_fts MATCH ?1 AND screenshot.status NOT IN (?2, ?3)\n"

@@ -45,12 +45,12 @@ protected:
         }
         // One visible and one hidden screenshot hold a word no other has.
         bindRun("INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?1, ?2, ?3, ?4)", 601,
-                u"quokka"_s, u"alpha beta in"_s, u""_s);
+                u"quokka"_s, u"alpha beta in gamma total receipt zulu"_s, u""_s);
         bindRun("INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, contentHash)"
                 " VALUES (?1, '/p/' || ?1, 'a.png', 'a.png', '2026-01-01 00:00:00.000', ?2, 'h')",
                 601, u"named"_s);
         bindRun("INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?1, ?2, ?3, ?4)", 602,
-                u"wombat"_s, u"alpha beta in"_s, u""_s);
+                u"wombat"_s, u"alpha beta in gamma total receipt zulu"_s, u""_s);
         bindRun("INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, contentHash)"
                 " VALUES (?1, '/p/' || ?1, 'a.png', 'a.png', '2026-01-01 00:00:00.000', ?2, 'h')",
                 602, u"missing"_s);
@@ -209,10 +209,10 @@ TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
 TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
 {
     // A query of many words matched by one visible screenshot, or by one hidden one.
-    ASSERT_EQ(store->searchScreenshots(u"quokka alpha beta in"_s, 7).size(), 1);
-    EXPECT_EQ(store->searchScreenshots(u"quokka alpha beta in"_s, 7).constFirst().id, 601);
-    EXPECT_TRUE(store->searchScreenshots(u"wombat alpha beta in"_s, 7).isEmpty());
-    EXPECT_TRUE(store->searchScreenshots(u"quokka alpha beta in"_s, 0).isEmpty());
+    ASSERT_EQ(store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 7).size(), 1);
+    EXPECT_EQ(store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 7).constFirst().id, 601);
+    EXPECT_TRUE(store->searchScreenshots(u"wombat alpha beta in gamma total receipt zulu"_s, 7).isEmpty());
+    EXPECT_TRUE(store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 0).isEmpty());
     const char *ranked = "SELECT screenshot.id FROM screenshot\n"
                          "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
                          "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN ('missing', 'skipped')\n"
@@ -224,9 +224,12 @@ TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
         // Words given again: each repeat still counts in the score.
         {u"in alpha in in"_s, "\"in\"* \"alpha\"* \"in\"* \"in\"*"}, {u"a a"_s, "\"a\"* \"a\"*"},
         {u"bet IN bet in"_s, "\"bet\"* \"IN\"* \"bet\"* \"in\"*"}, {u"z"_s, "\"z\"*"}, {u"v"_s, "\"v\"*"},
-        // Many words: matches looked for first, then ranked.
+        // Many words, and as many as a paste has: matches looked for first, then ranked.
         {u"alpha beta in total"_s, "\"alpha\"* \"beta\"* \"in\"* \"total\"*"},
-        {u"quokka alpha beta in"_s, "\"quokka\"* \"alpha\"* \"beta\"* \"in\"*"},
+        {u"alpha beta in total receipt gamma zulu bet"_s,
+         "\"alpha\"* \"beta\"* \"in\"* \"total\"* \"receipt\"* \"gamma\"* \"zulu\"* \"bet\"*"},
+        {u"quokka alpha beta in gamma total receipt zulu"_s,
+         "\"quokka\"* \"alpha\"* \"beta\"* \"in\"* \"gamma\"* \"total\"* \"receipt\"* \"zulu\"*"},
     };
     for (const auto &[query, expression] : typed) {
         for (int limit : {1, 7, 1000}) {
@@ -303,7 +306,7 @@ TEST_F(WordCounts, SearchListsWhatBm25RanksInItsOrderWhateverAWordsShareOfTheRow
         {"h", true},                       //   the same, through two words
         {"r", true},                       //   fewer than half: ranked again with its count
         {"q", false},                      //   nothing
-        {"common half rare filler", true}, // many words, looked for first
+        {"common half rare filler", true}, // several words
     };
     for (const auto &q : queries) {
         const QString query = QString::fromLatin1(q.query);
