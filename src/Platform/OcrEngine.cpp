@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <span>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -227,11 +228,20 @@ int engineCount(const OcrOptions &options)
     return std::clamp(cores - 1, 1, 4);
 }
 
+// Screens carry no resolution. A line reads the same whatever is set (the
+// engine scales it to its own height); this only silences the engine's guess.
+constexpr int kLineResolution = 96;
+// The page's layout sizes its searches by the resolution. At its floor of 70
+// the engine takes the resolution from the size of the page's text, as the
+// tesseract program does for a screenshot: on a HiDPI capture its line
+// projection then works on a third of the width and height, and the layout
+// took a quarter to a third less time, with the same titles and words read.
+constexpr int kEstimatedResolution = 70;
+
 void setImage(tesseract::TessBaseAPI &api, const QImage &grey)
 {
     api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
-    // Screens carry no resolution; this only silences the engine's guess.
-    api.SetSourceResolution(96);
+    api.SetSourceResolution(kLineResolution);
 }
 
 void prepare(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options,
@@ -587,6 +597,7 @@ std::vector<LayoutLine> layoutLines(tesseract::TessBaseAPI &api, const QImage &g
                                     const OcrOptions &options)
 {
     prepare(api, grey, options, options.sparseText ? tesseract::PSM_SPARSE_TEXT : tesseract::PSM_AUTO);
+    api.SetSourceResolution(kEstimatedResolution);
     std::vector<LayoutLine> lines;
     std::unique_ptr<tesseract::PageIterator> it;
 #pragma omp teams num_teams(1) thread_limit(1)
@@ -756,19 +767,93 @@ std::vector<LayoutLine> splitAtPolarity(const std::vector<LayoutLine> &lines, co
     return parts;
 }
 
-// Reads the lines whose turn comes up, one at a time, until none is left or
+// The stretches of a line's cut the engine reads: blank costs as much to
+// read as text. A blank inside the cut wider than twice its height (between
+// a panel's task button and its clock, between the captions of a row of
+// pictures, a terminal line and the window's frame) is left out, and so is
+// blank at either end; the text keeps half a cut's height of blank on
+// either side, more than the engine pads a word with on the whole page. A
+// column holds ink where a pixel lies further from its row's background than
+// faint text, a disabled label or a low-contrast separator do.
+struct Piece {
+    size_t line;
+    QRect area;
+};
+
+constexpr int kFaintInk = 24;
+
+void appendPieces(const QImage &grey, size_t line, QRect area, std::vector<Piece> &pieces)
+{
+    // Each row against its own commonest level, so that a band of another
+    // colour across the cut (the desktop above a panel) is no ink.
+    std::vector<int> backgrounds(size_t(area.height()));
+    std::vector<bool> textured(size_t(area.height()));
+    for (int y = 0; y < area.height(); ++y) {
+        const uchar *row = grey.constScanLine(area.top() + y) + area.left();
+        std::array<int, 256> histogram{};
+        for (int x = 0; x < area.width(); ++x)
+            ++histogram[row[x]];
+        const auto mode = std::max_element(histogram.begin(), histogram.end());
+        backgrounds[size_t(y)] = int(mode - histogram.begin());
+        textured[size_t(y)] = 2 * *mode < area.width();
+    }
+    // Rows at the cut's edges without a background of their own are what
+    // the cut took in from above or below (the bottoms of pictures over
+    // their captions); the text lies between them.
+    int top = 0;
+    int bottom = area.height() - 1;
+    while (top <= bottom && textured[size_t(top)])
+        ++top;
+    while (bottom >= top && textured[size_t(bottom)])
+        --bottom;
+    std::vector<bool> ink(size_t(area.width()));
+    for (int y = top; y <= bottom; ++y) {
+        const uchar *row = grey.constScanLine(area.top() + y) + area.left();
+        for (int x = 0; x < area.width(); ++x)
+            if (std::abs(int(row[x]) - backgrounds[size_t(y)]) > kFaintInk)
+                ink[size_t(x)] = true;
+    }
+    const auto first = std::find(ink.begin(), ink.end(), true);
+    if (first == ink.end()) {
+        pieces.push_back({line, area});
+        return;
+    }
+    const int keep = std::max(kLinePadding, area.height() / 2);
+    const int last = int(ink.rend() - std::find(ink.rbegin(), ink.rend(), true)) - 1;
+    int start = std::max(0, int(first - ink.begin()) - keep);
+    for (int x = int(first - ink.begin()); x <= last;) {
+        int end = x; // ink from x up to end, then blank up to next
+        while (end <= last && ink[size_t(end)])
+            ++end;
+        int next = end;
+        while (next <= last && !ink[size_t(next)])
+            ++next;
+        if (next <= last && next - end > 2 * area.height()) {
+            pieces.push_back(
+                {line, QRect(area.left() + start, area.top(), end + keep - start, area.height())});
+            start = next - keep;
+        }
+        x = next;
+    }
+    const int end = std::min(area.width(), last + 1 + keep);
+    pieces.push_back({line, QRect(area.left() + start, area.top(), end - start, area.height())});
+}
+
+// Reads the pieces whose turn comes up, one at a time, until none is left or
 // another reader failed. Each is read as a raw line: the cut is already the
 // one the whole page reads, so no layout runs again inside it.
-void readLines(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options,
-               const std::vector<LayoutLine> &layout, std::vector<QList<OcrLine>> &results,
-               std::atomic<size_t> &next, std::atomic<bool> &failed)
+void readPieces(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options,
+                const std::vector<LayoutLine> &layout, const std::vector<Piece> &pieces,
+                const std::vector<size_t> &order, std::vector<OcrLine> &results, std::atomic<size_t> &next,
+                std::atomic<bool> &failed)
 {
     prepare(api, grey, options, tesseract::PSM_RAW_LINE);
     bool wholeImageSet = true; // else a turned-over cut is
-    for (size_t i = next++; i < layout.size() && !failed; i = next++) {
-        const QRect area = layout[i].readArea;
+    for (size_t turn = next++; turn < order.size() && !failed; turn = next++) {
+        const size_t i = order[turn];
+        const QRect area = pieces[i].area;
         QImage cut;
-        if (layout[i].lightOnDark) {
+        if (layout[pieces[i].line].lightOnDark) {
             cut = grey.copy(area);
             cut.invertPixels();
             setImage(api, cut);
@@ -780,15 +865,52 @@ void readLines(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions
             api.SetRectangle(area.left(), area.top(), area.width(), area.height());
         }
         recognizeSingleThreaded(api);
-        OcrLine read{{}, layout[i].box, {}};
+        OcrLine read;
         for (const OcrLine &line : resultLines(api)) {
             read.text += line.text;
             read.words += line.words;
         }
-        if (!read.text.isEmpty())
-            results[i] = {read};
+        results[i] = std::move(read);
     }
     api.Clear();
+}
+
+// The order in which the engines take the pieces up: the longest work first,
+// so that no engine is left with a long piece once the others are done (a
+// wide line at the end of the page kept one engine reading it alone for a
+// fifth of the time). The engine scales each cut to a fixed height, so its
+// work grows with the cut's width over its height.
+std::vector<size_t> readingOrder(const std::vector<Piece> &pieces)
+{
+    std::vector<double> work(pieces.size());
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        const QRect &area = pieces[i].area;
+        work[i] = area.height() > 0 ? double(area.width()) / area.height() : 0;
+    }
+    std::vector<size_t> order(pieces.size());
+    std::iota(order.begin(), order.end(), size_t(0));
+    std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) { return work[a] > work[b]; });
+    return order;
+}
+
+// The line's text from its pieces' reads, a space between them.
+OcrLine joinedRead(const LayoutLine &line, std::span<const OcrLine> reads)
+{
+    OcrLine joined{{}, line.box, {}};
+    if (reads.size() == 1) {
+        joined.text = reads.front().text;
+        joined.words = reads.front().words;
+        return joined;
+    }
+    QStringList texts;
+    for (const OcrLine &read : reads) {
+        const QString text = read.text.trimmed();
+        if (!text.isEmpty())
+            texts.append(text);
+        joined.words += read.words;
+    }
+    joined.text = texts.join(u' ');
+    return joined;
 }
 
 // Sets each line's letter height. Lines set in one font measure a pixel
@@ -858,7 +980,11 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
     if (options.linePolarity)
         for (LayoutLine &line : layout)
             line.lightOnDark = isLightOnDark(grey, line.readArea);
-    std::vector<QList<OcrLine>> results(layout.size());
+    std::vector<Piece> pieces;
+    for (size_t i = 0; i < layout.size(); ++i)
+        appendPieces(grey, i, layout[i].readArea, pieces);
+    std::vector<OcrLine> results(pieces.size());
+    const std::vector<size_t> order = readingOrder(pieces);
     std::atomic<size_t> next{0};
     std::atomic<bool> failed{false};
     std::exception_ptr firstError;
@@ -872,16 +998,17 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
 
     // Another read that has the helpers leaves this one to read alone.
     std::unique_lock use(helpers().use(), std::try_to_lock);
-    const int wanted = std::min(engines, static_cast<int>(layout.size())) - 1;
+    const int wanted = std::min(engines, static_cast<int>(pieces.size())) - 1;
     const Helpers::Work work{[&](tesseract::TessBaseAPI &helper) {
-                                 readLines(helper, grey, options, layout, results, next, failed);
+                                 readPieces(helper, grey, options, layout, pieces, order, results, next,
+                                            failed);
                              },
                              fail};
     const bool lent = use.owns_lock() && wanted > 0;
     if (lent)
         helpers().open(wanted, work);
     try {
-        readLines(api, grey, options, layout, results, next, failed);
+        readPieces(api, grey, options, layout, pieces, order, results, next, failed);
     } catch (...) {
         api.Clear();
         fail(std::current_exception());
@@ -892,8 +1019,14 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)
         std::rethrow_exception(firstError);
 
     QList<OcrLine> lines;
-    for (QList<OcrLine> &read : results)
-        lines.append(std::move(read));
+    for (size_t first = 0, end = 0; first < pieces.size(); first = end) {
+        const size_t line = pieces[first].line;
+        while (end < pieces.size() && pieces[end].line == line)
+            ++end;
+        OcrLine read = joinedRead(layout[line], std::span(results).subspan(first, end - first));
+        if (!read.text.isEmpty())
+            lines.append(std::move(read));
+    }
     measureLetters(lines, grey);
     return lines;
 }

@@ -62,12 +62,12 @@ struct OcrOptions {
 // thread: recognizeLines() finds the page's lines with the calling thread's
 // engine, created on first use and kept for the thread's life, and reads them
 // on it and on helper engines in parallel, each single-threaded, cut out as
-// the engine cuts them reading the whole page. Helper engines start on first
-// use, one at a time, each on its thread while the read goes on, join it
-// once running, and are kept until releaseHelperEngines(); a read never waits
-// for one to start. Throws OcrError when an engine that reads, or a helper
-// starting while the read is open, cannot start or fails (the whole read
-// fails then).
+// the engine cuts them reading the whole page, less their long blanks. Helper
+// engines start on first use, one at a time, each on its thread while the
+// read goes on, join it once running, and are kept until
+// releaseHelperEngines(); a read never waits for one to start. Throws
+// OcrError when an engine that reads, or a helper starting while the read is
+// open, cannot start or fails (the whole read fails then).
 // `image` should be 8-bit grey (other formats are converted first).
 QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options = {});
 

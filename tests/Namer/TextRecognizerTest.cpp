@@ -310,3 +310,26 @@ TEST(TextRecognizer, ReadsAtOnceFromSeveralThreadsEachComeBackWhole)
     for (const QString &text : read)
         EXPECT_EQ(text.toStdString(), expected.toStdString());
 }
+
+// A row whose words stand far apart (a panel's task button and its clock, a
+// menu bar and its status) is read in pieces without the blank between them:
+// every word at either end still comes back, on light and on dark.
+TEST(TextRecognizer, ARowWithALongBlankReadsTheWordsAtBothEnds)
+{
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QColor band = dark ? QColor(0x30, 0x33, 0x38) : QColor(0xdd, 0xe1, 0xe8);
+        PaintedScreenshot shot;
+        shot.title = QStringLiteral("Weekly Planning Notes");
+        shot.lines = {
+            {shot.title, 40, QPoint(60, 60), true},
+            {QStringLiteral("Agenda for the garden project meeting"), 18, QPoint(60, 150)},
+            {QStringLiteral("Terminal: dana@orchard ~/src/calc"), 14, QPoint(12, 560), false, {}, band},
+            {QStringLiteral("Thu 17 Dec 09:41"), 14, QPoint(1260, 560), false, {}, band},
+        };
+        shot.image = testing_support::paintLines(QSize(1440, 600), dark, shot.lines);
+        const RecognizedTextResult result = TextRecognizer::recognize(shot.image);
+        EXPECT_EQ(testing_support::wordRecall(shot, result.fullText()), 1.0)
+            << result.fullText().toStdString();
+    }
+}
