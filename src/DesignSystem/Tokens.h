@@ -84,6 +84,8 @@ inline constexpr double chipHeight = 22;
 // A symbol button in a window's toolbar, and the toolbar's search field.
 inline constexpr QSize toolButtonSize{30, 26};
 inline constexpr double toolbarSearchWidth = 240;
+// The narrowest the toolbar's search field gets in a small window.
+inline constexpr double toolbarSearchMinWidth = 160;
 // The first and the smallest size of the Quick Look window.
 inline constexpr QSize quickLookSize{900, 620};
 inline constexpr QSize quickLookMinSize{320, 220};

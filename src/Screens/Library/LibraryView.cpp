@@ -15,11 +15,11 @@
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Library/QuickLookWindow.h"
+#include "Screens/Shared/ElidedLabel.h"
 
 #include <QButtonGroup>
 #include <QEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QLineEdit>
 #include <QPainter>
 #include <QStackedWidget>
@@ -41,6 +41,23 @@ QToolButton *toolButton(const QString &symbol, QStringView accessible, QWidget *
     return button;
 }
 
+// The toolbar's search field asks only for its least width and takes what
+// the title bar has left up to its full one: in a small window it gives way
+// before the titles are shortened.
+class ToolbarSearchField : public QLineEdit {
+public:
+    // Above the title bar's stretch, which takes only what the field leaves.
+    static constexpr int stretch = 255;
+
+    explicit ToolbarSearchField(QWidget *parent) : QLineEdit(parent)
+    {
+        setMinimumWidth(int(design::Metrics::toolbarSearchMinWidth));
+        setMaximumWidth(int(design::Metrics::toolbarSearchWidth));
+        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    }
+    QSize sizeHint() const override { return {minimumWidth(), QLineEdit::sizeHint().height()}; }
+};
+
 } // namespace
 
 LibraryView::LibraryView(LibraryActions *actions, LibraryClock now, Factory settingsFactory,
@@ -49,7 +66,8 @@ LibraryView::LibraryView(LibraryActions *actions, LibraryClock now, Factory sett
       m_settingsFactory(std::move(settingsFactory)),
       m_thumbnails(thumbnails ? thumbnails : &indexer::ThumbnailCache::shared())
 {
-    setMinimumSize(design::Metrics::windowMinSize);
+    // The window keeps its own minimum, bounded by the screen; the view asks
+    // only for what its columns need, so on a small screen it fits the window.
     m_quickLook = new QuickLookWindow(this);
     connect(m_quickLook, &QuickLookWindow::closedByUser, this,
             [this] { m_viewState->setPreviewURL(std::nullopt); });
@@ -118,24 +136,25 @@ QWidget *LibraryView::buildTitleBar(QWidget *detail)
     barLayout->setSpacing(int(design::Spacing::sm));
     auto *titles = new QVBoxLayout;
     titles->setSpacing(0);
-    m_titleLabel = new QLabel(bar);
-    m_titleLabel->setTextFormat(Qt::PlainText);
+    // In a narrow window the titles are shortened before the toolbar is cut.
+    m_titleLabel = new ElidedLabel(QString(), Qt::ElideRight, bar);
     m_titleLabel->setFont(design::Look::title());
-    m_subtitleLabel = new QLabel(bar);
-    m_subtitleLabel->setTextFormat(Qt::PlainText);
+    m_subtitleLabel = new ElidedLabel(QString(), Qt::ElideRight, bar);
     m_subtitleLabel->setFont(design::Look::caption());
+    m_subtitleLabel->setColor(design::SystemColor::secondary);
+    for (ElidedLabel *label : {m_titleLabel, m_subtitleLabel})
+        label->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     titles->addWidget(m_titleLabel);
     titles->addWidget(m_subtitleLabel);
     barLayout->addLayout(titles);
     barLayout->addStretch(1);
     barLayout->addWidget(buildToolbar(bar));
 
-    m_search = new QLineEdit(bar);
+    m_search = new ToolbarSearchField(bar);
     m_search->setPlaceholderText(texts::searchPrompt.toString());
     m_search->setAccessibleName(texts::searchPrompt.toString());
     m_search->setClearButtonEnabled(true);
-    m_search->setFixedWidth(int(design::Metrics::toolbarSearchWidth));
-    barLayout->addWidget(m_search);
+    barLayout->addWidget(m_search, ToolbarSearchField::stretch);
     return bar;
 }
 
@@ -290,11 +309,6 @@ void LibraryView::changeEvent(QEvent *event)
     if (event && event->type() != QEvent::PaletteChange)
         return;
     const design::Look p = design::Look::of(this);
-    QPalette labels = palette();
-    labels.setColor(QPalette::WindowText, p.ink);
-    m_titleLabel->setPalette(labels);
-    labels.setColor(QPalette::WindowText, p.secondary);
-    m_subtitleLabel->setPalette(labels);
     QPalette field = m_search->palette();
     field.setColor(QPalette::PlaceholderText, p.secondary);
     m_search->setPalette(field);

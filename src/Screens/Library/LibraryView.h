@@ -7,7 +7,6 @@
 
 #include <functional>
 
-class QLabel;
 class QLineEdit;
 class QStackedWidget;
 class QToolButton;
@@ -20,6 +19,7 @@ namespace screens {
 
 class BatchRenameView;
 class CleanupView;
+class ElidedLabel;
 class LibraryActions;
 class LibraryEmptyState;
 class LibraryGrid;
@@ -93,8 +93,8 @@ private:
     LibraryViewState *m_viewState = nullptr;
     QWidget *m_body = nullptr;
     LibrarySidebar *m_sidebar = nullptr;
-    QLabel *m_titleLabel = nullptr;
-    QLabel *m_subtitleLabel = nullptr;
+    ElidedLabel *m_titleLabel = nullptr;
+    ElidedLabel *m_subtitleLabel = nullptr;
     QWidget *m_toolbar = nullptr;
     QToolButton *m_small = nullptr;
     QToolButton *m_large = nullptr;

@@ -2,9 +2,11 @@
 
 #include "DesignSystem/ResolvedAppearance.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
 
 #include <algorithm>
+#include <cmath>
 
 namespace screens {
 
@@ -65,7 +67,9 @@ ElidedLabel::LineBox ElidedLabel::lineBox() const
 QSize ElidedLabel::sizeHint() const
 {
     const LineBox box = lineBox();
-    return {fontMetrics().horizontalAdvance(m_text), box.above + box.below};
+    // Rounded up: a text a fraction wider than its width is shortened.
+    const double advance = QFontMetricsF(font()).horizontalAdvance(m_text);
+    return {int(std::ceil(advance)), box.above + box.below};
 }
 
 QSize ElidedLabel::minimumSizeHint() const

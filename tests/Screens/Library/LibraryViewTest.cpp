@@ -9,7 +9,9 @@
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryInspector.h"
 #include "Screens/Library/QuickLookWindow.h"
+#include "Screens/Shared/ElidedLabel.h"
 #include "Support/Eventually.h"
+#include "Support/WidgetShots.h"
 
 #include <QLineEdit>
 #include <QMenu>
@@ -86,6 +88,72 @@ TEST_F(LibraryViewFake, DetailTitleAndToolbarFollowSectionAndSearch)
     search(u"nothing-like-this"_qs);
     EXPECT_EQ(v.emptyState()->title(), u"No screenshots match"_qs);
     EXPECT_EQ(v.emptyState()->message(), u"Try a word that was on the screen."_qs);
+}
+
+// On a small screen the window is narrower than the library's usual minimum
+// (1366×768 at twice the scale leaves 681 beside the frame, 1280×720 leaves
+// 638): the library still fits it, and its title bar shows the titles, the
+// tools and the search field side by side, in every section. The search
+// field gives way before the titles are shortened; with room it has its
+// full width.
+TEST_F(LibraryViewFake, TitleBarFitsSmallWindowsInEverySection)
+{
+    addWeek();
+    screens::LibraryView &v = makeView();
+    const struct {
+        QSize size;
+        bool roomy;
+        bool titlesWhole;
+    } windows[] = {{{1100, 720}, true, true}, {{681, 330}, false, true}, {{638, 330}, false, false}};
+    const struct {
+        LibrarySection section;
+        QString query;
+    } shown[] = {{LibrarySection::all(), {}},
+                 {LibrarySection::batch(), {}},
+                 {LibrarySection::cleanup(), {}},
+                 {LibrarySection::settings(), {}},
+                 {LibrarySection::all(), u"kitchen"_qs}};
+    for (const auto &window : windows) {
+        v.resize(window.size);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return v.size() == window.size; }, 2000))
+            << "the library asks for more than the window: " << v.width() << "x" << v.height();
+        for (const auto &c : shown) {
+            SCOPED_TRACE(std::to_string(window.size.width()) + " " + c.section.sectionTitle().toStdString() +
+                         " [" + c.query.toStdString() + "]");
+            search({});
+            actions.library()->setSection(c.section);
+            search(c.query);
+            QApplication::processEvents();
+            QWidget *bar = v.searchField()->parentWidget();
+            EXPECT_TRUE(v.rect().contains(QRect(bar->mapTo(&v, QPoint()), bar->size())));
+            QList<QWidget *> parts;
+            for (QWidget *part : bar->findChildren<QWidget *>())
+                if (part->isVisibleTo(&v) && !part->isWindow() && part->parentWidget()->isVisibleTo(&v))
+                    parts.append(part);
+            ASSERT_GE(parts.size(), 3);
+            for (QWidget *part : std::as_const(parts)) {
+                const QRect inBar(part->mapTo(bar, QPoint()), part->size());
+                EXPECT_TRUE(bar->rect().contains(inBar)) << part->metaObject()->className();
+                for (QWidget *other : std::as_const(parts)) {
+                    if (other != part && other->parentWidget() == part->parentWidget()) {
+                        EXPECT_FALSE(part->geometry().intersects(other->geometry()))
+                            << part->metaObject()->className() << " on " << other->metaObject()->className();
+                    }
+                }
+            }
+            EXPECT_GE(v.searchField()->width(), 160);
+            if (window.roomy) {
+                EXPECT_EQ(v.searchField()->width(), 240);
+            }
+            if (window.titlesWhole) {
+                for (const screens::ElidedLabel *title : bar->findChildren<screens::ElidedLabel *>())
+                    EXPECT_EQ(title->shownText(), title->text());
+            }
+        }
+    }
+    search({});
+    actions.library()->setSection(LibrarySection::all());
+    testsupport::writeLightAndDark(v, QSize(681, 330), u"library-small-window"_qs);
 }
 
 TEST_F(LibraryViewFake, EmptyLibraryInvitesTheFirstScreenshot)
@@ -516,7 +584,10 @@ public:
     {
         target->installEventFilter(this);
     }
-    bool eventFilter(QObject *, QEvent *event) override { return event->type() == m_type && m_onEvent(event); }
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        return event->type() == m_type && m_onEvent(event);
+    }
 
 private:
     QEvent::Type m_type;
@@ -531,7 +602,8 @@ TEST_F(LibraryThumbnailQueue, EveryCardSharingAnArrivingThumbnailIsPaintedWithIt
     const store::Screenshot original = add(Shot(u"Receipt"_qs, testNow().addSecs(-60)), false);
     QList<qint64> ids{original.id.value()};
     for (int i = 1; i <= 2; ++i) {
-        store::Screenshot copy = add(Shot(u"Receipt copy %1"_qs.arg(i), testNow().addSecs(-60 * (i + 1))), false);
+        store::Screenshot copy =
+            add(Shot(u"Receipt copy %1"_qs.arg(i), testNow().addSecs(-60 * (i + 1))), false);
         copy.contentHash = original.contentHash;
         files.store->updateScreenshot(copy);
         ids.append(copy.id.value());
