@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Look.h"
 #include "DesignSystem/Tokens.h"
+#include "Platform/WindowHints.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Shared/OwnedWindow.h"
 
@@ -18,7 +19,7 @@
 namespace screens {
 
 // A dialog-type window: X window managers keep only those (not plain
-// windows) transient for their owner, above it and out of the task list.
+// windows) transient for their owner and above it.
 QuickLookWindow::QuickLookWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
@@ -62,6 +63,15 @@ void QuickLookWindow::showFile(const QUrl &file)
     raise();
     activateWindow();
     update();
+}
+
+void QuickLookWindow::showEvent(QShowEvent *event)
+{
+    // A preview is part of the library window: no entry of its own in a
+    // panel's task list or a pager. Asked before every mapping, as a window
+    // manager forgets it when the window is hidden.
+    platform::windowhints::keepOutOfTaskbar(windowHandle());
+    QWidget::showEvent(event);
 }
 
 void QuickLookWindow::dismiss()

@@ -11,8 +11,9 @@ namespace screens {
 
 // The preview window of one screenshot file: the image as large as the window
 // allows, its name in the title. It opens transient for the library window,
-// centred over it and inside the screen's free area. Space and Escape close it; the arrow keys
-// ask for the neighbouring screenshot. The file is decoded off the main thread.
+// centred over it and inside the screen's free area, and keeps out of task
+// lists. Space and Escape close it; the arrow keys ask for the neighbouring
+// screenshot. The file is decoded off the main thread.
 class QuickLookWindow : public QWidget {
     Q_OBJECT
 
@@ -33,6 +34,7 @@ Q_SIGNALS:
     void stepRequested(int delta);
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void keyReleaseEvent(QKeyEvent *event) override;

@@ -100,8 +100,9 @@ TEST_F(LibraryOnX, HeldSpaceKeepsThePreviewOpen)
 }
 
 // The library window on a 1366×768 screen under openbox: the preview window
-// must belong to it (transient for it), open centred over it and stay on the
-// screen however near an edge the library window is.
+// must belong to it (transient for it), keep out of task lists and pagers (a
+// panel's task list shows only the library window), open centred over it and
+// stay on the screen however near an edge the library window is.
 class QuickLookOnX : public testsupport::OpenboxDesktop {
 protected:
     void SetUp() override
@@ -138,6 +139,16 @@ TEST_F(QuickLookOnX, PreviewBelongsToTheLibraryWindowCentredOverItAndOnTheScreen
         ASSERT_TRUE(QTest::qWaitFor([&] { return framed(preview); }, 10000));
         const QString transient = property(preview, u"WM_TRANSIENT_FOR"_qs);
         EXPECT_TRUE(transient.contains(u"window id # "_qs + library)) << transient.toStdString();
+        QString state;
+        (void)QTest::qWaitFor(
+            [&] {
+                state = property(preview, u"_NET_WM_STATE"_qs);
+                return state.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_qs) &&
+                       state.contains(u"_NET_WM_STATE_SKIP_PAGER"_qs);
+            },
+            5000);
+        EXPECT_TRUE(state.contains(u"_NET_WM_STATE_SKIP_TASKBAR"_qs)) << state.toStdString();
+        EXPECT_TRUE(state.contains(u"_NET_WM_STATE_SKIP_PAGER"_qs)) << state.toStdString();
         const QRect owner = frameOf(library);
         const QRect frame = frameOf(preview);
         EXPECT_TRUE(screen.contains(frame))
