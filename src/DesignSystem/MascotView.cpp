@@ -11,9 +11,9 @@
 
 namespace design {
 namespace {
-constexpr double kFloatRise = 0.035;  // of the size
-constexpr double kFloatSeconds = 2.4; // one way
-constexpr double kSmallest = 0.6;     // scale before the pop-in
+constexpr double kFloatRise = Motion::mascotFloatRise;
+constexpr double kFloatSeconds = Motion::mascotFloat;
+constexpr double kSmallest = Motion::mascotPopScale;
 } // namespace
 
 MascotView::MascotView(MascotPose pose, double size, bool animated, QWidget *parent)
@@ -75,7 +75,7 @@ void MascotView::appear()
         return;
     if (pops() && !m_popped) {
         m_popped = true;
-        m_pop.start(Animation::makeSpring(0.45, 0.55), 0, 1);
+        m_pop.start(Motion::mascotPop(), 0, 1);
     }
     m_floating = true;
     m_floatScale = timeScale();

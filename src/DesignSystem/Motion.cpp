@@ -144,6 +144,12 @@ const Animation &tryCardChange()
     return animation;
 }
 
+const Animation &mascotPop()
+{
+    static const Animation animation = Animation::makeSpring(0.45, 0.55);
+    return animation;
+}
+
 const Animation &countUp()
 {
     static const Animation animation = Animation::curve(Animation::Kind::easeOut, longDuration);

@@ -54,14 +54,20 @@ const Animation &stageSwap();     // ease-in-out 0.4 s: the window swapping the 
 const Animation &stepDots();      // response 0.35 s, damping 0.8: the guide's step dots moving on
 const Animation &exampleReveal(); // response 0.4 s, damping 0.72: a guide example showing its new name
 const Animation &summaryChange(); // response 0.4 s, damping 0.8: the guide's pile summary coming or going
-const Animation &
-tryCardChange(); // response 0.45 s, damping 0.7: the guide's try card showing a new screenshot
+const Animation &tryCardChange(); // response 0.45 s, damping 0.7: the guide's try card changing
+const Animation &mascotPop();     // response 0.45 s, damping 0.55: a cheering mascot popping in
 // Seconds: a confetti piece's flight and the whole burst's life; a name
 // unscrambling, short (a sample) and long (an example row).
 inline constexpr double confettiFlight = 1.4;
 inline constexpr double confettiLifetime = 1.6;
 inline constexpr double sampleScramble = 0.45;
 inline constexpr double nameScramble = 0.7;
+// A scrambled name's changing letters change this many times a second.
+inline constexpr double scrambleRate = 30;
+// Seconds the mascot takes to float up (and as long back down), and how far
+// it rises, as a fraction of its size.
+inline constexpr double mascotFloat = 2.4;
+inline constexpr double mascotFloatRise = 0.035;
 // Seconds between two turns of a spinner, and the degrees of each turn.
 inline constexpr double spinnerTick = 0.05;
 inline constexpr int spinnerTurn = 30;
@@ -83,6 +89,10 @@ inline constexpr double bounceScale = 1.2;
 inline constexpr double stageGrowth = 0.02;
 // A mark that comes and goes grows from (and shrinks to) this.
 inline constexpr double markScale = 0.01;
+// A view that changes with a scale transition grows from this; a popping
+// mascot grows from mascotPopScale.
+inline constexpr double transitionScale = 0.94;
+inline constexpr double mascotPopScale = 0.6;
 
 // `reduced()` when motion is to be reduced, else `animation` as given.
 const Animation &adapt(const Animation &animation, bool reduceMotion);

@@ -104,10 +104,10 @@ void paintControl(QPainter &painter, const QStyleOption &option, const ResolvedA
     const QPainterPath shape = roundedRect(bounds, Radius::control);
     painter.save();
     if (!(option.state & QStyle::State_Enabled))
-        painter.setOpacity(0.5);
+        painter.setOpacity(Opacity::disabled);
     paintGlass(painter, shape, prominent ? GlassMaterial::prominent : GlassMaterial::control, look);
     if (!glassBorder(GlassMaterial::control, look) && !prominent)
-        strokePath(painter, shape, look.color(PlimColor::hairline), 1);
+        strokePath(painter, shape, look.color(PlimColor::hairline), Stroke::hairline);
     if (option.state & QStyle::State_On)
         fillPath(painter, shape, look.color(SystemColor::selection));
     if (option.state & QStyle::State_Sunken)
@@ -131,7 +131,7 @@ void paintChevronDown(QPainter &painter, const QRectF &box, const QColor &color)
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(color, 1.5, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    painter.setPen(QPen(color, Stroke::chevron, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter.drawPath(chevron);
     painter.restore();
 }
@@ -143,11 +143,11 @@ void paintIndicator(QPainter &painter, const QStyleOption &option, const Resolve
     const bool checked = option.state & (QStyle::State_On | QStyle::State_NoChange);
     painter.save();
     if (!(option.state & QStyle::State_Enabled))
-        painter.setOpacity(0.5);
+        painter.setOpacity(Opacity::disabled);
     if (checked) {
         fillPath(painter, shape, look.color(PlimColor::accent));
         if (look.increaseContrast())
-            strokePath(painter, shape, outlineOf(look), 1);
+            strokePath(painter, shape, outlineOf(look), Stroke::hairline);
         const QColor mark = option.palette.color(QPalette::HighlightedText);
         const QPointF c = bounds.center();
         const double s = bounds.width() / 4;
@@ -166,13 +166,14 @@ void paintIndicator(QPainter &painter, const QStyleOption &option, const Resolve
             }
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setBrush(Qt::NoBrush);
-            painter.setPen(QPen(mark, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+            painter.setPen(QPen(mark, Stroke::checkBoxTick, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
             painter.drawPath(path);
         }
     } else {
         fillPath(painter, shape, look.color(SystemColor::controlBackground));
         strokePath(painter, shape,
-                   look.increaseContrast() ? outlineOf(look) : look.color(SystemColor::tertiary), 1);
+                   look.increaseContrast() ? outlineOf(look) : look.color(SystemColor::tertiary),
+                   Stroke::hairline);
     }
     painter.restore();
     if (keyboardFocus(option))
@@ -264,9 +265,9 @@ void PlimStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         const QPainterPath shape = roundedRect(innerBounds(option->rect), kFieldRadius);
         painter->save();
         if (!(option->state & State_Enabled))
-            painter->setOpacity(0.6);
+            painter->setOpacity(Opacity::disabledField);
         fillPath(*painter, shape, look.color(SystemColor::controlBackground));
-        strokePath(*painter, shape, outlineOf(look), 1);
+        strokePath(*painter, shape, outlineOf(look), Stroke::hairline);
         painter->restore();
         if (option->state & State_HasFocus)
             strokePath(*painter, roundedRect(ringBounds(option->rect), kFieldRadius + kRing / 2),
@@ -281,7 +282,7 @@ void PlimStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         if (qobject_cast<const QAbstractButton *>(widget))
             return;
         strokePath(*painter, roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), Spacing::xs),
-                   lookOf(option, widget).color(PlimColor::accent), 1);
+                   lookOf(option, widget).color(PlimColor::accent), Stroke::hairline);
         return;
     }
     case PE_IndicatorCheckBox:
@@ -307,7 +308,7 @@ void PlimStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         // The menu clips its frame to a band one pixel wide, which leaves out
         // the rounded corners: a rounded menu draws its whole outline here.
         strokePath(*painter, roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), kMenuRadius),
-                   outlineOf(look), 1);
+                   outlineOf(look), Stroke::hairline);
         return;
     }
     case PE_FrameMenu: {
@@ -316,14 +317,14 @@ void PlimStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         if (shaped)
             return; // outlined with its panel
         strokePath(*painter, roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 0),
-                   outlineOf(lookOf(option, widget)), 1);
+                   outlineOf(lookOf(option, widget)), Stroke::hairline);
         return;
     }
     case PE_PanelTipLabel: {
         const ResolvedAppearance look = lookOf(option, widget);
         painter->fillRect(option->rect, look.color(SystemColor::controlBackground));
         strokePath(*painter, roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), 0),
-                   outlineOf(look), 1);
+                   outlineOf(look), Stroke::hairline);
         return;
     }
     case PE_PanelMenuBar:
@@ -463,7 +464,7 @@ void PlimStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         const QPainterPath shape = capsule(handle);
         fillPath(*painter, shape, fill);
         if (look.increaseContrast())
-            strokePath(*painter, shape, outlineOf(look), 1);
+            strokePath(*painter, shape, outlineOf(look), Stroke::hairline);
         return;
     }
     case CC_ToolButton: {

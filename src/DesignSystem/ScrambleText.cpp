@@ -57,7 +57,7 @@ QString ScrambleText::scrambled(const QString &text, double duration, double sec
     const QStringList characters = graphemes(text);
     const qsizetype n = characters.size();
     const auto revealed = qsizetype(p * double(n));
-    const double tick = std::isfinite(seconds) ? std::trunc(seconds * 30) : 0;
+    const double tick = std::isfinite(seconds) ? std::trunc(seconds * Motion::scrambleRate) : 0;
     QString result;
     for (qsizetype i = 0; i < n; ++i) {
         if (i < revealed)

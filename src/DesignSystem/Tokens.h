@@ -260,6 +260,9 @@ inline constexpr double dropOutline = 1.2;
 inline constexpr double dropOutlineTargeted = 2.0;
 inline constexpr double dropDash = 7;
 inline constexpr double dropGap = 5;
+// The chevron of a pop-up button, and the tick of a check box.
+inline constexpr double chevron = 1.5;
+inline constexpr double checkBoxTick = 2;
 // The ring and arc of a spinner, drawn this far inside its box.
 inline constexpr double spinner = 2;
 // The light rim along the inside of a glass surface's edge.
@@ -319,6 +322,8 @@ inline constexpr double kept = 0.55;
 inline constexpr double markShade = 0.30;
 // A disabled control, and a disabled switch's track.
 inline constexpr double disabled = 0.5;
+// A disabled text field.
+inline constexpr double disabledField = 0.6;
 inline constexpr double disabledTrack = 0.45;
 // The violet glow under the search panel in the dark scheme.
 inline constexpr double searchPanelGlow = 0.45;

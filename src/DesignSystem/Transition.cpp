@@ -5,7 +5,7 @@
 
 namespace design {
 namespace {
-constexpr double kScaleFrom = 0.94;
+constexpr double kScaleFrom = Motion::transitionScale;
 }
 
 Transition::Transition(QWidget *target, Kind kind, QPixmap before, QPixmap after)
