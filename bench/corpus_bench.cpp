@@ -4,14 +4,20 @@
 // measures word recall and time, side by side with the tesseract program at
 // its default options on one thread.
 //
-//   build/test/bench/corpus_bench [runs] [part of capture ids to keep] [corpus folder]
+//   build/test/bench/corpus_bench [--after-pause] [runs] [part of capture ids to keep] [corpus folder]
 //
 // Without a folder it runs bench/corpus/make-corpus.sh, which makes the
-// captures once and then only when its files change.
+// captures once and then only when its files change. With --after-pause each
+// of our readings comes as the first screenshot after a pause: after the
+// memory release of a quiet app, which stops the helper engines, and after
+// the half second the pipeline waits for a new file to settle, while which
+// it starts them again. The process's resident memory is shown with the
+// helper engines running and after they stop.
 #include "Namer/HeuristicNamer.h"
 #include "Namer/NameComposer.h"
 #include "Namer/SensitiveScanner.h"
 #include "Namer/TextRecognizer.h"
+#include "Platform/Memory.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -23,6 +29,7 @@
 #include <QRegularExpression>
 #include <QSet>
 #include <QTextStream>
+#include <QThread>
 
 #include <sys/resource.h>
 
@@ -89,6 +96,18 @@ double childCpuSeconds()
     getrusage(RUSAGE_CHILDREN, &usage);
     return double(usage.ru_utime.tv_sec) + double(usage.ru_utime.tv_usec) / 1e6 +
            double(usage.ru_stime.tv_sec) + double(usage.ru_stime.tv_usec) / 1e6;
+}
+
+// The process's resident memory in megabytes, from /proc/self/status.
+double residentMegabytes()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmRSS:"))
+            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+    return -1;
 }
 
 double median(QList<double> values)
@@ -265,9 +284,11 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int runs = argc > 1 ? std::max(1, atoi(argv[1])) : 1;
-    const QString only = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QString();
-    const QString folder = argc > 3 ? QString::fromLocal8Bit(argv[3]) : corpusFolder();
+    QStringList args = app.arguments().mid(1);
+    const bool afterPause = args.removeAll(QStringLiteral("--after-pause")) > 0;
+    const int runs = args.size() > 0 ? std::max(1, args[0].toInt()) : 1;
+    const QString only = args.size() > 1 ? args[1] : QString();
+    const QString folder = args.size() > 2 ? args[2] : corpusFolder();
     const QList<Capture> captures = readTruth(folder, only);
     if (captures.isEmpty()) {
         std::fprintf(stderr, "corpus_bench: no captures in '%s' (see bench/corpus/make-corpus.sh)\n",
@@ -276,9 +297,12 @@ int main(int argc, char **argv)
     }
 
     namer::warmUpRecognizer();
-    std::printf("Corpus %s: %lld captures, median of %d run(s); the program: tesseract, default options, "
+    const double warmedUp = residentMegabytes();
+    double withHelpers = 0;
+    std::printf("Corpus %s: %lld captures, median of %d run(s)%s; the program: tesseract, default options, "
                 "OMP_THREAD_LIMIT=1\n",
-                qPrintable(folder), static_cast<long long>(captures.size()), runs);
+                qPrintable(folder), static_cast<long long>(captures.size()), runs,
+                afterPause ? ", ours each after a pause" : "");
     std::printf("%-42s %-5s | %5s %6s %7s %7s | %5s %6s %7s %7s | %5s  %s\n", "capture", "kind", "title",
                 "recall", "wall s", "cpu s", "title", "recall", "wall s", "cpu s", "ratio", "our name");
     QMap<QString, Tally> byKind;
@@ -287,7 +311,13 @@ int main(int argc, char **argv)
     for (const Capture &capture : captures) {
         QList<Reading> ours, cli;
         for (int i = 0; i < runs; ++i) {
+            if (afterPause) {
+                platform::memory::releaseFreeMemory();
+                namer::prepareRecognizer();
+                QThread::msleep(500);
+            }
             ours.append(readOurs(capture));
+            withHelpers = std::max(withHelpers, residentMegabytes());
             cli.append(readCli(capture));
         }
         const Reading o = medianOf(ours);
@@ -322,6 +352,11 @@ int main(int argc, char **argv)
         row(it.key(), it.value());
     row(QStringLiteral("all"), total);
     std::printf("(ours on the left, the program on the right; recall over every legible word of the kind)\n");
+
+    platform::memory::releaseFreeMemory();
+    std::printf("\nResident memory: %.1f MB after the warm-up, %.1f MB at most after a reading, %.1f MB once "
+                "the helper engines stop\n",
+                warmedUp, withHelpers, residentMegabytes());
 
     std::printf("\nGoals\n");
     std::printf("  titles >= 90%% of captures: %d of %d, %s\n", total.oursTitles, total.captures,

@@ -121,4 +121,9 @@ void warmUpRecognizer()
     }
 }
 
+void prepareRecognizer()
+{
+    platform::startHelperEngines();
+}
+
 } // namespace namer

@@ -23,4 +23,9 @@ struct TextRecognizer {
 // reading a small plain white image. Never throws.
 void warmUpRecognizer();
 
+// Starts the engines that help read a screenshot, for one that is on its way
+// (it still has to settle), and returns at once. They are stopped again with
+// the memory release once naming has been quiet. Never throws.
+void prepareRecognizer();
+
 } // namespace namer

@@ -65,6 +65,11 @@ PipelineEvent failedEvent(const QString &path, const QString &text, const std::e
 Pipeline::Settling Pipeline::settle(const QUrl &url, const std::function<void()> &slow)
 {
     const auto start = StageClock::Clock::now();
+    // Recognition's helper engines are stopped after a quiet spell and take
+    // about a third of a second each to start: a screenshot on its way has
+    // them started while it settles, so it is read at full speed.
+    if (watcher::ScreenshotQualifier::qualifies(url, false))
+        namer::prepareRecognizer();
     const PipelineSettings current = settings();
     // Quitting ends a wait for a file that never settles within a poll.
     watcher::SettleTiming timing = m_options.settleTiming;

@@ -100,22 +100,7 @@ public:
     void open(int count, const Work &work)
     {
         std::lock_guard lock(m_mutex);
-        std::erase_if(m_threads, [](const std::unique_ptr<Thread> &thread) {
-            if (!thread->ended)
-                return false;
-            thread->thread.join();
-            return true;
-        });
-        while (static_cast<int>(m_threads.size()) < count) {
-            try {
-                m_threads.push_back(std::make_unique<Thread>());
-                Thread &thread = *m_threads.back();
-                thread.thread = std::thread([this, &thread] { run(thread); });
-            } catch (const std::system_error &) {
-                m_threads.pop_back(); // no thread to be had: fewer hands
-                break;
-            }
-        }
+        make(count);
         m_work = &work;
         m_seats = count;
         ++m_generation;
@@ -131,12 +116,27 @@ public:
         m_done.wait(lock, [this] { return m_busy == 0; });
     }
 
-    // Stops the helpers unless a read has them.
-    void release()
+    // Makes the helpers that are missing, up to `count`, ahead of a read.
+    void start(int count)
+    {
+        std::lock_guard lock(m_mutex);
+        make(count);
+    }
+
+    // Stops the helpers unless a read has them or one is still starting (the
+    // caller would wait for its engine).
+    bool release()
     {
         std::unique_lock use(m_use, std::try_to_lock);
-        if (use.owns_lock())
-            stop();
+        if (!use.owns_lock())
+            return false;
+        {
+            std::lock_guard lock(m_mutex);
+            if (m_starting > 0)
+                return false;
+        }
+        stop();
+        return true;
     }
 
 private:
@@ -144,6 +144,30 @@ private:
         std::thread thread;
         bool ended = false;
     };
+
+    // With m_mutex held: drops the helpers that ended, then starts new ones
+    // until there are `count`.
+    void make(int count)
+    {
+        std::erase_if(m_threads, [](const std::unique_ptr<Thread> &thread) {
+            if (!thread->ended)
+                return false;
+            thread->thread.join();
+            return true;
+        });
+        while (static_cast<int>(m_threads.size()) < count) {
+            try {
+                m_threads.push_back(std::make_unique<Thread>());
+                Thread &thread = *m_threads.back();
+                ++m_starting;
+                thread.thread = std::thread([this, &thread] { run(thread); });
+            } catch (const std::system_error &) {
+                --m_starting;
+                m_threads.pop_back(); // no thread to be had: fewer hands
+                break;
+            }
+        }
+    }
 
     void run(Thread &self)
     {
@@ -155,6 +179,7 @@ private:
             startError = std::current_exception();
         }
         std::unique_lock lock(m_mutex);
+        --m_starting;
         if (!engine) {
             // The next read makes another helper, which tries again.
             if (m_work)
@@ -211,6 +236,7 @@ private:
     int m_seats = 0;
     unsigned m_generation = 0;
     int m_busy = 0;
+    int m_starting = 0; // helpers whose engines are still starting
     bool m_stopping = false;
 };
 
@@ -945,9 +971,19 @@ int startedEngines()
     return g_startedEngines.load();
 }
 
-void releaseHelperEngines()
+void startHelperEngines()
 {
-    helpers().release();
+    // The engine's own process-wide state must outlive the helpers, which
+    // stop their engines when the process ends: it comes with the first
+    // engine, so the helpers come after it.
+    if (g_startedEngines.load() == 0)
+        return;
+    helpers().start(engineCount({}) - 1);
+}
+
+bool releaseHelperEngines()
+{
+    return helpers().release();
 }
 
 QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options)

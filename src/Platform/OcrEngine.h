@@ -75,8 +75,16 @@ QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options = {
 // recognised: a warm-up counts only on the thread that recognises later.
 int startedEngines();
 
-// Stops the idle helper engines, freeing their memory. Callable from any
-// thread; a read in progress keeps the engines it uses.
-void releaseHelperEngines();
+// Starts the helper engines a read uses, on their threads, and returns at
+// once: a caller that knows an image is on its way has them running by the
+// time it is read. Does nothing before the first engine has started (a
+// warm-up starts one). Callable from any thread.
+void startHelperEngines();
+
+// Stops the idle helper engines, freeing their memory, and says whether it
+// did. Callable from any thread without waiting for an engine: a read in
+// progress keeps the engines it uses, and while a helper is still starting,
+// all are kept.
+bool releaseHelperEngines();
 
 } // namespace platform

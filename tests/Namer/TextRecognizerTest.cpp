@@ -267,7 +267,8 @@ TEST(TextRecognizer, AHelperEngineThatCannotStartFailsTheRead)
 
     const QByteArray saved = qgetenv("TESSDATA_PREFIX");
     const bool wasSet = qEnvironmentVariableIsSet("TESSDATA_PREFIX");
-    platform::releaseHelperEngines();
+    while (!platform::releaseHelperEngines()) // not while one is still starting
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     QTemporaryDir empty;
     qputenv("TESSDATA_PREFIX", QFile::encodeName(empty.path()) + '/');
     EXPECT_THROW(platform::recognizeLines(grey, options), platform::OcrError);
@@ -332,4 +333,34 @@ TEST(TextRecognizer, ARowWithALongBlankReadsTheWordsAtBothEnds)
         EXPECT_EQ(testing_support::wordRecall(shot, result.fullText()), 1.0)
             << result.fullText().toStdString();
     }
+}
+
+// The helpers started for a screenshot on its way are not waited for by a
+// release (the quiet-time release runs on the main thread): it keeps them
+// while one still starts and stops them once they run; a read after either
+// reads whole.
+TEST(TextRecognizer, HelpersStartedAheadAreKeptWhileStartingAndStoppedOnceRunning)
+{
+    if (std::thread::hardware_concurrency() < 3)
+        GTEST_SKIP() << "no helper engines on this machine";
+    const PaintedScreenshot shot = testing_support::paintSparseScreenshot(QSize(1000, 700), false);
+    namer::warmUpRecognizer();
+    while (!platform::releaseHelperEngines())
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+
+    namer::prepareRecognizer();
+    EXPECT_FALSE(platform::releaseHelperEngines()) << "an engine takes far longer to start than this";
+    const auto largest = TextRecognizer::recognize(shot.image).largestLine();
+    ASSERT_TRUE(largest.has_value());
+    EXPECT_EQ(largest->text, shot.title);
+
+    bool released = false;
+    for (int i = 0; i < 3000 && !released; ++i) {
+        released = platform::releaseHelperEngines();
+        if (!released)
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    EXPECT_TRUE(released);
+    EXPECT_EQ(TextRecognizer::recognize(shot.image).largestLine().value_or(namer::RecognizedLine{}).text,
+              shot.title);
 }
