@@ -3,17 +3,30 @@
 #include "DesignSystem/Assets.h"
 #include "DesignSystem/Palette.h"
 #include "DesignSystem/Starfield.h"
+#include "DesignSystem/Tokens.h"
 
 #include <QLinearGradient>
 #include <QPainter>
 #include <QRadialGradient>
+
+#include <array>
 
 namespace design {
 namespace {
 
 double factor(AtmosphereBackground::Intensity intensity)
 {
-    return intensity == AtmosphereBackground::Intensity::full ? 1.0 : 0.65;
+    return intensity == AtmosphereBackground::Intensity::full ? 1.0 : Backdrop::subtleGlow;
+}
+
+template <std::size_t N>
+QList<Glow> glows(const std::array<QColor, N> &colors, const std::array<Backdrop::GlowShape, N> &shapes,
+                  double k)
+{
+    QList<Glow> list;
+    for (std::size_t i = 0; i < N; ++i)
+        list.append({colors[i], shapes[i].strength * k, shapes[i].centre, shapes[i].radius});
+    return list;
 }
 
 void paintGlow(QPainter &painter, const QRectF &rect, const Glow &glow)
@@ -37,22 +50,18 @@ AtmosphereBackground::AtmosphereBackground(Intensity intensity, QWidget *parent)
 
 QList<Glow> AtmosphereBackground::lightGlows(Intensity intensity)
 {
-    const double k = factor(intensity);
-    return {{PlimColor::lavender, k, {0.15, 0.20}, 520},
-            {PlimColor::peach, k, {0.85, 0.15}, 560},
-            {PlimColor::mint, k, {0.70, 0.90}, 620},
-            {PlimColor::lavender, 0.8 * k, {0.10, 0.95}, 480}};
+    return glows(std::array{PlimColor::lavender, PlimColor::peach, PlimColor::mint, PlimColor::lavender},
+                 Backdrop::lightGlows, factor(intensity));
 }
 
 QList<Glow> AtmosphereBackground::nightGlows(Intensity intensity)
 {
-    const double k = factor(intensity);
-    return {{PlimColor::violet, 0.32 * k, {0.88, 0.05}, 560}, {PlimColor::cyan, 0.14 * k, {0.75, 0.0}, 360}};
+    return glows(std::array{PlimColor::violet, PlimColor::cyan}, Backdrop::nightGlows, factor(intensity));
 }
 
 int AtmosphereBackground::starCount(Intensity intensity)
 {
-    return intensity == Intensity::full ? 90 : 45;
+    return intensity == Intensity::full ? Backdrop::stars : Backdrop::subtleStars;
 }
 
 QString AtmosphereBackground::artName(ColorScheme scheme)
@@ -90,7 +99,7 @@ void AtmosphereBackground::paint(QPainter &painter, const QRectF &rect, Intensit
     }
     const QString art = artName(appearance.scheme);
     if (hasImage(art)) {
-        painter.setOpacity(intensity == Intensity::full ? 1.0 : 0.6);
+        painter.setOpacity(intensity == Intensity::full ? 1.0 : Backdrop::subtleArt);
         paintImage(painter, rect, art, Qt::KeepAspectRatioByExpanding);
     }
     painter.restore();

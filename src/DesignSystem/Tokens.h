@@ -343,6 +343,32 @@ inline constexpr double clearBorderContrast = 0.8;
 inline constexpr double clearBorder = 0.3;
 } // namespace Opacity
 
+// The painted backdrop. A glow: where its centre sits in the area ((0, 0)
+// top left, (1, 1) bottom right), how far it reaches before it has faded to
+// nothing, and its strength.
+namespace Backdrop {
+struct GlowShape {
+    QPointF centre;
+    double radius;
+    double strength;
+};
+// The light backdrop's glows (lavender, peach, mint, lavender again) and the
+// night backdrop's (violet, cyan).
+inline constexpr std::array<GlowShape, 4> lightGlows{{{QPointF(0.15, 0.20), 520, 1},
+                                                      {QPointF(0.85, 0.15), 560, 1},
+                                                      {QPointF(0.70, 0.90), 620, 1},
+                                                      {QPointF(0.10, 0.95), 480, 0.8}}};
+inline constexpr std::array<GlowShape, 2> nightGlows{
+    {{QPointF(0.88, 0.05), 560, 0.32}, {QPointF(0.75, 0.0), 360, 0.14}}};
+// The subtle backdrop: its glows' strength and its art's opacity, against
+// the full backdrop's.
+inline constexpr double subtleGlow = 0.65;
+inline constexpr double subtleArt = 0.6;
+// The stars on the night backdrop, full and subtle.
+inline constexpr int stars = 90;
+inline constexpr int subtleStars = 45;
+} // namespace Backdrop
+
 // A soft shadow: the opacity of its colour at its densest, how far it
 // spreads (its blur), and how far below what casts it it falls.
 struct Shadow {
