@@ -4,12 +4,12 @@
 #include "AppCore/LibraryModel.h"
 #include "AppCore/SearchModel.h"
 #include "AppCore/Texts.h"
-#include "AppCore/WhenDone.h"
 #include "Namer/ModelStatus.h"
 #include "Platform/Log.h"
 #include "Platform/Memory.h"
 #include "Platform/Paths.h"
 #include "Platform/Trash.h"
+#include "Platform/WhenDone.h"
 #include "Watcher/FolderWatcher.h"
 
 #include <QDir>
@@ -21,6 +21,8 @@
 #include <thread>
 
 namespace appcore {
+
+using platform::whenDone;
 
 namespace {
 

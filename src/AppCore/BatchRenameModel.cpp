@@ -1,8 +1,8 @@
 #include "AppCore/BatchRenameModel.h"
 
 #include "AppCore/Texts.h"
-#include "AppCore/WhenDone.h"
 #include "Pipeline/Pipeline.h"
+#include "Platform/WhenDone.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -14,6 +14,8 @@
 #include <algorithm>
 
 namespace appcore {
+
+using platform::whenDone;
 
 namespace {
 

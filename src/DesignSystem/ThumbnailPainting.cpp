@@ -3,6 +3,7 @@
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/Tokens.h"
 #include "Indexer/ThumbnailCache.h"
+#include "Platform/WhenDone.h"
 
 #include <QPainter>
 
@@ -48,14 +49,16 @@ QImage ThumbnailLoader::thumbnail(const QUrl &url, const QString &key, int pixel
     if (m_loading.contains(entry) || m_failed.contains(entry))
         return {};
     m_loading.insert(entry);
-    m_cache.thumbnail(url, key, pixelSize).then(this, [this, entry, key, pixelSize](const QImage &image) {
-        m_loading.remove(entry);
-        if (image.isNull()) {
-            m_failed.insert(entry);
-            return;
-        }
-        Q_EMIT thumbnailReady(key, pixelSize);
-    });
+    platform::whenDone(m_cache.thumbnail(url, key, pixelSize), this,
+                       [this, entry, key, pixelSize](const QFuture<QImage> &done) {
+                           const QImage image = platform::resultOf(done).value_or(QImage());
+                           m_loading.remove(entry);
+                           if (image.isNull()) {
+                               m_failed.insert(entry);
+                               return;
+                           }
+                           Q_EMIT thumbnailReady(key, pixelSize);
+                       });
     return {};
 }
 

@@ -3,6 +3,7 @@
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/ThumbnailPainting.h"
 #include "Indexer/ThumbnailCache.h"
+#include "Platform/WhenDone.h"
 
 #include <QPainter>
 
@@ -51,15 +52,17 @@ void ThumbnailView::load()
     if (hasImage())
         return;
     const quint64 generation = ++m_generation;
-    m_cache.thumbnail(m_url, m_key, m_pixelSize).then(this, [this, generation](const QImage &image) {
-        if (generation != m_generation || hasImage())
-            return;
-        m_image = image;
-        if (!image.isNull()) {
-            update();
-            Q_EMIT imageLoaded();
-        }
-    });
+    platform::whenDone(m_cache.thumbnail(m_url, m_key, m_pixelSize), this,
+                       [this, generation](const QFuture<QImage> &done) {
+                           const QImage image = platform::resultOf(done).value_or(QImage());
+                           if (generation != m_generation || hasImage())
+                               return;
+                           m_image = image;
+                           if (!image.isNull()) {
+                               update();
+                               Q_EMIT imageLoaded();
+                           }
+                       });
 }
 
 void ThumbnailView::paintEvent(QPaintEvent *)

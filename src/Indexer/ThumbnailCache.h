@@ -52,10 +52,10 @@ public:
 
     // The thumbnail, or a null image when it cannot be made. Already finished
     // when the image is in memory; otherwise it finishes on a worker thread:
-    // continue with `.then(context, …)` to receive the image on the context's
-    // thread. Requests for the same key and size made while one is running
-    // share its result. A key other than letters, digits, '-' and '_', or a
-    // size below 1, gives a null image.
+    // receive it with platform::whenDone, on the receiver's thread. Requests
+    // for the same key and size made while one is running share its result. A
+    // key other than letters, digits, '-' and '_', or a size below 1, gives a
+    // null image.
     QFuture<QImage> thumbnail(const QUrl &imageUrl, const QString &key, int pixelSize);
 
     // Forgets every image in memory and removes `directory` with its files.

@@ -3,12 +3,12 @@
 #include "AppCore/AppState.h"
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/Texts.h"
-#include "AppCore/WhenDone.h"
 #include "DesignSystem/AppearanceSource.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Platform/Log.h"
 #include "Platform/ScreenshotFolder.h"
 #include "Platform/SleepWatcher.h"
+#include "Platform/WhenDone.h"
 #include "Plimvale/FolderDialog.h"
 #include "Plimvale/ShellTexts.h"
 
@@ -339,7 +339,7 @@ void AppDelegate::startState()
         qCInfo(platform::log::app(), "no tray found: the library window shows at every start");
     }
     // Then apply the settings and show what the first run needs.
-    appcore::whenDone(m_state.start(), this, [this, tray](const QFuture<void> &) {
+    platform::whenDone(m_state.start(), this, [this, tray](const QFuture<void> &) {
         m_started = true;
         applySettings();
         if (!m_state.settings()->onboardingDone() || !tray)

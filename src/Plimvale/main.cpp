@@ -1,6 +1,5 @@
 #include "AppCore/AppState.h"
 #include "AppCore/PlimSettings.h"
-#include "AppCore/WhenDone.h"
 #include "DesignSystem/PlimStyle.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"

@@ -5,6 +5,7 @@
 #include "Support/PaintedImages.h"
 #include "Support/WidgetShots.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFuture>
 #include <QListView>
@@ -20,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <thread>
 
 using namespace design;
 using testing_support::halves;
@@ -224,5 +227,44 @@ TEST_F(Thumbnails, AViewThatGoesWhileItsThumbnailRendersIsLeftAlone)
     // The answer arrives after its view went; nothing may reach the view.
     settle(url, QStringLiteral("gone"), 120);
     QCoreApplication::processEvents();
+    SUCCEED();
+}
+
+// Thumbnails finish on the cache's threads while the main thread drops their
+// views: a view must be able to go at any moment of that hand-over, not only
+// before or after it. Each round drops the view a little later after its
+// render began, so some rounds land inside the hand-over itself.
+TEST(ThumbnailHandOver, ViewsDroppedWhileTheirImagesArriveAreLeftAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    std::atomic<int> started = 0;
+    indexer::ThumbnailCache cache(
+        dir.filePath(QStringLiteral("thumbs")), 50,
+        [&](const QUrl &, int size) {
+            started.fetch_add(1);
+            QImage image(size, size, QImage::Format_RGB888);
+            image.fill(Qt::red);
+            return image;
+        },
+        [](const QImage &, const QString &) { return true; });
+    const QUrl url = QUrl::fromLocalFile(dir.filePath(QStringLiteral("any.png")));
+    for (int round = 0; round < 3000; ++round) {
+        const int before = started.load();
+        auto view =
+            std::make_unique<ThumbnailView>(url, QStringLiteral("k%1").arg(round), 8, 0, nullptr, &cache);
+        view->setAttribute(Qt::WA_DontShowOnScreen);
+        view->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (started.load() == before && waited.elapsed() < 1000)
+            std::this_thread::yield();
+        const auto until = std::chrono::steady_clock::now() + std::chrono::nanoseconds((round % 50) * 200);
+        while (std::chrono::steady_clock::now() < until) {
+        }
+        view.reset();
+        QCoreApplication::processEvents();
+    }
+    QCoreApplication::sendPostedEvents();
     SUCCEED();
 }

@@ -7,6 +7,7 @@
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Platform/WhenDone.h"
 #include "Screens/BatchRename/BatchDropCard.h"
 #include "Screens/BatchRename/BatchRowColumn.h"
 #include "Screens/BatchRename/BatchRowWidget.h"
@@ -277,7 +278,7 @@ QWidget *BatchRenameView::buildFinished()
         if (m_undoing)
             return;
         m_undoing = true;
-        m_batch->undoAll().then(this, [this] { m_undoing = false; });
+        platform::whenDone(m_batch->undoAll(), this, [this](const auto &) { m_undoing = false; });
     });
     connect(another, &QPushButton::clicked, this, [this] { m_batch->startOver(); });
     connect(show, &QPushButton::clicked, this,

@@ -5,6 +5,7 @@
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
 #include "Indexer/ThumbnailCache.h"
+#include "Platform/WhenDone.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Shared/FileDrag.h"
 
@@ -603,27 +604,30 @@ void LibraryGridView::pump()
         m_inFlight.insert(id);
         std::weak_ptr<bool> alive = m_alive;
         QPointer<LibraryGridView> self(this);
-        m_cache->thumbnail(shot.url(), key, thumbnailPixels)
-            .then(QtFuture::Launch::Async,
-                  [size, radius](const QImage &image) { return prepareThumbnail(image, size, radius); })
-            .then(this, [self, alive, key, id](const QImage &prepared) {
-                if (alive.expired() || !self)
-                    return;
-                self->m_inFlight.remove(id);
-                // Cards with the same content share one picture: every one of
-                // them near the viewport is painted again, not only the one
-                // that asked (which may have scrolled away or gone meanwhile).
-                const QList<int> showing = self->rowsNearShowing(id);
-                if (prepared.isNull())
-                    self->m_failed.insert(key);
-                else if (!showing.isEmpty())
-                    self->m_prepared.insert(id, prepared);
-                for (const int shown : showing)
-                    self->viewport()->update(self->visualRect(shown));
-                self->pump();
-                if (self->m_queue.isEmpty() && self->m_inFlight.isEmpty())
-                    self->scheduleThumbnails();
-            });
+        const QFuture<QImage> made = m_cache->thumbnail(shot.url(), key, thumbnailPixels)
+                                         .then(QtFuture::Launch::Async, [size, radius](const QImage &image) {
+                                             return prepareThumbnail(image, size, radius);
+                                         });
+        platform::whenDone(made, this, [self, alive, key, id](const QFuture<QImage> &done) {
+            const std::optional<QImage> result = platform::resultOf(done);
+            if (alive.expired() || !self || !result)
+                return;
+            const QImage &prepared = *result;
+            self->m_inFlight.remove(id);
+            // Cards with the same content share one picture: every one of
+            // them near the viewport is painted again, not only the one
+            // that asked (which may have scrolled away or gone meanwhile).
+            const QList<int> showing = self->rowsNearShowing(id);
+            if (prepared.isNull())
+                self->m_failed.insert(key);
+            else if (!showing.isEmpty())
+                self->m_prepared.insert(id, prepared);
+            for (const int shown : showing)
+                self->viewport()->update(self->visualRect(shown));
+            self->pump();
+            if (self->m_queue.isEmpty() && self->m_inFlight.isEmpty())
+                self->scheduleThumbnails();
+        });
     }
 }
 

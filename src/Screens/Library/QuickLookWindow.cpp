@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Look.h"
 #include "DesignSystem/Tokens.h"
+#include "Platform/WhenDone.h"
 #include "Platform/WindowHints.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Shared/OwnedWindow.h"
@@ -43,15 +44,16 @@ void QuickLookWindow::showFile(const QUrl &file)
         std::weak_ptr<int> current = m_generation;
         QPointer<QuickLookWindow> self(this);
         const QString path = file.toLocalFile();
-        QtConcurrent::run([path] {
+        const QFuture<QImage> read = QtConcurrent::run([path] {
             QImageReader reader(path);
             reader.setAutoTransform(true);
             return reader.read();
-        }).then(this, [self, current, generation](const QImage &image) {
+        });
+        platform::whenDone(read, this, [self, current, generation](const QFuture<QImage> &done) {
             const auto live = current.lock();
             if (!self || !live || *live != generation)
                 return;
-            self->m_image = image;
+            self->m_image = platform::resultOf(done).value_or(QImage());
             self->m_loaded = true;
             self->update();
         });

@@ -1,6 +1,6 @@
 #include "Screens/Onboarding/OnboardingState.h"
 
-#include "AppCore/WhenDone.h"
+#include "Platform/WhenDone.h"
 
 #include "Screens/Onboarding/OnboardingBackend.h"
 #include "Screens/Onboarding/OnboardingTexts.h"
@@ -249,7 +249,7 @@ void OnboardingState::scanForPile()
     // The answer is kept even after the folder step was left. A scan that
     // fails or is cancelled counts as no answer: a continuation would never
     // run for those, so a watcher hands over every finished future.
-    appcore::whenDone(m_backend.scanPiles(), this, [this](QFuture<std::optional<appcore::PileScan>> future) {
+    platform::whenDone(m_backend.scanPiles(), this, [this](QFuture<std::optional<appcore::PileScan>> future) {
         std::optional<appcore::PileScan> found;
         try {
             if (future.resultCount() > 0)
@@ -284,17 +284,17 @@ void OnboardingState::previewPile()
     m_previewing = true;
     m_previewProblem.reset();
     Q_EMIT changed();
-    appcore::whenDone(m_backend.pileProposals(*m_pile, kPreviewLimit), this,
-                      [this](QFuture<QList<pipeline::BatchProposal>> future) {
-                          QList<pipeline::BatchProposal> proposals;
-                          try {
-                              if (future.resultCount() > 0)
-                                  proposals = future.result();
-                          } catch (...) {
-                              proposals.clear();
-                          }
-                          takeProposals(proposals);
-                      });
+    platform::whenDone(m_backend.pileProposals(*m_pile, kPreviewLimit), this,
+                       [this](QFuture<QList<pipeline::BatchProposal>> future) {
+                           QList<pipeline::BatchProposal> proposals;
+                           try {
+                               if (future.resultCount() > 0)
+                                   proposals = future.result();
+                           } catch (...) {
+                               proposals.clear();
+                           }
+                           takeProposals(proposals);
+                       });
 }
 
 void OnboardingState::takeProposals(const QList<pipeline::BatchProposal> &proposals)

@@ -4,6 +4,7 @@
 #include "AppCore/SettingChoices.h"
 #include "DesignSystem/Look.h"
 #include "DesignSystem/Tokens.h"
+#include "Platform/WhenDone.h"
 #include "Screens/Settings/SettingsActions.h"
 #include "Screens/Settings/SettingsSection.h"
 #include "Screens/Shared/SearchSettingsTexts.h"
@@ -150,11 +151,14 @@ void NamingSettings::restoreAll()
     if (!m_confirm || !m_confirm(this))
         return;
     // The page does not wait; a page closed meanwhile shows nothing.
-    m_actions.restoreAllOriginalNames().then(this,
-                                             [this](const std::optional<std::pair<qint64, qint64>> &counts) {
-                                                 m_restoreResult->setText(restoreResultText(counts));
-                                                 m_restoreResult->show();
-                                             });
+    platform::whenDone(m_actions.restoreAllOriginalNames(), this,
+                       [this](const QFuture<std::optional<std::pair<qint64, qint64>>> &done) {
+                           const auto counts = platform::resultOf(done);
+                           if (!counts)
+                               return;
+                           m_restoreResult->setText(restoreResultText(*counts));
+                           m_restoreResult->show();
+                       });
 }
 
 void NamingSettings::showStored()
