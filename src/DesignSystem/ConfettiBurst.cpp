@@ -18,7 +18,7 @@ constexpr double kFlightSeconds = Motion::confettiFlight;
 constexpr double kLifetimeSeconds = Motion::confettiLifetime;
 constexpr double kDrop = Confetti::drop;
 
-double between(QRandomGenerator &random, Confetti::Range range)
+double between(QRandomGenerator &random, Range range)
 {
     return range.from + (range.to - range.from) * random.generateDouble();
 }

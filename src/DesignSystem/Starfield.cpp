@@ -1,5 +1,7 @@
 #include "DesignSystem/Starfield.h"
 
+#include "DesignSystem/Tokens.h"
+
 #include <cmath>
 
 namespace design {
@@ -32,10 +34,10 @@ QList<Star> starfield(int density, QSizeF size)
     SplitMix64 random(kStarfieldSeed);
     for (int i = 0; i < density; ++i) {
         const double x = random.uniform(0, 1) * size.width();
-        // Crowded towards the top, none in the bottom fifth.
-        const double y = std::pow(random.uniform(0, 1), 1.4) * size.height() * 0.8;
-        const double diameter = 2 * random.uniform(0.4, 1.1);
-        const double opacity = random.uniform(0.18, 0.6);
+        const double y =
+            std::pow(random.uniform(0, 1), Backdrop::starCrowding) * size.height() * Backdrop::starBand;
+        const double diameter = 2 * random.uniform(Backdrop::starRadius.from, Backdrop::starRadius.to);
+        const double opacity = random.uniform(Backdrop::starOpacity.from, Backdrop::starOpacity.to);
         stars.append({QPointF(x, y), diameter, opacity});
     }
     return stars;

@@ -280,6 +280,12 @@ inline constexpr std::array<QPointF, 3> checkTick{QPointF(6.5, 11), QPointF(9.5,
 inline constexpr double missingSymbolDot = 0.6;
 } // namespace Shape
 
+// A span that a value is drawn from at random.
+struct Range {
+    double from;
+    double to;
+};
+
 // A confetti burst: how many pieces it fires, and the ranges each piece's
 // launch is drawn from: its direction in degrees (-90 is straight up), how
 // far it flies, its spin in degrees over the flight, its width and height
@@ -287,10 +293,6 @@ inline constexpr double missingSymbolDot = 0.6;
 // piece. Every piece sinks by `drop` by the end of its flight, easing out
 // along a curve through the two control points.
 namespace Confetti {
-struct Range {
-    double from;
-    double to;
-};
 inline constexpr int pieces = 34;
 inline constexpr Range angle{-150, -30};
 inline constexpr Range distance{90, 220};
@@ -367,6 +369,13 @@ inline constexpr double subtleArt = 0.6;
 // The stars on the night backdrop, full and subtle.
 inline constexpr int stars = 90;
 inline constexpr int subtleStars = 45;
+// How the stars spread: a star's height is a uniform draw raised to
+// starCrowding (so more of them gather near the top) across the upper
+// starBand of the area; its radius and its opacity are drawn from these spans.
+inline constexpr double starCrowding = 1.4;
+inline constexpr double starBand = 0.8;
+inline constexpr Range starRadius{0.4, 1.1};
+inline constexpr Range starOpacity{0.18, 0.6};
 } // namespace Backdrop
 
 // A soft shadow: the opacity of its colour at its densest, how far it
