@@ -16,12 +16,13 @@
 #include <QStyleOption>
 #include <QToolTip>
 
+#include <array>
+
 namespace design {
 
 namespace {
 
-// The focus ring's width; controls keep this much room round their shape.
-constexpr double kRing = Spacing::xs / 2;
+constexpr double kRing = Stroke::styleFocusRing;
 // Fields, menu rows and check boxes sit inside controls: their corners follow.
 constexpr double kFieldRadius = Radius::inner(Radius::control, Spacing::xs);
 constexpr double kMenuRadius = Radius::control;
@@ -80,8 +81,9 @@ QRectF progressTrack(const QRect &rect, const QStyleOptionProgressBar *bar)
 {
     const QRectF bounds(rect);
     if (bar && bar->textVisible)
-        return bounds.adjusted(1, 1, -1, -1);
-    const double height = std::min(bounds.height(), Spacing::sm);
+        return bounds.adjusted(Metrics::progressTextInset, Metrics::progressTextInset,
+                               -Metrics::progressTextInset, -Metrics::progressTextInset);
+    const double height = std::min(bounds.height(), Metrics::progressTrack);
     return QRectF(bounds.left(), bounds.center().y() - height / 2, bounds.width(), height);
 }
 
@@ -120,14 +122,20 @@ void paintControl(QPainter &painter, const QStyleOption &option, const ResolvedA
                    look.color(PlimColor::accent), kRing);
 }
 
+// A line through `points`, which are given in units of `reach` from `center`.
+template <std::size_t N>
+QPainterPath polyline(const QPointF &center, const std::array<QPointF, N> &points, double reach)
+{
+    QPainterPath path(center + points[0] * reach);
+    for (std::size_t i = 1; i < N; ++i)
+        path.lineTo(center + points[i] * reach);
+    return path;
+}
+
 void paintChevronDown(QPainter &painter, const QRectF &box, const QColor &color)
 {
-    const double half = std::min(box.width(), box.height()) / 4;
-    const QPointF center = box.center();
-    QPainterPath chevron;
-    chevron.moveTo(center + QPointF(-half, -half / 2));
-    chevron.lineTo(center + QPointF(0, half / 2));
-    chevron.lineTo(center + QPointF(half, -half / 2));
+    const QPainterPath chevron =
+        polyline(box.center(), Shape::chevron, std::min(box.width(), box.height()) * Shape::chevronReach);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
@@ -138,8 +146,9 @@ void paintChevronDown(QPainter &painter, const QRectF &box, const QColor &color)
 
 void paintIndicator(QPainter &painter, const QStyleOption &option, const ResolvedAppearance &look, bool radio)
 {
-    const QRectF bounds = QRectF(option.rect).adjusted(1, 1, -1, -1);
-    const QPainterPath shape = radio ? capsule(bounds) : roundedRect(bounds, Spacing::xs);
+    constexpr double inset = Metrics::indicatorInset;
+    const QRectF bounds = QRectF(option.rect).adjusted(inset, inset, -inset, -inset);
+    const QPainterPath shape = radio ? capsule(bounds) : roundedRect(bounds, Radius::small);
     const bool checked = option.state & (QStyle::State_On | QStyle::State_NoChange);
     painter.save();
     if (!(option.state & QStyle::State_Enabled))
@@ -150,20 +159,14 @@ void paintIndicator(QPainter &painter, const QStyleOption &option, const Resolve
             strokePath(painter, shape, outlineOf(look), Stroke::hairline);
         const QColor mark = option.palette.color(QPalette::HighlightedText);
         const QPointF c = bounds.center();
-        const double s = bounds.width() / 4;
         if (radio) {
-            fillPath(painter, capsule(QRectF(c - QPointF(s / 1.5, s / 1.5), QSizeF(s * 4 / 3, s * 4 / 3))),
-                     mark);
+            const double dot = bounds.width() * Shape::radioDot;
+            fillPath(painter, capsule(QRectF(c - QPointF(dot / 2, dot / 2), QSizeF(dot, dot))), mark);
         } else {
-            QPainterPath path;
-            if (option.state & QStyle::State_NoChange) {
-                path.moveTo(c + QPointF(-s, 0));
-                path.lineTo(c + QPointF(s, 0));
-            } else {
-                path.moveTo(c + QPointF(-s, 0));
-                path.lineTo(c + QPointF(-s / 3, s * 0.7));
-                path.lineTo(c + QPointF(s, -s * 0.7));
-            }
+            const double reach = bounds.width() * Shape::indicatorMark;
+            const QPainterPath path = (option.state & QStyle::State_NoChange)
+                                          ? polyline(c, Shape::indicatorDash, reach)
+                                          : polyline(c, Shape::indicatorTick, reach);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(mark, Stroke::checkBoxTick, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -178,7 +181,8 @@ void paintIndicator(QPainter &painter, const QStyleOption &option, const Resolve
     painter.restore();
     if (keyboardFocus(option))
         strokePath(painter,
-                   radio ? capsule(QRectF(option.rect)) : roundedRect(QRectF(option.rect), Spacing::xs + 1),
+                   radio ? capsule(QRectF(option.rect))
+                         : roundedRect(QRectF(option.rect), Radius::small + inset),
                    look.color(PlimColor::accent), kRing);
 }
 
@@ -281,7 +285,7 @@ void PlimStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *opti
         // the rest (item views, labels of check boxes).
         if (qobject_cast<const QAbstractButton *>(widget))
             return;
-        strokePath(*painter, roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), Spacing::xs),
+        strokePath(*painter, roundedRect(QRectF(option->rect).adjusted(0.5, 0.5, -0.5, -0.5), Radius::small),
                    lookOf(option, widget).color(PlimColor::accent), Stroke::hairline);
         return;
     }
@@ -367,7 +371,7 @@ void PlimStyle::drawControl(ControlElement element, const QStyleOption *option, 
         if (item->menuItemType == QStyleOptionMenuItem::Separator) {
             const double y = QRectF(item->rect).center().y();
             painter->save();
-            painter->setPen(QPen(outlineOf(look), 1));
+            painter->setPen(QPen(outlineOf(look), Stroke::hairline));
             painter->drawLine(QPointF(item->rect.left() + Spacing::sm, y),
                               QPointF(item->rect.right() - Spacing::sm, y));
             painter->restore();
@@ -402,8 +406,9 @@ void PlimStyle::drawControl(ControlElement element, const QStyleOption *option, 
         const ResolvedAppearance look = lookOf(option, widget);
         const qint64 range = qint64(bar->maximum) - bar->minimum;
         if (range <= 0) {
-            // Busy without a known end: a still third of the track, as nothing may animate here.
-            fillPath(*painter, capsule(QRectF(track.topLeft(), QSizeF(track.width() / 3, track.height()))),
+            // Busy without a known end: a still part of the track, as nothing may animate here.
+            fillPath(*painter,
+                     capsule(QRectF(track.topLeft(), QSizeF(track.width() * Shape::busyBar, track.height()))),
                      look.color(PlimColor::accent));
             return;
         }
@@ -427,9 +432,12 @@ void PlimStyle::drawControl(ControlElement element, const QStyleOption *option, 
         painter->fillRect(item->rect, look.color(SystemColor::windowBackground));
         const bool active =
             (item->state & State_Selected) && (item->state & (State_Sunken | State_MouseOver));
-        if (active && (item->state & State_Enabled))
-            fillPath(*painter, roundedRect(QRectF(item->rect).adjusted(1, 1, -1, -1), Spacing::xs),
+        if (active && (item->state & State_Enabled)) {
+            constexpr double inset = Metrics::menuBarHighlightInset;
+            fillPath(*painter,
+                     roundedRect(QRectF(item->rect).adjusted(inset, inset, -inset, -inset), Radius::small),
                      look.color(SystemColor::selection));
+        }
         const int alignment = Qt::AlignCenter | Qt::TextShowMnemonic | Qt::TextDontClip | Qt::TextSingleLine;
         proxy()->drawItemText(painter, item->rect, alignment, item->palette, item->state & State_Enabled,
                               item->text, QPalette::WindowText);
@@ -454,7 +462,7 @@ void PlimStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         if (bar->minimum == bar->maximum || slider.isEmpty())
             return;
         const bool horizontal = bar->orientation == Qt::Horizontal;
-        const double inset = Spacing::xs / 2;
+        const double inset = Metrics::scrollHandleInset;
         const QRectF handle = QRectF(slider).adjusted(horizontal ? 0 : inset, horizontal ? inset : 0,
                                                       horizontal ? 0 : -inset, horizontal ? -inset : 0);
         const bool engaged =
@@ -601,19 +609,19 @@ int PlimStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
 {
     switch (metric) {
     case PM_ScrollBarExtent:
-        return int(Spacing::md);
+        return int(Metrics::scrollBarWidth);
     case PM_ScrollBarSliderMin:
-        return int(Spacing::xxl);
+        return int(Metrics::scrollHandleMinLength);
     case PM_MenuHMargin:
     case PM_MenuVMargin:
         return int(Spacing::xs);
     case PM_MenuPanelWidth:
-        return 1;
+        return int(Stroke::hairline);
     case PM_IndicatorWidth:
     case PM_IndicatorHeight:
     case PM_ExclusiveIndicatorWidth:
     case PM_ExclusiveIndicatorHeight:
-        return int(Spacing::lg);
+        return int(Metrics::indicator);
     default:
         break;
     }

@@ -44,6 +44,9 @@ inline constexpr double selection = 8;
 inline constexpr double keyCap = 6;
 // The hover highlight of a screenshot row.
 inline constexpr double rowHighlight = 14;
+// Small shapes of Qt's own controls: a check box, a menu bar's highlighted
+// title, the focus frame of a list or a label.
+inline constexpr double small = 4;
 
 // The radius of a shape drawn `inset` inside a shape of radius `outer`, so the
 // two curves stay parallel; never below 4.
@@ -214,6 +217,20 @@ inline constexpr int thumbnailLabelWidth = int(inspectorWidth - 2 * Spacing::lg)
 inline constexpr double initialGridWidth = 600;
 // How far inside a filled capsule button its focus ring runs.
 inline constexpr double focusRingInset = 2;
+// Qt's own controls, as the application style draws them: a check box's or
+// radio button's square and how far inside it the box is drawn (its focus
+// ring runs along the square); a scroll bar's width, its handle's shortest
+// length and how far the handle keeps off the bar's long edges; the track of
+// a progress bar without text, and how far inside their boxes a progress
+// bar with text and a menu bar's highlighted title are drawn.
+inline constexpr double indicator = 16;
+inline constexpr double indicatorInset = 1;
+inline constexpr double scrollBarWidth = 12;
+inline constexpr double scrollHandleMinLength = 32;
+inline constexpr double scrollHandleInset = 2;
+inline constexpr double progressTrack = 8;
+inline constexpr double progressTextInset = 1;
+inline constexpr double menuBarHighlightInset = 1;
 } // namespace Metrics
 
 // The naming capsule that drops from the top of the screen: its pill while it
@@ -263,6 +280,9 @@ inline constexpr double dropGap = 5;
 // The chevron of a pop-up button, and the tick of a check box.
 inline constexpr double chevron = 1.5;
 inline constexpr double checkBoxTick = 2;
+// The focus ring of Qt's own controls; they keep this much room round their
+// shape for it.
+inline constexpr double styleFocusRing = 2;
 // The ring and arc of a spinner, drawn this far inside its box.
 inline constexpr double spinner = 2;
 // The light rim along the inside of a glass surface's edge.
@@ -278,6 +298,22 @@ inline constexpr std::array<QPointF, 3> checkTick{QPointF(6.5, 11), QPointF(9.5,
 // The dot drawn for a symbol the icon theme lacks, centred, as a fraction of
 // the symbol's size.
 inline constexpr double missingSymbolDot = 0.6;
+// The marks in a checked check box and radio button. The tick and the dash
+// of a partly checked box reach indicatorMark of the box's width to each
+// side of its centre; their points are in units of that reach, x to the
+// right and y down. The radio button's dot is radioDot of the box's width.
+inline constexpr double indicatorMark = 0.25;
+inline constexpr std::array<QPointF, 3> indicatorTick{QPointF(-1, 0), QPointF(-1.0 / 3, 0.7),
+                                                      QPointF(1, -0.7)};
+inline constexpr std::array<QPointF, 2> indicatorDash{QPointF(-1, 0), QPointF(1, 0)};
+inline constexpr double radioDot = 1.0 / 3;
+// A pop-up button's chevron reaches chevronReach of its box's shorter side
+// to each side of the box's centre; its points are in units of that reach.
+inline constexpr double chevronReach = 0.25;
+inline constexpr std::array<QPointF, 3> chevron{QPointF(-1, -0.5), QPointF(0, 0.5), QPointF(1, -0.5)};
+// A progress bar that is busy without a known end fills this share of its
+// track, still.
+inline constexpr double busyBar = 1.0 / 3;
 } // namespace Shape
 
 // A span that a value is drawn from at random.
