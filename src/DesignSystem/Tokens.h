@@ -152,6 +152,9 @@ inline constexpr double cleanupFooterRoom = 96;
 // The guide's step dots, and the longer capsule of the current step.
 inline constexpr double stepDot = 6;
 inline constexpr double currentStepDot = 18;
+// Room a widget keeps at each edge for the antialiased edge of the shapes
+// it draws right up to its size.
+inline constexpr double antialiasRoom = 1;
 // The design system's own controls: a key cap, a badge, a banner's symbol
 // and the empty state's picture.
 inline constexpr QSize keyCapMinSize{22, 20};

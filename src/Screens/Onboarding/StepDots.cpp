@@ -15,6 +15,7 @@ namespace {
 constexpr double kDot = design::Metrics::stepDot;
 constexpr double kCurrentDot = design::Metrics::currentStepDot;
 constexpr double kGap = design::Spacing::snug;
+constexpr double kEdgeRoom = design::Metrics::antialiasRoom;
 const design::Animation &kDotSpring = design::Motion::stepDots();
 
 QColor mix(const QColor &from, const QColor &to, double t)
@@ -50,7 +51,7 @@ void StepDots::setSteps(int count, int current)
 QSize StepDots::sizeHint() const
 {
     const double width = m_count > 0 ? (m_count - 1) * (kDot + kGap) + kCurrentDot : 0;
-    return QSize(int(std::ceil(width)) + 2, int(kDot) + 2);
+    return QSize(int(std::ceil(width + 2 * kEdgeRoom)), int(kDot + 2 * kEdgeRoom));
 }
 
 void StepDots::paintEvent(QPaintEvent *)
@@ -61,7 +62,7 @@ void StepDots::paintEvent(QPaintEvent *)
     const double t = std::clamp(m_move.value(), 0.0, 1.2);
     const QColor accent = look.color(design::PlimColor::accent);
     const QColor hairline = look.color(design::PlimColor::hairline);
-    double x = 1;
+    double x = kEdgeRoom;
     const double y = (height() - kDot) / 2;
     for (int i = 0; i < m_count; ++i) {
         double weight = 0;
