@@ -199,6 +199,11 @@ inline constexpr double guideStatusMascot = 80;
 inline constexpr double guideSampleHeight = 44;
 inline constexpr double guideExampleRowHeight = 52;
 inline constexpr double guideButtonHeight = 32;
+// An example row's picture symbol and the column it stands in, and a
+// segment of the guide's name-style picker.
+inline constexpr double guideExampleSymbol = 20;
+inline constexpr double guideExampleSymbolColumn = 24;
+inline constexpr double guideSegmentHeight = 28;
 // The library: symbols on its toolbar's and inspector's buttons are drawn at
 // this many pixels and scaled down by the button; the grid scrolls this far a
 // step, paints this far past the region it is asked for, and drags a picture

@@ -23,6 +23,7 @@ namespace {
 constexpr double kTitleSize = design::guideTitleSize;
 constexpr double kExampleRowHeight = design::Metrics::guideExampleRowHeight;
 constexpr double kButtonHeight = design::Metrics::guideButtonHeight;
+constexpr double kSymbol = design::Metrics::symbol;
 constexpr double kNameScrambleSeconds = design::Motion::nameScramble;
 } // namespace
 
@@ -114,7 +115,7 @@ void RaisedBox::paintEvent(QPaintEvent *)
     const auto look = design::ResolvedAppearance::of(this);
     p.fillPath(design::roundedRect(rect(), m_radius), look.color(design::PlimColor::raised));
     if (look.increaseContrast()) {
-        p.setPen(QPen(look.color(design::PlimColor::hairline), 1));
+        p.setPen(QPen(look.color(design::PlimColor::hairline), design::Stroke::hairline));
         p.drawPath(design::roundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), m_radius));
     }
 }
@@ -146,7 +147,7 @@ QSize GuideButton::sizeHint() const
         return QSize(qCeil(width) + room, metrics.height() + room);
     }
     if (!m_symbol.isEmpty())
-        width += design::Spacing::lg + design::Spacing::sm;
+        width += kSymbol + design::Spacing::sm;
     return QSize(qCeil(width + 2 * design::Spacing::lg), qCeil(kButtonHeight));
 }
 
@@ -197,12 +198,10 @@ void GuideButton::paintEvent(QPaintEvent *)
     QRectF content = rect();
     if (!m_symbol.isEmpty()) {
         const QFontMetrics metrics(buttonFont());
-        const double total = design::Spacing::lg + design::Spacing::sm + metrics.horizontalAdvance(text());
+        const double total = kSymbol + design::Spacing::sm + metrics.horizontalAdvance(text());
         const double left = (width() - total) / 2;
-        design::paintSymbol(
-            p, QRectF(left, (height() - design::Spacing::lg) / 2, design::Spacing::lg, design::Spacing::lg),
-            m_symbol, ink);
-        content.setLeft(left + design::Spacing::lg + design::Spacing::sm);
+        design::paintSymbol(p, QRectF(left, (height() - kSymbol) / 2, kSymbol, kSymbol), m_symbol, ink);
+        content.setLeft(left + kSymbol + design::Spacing::sm);
         p.setPen(ink);
         p.drawText(content, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
         return;
@@ -224,7 +223,7 @@ QSize StyleSegment::sizeHint() const
 {
     const QFontMetrics metrics(design::font(design::TextStyle::callout, QFont::DemiBold));
     return QSize(metrics.horizontalAdvance(text()) + int(2 * design::Spacing::md),
-                 int(design::Spacing::xxl - design::Spacing::xs));
+                 int(design::Metrics::guideSegmentHeight));
 }
 
 void StyleSegment::paintEvent(QPaintEvent *)
@@ -311,7 +310,7 @@ QWidget *tipRow(const QString &symbol, const QString &text, QWidget *parent)
 {
     auto *layout = new QHBoxLayout;
     layout->setSpacing(int(design::Spacing::sm));
-    layout->addWidget(new Symbol(symbol, design::Spacing::lg, design::PlimColor::accent), 0, Qt::AlignTop);
+    layout->addWidget(new Symbol(symbol, kSymbol, design::PlimColor::accent), 0, Qt::AlignTop);
     layout->addWidget(new TextLabel(text, design::font(design::TextStyle::callout), design::PlimColor::ink),
                       1);
     return statusCard(layout, design::Radius::control, parent);
@@ -324,9 +323,9 @@ ExampleRow::ExampleRow(const QString &original, const QString &name, bool reveal
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(int(design::Spacing::md), 0, int(design::Spacing::md), 0);
     layout->setSpacing(int(design::Spacing::md));
-    m_icon = new Symbol(QStringLiteral("photo"), design::Spacing::xl - design::Spacing::xs,
+    m_icon = new Symbol(QStringLiteral("photo"), design::Metrics::guideExampleSymbol,
                         design::SystemColor::secondary);
-    m_icon->setFixedWidth(int(design::Spacing::xl));
+    m_icon->setFixedWidth(int(design::Metrics::guideExampleSymbolColumn));
     layout->addWidget(m_icon);
     auto *names = new QVBoxLayout;
     names->setSpacing(int(design::Spacing::xxs));

@@ -37,7 +37,7 @@ public:
             auto *line = new QHBoxLayout;
             line->setSpacing(int(design::Spacing::sm));
             auto *symbol =
-                new Symbol(QStringLiteral("circle"), design::Spacing::lg, design::SystemColor::tertiary);
+                new Symbol(QStringLiteral("circle"), design::Metrics::symbol, design::SystemColor::tertiary);
             auto *text = new TextLabel({}, design::font(design::TextStyle::callout), design::PlimColor::ink);
             text->setObjectName(QStringLiteral("summaryRow"));
             text->setSingleLine(true);

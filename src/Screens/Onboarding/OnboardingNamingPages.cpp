@@ -76,7 +76,7 @@ public:
     {
         setAccessibleName(texts::nameStyle.toString());
         auto *layout = new QHBoxLayout(this);
-        const int inset = int(design::Spacing::xs / 2);
+        const int inset = int(design::Metrics::segmentInset);
         layout->setContentsMargins(inset, inset, inset, inset);
         layout->setSpacing(0);
         const QList<std::pair<namer::NameTemplate, QStringView>> segments{

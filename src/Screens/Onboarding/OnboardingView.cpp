@@ -219,7 +219,7 @@ void OnboardingView::paintEvent(QPaintEvent *)
     // Over the backdrop the surface is translucent; reduced transparency makes it solid.
     p.fillPath(shape, look.reduceTransparency() ? look.color(design::SystemColor::windowBackground)
                                                 : look.color(design::PlimColor::surface));
-    p.setPen(QPen(look.color(design::PlimColor::hairline), 1));
+    p.setPen(QPen(look.color(design::PlimColor::hairline), design::Stroke::hairline));
     p.drawPath(shape);
 }
 

@@ -80,7 +80,7 @@ public:
         facts->setSpacing(int(design::Spacing::xs));
         auto *watchingRow = new QHBoxLayout;
         watchingRow->setSpacing(int(design::Spacing::sm));
-        watchingRow->addWidget(new Symbol(QStringLiteral("checkmark.circle.fill"), design::Spacing::lg,
+        watchingRow->addWidget(new Symbol(QStringLiteral("checkmark.circle.fill"), design::Metrics::symbol,
                                           design::PlimColor::accent));
         m_watching = new TextLabel({}, design::font(design::TextStyle::callout, QFont::DemiBold),
                                    design::PlimColor::accent);
