@@ -1,5 +1,7 @@
 #include "DesignSystem/Assets.h"
 
+#include "DesignSystem/Tokens.h"
+
 #include <QCache>
 #include <QDir>
 #include <QFileInfo>
@@ -167,7 +169,7 @@ void paintSymbol(QPainter &painter, const QRectF &rect, const QString &name, con
 QIcon symbolIcon(const QString &name, const QColor &color)
 {
     QIcon icon;
-    for (const int size : {16, 24, 32, 48}) {
+    for (const int size : Metrics::symbolIconPixels) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);

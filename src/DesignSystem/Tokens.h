@@ -124,6 +124,12 @@ inline constexpr double largeSymbol = 18;
 inline constexpr double removeButton = 22;
 // A smaller symbol: in a button beside its title, in a banner.
 inline constexpr double smallSymbol = 14;
+// A spinner, and the smaller one in a batch row.
+inline constexpr int spinner = 16;
+inline constexpr int smallSpinner = 12;
+// The sizes a symbol is drawn at for an icon, in pixels; Qt picks the one
+// nearest to what a button or menu shows.
+inline constexpr std::array<int, 4> symbolIconPixels{16, 24, 32, 48};
 // Capsule buttons, regular and small, and the padding at their ends.
 inline constexpr double buttonHeight = 30;
 inline constexpr double smallButtonHeight = 24;

@@ -29,7 +29,7 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
           qreal(design::Metrics::batchRowThumbnail.width()) / design::Metrics::batchRowThumbnail.height(),
           this)),
       m_current(new QLabel(this)), m_name(new QLineEdit(this)), m_naming(new QWidget(this)),
-      m_spinner(new Spinner(int(design::Spacing::md), m_naming)), m_namingText(new QLabel(m_naming)),
+      m_spinner(new Spinner(design::Metrics::smallSpinner, m_naming)), m_namingText(new QLabel(m_naming)),
       m_status(new BatchStatusMark(this))
 {
     auto *layout = new QHBoxLayout(this);

@@ -23,7 +23,7 @@ protected:
         QPainter p(this);
         p.setRenderHint(QPainter::Antialiasing);
         const design::Look look = design::Look::of(this);
-        p.setPen(QPen(look.hairline, 1));
+        p.setPen(QPen(look.hairline, design::Stroke::hairline));
         p.setBrush(look.raised);
         p.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), int(design::Radius::control),
                           int(design::Radius::control));
@@ -47,7 +47,7 @@ SettingsSection::SettingsSection(const QString &header, const QString &footer, Q
 {
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(int(design::Spacing::xs + design::Spacing::xxs));
+    column->setSpacing(int(design::Spacing::snug));
     m_header->setContentsMargins(int(design::Spacing::sm), 0, int(design::Spacing::sm), 0);
     m_footer->setContentsMargins(int(design::Spacing::sm), 0, int(design::Spacing::sm), 0);
     column->addWidget(m_header);

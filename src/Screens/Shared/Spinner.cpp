@@ -63,7 +63,7 @@ private:
 
 } // namespace
 
-Spinner::Spinner(QWidget *parent) : Spinner(int(design::Spacing::lg), parent) {}
+Spinner::Spinner(QWidget *parent) : Spinner(design::Metrics::spinner, parent) {}
 
 Spinner::Spinner(int size, QWidget *parent) : QWidget(parent), m_size(size)
 {
