@@ -2,6 +2,7 @@
 #include "Support/OpenboxDesktop.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -34,13 +35,22 @@ protected:
         config.close();
         panel.setProcessEnvironment(environment());
         panel.setProcessChannelMode(QProcess::MergedChannels);
-        // On a loaded machine the panel can take long to come up, or die
-        // before it maps; it is started again rather than failing the test.
+        // On a loaded machine the panel can take long to come up, die before
+        // it maps, or map while the window manager is still starting, which
+        // then never reserves its room; it is started again rather than
+        // failing the test.
+        QElapsedTimer sinceStart;
         const bool roomTaken = QTest::qWaitFor(
             [&] {
+                if (panel.state() != QProcess::NotRunning && sinceStart.hasExpired(10000)) {
+                    panel.kill();
+                    panel.waitForFinished(5000);
+                }
                 if (panel.state() == QProcess::NotRunning) {
-                    panelOutput += panel.readAll();
+                    if (sinceStart.isValid())
+                        panelOutput += panel.readAll();
                     panel.start(QStringLiteral("tint2"), {QStringLiteral("-c"), config.fileName()});
+                    sinceStart.start();
                 }
                 return available() == QRect(0, 30, 1366, 738);
             },
