@@ -4,8 +4,14 @@
 #include "Platform/ImageFile.h"
 #include "Platform/OcrEngine.h"
 
+#include <QColorSpace>
+
 #include <algorithm>
+#include <cstring>
 #include <span>
+#include <system_error>
+#include <thread>
+#include <vector>
 
 namespace namer {
 
@@ -71,9 +77,48 @@ RecognizedLine lineOf(const platform::OcrLine &line, const QString &text, double
     return result;
 }
 
+// `image` in grey, as Qt converts it. Qt converts a colour pixel through
+// its colour space's luminance on one thread, which took a capture's read
+// ten milliseconds or more before anything else could start; the rows are
+// converted in bands at once, each as Qt converts it.
+QImage greyOf(const QImage &image)
+{
+    constexpr int kBands = 4;
+    constexpr int kLeastBandRows = 64;
+    const bool direct = image.depth() == 32 && !image.isNull();
+    if (!direct || image.height() < kBands * kLeastBandRows)
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    QImage grey(image.size(), QImage::Format_Grayscale8);
+    if (grey.isNull())
+        return image.convertToFormat(QImage::Format_Grayscale8);
+    auto convert = [&](int top, int bottom) {
+        QImage band(image.constScanLine(top), image.width(), bottom - top, image.bytesPerLine(),
+                    image.format());
+        band.setColorSpace(image.colorSpace());
+        const QImage part = band.convertToFormat(QImage::Format_Grayscale8);
+        for (int y = 0; y < part.height(); ++y)
+            std::memcpy(grey.scanLine(top + y), part.constScanLine(y), size_t(image.width()));
+    };
+    const int rows = (image.height() + kBands - 1) / kBands;
+    std::vector<std::thread> threads;
+    int top = rows;
+    try {
+        for (; top < image.height(); top += rows)
+            threads.emplace_back(convert, top, std::min(image.height(), top + rows));
+    } catch (const std::system_error &) {
+        // No thread to be had: the rest on this one.
+    }
+    convert(0, rows);
+    for (std::thread &thread : threads)
+        thread.join();
+    if (top < image.height())
+        convert(top, image.height());
+    return grey;
+}
+
 RecognizedTextResult fromImage(QImage image)
 {
-    QImage grey = image.convertToFormat(QImage::Format_Grayscale8);
+    QImage grey = greyOf(image);
     image = QImage();
     const double imageHeight = grey.height();
     QList<RecognizedLine> lines;

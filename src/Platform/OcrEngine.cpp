@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <condition_variable>
 #include <exception>
@@ -355,11 +356,16 @@ public:
           m_dark(size_t(m_columns) * m_rows)
     {
         std::vector<Histogram> tiles(m_dark.size());
+        static_assert(256 % kBins == 0);
+        constexpr int kBinShift = std::countr_zero(unsigned(256 / kBins));
         for (int y = 0; y < grey.height(); ++y) {
             const uchar *line = grey.constScanLine(y);
             Histogram *row = &tiles[size_t(y / kTile) * m_columns];
-            for (int x = 0; x < grey.width(); ++x)
-                ++row[x / kTile][line[x] * kBins / 256];
+            for (int tx = 0, x = 0; tx < m_columns; ++tx) {
+                Histogram &tile = row[tx];
+                for (const int end = std::min(grey.width(), x + kTile); x < end; ++x)
+                    ++tile[line[x] >> kBinShift];
+            }
         }
         std::vector<Flat> flat(tiles.size(), Flat::no);
         for (size_t t = 0; t < tiles.size(); ++t) {
@@ -369,20 +375,28 @@ public:
             if (*mode * 16 >= total * 15)
                 flat[t] = mode - h.begin() < kBins / 2 ? Flat::dark : Flat::light;
         }
+        // Each tile with its neighbours: the sums across three columns, then
+        // those of three rows.
+        std::vector<Histogram> across(tiles.size());
+        for (int ty = 0; ty < m_rows; ++ty)
+            for (int tx = 0; tx < m_columns; ++tx) {
+                Histogram &sum = across[index(tx, ty)];
+                for (int nx = std::max(0, tx - 1); nx <= std::min(m_columns - 1, tx + 1); ++nx)
+                    for (int b = 0; b < kBins; ++b)
+                        sum[b] += tiles[index(nx, ty)][b];
+            }
         for (int ty = 0; ty < m_rows; ++ty)
             for (int tx = 0; tx < m_columns; ++tx) {
                 Histogram sum{};
                 for (int ny = std::max(0, ty - 1); ny <= std::min(m_rows - 1, ty + 1); ++ny)
-                    for (int nx = std::max(0, tx - 1); nx <= std::min(m_columns - 1, tx + 1); ++nx)
-                        for (int b = 0; b < kBins; ++b)
-                            sum[b] += tiles[index(nx, ny)][b];
+                    for (int b = 0; b < kBins; ++b)
+                        sum[b] += across[index(tx, ny)][b];
                 m_dark[index(tx, ty)] = std::max_element(sum.begin(), sum.end()) - sum.begin() < kBins / 2;
             }
         settleSpots(flat);
     }
 
     bool anyDark() const { return std::find(m_dark.begin(), m_dark.end(), true) != m_dark.end(); }
-    bool isDark(int x, int y) const { return m_dark[index(x / kTile, y / kTile)]; }
 
     // The image with every dark-background tile turned over.
     QImage layoutImage(const QImage &grey) const
@@ -392,9 +406,12 @@ public:
         QImage image = grey.copy();
         for (int y = 0; y < image.height(); ++y) {
             uchar *line = image.scanLine(y);
-            for (int x = 0; x < image.width(); ++x)
-                if (isDark(x, y))
+            for (int tx = 0; tx < m_columns; ++tx) {
+                if (!m_dark[index(tx, y / kTile)])
+                    continue;
+                for (int x = tx * kTile; x < std::min(image.width(), (tx + 1) * kTile); ++x)
                     line[x] = uchar(255 - line[x]);
+            }
         }
         return image;
     }
@@ -955,7 +972,8 @@ void measureLetters(QList<OcrLine> &lines, const QImage &grey)
     for (const auto &[height, count] : counts) {
         const int reach = std::max(1, height / 12);
         int best = height;
-        for (auto it = counts.lower_bound(height - reach); it != counts.end() && it->first <= height + reach; ++it)
+        for (auto it = counts.lower_bound(height - reach); it != counts.end() && it->first <= height + reach;
+             ++it)
             if (it->second > counts[best])
                 best = it->first;
         settled[height] = best;

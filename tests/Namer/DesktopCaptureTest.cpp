@@ -1,6 +1,7 @@
 #include "Namer/HeuristicNamer.h"
 #include "Namer/TextRecognizer.h"
 
+#include <QImage>
 #include <QRegularExpression>
 #include <QSet>
 #include <QStringList>
@@ -106,13 +107,35 @@ TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
         std::count_if(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return have.contains(w); });
     EXPECT_GE(3 * found, 2 * wanted.size()) << "named \"" << title.toStdString() << "\"";
     for (const QString &end : {named.value(0), named.value(named.size() - 1)})
-        EXPECT_TRUE(std::any_of(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return nearly(w, end); }))
+        EXPECT_TRUE(
+            std::any_of(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return nearly(w, end); }))
             << "named \"" << title.toStdString() << "\"";
 
     const QStringList read = words(text.fullText());
     for (const char *word : capture.words)
         EXPECT_TRUE(read.contains(QLatin1String(word))) << "\"" << word << "\" not read in:\n"
                                                         << text.fullText().toStdString();
+}
+
+// A colour capture reads as its grey conversion does, line for line: its
+// rows go to grey in bands at once, and a band put back out of place, or a
+// seam between two, would cut through lines of text.
+TEST(DesktopCaptureColour, ReadsAsItsGreyConversion)
+{
+    for (const char *file : {"dark-terminal-on-light.png", "light-and-dark-side-by-side.png"}) {
+        SCOPED_TRACE(file);
+        const QImage capture(QStringLiteral(PLIM_DESKTOP_CAPTURES) + u'/' + QLatin1String(file));
+        ASSERT_FALSE(capture.isNull());
+        const QImage colour = capture.convertToFormat(QImage::Format_RGB32);
+        const namer::RecognizedTextResult expected =
+            namer::TextRecognizer::recognize(colour.convertToFormat(QImage::Format_Grayscale8));
+        const namer::RecognizedTextResult actual = namer::TextRecognizer::recognize(colour);
+        ASSERT_FALSE(expected.lines().isEmpty());
+        EXPECT_EQ(actual.fullText().toStdString(), expected.fullText().toStdString());
+        ASSERT_EQ(actual.lines().size(), expected.lines().size());
+        for (qsizetype i = 0; i < actual.lines().size(); ++i)
+            EXPECT_EQ(actual.lines()[i].height, expected.lines()[i].height) << i;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Desktops, DesktopCapture, testing::ValuesIn(kCaptures),
