@@ -34,7 +34,13 @@ QSize recognitionSize(QSize upright)
 // panel text read as letters came out at 53 or less (most under 30).
 constexpr double kSureConfidence = 60;
 
-bool isUnsure(std::span<const platform::OcrWord> words)
+bool hasDigit(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.isDigit(); });
+}
+
+// How sure the engine is of `words`, on average over their letters.
+double confidenceOf(std::span<const platform::OcrWord> words)
 {
     double weighted = 0;
     qsizetype characters = 0;
@@ -42,7 +48,63 @@ bool isUnsure(std::span<const platform::OcrWord> words)
         weighted += double(word.confidence) * word.text.size();
         characters += word.text.size();
     }
-    return characters == 0 || weighted / double(characters) < kSureConfidence;
+    return characters == 0 ? 0 : weighted / double(characters);
+}
+
+qsizetype lettersOf(std::span<const platform::OcrWord> words)
+{
+    qsizetype letters = 0;
+    for (const platform::OcrWord &word : words)
+        letters += word.text.size();
+    return letters;
+}
+
+bool isUnsure(std::span<const platform::OcrWord> words)
+{
+    return lettersOf(words) == 0 || confidenceOf(words) < kSureConfidence;
+}
+
+// A blank between two words of one line wider than this many times its
+// letters' height is no word space: the space in a line's own font stays
+// within its letters' height, while the layout runs a heading on across the
+// edge of a window beside it with a wider blank in between.
+constexpr double kApartBlank = 1.5;
+
+// The words of a title that remain once the words at its ends that stand
+// apart from the rest, and are read less surely than the rest, are left out:
+// a table's cells behind a page's heading, a terminal's line beside a
+// dialog's heading, which the layout took into the heading's line. A blank
+// between two words with digits is not taken apart (one number, or two
+// parts of one).
+std::pair<qsizetype, qsizetype> withoutApartEnds(std::span<const platform::OcrWord> words, int letterHeight)
+{
+    qsizetype first = 0;
+    qsizetype end = qsizetype(words.size());
+    auto apart = [&](qsizetype i) { // between words i - 1 and i
+        const QRect &left = words[size_t(i - 1)].box;
+        const QRect &right = words[size_t(i)].box;
+        return !left.isEmpty() && !right.isEmpty() &&
+               right.left() - left.right() - 1 > kApartBlank * letterHeight &&
+               !(hasDigit(words[size_t(i - 1)].text) && hasDigit(words[size_t(i)].text));
+    };
+    auto weaker = [&](qsizetype from, qsizetype to, qsizetype restFrom, qsizetype restTo) {
+        const auto run = words.subspan(size_t(from), size_t(to - from));
+        const auto rest = words.subspan(size_t(restFrom), size_t(restTo - restFrom));
+        return lettersOf(run) < lettersOf(rest) && confidenceOf(run) < confidenceOf(rest);
+    };
+    if (letterHeight <= 0)
+        return {first, end};
+    for (qsizetype i = 1; i < end; ++i)
+        if (apart(i) && weaker(0, i, i, end)) {
+            first = i;
+            break;
+        }
+    for (qsizetype i = end - 1; i > first; --i)
+        if (apart(i) && weaker(i, end, first, i)) {
+            end = i;
+            break;
+        }
+    return {first, end};
 }
 
 // Doubtful words at either end of a line are mostly what the layout took in
@@ -55,11 +117,9 @@ RecognizedLine lineOf(const platform::OcrLine &line, const QString &text, double
 {
     const QList<platform::OcrWord> &words = line.words;
     auto doubtful = [](const platform::OcrWord &word) {
-        return word.confidence < kSureConfidence &&
-               std::none_of(word.text.cbegin(), word.text.cend(), [](QChar c) { return c.isDigit(); });
+        return word.confidence < kSureConfidence && !hasDigit(word.text);
     };
-    qsizetype first = 0;
-    qsizetype end = words.size();
+    auto [first, end] = withoutApartEnds(words, line.letterHeight);
     while (first < end && doubtful(words[first]))
         ++first;
     while (end > first && doubtful(words[end - 1]))

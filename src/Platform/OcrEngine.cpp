@@ -323,9 +323,15 @@ QList<OcrLine> resultLines(tesseract::TessBaseAPI &api)
         if (!inLine || it->Empty(tesseract::RIL_WORD))
             continue;
         std::unique_ptr<char[]> word(it->GetUTF8Text(tesseract::RIL_WORD));
-        if (word)
-            lines.last().words.append({QString::fromUtf8(word.get()), it->Confidence(tesseract::RIL_WORD),
-                                       it->WordIsFromDictionary()});
+        if (!word)
+            continue;
+        int left = 0, top = 0, right = 0, bottom = 0;
+        QRect box;
+        if (it->BoundingBox(tesseract::RIL_WORD, &left, &top, &right, &bottom) && right > left &&
+            bottom > top)
+            box = QRect(QPoint(left, top), QPoint(right - 1, bottom - 1));
+        lines.last().words.append({QString::fromUtf8(word.get()), it->Confidence(tesseract::RIL_WORD),
+                                   it->WordIsFromDictionary(), box});
     } while (it->Next(tesseract::RIL_WORD));
     return lines;
 }
@@ -913,6 +919,9 @@ void readPieces(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOption
             read.text += line.text;
             read.words += line.words;
         }
+        if (!wholeImageSet) // the words' boxes lie in the turned-over cut
+            for (OcrWord &word : read.words)
+                word.box.translate(area.topLeft());
         results[i] = std::move(read);
     }
     api.Clear();

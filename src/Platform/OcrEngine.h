@@ -10,11 +10,13 @@
 namespace platform {
 
 // One word of a line as the engine reads it, with how sure the engine is of
-// it (0 to 100) and whether its word list knows it.
+// it (0 to 100), whether its word list knows it, and its box in pixels of the
+// image handed in.
 struct OcrWord {
     QString text;
     float confidence = 0;
     bool inDictionary = false;
+    QRect box;
 };
 
 // One text line as the engine reads it: its text (untrimmed), its box in

@@ -21,8 +21,9 @@ namespace {
 // thumbnails whose texture reads as text, a light dialog in front of a
 // dark terminal whose lines run on to the dialog's edge, a question above a
 // row of framed buttons, a dark dialog whose heading has no descenders over
-// a document heading that has, and a log whose columns line up from row to
-// row.
+// a document heading that has, a log whose columns line up from row to
+// row, and headings whose line the layout runs on into the window beside
+// them (a sheet's cells, a terminal's log), these two whole.
 struct Capture {
     const char *file;
     const char *title;                 // the line a person would name the capture by
@@ -84,6 +85,13 @@ const Capture kCaptures[] = {
     {"dark-log-in-columns.png",
      "Dec 17 01:12:44 orchard systemd[1]: Starting Daily backup of home folders...",
      {"incremental", "tulips", "deactivated", "finished"}},
+
+    {"dark-page-beside-dark-sheet.png",
+     "Bright Comet Returns After Seventy Years",
+     {"comet", "observers", "copper", "supplier"}},
+    {"dark-dialog-beside-git-log.png",
+     "Permanently delete three selected files?",
+     {"permanently", "restored", "cancel", "initial"}},
 };
 
 class DesktopCapture : public testing::TestWithParam<Capture> {};
