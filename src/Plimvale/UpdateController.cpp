@@ -3,7 +3,9 @@
 #include "AppCore/AppState.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
+#include "Screens/Shared/OwnedWindow.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QHBoxLayout>
@@ -21,6 +23,19 @@ namespace {
 
 const QString feedKey = QStringLiteral("updates.feedURL");
 const QString automaticKey = QStringLiteral("updates.automaticChecks");
+
+// The window the update window comes up over: the one it replaces, else the
+// application's window in front (not a panel or popup), else none.
+const QWidget *ownerFor(const QWidget *replaced)
+{
+    if (replaced && replaced->isVisible())
+        return replaced;
+    const QWidget *active = QApplication::activeWindow();
+    if (!active || !active->isVisible())
+        return nullptr;
+    const Qt::WindowType type = active->windowType();
+    return type == Qt::Window || type == Qt::Dialog ? active : nullptr;
+}
 
 class UpdateWindow : public QWidget {
 public:
@@ -213,10 +228,14 @@ void UpdateController::showWindow(const QString &message,
         endSession();
     };
     m_checkingWindow = nullptr;
+    const QWidget *owner = ownerFor(m_window.get());
+    window->resize(420, window->sizeHint().height());
+    // Left to itself the window manager puts the window wherever there is
+    // room, often a corner far from where the user asked.
+    screens::placeCentredOver(*window, owner);
     if (m_window)
         m_window->hide();
     m_window = std::move(window);
-    m_window->resize(420, m_window->sizeHint().height());
     m_window->show();
     m_window->raise();
     m_window->activateWindow();

@@ -1,5 +1,7 @@
 #include "Screens/Shared/OwnedWindow.h"
 
+#include <QCursor>
+#include <QGuiApplication>
 #include <QScreen>
 #include <QWidget>
 #include <QWindow>
@@ -18,6 +20,28 @@ QRect placementOver(const QSize &size, const QRect &owner, const QRect &availabl
     return frame;
 }
 
+void placeCentredOver(QWidget &window, const QWidget *owner)
+{
+    QScreen *screen = owner ? owner->screen() : QGuiApplication::screenAt(QCursor::pos());
+    if (!screen)
+        screen = QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect available = screen->availableGeometry();
+    // Not mapped yet, the window's decoration is unknown: the owner's stands
+    // in for it, so the whole frame lands on the screen.
+    QMargins decoration;
+    if (owner) {
+        const QRect inner = owner->geometry();
+        const QRect outer = owner->frameGeometry();
+        decoration = QMargins(inner.left() - outer.left(), inner.top() - outer.top(),
+                              outer.right() - inner.right(), outer.bottom() - inner.bottom());
+    }
+    const QRect frame = placementOver(window.size().grownBy(decoration),
+                                      owner ? owner->frameGeometry() : available, available);
+    window.setGeometry(frame.marginsRemoved(decoration));
+}
+
 void placeOverOwner(QWidget &window)
 {
     QWidget *owner = window.parentWidget() ? window.parentWidget()->window() : nullptr;
@@ -27,17 +51,8 @@ void placeOverOwner(QWidget &window)
     (void)window.winId(); // makes its native window
     if (QWindow *handle = window.windowHandle())
         handle->setTransientParent(owner->windowHandle());
-    QScreen *screen = owner->screen();
-    if (!screen)
-        return;
-    // Not mapped yet, the window's decoration is unknown: the owner's stands
-    // in for it, so the whole frame lands on the screen.
-    const QRect inner = owner->geometry();
-    const QRect outer = owner->frameGeometry();
-    const QMargins decoration(inner.left() - outer.left(), inner.top() - outer.top(),
-                              outer.right() - inner.right(), outer.bottom() - inner.bottom());
-    const QRect frame = placementOver(window.size().grownBy(decoration), outer, screen->availableGeometry());
-    window.setGeometry(frame.marginsRemoved(decoration));
+    if (owner->screen())
+        placeCentredOver(window, owner);
 }
 
 } // namespace screens
