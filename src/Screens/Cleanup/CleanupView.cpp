@@ -98,6 +98,8 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     columns.bottomPadding = int(design::Metrics::cleanupFooterRoom);
     m_view->setColumns(columns);
     m_view->setShowsHeaders(false);
+    // The header sits on the grid's backdrop, without a seam where the grid begins.
+    m_view->setBackdropHost(this);
     m_view->setThumbnailCache(thumbnails);
     m_view->setThumbnailGeometry(&CleanupCardDelegate::thumbnailRect);
     m_view->setItemDelegate(new CleanupCardDelegate(actions->library(), this));
@@ -236,6 +238,24 @@ bool CleanupView::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
+}
+
+void CleanupView::paintEvent(QPaintEvent *event)
+{
+    if (showsEmptyState())
+        return;
+    const design::ResolvedAppearance look = design::ResolvedAppearance::of(this);
+    const qreal dpr = devicePixelRatioF();
+    const QSize size = this->size();
+    if (m_backdrop.size() != size * dpr || m_backdrop.devicePixelRatio() != dpr ||
+        m_backdropDark != look.isDark() || m_backdropSolid != look.reduceTransparency()) {
+        m_backdrop = LibraryGridView::paintedBackdrop(size, dpr, look);
+        m_backdropDark = look.isDark();
+        m_backdropSolid = look.reduceTransparency();
+    }
+    QPainter painter(this);
+    painter.drawImage(event->rect(), m_backdrop,
+                      QRectF(QPointF(event->rect().topLeft()) * dpr, QSizeF(event->rect().size()) * dpr));
 }
 
 void CleanupView::resizeEvent(QResizeEvent *event)

@@ -3,6 +3,7 @@
 #include "Store/Records.h"
 
 #include <QDateTime>
+#include <QImage>
 #include <QWidget>
 
 class QLabel;
@@ -53,6 +54,7 @@ public:
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
 private:
@@ -75,6 +77,10 @@ private:
     GlassButton *m_trash;
     // The card a left press went down on, until its release.
     int m_pressedRow = -1;
+    // The backdrop behind the header, painted once per size and look.
+    QImage m_backdrop;
+    bool m_backdropDark = false;
+    bool m_backdropSolid = false;
 };
 
 } // namespace screens

@@ -436,6 +436,17 @@ QImage LibraryGridView::preparedThumbnail(int row) const
     return image;
 }
 
+QImage LibraryGridView::paintedBackdrop(const QSize &size, qreal dpr, const design::ResolvedAppearance &look)
+{
+    QImage image(size * dpr, QImage::Format_RGB32);
+    image.setDevicePixelRatio(dpr);
+    image.fill(look.color(design::SystemColor::windowBackground));
+    QPainter painter(&image);
+    design::AtmosphereBackground::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)),
+                                        design::AtmosphereBackground::Intensity::subtle, look);
+    return image;
+}
+
 void LibraryGridView::paintEvent(QPaintEvent *event)
 {
     QPainter painter(viewport());
@@ -443,23 +454,21 @@ void LibraryGridView::paintEvent(QPaintEvent *event)
     // size and appearance.
     const design::ResolvedAppearance look = design::ResolvedAppearance::of(this);
     const qreal dpr = viewport()->devicePixelRatioF();
+    const QRect area = m_backdropHost ? m_backdropHost->rect() : viewport()->rect();
+    const QPoint origin = m_backdropHost ? viewport()->mapTo(m_backdropHost, QPoint()) : QPoint();
     const QString backdropKey = QStringLiteral("%1x%2@%3 %4%5")
-                                    .arg(viewport()->width())
-                                    .arg(viewport()->height())
+                                    .arg(area.width())
+                                    .arg(area.height())
                                     .arg(dpr)
                                     .arg(look.isDark())
                                     .arg(look.reduceTransparency());
     if (backdropKey != m_backdropKey) {
-        m_backdrop = QImage(viewport()->size() * dpr, QImage::Format_RGB32);
-        m_backdrop.setDevicePixelRatio(dpr);
-        m_backdrop.fill(look.color(design::SystemColor::windowBackground));
-        QPainter backdrop(&m_backdrop);
-        design::AtmosphereBackground::paint(backdrop, QRectF(viewport()->rect()),
-                                            design::AtmosphereBackground::Intensity::subtle, look);
+        m_backdrop = paintedBackdrop(area.size(), dpr, look);
         m_backdropKey = backdropKey;
     }
-    painter.drawImage(event->rect(), m_backdrop,
-                      QRectF(QPointF(event->rect().topLeft()) * dpr, QSizeF(event->rect().size()) * dpr));
+    painter.drawImage(
+        event->rect(), m_backdrop,
+        QRectF(QPointF(event->rect().topLeft() + origin) * dpr, QSizeF(event->rect().size()) * dpr));
     if (!m_model || !m_delegate)
         return;
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryViewState.h"
 
@@ -60,6 +61,10 @@ public:
     void setThumbnailCache(indexer::ThumbnailCache *cache) { m_cache = cache; }
     // Whether the header rows are drawn at all.
     void setShowsHeaders(bool shows);
+    // The backdrop is painted over `host`'s whole area (an ancestor that
+    // paints the same backdrop around the grid) and the grid shows its own
+    // part of it, so the two read as one; by default the grid's own area.
+    void setBackdropHost(QWidget *host) { m_backdropHost = host; }
 
     // The row painted selected (-1 for none).
     void setSelectedRow(int row);
@@ -111,6 +116,9 @@ public:
     // The drag payload of a card: the file's URL as text/uri-list, or nothing
     // when the file is gone.
     static QMimeData *dragData(const store::Screenshot &shot);
+    // The window background under the subtle atmosphere, `size` points
+    // large: what the grid shows behind its cards.
+    static QImage paintedBackdrop(const QSize &size, qreal dpr, const design::ResolvedAppearance &look);
 
 Q_SIGNALS:
     void clicked(int row);
@@ -172,6 +180,7 @@ private:
 
     QImage m_backdrop;
     QString m_backdropKey;
+    QPointer<QWidget> m_backdropHost;
 
     QPoint m_pressPos;
     int m_pressRow = -1;

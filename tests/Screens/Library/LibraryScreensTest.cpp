@@ -119,6 +119,41 @@ TEST_F(LibraryCleanupFake, FooterTextsSitTogetherCentredInTheBar)
     EXPECT_LE(std::abs(above - below), 1) << above << " above, " << below << " below";
 }
 
+// The header and the grid under it stand on one backdrop: no band of
+// another colour ends where the grid begins, in light or dark.
+TEST_F(LibraryCleanupFake, HeaderAndGridShareOneBackdrop)
+{
+    addOld(u"old"_qs, 1000);
+    makeView();
+    screens::CleanupView &c = cleanup();
+    QApplication::processEvents();
+    const QWidget *viewport = c.gridView()->viewport();
+    const QPoint gridTop = viewport->mapTo(&c, QPoint());
+    // Along the grid's left padding, where no card lies.
+    const auto mean = [&](const QImage &image, int y) {
+        int r = 0, g = 0, b = 0;
+        constexpr int span = 8;
+        for (int x = gridTop.x() + 2; x < gridTop.x() + 2 + span; ++x) {
+            const QColor px = image.pixelColor(x, y);
+            r += px.red();
+            g += px.green();
+            b += px.blue();
+        }
+        return QColor(r / span, g / span, b / span);
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        const QImage shot = testsupport::writeWidgetShot(c, c.size(), {.dark = dark},
+                                                         QStringLiteral("cleanup-header-on-backdrop"));
+        const QColor above = mean(shot, gridTop.y() - 2);
+        const QColor below = mean(shot, gridTop.y() + 2);
+        const int step =
+            std::max({std::abs(above.red() - below.red()), std::abs(above.green() - below.green()),
+                      std::abs(above.blue() - below.blue())});
+        EXPECT_LE(step, 2) << above.name().toStdString() << " over " << below.name().toStdString();
+    }
+}
+
 // The footer floats over the grid: the cards' titles and ticks that scroll
 // under it are blurred, so they never compete with its own text.
 TEST_F(LibraryCleanupFake, WhatScrollsUnderTheFooterIsBlurred)
