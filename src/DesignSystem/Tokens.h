@@ -64,6 +64,8 @@ inline constexpr double searchBarHeight = 56;
 inline constexpr int searchResultLimit = 6; // a count, not a length
 inline constexpr QSize windowSize{980, 640};
 inline constexpr QSize windowMinSize{720, 480};
+// The update window's width; its height follows its message.
+inline constexpr int updateWindowWidth = 420;
 inline constexpr double sidebarWidth = 200;
 inline constexpr double inspectorWidth = 320;
 inline constexpr double cardMinWidth = 180;

@@ -1,6 +1,7 @@
 #include "Plimvale/UpdateController.h"
 
 #include "AppCore/AppState.h"
+#include "DesignSystem/Tokens.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
 #include "Screens/Shared/OwnedWindow.h"
@@ -229,7 +230,7 @@ void UpdateController::showWindow(const QString &message,
     };
     m_checkingWindow = nullptr;
     const QWidget *owner = ownerFor(m_window.get());
-    window->resize(420, window->sizeHint().height());
+    window->resize(design::Metrics::updateWindowWidth, window->sizeHint().height());
     // Left to itself the window manager puts the window wherever there is
     // room, often a corner far from where the user asked.
     screens::placeCentredOver(*window, owner);
