@@ -32,7 +32,7 @@ bool confirmRestoreWithDialog(QWidget *parent)
     QMessageBox box(parent);
     box.setTextFormat(Qt::PlainText);
     box.setIcon(QMessageBox::Question);
-    box.setWindowTitle(texts::restoreConfirmTitle.toString());
+    box.setWindowTitle(texts::restoreConfirmWindowTitle.toString());
     box.setText(texts::restoreConfirmTitle.toString());
     box.setInformativeText(texts::restoreConfirmMessage.toString());
     QPushButton *restore = box.addButton(texts::restoreConfirmAction.toString(), QMessageBox::AcceptRole);

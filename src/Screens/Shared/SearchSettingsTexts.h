@@ -75,6 +75,9 @@ inline constexpr QStringView restoreFooter =
     u"Puts every renamed screenshot back to the name (and folder) it had "
     u"before Plimvale. Nothing is lost: Plimvale keeps every original name.";
 inline constexpr QStringView restoreConfirmTitle = u"Restore every screenshot\u2019s original name?";
+// The confirmation's window title: the question itself reads in the dialog,
+// where the window manager cannot cut it short.
+inline constexpr QStringView restoreConfirmWindowTitle = u"Restore Original Names";
 inline constexpr QStringView restoreConfirmAction = u"Restore All";
 inline constexpr QStringView restoreConfirmMessage = u"You can rename them again any time with Batch Rename.";
 inline constexpr QStringView restoredOne = u"Restored 1 screenshot.";

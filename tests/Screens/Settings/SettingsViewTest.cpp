@@ -16,15 +16,18 @@
 #include "Screens/Shared/SwitchButton.h"
 #include "Support/Eventually.h"
 
+#include <QApplication>
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
 #include <QListWidget>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QWheelEvent>
 
@@ -331,6 +334,39 @@ TEST(SettingsRestoreText, countsReadAsSentences)
         EXPECT_EQ(screens::NamingSettings::restoreResultText(counts), text);
 }
 
+// The real confirmation stands over the settings and asks its question inside
+// itself, whole; the title bar, which a window manager cuts to the dialog's
+// width, holds only a short title. Cancel restores nothing.
+TEST(SettingsRestoreDialog, asksItsQuestionInsideUnderAShortTitle)
+{
+    QWidget window;
+    window.resize(600, 400);
+    window.show();
+    struct Seen {
+        QWidget *parent = nullptr;
+        QString title;
+        QStringList texts;
+    } seen;
+    QTimer::singleShot(0, [&] {
+        auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        seen.parent = box->parentWidget();
+        seen.title = box->windowTitle();
+        for (const QLabel *label : box->findChildren<QLabel *>())
+            if (label->isVisible())
+                seen.texts << label->text();
+        box->reject();
+    });
+    EXPECT_FALSE(screens::confirmRestoreWithDialog(&window));
+    EXPECT_EQ(seen.parent, &window);
+    EXPECT_EQ(seen.title, u"Restore Original Names"_s);
+    EXPECT_TRUE(seen.texts.contains(u"Restore every screenshot\u2019s original name?"_s))
+        << seen.texts.join(u'|').toStdString();
+    EXPECT_TRUE(seen.texts.contains(u"You can rename them again any time with Batch Rename."_s))
+        << seen.texts.join(u'|').toStdString();
+}
+
 TEST_F(SettingsViewTest, restoreRunsOnlyAfterConfirmingAndCancelKeepsTheLastLine)
 {
     bool confirm = false;
@@ -612,8 +648,9 @@ TEST_F(SettingsViewTest, picturesOfEveryPage)
     actions.unavailable = {2};
     actions.destinations = {{3, u"Filed"_s}};
     actions.restoreCounts = std::pair<qint64, qint64>(12, 1);
-    actions.modelLine = u"Nothing answers at 127.0.0.1:11434, so llava-phi3 isn\u2019t used. Start one: ollama "
-                        u"serve & ollama pull llava-phi3"_s;
+    actions.modelLine =
+        u"Nothing answers at 127.0.0.1:11434, so llava-phi3 isn\u2019t used. Start one: ollama "
+        u"serve & ollama pull llava-phi3"_s;
     SettingsView view(actions, std::nullopt, [](QWidget *) { return true; });
     view.resize(820, 720);
     view.show();
