@@ -141,6 +141,10 @@ void NamingCapsuleView::shapeHostWindow()
     if (host == this || host->testAttribute(Qt::WA_TranslucentBackground))
         return;
     QPainterPath shape;
+    // The pills overlap while one turns into the other: under the default
+    // odd-even rule their overlap would become a hole in the window,
+    // showing whatever lies behind it.
+    shape.setFillRule(Qt::WindingFill);
     const QPointF offset = mapTo(host, QPoint(0, 0));
     for (const QRectF &pill : {restingPill(m_shown), m_leaving ? restingPill(*m_leaving) : QRectF()})
         if (!pill.isEmpty())

@@ -9,9 +9,11 @@
 #include "Indexer/ThumbnailCache.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QPainter>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include <gtest/gtest.h>
 
@@ -158,6 +160,35 @@ TEST_F(NamingCapsuleViewTest, WithoutACompositorThePillDropsItsShadow)
     EXPECT_EQ(qAlpha(opaque.pixel(belowPill)), 0);
     // The pill itself stays filled.
     EXPECT_EQ(qAlpha(opaque.pixel(230, 17)), 255);
+}
+
+// Without a compositor the panel is cut to the pills it draws. While the
+// naming pill turns into the renamed one both are drawn, one over the other:
+// the window keeps all of both, with no hole where they overlap onto
+// whatever lies behind it.
+TEST_F(NamingCapsuleViewTest, WithoutACompositorTheTurningPillsLeaveNoHole)
+{
+    design::setTimeScale(1);
+    QWidget host; // opaque, as the panel is where nothing composites
+    host.setFixedSize(460, 92);
+    auto *layout = new QVBoxLayout(&host);
+    layout->setContentsMargins(0, 6, 0, 0);
+    layout->setAlignment(Qt::AlignTop);
+    state.setPhase(Phase::naming());
+    auto *view = new NamingCapsuleView(&state, {}, &host);
+    layout->addWidget(view);
+    host.show();
+    QApplication::processEvents();
+    const QPoint namingMiddle = view->mapTo(&host, QPoint(view->width() / 2, 17));
+    ASSERT_TRUE(host.mask().contains(namingMiddle)) << "the naming pill alone";
+
+    state.setPhase(Phase::renamed(shot));
+    const QRegion turning = host.mask();
+    ASSERT_FALSE(turning.isEmpty());
+    EXPECT_TRUE(turning.contains(namingMiddle)) << "where the two pills overlap";
+    // The renamed pill's ends, beyond the naming pill.
+    EXPECT_TRUE(turning.contains(view->mapTo(&host, QPoint(40, 27))));
+    EXPECT_TRUE(turning.contains(view->mapTo(&host, QPoint(view->width() - 40, 27))));
 }
 
 TEST_F(NamingCapsuleViewTest, PicturesOfBothPills)
