@@ -10,6 +10,23 @@
 
 namespace screens {
 
+namespace {
+
+// The page alone, on a clear picture. A plain grab() would paint the window's
+// colour under it, which hides the backdrop for the whole swap and lets it
+// reappear at once when the swap ends.
+QPixmap pagePicture(QWidget *pages)
+{
+    const qreal ratio = pages->devicePixelRatioF();
+    QPixmap picture(pages->size() * ratio);
+    picture.setDevicePixelRatio(ratio);
+    picture.fill(Qt::transparent);
+    pages->render(&picture, QPoint(), QRegion(), QWidget::DrawChildren);
+    return picture;
+}
+
+} // namespace
+
 PageSwap::PageSwap(QWidget *host, QRect pagesArea, QPixmap before, QPixmap after, double leavingScale,
                    double comingScale, PaintBackdrop backdrop)
     : QWidget(host), m_pagesArea(pagesArea), m_before(std::move(before)), m_after(std::move(after)),
@@ -47,11 +64,11 @@ PageSwap *PageSwap::run(QWidget *host, QWidget *pages, double leavingScale, doub
     // A swap still running ends where it was going; this one starts from there.
     for (PageSwap *running : host->findChildren<PageSwap *>(Qt::FindDirectChildrenOnly))
         delete running;
-    QPixmap before = pages->grab();
+    QPixmap before = pagePicture(pages);
     change();
     if (QLayout *layout = pages->layout())
         layout->activate();
-    QPixmap after = pages->grab();
+    QPixmap after = pagePicture(pages);
     auto *swap = new PageSwap(host, pages->geometry(), std::move(before), std::move(after), leavingScale,
                               comingScale, std::move(backdrop));
     swap->show();

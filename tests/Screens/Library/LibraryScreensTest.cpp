@@ -400,6 +400,39 @@ TEST_F(LibraryBatchFake, PageChangesMoveAsTheirPagesSay)
     }
 }
 
+// A page change plays over the still backdrop: from its first frame to its
+// last the backdrop shows where the pages draw nothing, as it does before and
+// after, in light and dark, instead of the window's plain colour.
+TEST_F(LibraryBatchFake, PageChangesKeepTheBackdropBehindThem)
+{
+    const design::ScopedTimeScale moving(1);
+    makeView();
+    screens::BatchRenameView &b = batch();
+    const QString path = pile.filePath(u"Screenshot 1.png"_qs);
+    ASSERT_TRUE(paintImageFile(path, 1));
+    // Right of the middle: empty on the drop zone and below the one row.
+    const QPoint empty(b.width() - 12, b.height() / 2);
+    const auto step = [](const QColor &a, const QColor &b) {
+        return std::max(
+            {std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+    };
+    for (const bool dark : {false, true}) {
+        SCOPED_TRACE(dark ? "dark" : "light");
+        design::setAppearanceOverrides(
+            &b, {.scheme = dark ? design::ColorScheme::dark : design::ColorScheme::light});
+        QApplication::processEvents();
+        const QColor resting = b.grab().toImage().pixelColor(empty);
+        actions.batch()->dropItems({QUrl::fromLocalFile(path)});
+        ASSERT_NE(b.findChild<screens::PageSwap *>(), nullptr);
+        const QColor starting = b.grab().toImage().pixelColor(empty);
+        EXPECT_LE(step(starting, resting), 2)
+            << starting.name().toStdString() << " for " << resting.name().toStdString();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !b.findChild<screens::PageSwap *>(); }, 3000));
+        actions.batch()->startOver();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !b.findChild<screens::PageSwap *>(); }, 3000));
+    }
+}
+
 // A change of look while the page changes ends the change at once: its
 // pictures hold the old look, the live page below already has the new one.
 TEST_F(LibraryBatchFake, PageChangeEndsWhenTheLookChanges)
