@@ -1,26 +1,18 @@
-// How the inspector, the batch rows and the cleanup cards answer the user's
-// clicks and keys, over the recording stand-in.
+// How the inspector answers the user's clicks and keys, over the recording
+// stand-in.
 
 #include "Screens/Library/LibraryFixture.h"
 
 #include "DesignSystem/Tokens.h"
-#include "Screens/BatchRename/BatchRenameView.h"
-#include "Screens/BatchRename/BatchRowWidget.h"
-#include "Screens/Cleanup/CleanupView.h"
 #include "Screens/Library/LibraryGridView.h"
 #include "Screens/Library/LibraryInspector.h"
 #include "Screens/Shared/ElidedLabel.h"
-#include "Screens/Shared/ScreenshotLabels.h"
 
 #include "Support/Eventually.h"
 #include "Support/WidgetShots.h"
 
-#include <QAccessible>
-#include <QCheckBox>
-#include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -31,7 +23,6 @@ namespace librarytest {
 namespace {
 
 using LibraryInspectorFlow = LibraryFixture;
-using LibraryBatchFlow = LibraryFixture;
 
 // An edit that was never committed is dropped when the pane comes back into
 // view, whether the inspector was hidden or the section was left.
@@ -323,254 +314,6 @@ TEST_F(LibraryInspectorFlow, FactValuesTakeThePanesRoom)
 
     paneWidth(wide + 200);
     EXPECT_EQ(appValue->shownText(), app);
-}
-
-// A long current name stays on one line, shortened in the middle to the room
-// its row gives it, and is shortened again when that room changes.
-TEST_F(LibraryBatchFlow, RowShortensALongNameToItsRoom)
-{
-    QTemporaryDir pile;
-    const QString name = u"Screenshot 2026-12-16 at 15.04.12 Quarterly Budget Review draft.png"_qs;
-    screens::BatchRowWidget row(actions.batch(), 0, cache.get());
-    row.showRow(appcore::BatchRenameModel::Row::make(QUrl::fromLocalFile(pile.filePath(name))), false);
-    QLabel *current = row.currentName();
-    const auto fits = [&] {
-        return current->fontMetrics().horizontalAdvance(current->text()) <= current->contentsRect().width();
-    };
-
-    row.resize(1000, 60);
-    row.show();
-    QApplication::processEvents();
-    ASSERT_GT(current->width(), current->fontMetrics().horizontalAdvance(name));
-    EXPECT_EQ(current->text(), name);
-
-    row.resize(420, 60);
-    QApplication::processEvents();
-    EXPECT_TRUE(fits());
-    EXPECT_TRUE(current->text().startsWith(u"Screensh"_qs)) << current->text().toStdString();
-    EXPECT_TRUE(current->text().endsWith(u"draft.png"_qs)) << current->text().toStdString();
-    EXPECT_TRUE(current->text().contains(u'\u2026'));
-    // Not cut to some fixed width: it takes the room it has.
-    EXPECT_GT(current->fontMetrics().horizontalAdvance(current->text()),
-              current->contentsRect().width() * 3 / 4);
-
-    row.resize(1000, 60);
-    QApplication::processEvents();
-    EXPECT_EQ(current->text(), name);
-    EXPECT_EQ(current->toolTip(), name);
-}
-
-// The list's title is the folder's name however the folder was written.
-TEST_F(LibraryBatchFlow, TitleNamesTheDroppedFolderEvenWithATrailingSlash)
-{
-    QTemporaryDir base;
-    const QString folder = base.filePath(u"Trip photos"_qs);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(paintImageFile(folder + u"/Screenshot 1.png"_qs, 1));
-    makeView();
-    actions.library()->setSection(LibrarySection::batch());
-    actions.batch()->setIncludeAllImages(true);
-    for (const QString &written : {folder, folder + u'/'}) {
-        actions.batch()->dropItems({QUrl::fromLocalFile(written)});
-        QApplication::processEvents();
-        screens::BatchRenameView *batch = view->batchView();
-        ASSERT_EQ(batch->page(), screens::BatchRenameView::Page::preview) << written.toStdString();
-        EXPECT_EQ(batch->titleText(), u"Trip photos"_qs) << written.toStdString();
-        actions.batch()->startOver();
-    }
-}
-
-// A folder name longer than the header's room ends in an ellipsis, cut again
-// whenever the window's width changes.
-TEST_F(LibraryBatchFlow, LongFolderTitleEndsInAnEllipsis)
-{
-    QTemporaryDir base;
-    const QString name = u"Screenshots from the quarterly budget review and the planning offsite in "
-                         "December with every draft we made"_qs;
-    const QString folder = base.filePath(name);
-    ASSERT_TRUE(QDir().mkpath(folder));
-    ASSERT_TRUE(paintImageFile(folder + u"/Screenshot 1.png"_qs, 1));
-    makeView(QSize(900, 600));
-    actions.library()->setSection(LibrarySection::batch());
-    actions.batch()->setIncludeAllImages(true);
-    actions.batch()->dropItems({QUrl::fromLocalFile(folder)});
-    QApplication::processEvents();
-    screens::BatchRenameView *batch = view->batchView();
-    ASSERT_EQ(batch->page(), screens::BatchRenameView::Page::preview);
-    EXPECT_EQ(batch->titleText(), name);
-    screens::ElidedLabel *title = batch->titleLabel();
-    const auto shownWidth = [&] { return title->fontMetrics().horizontalAdvance(title->shownText()); };
-    // The title stops short of the header's controls.
-    const auto clearOfControls = [&] {
-        const int right = title->mapTo(batch, QPoint(title->width(), 0)).x();
-        QWidget *next = batch->progressBar()->isVisible()
-                            ? static_cast<QWidget *>(batch->progressBar())
-                            : static_cast<QWidget *>(batch->button(u"Start Over"_qs));
-        return right <= next->mapTo(batch, QPoint(0, 0)).x();
-    };
-
-    const QString cut = title->shownText();
-    EXPECT_TRUE(cut.endsWith(u'\u2026')) << cut.toStdString();
-    EXPECT_TRUE(cut.startsWith(u"Screenshots from"_qs)) << cut.toStdString();
-    EXPECT_LE(shownWidth(), title->width());
-    EXPECT_TRUE(clearOfControls());
-    testsupport::writeLightAndDark(*view, view->size(), u"library-batch-long-title"_qs);
-
-    view->resize(760, 600);
-    QApplication::processEvents();
-    EXPECT_LT(title->shownText().size(), cut.size()) << "shortened again for less room";
-    EXPECT_TRUE(title->shownText().endsWith(u'\u2026'));
-    EXPECT_LE(shownWidth(), title->width());
-    EXPECT_TRUE(clearOfControls());
-
-    view->resize(title->fontMetrics().horizontalAdvance(name) + 1000, 600);
-    QApplication::processEvents();
-    EXPECT_EQ(title->shownText(), name);
-}
-
-// The rows follow the model through every kind of change: one row edited,
-// the same files loaded again afresh, another pile of another size.
-TEST_F(LibraryBatchFlow, RowsFollowEveryKindOfChange)
-{
-    QTemporaryDir pile;
-    QList<QUrl> urls;
-    for (int i = 0; i < 3; ++i)
-        urls.append(QUrl::fromLocalFile(pile.filePath(u"Screenshot %1.png"_qs.arg(i))));
-    makeView();
-    actions.library()->setSection(LibrarySection::batch());
-    appcore::BatchRenameModel *batch = actions.batch();
-    screens::BatchRenameView *view = this->view->batchView();
-    const auto names = [&] {
-        QStringList shown;
-        for (const screens::BatchRowWidget *row : view->rowWidgets())
-            shown.append(row->nameField()->text());
-        return shown;
-    };
-
-    batch->loadRows(urls.mid(0, 2), std::nullopt);
-    ASSERT_EQ(view->rowWidgets().size(), 2);
-    batch->setRowName(1, u"Typed"_qs);
-    EXPECT_EQ(names(), (QStringList{QString(), u"Typed"_qs}));
-    batch->setRowIncluded(0, false);
-    EXPECT_FALSE(view->rowWidgets().at(0)->includeBox()->isChecked());
-    EXPECT_TRUE(view->rowWidgets().at(1)->includeBox()->isChecked());
-
-    // The same files again: fresh rows, nothing kept from the edits.
-    batch->loadRows(urls.mid(0, 2), std::nullopt);
-    EXPECT_EQ(names(), (QStringList{QString(), QString()}));
-    EXPECT_TRUE(view->rowWidgets().at(0)->includeBox()->isChecked());
-
-    batch->loadRows(urls, std::nullopt);
-    ASSERT_EQ(view->rowWidgets().size(), 3);
-    EXPECT_EQ(view->rowWidgets().at(2)->currentName()->toolTip(), u"Screenshot 2.png"_qs);
-    EXPECT_EQ(view->statusText(), u"Naming 0 of 3\u2026"_qs);
-}
-
-class LibraryCleanupFlow : public LibraryFixture {
-protected:
-    screens::CleanupView &cleanup()
-    {
-        for (int i = 0; i < 2; ++i) {
-            const QDateTime old = testNow().addDays(-60 - i);
-            store::Screenshot s = files.add(Shot(u"Old %1"_qs.arg(i), old), true, 1000);
-            EXPECT_TRUE(appcoretest::setFileTimes(s.path, old, old));
-            shots.append(s);
-        }
-        makeView();
-        actions.library()->setSection(LibrarySection::cleanup());
-        QApplication::processEvents();
-        return *view->cleanupView();
-    }
-    QPoint centreOf(screens::CleanupView &c, const store::Screenshot &s)
-    {
-        auto *grid = c.gridView();
-        return grid->visualRect(grid->model()->rowOfId(*s.id)).center();
-    }
-    bool kept(const store::Screenshot &s) const { return actions.library()->cleanupKeep().contains(*s.id); }
-
-    QList<store::Screenshot> shots;
-};
-
-// A card is a button: it toggles on release over the card it was pressed on,
-// a press that ends elsewhere changes nothing, and each click of a double
-// click counts.
-TEST_F(LibraryCleanupFlow, CardTogglesLikeAButton)
-{
-    screens::CleanupView &c = cleanup();
-    ASSERT_EQ(actions.library()->cleanupCandidates().size(), 2);
-    QWidget *viewport = c.gridView()->viewport();
-    const store::Screenshot &a = shots.at(0);
-    const store::Screenshot &b = shots.at(1);
-
-    QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(c, a));
-    ASSERT_FALSE(kept(a));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(c, a));
-    EXPECT_TRUE(kept(a));
-    EXPECT_EQ(c.summaryText().section(u' ', 0, 0), u"1"_qs);
-
-    // Pressed on one card, let go over another: nothing.
-    QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(c, b));
-    QTest::mouseMove(viewport, centreOf(c, a));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(c, a));
-    EXPECT_TRUE(kept(a));
-    EXPECT_FALSE(kept(b));
-
-    // A double click as the window system delivers it: the second press is
-    // followed by the double-click event, then the release.
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(c, b));
-    EXPECT_TRUE(kept(b));
-    QTest::mousePress(viewport, Qt::LeftButton, {}, centreOf(c, b));
-    QTest::mouseDClick(viewport, Qt::LeftButton, {}, centreOf(c, b));
-    QTest::mouseRelease(viewport, Qt::LeftButton, {}, centreOf(c, b));
-    EXPECT_FALSE(kept(b));
-    QTest::mouseClick(viewport, Qt::LeftButton, {}, centreOf(c, a));
-    EXPECT_FALSE(kept(a));
-    EXPECT_EQ(c.summaryText().section(u' ', 0, 0), u"2"_qs);
-    EXPECT_TRUE(actions.calls.isEmpty());
-}
-
-// A screen reader reads each card as it shows: the name without its
-// extension, Keep or Move to Trash, and selected while it is to go.
-TEST_F(LibraryCleanupFlow, CardsReadTheirNameAndWhetherTheyGo)
-{
-    screens::CleanupView &c = cleanup();
-    screens::LibraryGridView *grid = c.gridView();
-    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(grid);
-    ASSERT_NE(list, nullptr);
-    ASSERT_EQ(list->childCount(), 2);
-    const auto cardOf = [&](const store::Screenshot &s) {
-        return list->child(static_cast<int>(grid->shownRows().indexOf(grid->model()->rowOfId(*s.id))));
-    };
-    const auto reads = [&](const store::Screenshot &s) {
-        QAccessibleInterface *card = cardOf(s);
-        return std::tuple(card->text(QAccessible::Name), card->text(QAccessible::Value),
-                          card->text(QAccessible::Description), card->state().selected);
-    };
-    const auto going = [](const store::Screenshot &s) {
-        return std::tuple(screens::nameStem(s.currentName), u"Move to Trash"_qs, u"Move to Trash"_qs, true);
-    };
-    const auto staying = [](const store::Screenshot &s) {
-        return std::tuple(screens::nameStem(s.currentName), u"Keep"_qs, u"Keep"_qs, false);
-    };
-    const store::Screenshot &a = shots.at(0);
-    const store::Screenshot &b = shots.at(1);
-    ASSERT_EQ(screens::nameStem(a.currentName), u"Old 0"_qs);
-    for (const store::Screenshot &s : shots) {
-        EXPECT_EQ(cardOf(s)->role(), QAccessible::Button);
-        EXPECT_TRUE(cardOf(s)->state().selectable);
-        EXPECT_EQ(reads(s), going(s));
-    }
-
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(c, a));
-    ASSERT_TRUE(kept(a));
-    EXPECT_EQ(reads(a), staying(a));
-    EXPECT_EQ(reads(b), going(b));
-
-    c.keepAll();
-    EXPECT_EQ(reads(a), staying(a));
-    EXPECT_EQ(reads(b), staying(b));
-    QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, centreOf(c, b));
-    EXPECT_EQ(reads(b), going(b));
 }
 
 } // namespace

@@ -6,8 +6,9 @@ list(APPEND SCREENS_TEST_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/LibraryFixture.h
   ${CMAKE_CURRENT_LIST_DIR}/LibraryViewTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryInspectorTest.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LibraryScreensTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryShots.h
   ${CMAKE_CURRENT_LIST_DIR}/LibraryShotsTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryRealState.h
   ${CMAKE_CURRENT_LIST_DIR}/LibraryRealStateTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryBehaviourTest.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LibraryFlowsTest.cpp

@@ -1,18 +1,16 @@
+// The batch rename screen, its drop card and rows, over the recording stand-in.
+
 #include "Screens/Library/LibraryFixture.h"
 
 #include "DesignSystem/AtmosphereBackground.h"
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Glass.h"
-
 #include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/BatchRename/BatchDropCard.h"
 #include "Screens/BatchRename/BatchRenameView.h"
 #include "Screens/BatchRename/BatchRowWidget.h"
 #include "Screens/BatchRename/PageSwap.h"
-#include "Screens/Cleanup/CleanupView.h"
-#include "Screens/Library/LibraryEmptyState.h"
-#include "Screens/Shared/GlassButton.h"
 #include "Screens/Shared/Spinner.h"
 
 #include <QCheckBox>
@@ -21,7 +19,6 @@
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
-#include <QLocale>
 #include <QMimeData>
 #include <QPainterPath>
 #include <QPointer>
@@ -37,199 +34,7 @@ using appcore::LibrarySection;
 namespace librarytest {
 namespace {
 
-class LibraryCleanupFake : public LibraryFixture {
-protected:
-    // A screenshot taken and last opened 60 days ago, `bytes` long.
-    store::Screenshot addOld(const QString &key, int bytes)
-    {
-        const QDateTime old = testNow().addDays(-60);
-        store::Screenshot s = files.add(Shot(key, old), true, bytes);
-        EXPECT_TRUE(appcoretest::setFileTimes(s.path, old, old));
-        return s;
-    }
-    screens::CleanupView &cleanup()
-    {
-        actions.library()->setSection(LibrarySection::cleanup());
-        QApplication::processEvents();
-        return *view->cleanupView();
-    }
-    void clickCard(screens::CleanupView &c, const store::Screenshot &s)
-    {
-        auto *grid = c.gridView();
-        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {},
-                          grid->visualRect(grid->model()->rowOfId(*s.id)).center());
-    }
-    static QString size(qint64 bytes)
-    {
-        return QLocale().formattedDataSize(bytes, 1, QLocale::DataSizeSIFormat);
-    }
-};
-
-TEST_F(LibraryCleanupFake, EmptyListShowsOnlyTheEmptyState)
-{
-    add(Shot(u"recent"_qs, testNow()));
-    makeView();
-    screens::CleanupView &c = cleanup();
-    EXPECT_TRUE(c.showsEmptyState());
-    EXPECT_TRUE(c.emptyState()->isVisible());
-    EXPECT_EQ(c.emptyState()->title(), u"Nothing to clean up"_qs);
-}
-
-// Move to Trash is the destructive action: red prominent glass with the trash
-// symbol, dimmed while nothing is selected.
-TEST_F(LibraryCleanupFake, TrashButtonIsRedGlassDimmedWhileTheSelectionIsEmpty)
-{
-    addOld(u"old"_qs, 1000);
-    makeView();
-    screens::CleanupView &c = cleanup();
-    screens::GlassButton *trash = c.trashButton();
-    const testsupport::ShotOptions light{.windowBackground = false};
-    // Inside the capsule's left end, before the symbol: only glass there.
-    const QPoint glass(6, trash->height() / 2);
-    const QColor red = design::PlimColor::red.light;
-    const QColor enabled = testsupport::shootWidget(*trash, {}, light).pixelColor(glass);
-    EXPECT_NEAR(enabled.red(), red.red(), 24);
-    EXPECT_NEAR(enabled.green(), red.green(), 24);
-    EXPECT_NEAR(enabled.blue(), red.blue(), 24);
-    EXPECT_GT(enabled.alpha(), 200);
-
-    c.keepAll();
-    ASSERT_FALSE(trash->isEnabled());
-    const QColor disabled = testsupport::shootWidget(*trash, {}, light).pixelColor(glass);
-    EXPECT_LT(disabled.alpha(), enabled.alpha() * 0.6);
-}
-
-// The summary and the line under it sit together, 1 point apart, in the
-// middle of the footer's height: neither line is stretched over the bar.
-TEST_F(LibraryCleanupFake, FooterTextsSitTogetherCentredInTheBar)
-{
-    addOld(u"old"_qs, 1000);
-    makeView();
-    screens::CleanupView &c = cleanup();
-    const QLabel *summary = c.summaryLabel();
-    const QLabel *recoverable = c.recoverableLabel();
-    EXPECT_EQ(summary->font().pixelSize(), design::font(design::TextStyle::callout).pixelSize());
-    EXPECT_EQ(summary->font().weight(), QFont::DemiBold);
-    EXPECT_EQ(recoverable->font().pixelSize(), design::font(design::TextStyle::caption).pixelSize());
-    for (const QLabel *label : {summary, recoverable})
-        EXPECT_EQ(label->height(), label->sizeHint().height()) << label->text().toStdString();
-    EXPECT_EQ(recoverable->geometry().top() - summary->geometry().bottom() - 1, 1);
-    const int above = summary->geometry().top();
-    const int below = summary->parentWidget()->height() - 1 - recoverable->geometry().bottom();
-    EXPECT_LE(std::abs(above - below), 1) << above << " above, " << below << " below";
-}
-
-// The header and the grid under it stand on one backdrop: no band of
-// another colour ends where the grid begins, in light or dark.
-TEST_F(LibraryCleanupFake, HeaderAndGridShareOneBackdrop)
-{
-    addOld(u"old"_qs, 1000);
-    makeView();
-    screens::CleanupView &c = cleanup();
-    QApplication::processEvents();
-    const QWidget *viewport = c.gridView()->viewport();
-    const QPoint gridTop = viewport->mapTo(&c, QPoint());
-    // Along the grid's left padding, where no card lies.
-    const auto mean = [&](const QImage &image, int y) {
-        int r = 0, g = 0, b = 0;
-        constexpr int span = 8;
-        for (int x = gridTop.x() + 2; x < gridTop.x() + 2 + span; ++x) {
-            const QColor px = image.pixelColor(x, y);
-            r += px.red();
-            g += px.green();
-            b += px.blue();
-        }
-        return QColor(r / span, g / span, b / span);
-    };
-    for (const bool dark : {false, true}) {
-        SCOPED_TRACE(dark ? "dark" : "light");
-        const QImage shot = testsupport::writeWidgetShot(c, c.size(), {.dark = dark},
-                                                         QStringLiteral("cleanup-header-on-backdrop"));
-        const QColor above = mean(shot, gridTop.y() - 2);
-        const QColor below = mean(shot, gridTop.y() + 2);
-        const int step =
-            std::max({std::abs(above.red() - below.red()), std::abs(above.green() - below.green()),
-                      std::abs(above.blue() - below.blue())});
-        EXPECT_LE(step, 2) << above.name().toStdString() << " over " << below.name().toStdString();
-    }
-}
-
-// The footer floats over the grid: the cards' titles and ticks that scroll
-// under it are blurred, so they never compete with its own text.
-TEST_F(LibraryCleanupFake, WhatScrollsUnderTheFooterIsBlurred)
-{
-    for (int i = 0; i < 16; ++i)
-        addOld(QStringLiteral("old report %1").arg(i), 1000);
-    makeView();
-    screens::CleanupView &c = cleanup();
-    QApplication::processEvents();
-    QWidget *footer = c.summaryLabel()->parentWidget();
-    int textEnd = 0;
-    for (const QLabel *label : {c.summaryLabel(), c.recoverableLabel()})
-        textEnd = std::max(textEnd, label->geometry().right());
-    int buttonsStart = footer->width();
-    for (const QAbstractButton *button : footer->findChildren<QAbstractButton *>())
-        buttonsStart = std::min(buttonsStart, button->geometry().left());
-    ASSERT_GT(buttonsStart - textEnd, 40) << "room between the footer's texts and buttons";
-    // Between the footer's texts and its buttons there is only glass: along
-    // the line there where the cards beneath are busiest.
-    const int left = footer->mapTo(&c, QPoint(textEnd + 8, 0)).x();
-    const int right = footer->mapTo(&c, QPoint(buttonsStart - 8, 0)).x();
-    const int top = footer->mapTo(&c, QPoint(0, 6)).y();
-    const int bottom = footer->mapTo(&c, QPoint(0, footer->height() - 6)).y();
-    const auto ripple = [&](const QImage &image, int y) {
-        int most = 0;
-        for (int x = left; x < right; ++x)
-            most = std::max(most, std::abs(qGray(image.pixel(x + 1, y)) - qGray(image.pixel(x, y))));
-        return most;
-    };
-    for (const bool dark : {false, true}) {
-        footer->hide();
-        const QImage bare = testsupport::shootWidget(c, c.size(), {.dark = dark});
-        footer->show();
-        int busiest = top;
-        for (int y = top; y <= bottom; ++y)
-            if (ripple(bare, y) > ripple(bare, busiest))
-                busiest = y;
-        EXPECT_GT(ripple(bare, busiest), 40) << "cards lie under the footer";
-        const QImage shot = testsupport::writeWidgetShot(c, c.size(), {.dark = dark},
-                                                         QStringLiteral("cleanup-footer-over-cards"));
-        EXPECT_LT(ripple(shot, busiest), 12) << "the cards show through the footer";
-    }
-}
-
-TEST_F(LibraryCleanupFake, KeepingAndKeepAllChangeTheSelectionAndFooter)
-{
-    const store::Screenshot a = addOld(u"a.b"_qs, 1000);
-    const store::Screenshot b = addOld(u"second"_qs, 2000);
-    addOld(u"third"_qs, 3000);
-    makeView();
-    screens::CleanupView &c = cleanup();
-    ASSERT_FALSE(c.showsEmptyState());
-    EXPECT_EQ(c.headerText(), u"3 screenshots unopened for 30 days"_qs);
-    EXPECT_EQ(c.summaryText(), u"3 selected \u00b7 "_qs + size(6000));
-    EXPECT_EQ(c.trashButton()->text(), u"Move 3 to Trash"_qs);
-    EXPECT_TRUE(c.trashButton()->isEnabled());
-    EXPECT_EQ(view->subtitle(), u"3 screenshots"_qs);
-
-    clickCard(c, b);
-    EXPECT_TRUE(actions.library()->cleanupKeep().contains(*b.id));
-    EXPECT_EQ(c.summaryText(), u"2 selected \u00b7 "_qs + size(4000));
-    clickCard(c, b);
-    EXPECT_EQ(c.summaryText(), u"3 selected \u00b7 "_qs + size(6000));
-
-    c.keepAllButton()->click();
-    EXPECT_EQ(c.summaryText(), u"0 selected \u00b7 "_qs + size(0));
-    EXPECT_EQ(c.trashButton()->text(), u"Move 0 to Trash"_qs);
-    EXPECT_FALSE(c.trashButton()->isEnabled());
-
-    clickCard(c, a);
-    c.trashButton()->click();
-    EXPECT_EQ(actions.calls, QStringList{u"trashCleanup"_qs});
-    EXPECT_EQ(actions.library()->cleanupSelection().size(), 1);
-}
-
-class LibraryBatchFake : public LibraryFixture {
+class BatchRenameFake : public LibraryFixture {
 protected:
     // Sends a drag over the drop card and drops it; whether the drop was taken.
     static bool drop(screens::BatchDropCard *card, const QList<QUrl> &urls)
@@ -254,7 +59,7 @@ protected:
     QTemporaryDir pile;
 };
 
-TEST_F(LibraryBatchFake, DropsTakeLocalImagesOnly)
+TEST_F(BatchRenameFake, DropsTakeLocalImagesOnly)
 {
     makeView();
     screens::BatchRenameView &b = batch();
@@ -298,7 +103,7 @@ TEST_F(LibraryBatchFake, DropsTakeLocalImagesOnly)
 // A file manager that offers a move deletes its files once the drop reports
 // one: the card takes every drag as a copy (a link when that is all that is
 // offered besides a move), and refuses a drag that can only move.
-TEST_F(LibraryBatchFake, DropsAreTakenAsCopiesNeverAsMoves)
+TEST_F(BatchRenameFake, DropsAreTakenAsCopiesNeverAsMoves)
 {
     const QString path = pile.filePath(u"Screenshot 1.png"_qs);
     ASSERT_TRUE(paintImageFile(path, 1));
@@ -343,7 +148,7 @@ TEST_F(LibraryBatchFake, DropsAreTakenAsCopiesNeverAsMoves)
 // A change of page moves: the page that leaves shrinks to its scale and fades
 // out while the one that comes grows from its own and fades in; changes
 // within the list move nothing; under reduce motion pages only fade, quicker.
-TEST_F(LibraryBatchFake, PageChangesMoveAsTheirPagesSay)
+TEST_F(BatchRenameFake, PageChangesMoveAsTheirPagesSay)
 {
     using Page = screens::BatchRenameView::Page;
     const struct {
@@ -403,7 +208,7 @@ TEST_F(LibraryBatchFake, PageChangesMoveAsTheirPagesSay)
 // A page change plays over the still backdrop: from its first frame to its
 // last the backdrop shows where the pages draw nothing, as it does before and
 // after, in light and dark, instead of the window's plain colour.
-TEST_F(LibraryBatchFake, PageChangesKeepTheBackdropBehindThem)
+TEST_F(BatchRenameFake, PageChangesKeepTheBackdropBehindThem)
 {
     const design::ScopedTimeScale moving(1);
     makeView();
@@ -435,7 +240,7 @@ TEST_F(LibraryBatchFake, PageChangesKeepTheBackdropBehindThem)
 
 // A change of look while the page changes ends the change at once: its
 // pictures hold the old look, the live page below already has the new one.
-TEST_F(LibraryBatchFake, PageChangeEndsWhenTheLookChanges)
+TEST_F(BatchRenameFake, PageChangeEndsWhenTheLookChanges)
 {
     const design::ScopedTimeScale moving(1);
     makeView();
@@ -457,7 +262,7 @@ TEST_F(LibraryBatchFake, PageChangeEndsWhenTheLookChanges)
 // While a drag is over it the drop card lights up, grows to 1.02 and bounces
 // its symbol; when the drag leaves it settles back. Under reduce motion the
 // card keeps its size and the symbol stays still; the light still changes.
-TEST_F(LibraryBatchFake, DropCardGrowsAndBouncesWhileTargeted)
+TEST_F(BatchRenameFake, DropCardGrowsAndBouncesWhileTargeted)
 {
     const design::ScopedTimeScale moving(1);
     const QString path = pile.filePath(u"Screenshot 1.png"_qs);
@@ -508,7 +313,7 @@ TEST_F(LibraryBatchFake, DropCardGrowsAndBouncesWhileTargeted)
 // A renamed row's check mark grows in with a fade and the row comes to full
 // opacity; an "Already named" row shows the capsule, and its include box
 // dims with the rest of the row.
-TEST_F(LibraryBatchFake, RowMarksAndDimmingFollowTheRow)
+TEST_F(BatchRenameFake, RowMarksAndDimmingFollowTheRow)
 {
     const design::ScopedTimeScale moving(1);
     const QUrl url = QUrl::fromLocalFile(pile.filePath(u"Screenshot 1.png"_qs));
@@ -563,7 +368,7 @@ TEST_F(LibraryBatchFake, RowMarksAndDimmingFollowTheRow)
 
 // Each state of a row, as the user sees it: waiting, named, already named
 // (the capsule, dimmed with its box), unreadable, and renamed.
-TEST_F(LibraryBatchFake, PictureOfEveryRowState)
+TEST_F(BatchRenameFake, PictureOfEveryRowState)
 {
     const QUrl url = QUrl::fromLocalFile(pile.filePath(u"Screenshot 2026-11-01 at 10.11.png"_qs));
     ASSERT_TRUE(paintImageFile(url.toLocalFile(), 3));
@@ -608,7 +413,7 @@ TEST_F(LibraryBatchFake, PictureOfEveryRowState)
 // A long pile opens with only the rows in view made; the rest are made as
 // they scroll into view, showing the model's row as it is by then. All lie in
 // one even column across the blocks they are kept in.
-TEST_F(LibraryBatchFake, LongPileRowsAreMadeInViewLieEvenlyAndScrollToTheLast)
+TEST_F(BatchRenameFake, LongPileRowsAreMadeInViewLieEvenlyAndScrollToTheLast)
 {
     makeView();
     screens::BatchRenameView &b = batch();
@@ -649,7 +454,7 @@ TEST_F(LibraryBatchFake, LongPileRowsAreMadeInViewLieEvenlyAndScrollToTheLast)
 
 // The backdrop shows through the whole preview: bare behind the list, under
 // window glass behind the footer.
-TEST_F(LibraryBatchFake, PreviewListAndFooterStandOnTheBackdrop)
+TEST_F(BatchRenameFake, PreviewListAndFooterStandOnTheBackdrop)
 {
     const testsupport::ShotOptions dark{.dark = true};
     const testsupport::ShotAppearance appearance(dark);
@@ -685,7 +490,7 @@ TEST_F(LibraryBatchFake, PreviewListAndFooterStandOnTheBackdrop)
 // A row waiting for its name shows a turning mini spinner beside "Naming…" in
 // the secondary callout style; once named, the spinner stops and the name is
 // a plain field: text only, no box around it.
-TEST_F(LibraryBatchFake, RowSpinsWhileNamingThenShowsAPlainNameField)
+TEST_F(BatchRenameFake, RowSpinsWhileNamingThenShowsAPlainNameField)
 {
     const design::ScopedTimeScale moving(1);
     screens::BatchRowWidget row(actions.batch(), 0, cache.get());
@@ -721,7 +526,7 @@ TEST_F(LibraryBatchFake, RowSpinsWhileNamingThenShowsAPlainNameField)
     EXPECT_EQ(shot.pixelColor(field->width() - 8, field->height() / 2).alpha(), 0);
 }
 
-TEST(LibraryBatchTexts, StatusLineByPhase)
+TEST(BatchRenameTexts, StatusLineByPhase)
 {
     using Case = appcore::BatchRenameModel::Phase::Case;
     struct Row {
@@ -741,7 +546,7 @@ TEST(LibraryBatchTexts, StatusLineByPhase)
                   r.line);
 }
 
-TEST(LibraryBatchTexts, OnlyLocalFilesOfADrop)
+TEST(BatchRenameTexts, OnlyLocalFilesOfADrop)
 {
     QMimeData data;
     data.setUrls({QUrl(u"https://example.com/a.png"_qs), QUrl::fromLocalFile(u"/tmp/b.png"_qs),
