@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <thread>
 #include <unistd.h>
 
 namespace store::db {
@@ -237,6 +238,11 @@ qint64 Statement::int64(int column) const
     return sqlite3_column_int64(m_statement, column);
 }
 
+double Statement::real(int column) const
+{
+    return sqlite3_column_double(m_statement, column);
+}
+
 std::string_view Statement::utf8(int column) const
 {
     const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(m_statement, column));
@@ -335,19 +341,41 @@ std::unique_ptr<Connection> Database::leaseReader()
             m_idleReaders.pop_back();
             return reader;
         }
-        if (m_openReaders < maxReaders) {
-            ++m_openReaders;
-            lock.unlock();
-            try {
-                return std::make_unique<Connection>(m_path, Connection::Mode::readOnly);
-            } catch (...) {
-                lock.lock();
-                --m_openReaders;
-                m_readerReturned.notify_one();
-                throw;
-            }
-        }
+        if (m_openReaders < maxReaders)
+            return openReader(lock);
         m_readerReturned.wait(lock);
+    }
+}
+
+// A reader that is free now, or none: never waits.
+std::unique_ptr<Connection> Database::leaseIdleReader()
+{
+    std::unique_lock lock(m_readersMutex);
+    if (!m_idleReaders.empty()) {
+        auto reader = std::move(m_idleReaders.back());
+        m_idleReaders.pop_back();
+        return reader;
+    }
+    if (m_openReaders >= maxReaders)
+        return nullptr;
+    try {
+        return openReader(lock);
+    } catch (const StoreError &) {
+        return nullptr; // an extra reader is a help, not a need
+    }
+}
+
+std::unique_ptr<Connection> Database::openReader(std::unique_lock<std::mutex> &lock)
+{
+    ++m_openReaders;
+    lock.unlock();
+    try {
+        return std::make_unique<Connection>(m_path, Connection::Mode::readOnly);
+    } catch (...) {
+        lock.lock();
+        --m_openReaders;
+        m_readerReturned.notify_one();
+        throw;
     }
 }
 
@@ -360,6 +388,19 @@ void Database::returnReader(std::unique_ptr<Connection> reader)
     m_readerReturned.notify_one();
 }
 
+void Database::noteDamage(const std::exception_ptr &error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const StoreError &storeError) {
+        const int primary = storeError.code() & 0xff;
+        if (storeError.kind() == StoreError::Kind::database &&
+            (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB))
+            m_damaged = true;
+    } catch (...) {
+    }
+}
+
 void Database::runBody(Access access, BodyRef body, ReadInterrupt *interrupt)
 {
     if (access != Access::read && m_damaged)
@@ -367,13 +408,64 @@ void Database::runBody(Access access, BodyRef body, ReadInterrupt *interrupt)
                                    QStringLiteral("The library is damaged; nothing is written to it"));
     try {
         runUnchecked(access, body, interrupt);
-    } catch (const StoreError &error) {
-        const int primary = error.code() & 0xff;
-        if (error.kind() == StoreError::Kind::database &&
-            (primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB))
-            m_damaged = true;
+    } catch (const StoreError &) {
+        noteDamage(std::current_exception());
         throw;
     }
+}
+
+int Database::readInParts(int parts, ReadInterrupt *interrupt, const PartBody &body)
+{
+    if (!m_pooled || parts <= 1) {
+        read(interrupt, [&](Connection &c) { body(c, 0, 1); });
+        return 1;
+    }
+    std::vector<std::unique_ptr<Connection>> readers;
+    struct Leases {
+        Database *database;
+        std::vector<std::unique_ptr<Connection>> &readers;
+        ~Leases()
+        {
+            for (auto &reader : readers)
+                if (reader)
+                    database->returnReader(std::move(reader));
+        }
+    } leases{this, readers};
+    readers.push_back(leaseReader());
+    while (int(readers.size()) < parts) {
+        std::unique_ptr<Connection> extra = leaseIdleReader();
+        if (!extra)
+            break;
+        readers.push_back(std::move(extra));
+    }
+    const int count = int(readers.size());
+    std::vector<std::exception_ptr> errors(std::size_t(count), nullptr);
+    const auto runPart = [&](int part) {
+        Connection &reader = *readers[std::size_t(part)];
+        try {
+            auto call = [&](Connection &c) { body(c, part, count); };
+            const BodyRef ref{&call, [](void *o, Connection &c) { (*static_cast<decltype(call) *>(o))(c); }};
+            Transaction transaction(reader, Transaction::Mode::deferred);
+            runInterruptible(reader, ref, interrupt);
+            transaction.commit();
+        } catch (...) {
+            errors[std::size_t(part)] = std::current_exception();
+        }
+    };
+    std::vector<std::thread> threads;
+    threads.reserve(std::size_t(count - 1));
+    for (int part = 1; part < count; ++part)
+        threads.emplace_back(runPart, part);
+    runPart(0);
+    for (std::thread &thread : threads)
+        thread.join();
+    for (const std::exception_ptr &error : errors) {
+        if (error) {
+            noteDamage(error);
+            std::rethrow_exception(error);
+        }
+    }
+    return count;
 }
 
 void Database::runUnchecked(Access access, BodyRef body, ReadInterrupt *interrupt)
@@ -412,8 +504,9 @@ void Database::runInterruptible(Connection &connection, BodyRef body, ReadInterr
     interrupt->attach(connection.handle());
     struct Attached {
         ReadInterrupt *interrupt;
-        ~Attached() { interrupt->detach(); }
-    } attached{interrupt};
+        sqlite3 *connection;
+        ~Attached() { interrupt->detach(connection); }
+    } attached{interrupt, connection.handle()};
     try {
         body.call(body.object, connection);
     } catch (const StoreError &) {
@@ -523,9 +616,9 @@ void ReadInterrupt::interrupt()
 {
     std::lock_guard lock(m_mutex);
     m_interrupted = true;
-    // Under the lock, so the connection cannot go back to its pool meanwhile.
-    if (m_connection)
-        sqlite3_interrupt(m_connection);
+    // Under the lock, so no connection can go back to its pool meanwhile.
+    for (sqlite3 *connection : m_connections)
+        sqlite3_interrupt(connection);
 }
 
 bool ReadInterrupt::isInterrupted() const
@@ -539,13 +632,14 @@ void ReadInterrupt::attach(sqlite3 *connection)
     std::lock_guard lock(m_mutex);
     if (m_interrupted)
         throw db::errorOf(nullptr, SQLITE_INTERRUPT);
-    m_connection = connection;
+    m_connections.push_back(connection);
 }
 
-void ReadInterrupt::detach()
+void ReadInterrupt::detach(sqlite3 *connection)
 {
     std::lock_guard lock(m_mutex);
-    m_connection = nullptr;
+    m_connections.erase(std::remove(m_connections.begin(), m_connections.end(), connection),
+                        m_connections.end());
 }
 
 } // namespace store

@@ -6,6 +6,7 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -108,6 +109,7 @@ public:
     const char *columnName(int column) const;
     bool isNull(int column) const;
     qint64 int64(int column) const;
+    double real(int column) const;
     QString text(int column) const;
     QByteArray blob(int column) const;
     // The column's raw UTF-8 text; valid until the next step.
@@ -164,6 +166,16 @@ public:
     {
         return run(Access::read, std::forward<Body>(body), interrupt);
     }
+    // Runs `body(connection, part, parts)` once for each part of a read split
+    // into at most `parts`, all at once, each on its own reader connection, in
+    // its own read transaction and on its own thread (the first on this one),
+    // and returns how many parts there were. There are as many parts as readers
+    // are free, and at least one, so a busy pool never waits on itself. The
+    // parts' snapshots may lie a moment apart: a caller that needs them equal
+    // checks. The first error of any part is thrown once all have ended.
+    using PartBody = std::function<void(Connection &, int part, int parts)>;
+    int readInParts(int parts, ReadInterrupt *interrupt, const PartBody &body);
+
     // Runs `body` in one write transaction on the writer, committing when it
     // returns and rolling back when it throws.
     template <typename Body> auto write(Body &&body) -> std::invoke_result_t<Body, Connection &>
@@ -215,7 +227,10 @@ private:
     void runUnchecked(Access access, BodyRef body, ReadInterrupt *interrupt);
     static void runInterruptible(Connection &connection, BodyRef body, ReadInterrupt *interrupt);
 
+    void noteDamage(const std::exception_ptr &error);
     std::unique_ptr<Connection> leaseReader();
+    std::unique_ptr<Connection> leaseIdleReader();
+    std::unique_ptr<Connection> openReader(std::unique_lock<std::mutex> &lock);
     void returnReader(std::unique_ptr<Connection> reader);
 
     QString m_path;

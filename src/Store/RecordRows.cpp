@@ -30,7 +30,8 @@ public:
         constexpr std::size_t kept = 16;
         if (entries.size() == kept)
             entries.pop_back();
-        entries.insert(entries.begin(), {std::string(raw), QString::fromUtf8(raw.data(), qsizetype(raw.size()))});
+        entries.insert(entries.begin(),
+                       {std::string(raw), QString::fromUtf8(raw.data(), qsizetype(raw.size()))});
         return entries.front().text;
     }
 
@@ -334,7 +335,10 @@ template <typename Record> const std::string &updateSql()
 
 } // namespace
 
-template <typename Record> QList<Record> fetchAll(db::Statement &statement, qsizetype expectedRows)
+namespace {
+
+template <typename Record, typename EachRow>
+QList<Record> fetchRows(db::Statement &statement, qsizetype expectedRows, EachRow eachRow)
 {
     QList<Record> records;
     if (!statement.step())
@@ -346,10 +350,24 @@ template <typename Record> QList<Record> fetchAll(db::Statement &statement, qsiz
     records.reserve(std::clamp<qsizetype>(expectedRows, 0, mostReserved));
     do {
         records.append(readRow<Record>(statement, map, &texts));
+        eachRow();
     } while (statement.step());
     if (records.size() < records.capacity() / 2)
         records.squeeze();
     return records;
+}
+
+} // namespace
+
+template <typename Record> QList<Record> fetchAll(db::Statement &statement, qsizetype expectedRows)
+{
+    return fetchRows<Record>(statement, expectedRows, [] {});
+}
+
+template <typename Record>
+QList<Record> fetchAll(db::Statement &statement, int realColumn, std::vector<double> &reals)
+{
+    return fetchRows<Record>(statement, 0, [&] { reals.push_back(statement.real(realColumn)); });
 }
 
 template <typename Record> std::optional<Record> fetchOne(db::Statement &statement)
@@ -387,6 +405,7 @@ template <typename Record> void updateAllColumns(db::Connection &connection, con
 
 #define PLIM_STORE_RECORD(Record)                                                                            \
     template QList<Record> fetchAll<Record>(db::Statement &, qsizetype);                                     \
+    template QList<Record> fetchAll<Record>(db::Statement &, int, std::vector<double> &);                    \
     template std::optional<Record> fetchOne<Record>(db::Statement &);                                        \
     template void insert<Record>(db::Connection &, Record &);                                                \
     template void updateAllColumns<Record>(db::Connection &, const Record &);

@@ -6,6 +6,7 @@
 #include <QList>
 
 #include <optional>
+#include <vector>
 
 // Reading rows into records and writing records into their tables. Columns are
 // matched to fields by name, so a fetch may select columns in any order and
@@ -15,6 +16,9 @@ namespace store::rows {
 // Every row the statement yields; a row that cannot be read fails the whole fetch.
 // `expectedRows` (at most, as a LIMIT) lets a long list be made at its length at once.
 template <typename Record> QList<Record> fetchAll(db::Statement &statement, qsizetype expectedRows = 0);
+// The same, with each row's real number in column `realColumn` added to `reals`.
+template <typename Record>
+QList<Record> fetchAll(db::Statement &statement, int realColumn, std::vector<double> &reals);
 // The first row the statement yields, or none.
 template <typename Record> std::optional<Record> fetchOne(db::Statement &statement);
 

@@ -7,13 +7,16 @@
 #include <QDateTime>
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTimeZone>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
+#include <vector>
 
 struct sqlite3;
 
@@ -26,8 +29,9 @@ class Database;
 // Lets one thread stop a read that another thread runs. A read made with this
 // handle ends with SQLite's interrupt error (SQLITE_INTERRUPT) soon after
 // interrupt() is called, or at once when it was called before the read began;
-// other reads are not touched. One read at a time uses a handle; interrupt()
-// is safe from any thread, any number of times.
+// other reads are not touched. One read at a time uses a handle (a read in
+// parts counts as one); interrupt() is safe from any thread, any number of
+// times.
 class ReadInterrupt {
 public:
     ReadInterrupt() = default;
@@ -39,13 +43,13 @@ public:
 
 private:
     friend class db::Database;
-    // The connection the read runs on, while it runs; attaching an
-    // interrupted handle throws.
+    // The connections the read runs on, while it runs (one, or one per part
+    // of a split read); attaching to an interrupted handle throws.
     void attach(sqlite3 *connection);
-    void detach();
+    void detach(sqlite3 *connection);
 
     mutable std::mutex m_mutex;
-    sqlite3 *m_connection = nullptr;
+    std::vector<sqlite3 *> m_connections;
     bool m_interrupted = false;
 };
 
@@ -132,6 +136,10 @@ public:
     QList<Screenshot> searchScreenshots(const QString &query, int limit) const;
     // The same, stopped by `interrupt` (an interrupted StoreError).
     QList<Screenshot> searchScreenshots(const QString &query, int limit, ReadInterrupt &interrupt) const;
+    // Splits every search into this many parts read at once, whatever the
+    // library's size (0, the default: by its size and the processors), so
+    // that a small library can be searched the way a large one is.
+    void setSearchParts(int parts) { m_searchParts = parts; }
     // The indexed recognized text (possibly empty), or none without an index row.
     std::optional<QString> recognizedTextFor(qint64 id) const;
     // The FTS5 match expression for a user's query: every word reduced to its
@@ -157,13 +165,15 @@ public:
     // slash) is asked once whether it is gone, and `take` never sees the
     // screenshots below a gone one: a library whose files went with their
     // folder is walked without visiting each of them.
-    QList<Screenshot> screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
-                                               const std::function<bool(const Screenshot &)> &take,
-                                               const std::function<bool(const QString &)> &goneFolder = {}) const;
+    QList<Screenshot>
+    screenshotsCreatedBefore(const QDateTime &cutoff, int limit,
+                             const std::function<bool(const Screenshot &)> &take,
+                             const std::function<bool(const QString &)> &goneFolder = {}) const;
     // The same walk over the visible screenshots created at or after `cutoff`.
-    QList<Screenshot> screenshotsCreatedSince(const QDateTime &cutoff, int limit,
-                                              const std::function<bool(const Screenshot &)> &take,
-                                              const std::function<bool(const QString &)> &goneFolder = {}) const;
+    QList<Screenshot>
+    screenshotsCreatedSince(const QDateTime &cutoff, int limit,
+                            const std::function<bool(const Screenshot &)> &take,
+                            const std::function<bool(const QString &)> &goneFolder = {}) const;
     // One page of the named and fallback-named screenshots, newest createdAt
     // first (ties by higher id), starting after `after` (the last row of the
     // previous page; none for the first page). Rows change status without
@@ -184,12 +194,17 @@ public:
 private:
     explicit Store(std::unique_ptr<db::Database> writer);
     QList<Screenshot> search(const QString &query, int limit, ReadInterrupt *interrupt) const;
+    // The visible screenshots matching every word when there are fewer than
+    // two, read in up to `parts` parts; none when there are more.
+    std::optional<QList<Screenshot>> fewMatchesOf(const QStringList &words, int parts,
+                                                  ReadInterrupt *interrupt) const;
     // The walk of screenshotsCreatedBefore (since false) and screenshotsCreatedSince.
     QList<Screenshot> walkByCreation(const QDateTime &cutoff, bool since, int limit,
                                      const std::function<bool(const Screenshot &)> &take,
                                      const std::function<bool(const QString &)> &goneFolder) const;
 
     std::unique_ptr<db::Database> m_writer;
+    std::atomic<int> m_searchParts{0};
 };
 
 } // namespace store

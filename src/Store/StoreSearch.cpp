@@ -7,8 +7,12 @@
 #include "Store/SearchRank.h"
 
 #include <QStringList>
+#include <QThread>
 
+#include <algorithm>
+#include <iterator>
 #include <limits>
+#include <vector>
 
 namespace store {
 
@@ -72,45 +76,51 @@ QString joinedTerms(const QStringList &words)
     return terms.join(u' ');
 }
 
+// The parameters every search statement shares: ?1 the match expression,
+// ?2 and ?3 the statuses left out, ?4 the limit, ?5 and ?6 the first and last
+// row id of the part of the table it ranks. Each statement gives its score
+// as its last column, so that parts ranked apart merge in the same order.
+constexpr int firstFree = 7;
+
 // The ranked search as one statement. bm25 reads every match of each phrase
 // once more to count them, unless the statement tells it that the phrase is
 // in half the rows or more (its count then no longer changes its score): the
 // rows that have the word itself, exactly, are counted for that, which costs
-// far less than a prefix's second reading. Its arguments: ?5 the word order
-// or NULL, from ?6 on one exact word per phrase.
+// far less than a prefix's second reading. Its arguments: ?7 the word order
+// or NULL, from ?8 on one exact word per phrase.
 QByteArray rankedSearch(qsizetype phrases)
 {
-    QByteArray sql = "SELECT screenshot.* FROM screenshot\n"
-                     "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
-                     "WHERE screenshot_fts MATCH ?1 AND screenshot.status NOT IN (?2, ?3)\n"
-                     "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, ?5";
+    QByteArray sql = "SELECT screenshot.*, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, ?7";
     for (qsizetype phrase = 0; phrase < phrases; ++phrase)
         sql += ", (SELECT count(*) FROM screenshot_fts WHERE screenshot_fts MATCH ?" +
-               QByteArray::number(6 + phrase) + ')';
-    return sql + "), screenshot.createdAt DESC\nLIMIT ?4";
+               QByteArray::number(8 + phrase) + ')';
+    return sql + ") AS score FROM screenshot\n"
+                 "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+                 "WHERE screenshot_fts MATCH ?1 AND screenshot_fts.rowid BETWEEN ?5 AND ?6\n"
+                 "  AND screenshot.status NOT IN (?2, ?3)\n"
+                 "ORDER BY score, screenshot.createdAt DESC\nLIMIT ?4";
 }
 
 // One letter, the broadest query, starts no word exactly; the rows its
 // words are in are counted while they are read and found nearly always to be
-// half the rows or more, so that is presumed (?6, more rows than any table
-// has) and then checked (?5, the tally of the rows read).
-// When they were fewer, the statement after it ranks them with their count.
+// half the rows or more, so that is presumed (?8, more rows than any table
+// has) and then checked (?7, the tally of the rows read).
+// When they were fewer, the statement after it ranks them with their count
+// (?7), now known, instead of reading them all again to count them.
 const char *const rankedBroadPresumed =
-    "SELECT screenshot.* FROM screenshot\n"
-    "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
-    "WHERE screenshot_fts MATCH ?1 AND screenshot_tally(screenshot_fts, ?5)\n"
-    "  AND screenshot.status NOT IN (?2, ?3)\n"
-    "ORDER BY screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, NULL, ?6), screenshot.createdAt DESC\n"
+    "SELECT screenshot.*, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, NULL, ?8) AS score\n"
+    "FROM screenshot JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+    "WHERE screenshot_fts MATCH ?1 AND screenshot_fts.rowid BETWEEN ?5 AND ?6\n"
+    "  AND screenshot_tally(screenshot_fts, ?7) AND screenshot.status NOT IN (?2, ?3)\n"
+    "ORDER BY score, screenshot.createdAt DESC\n"
     "LIMIT ?4";
-const char *const rankedBroadSearch =
-    "WITH hit AS MATERIALIZED (\n"
-    "  SELECT rowid AS id, screenshot_bm25_saturation(screenshot_fts, 10.0, 1.0, 4.0) AS saturation,\n"
-    "         screenshot_rowcount(screenshot_fts) AS rows\n"
-    "  FROM screenshot_fts WHERE screenshot_fts MATCH ?1)\n"
-    "SELECT screenshot.* FROM hit CROSS JOIN screenshot ON screenshot.id = hit.id\n"
-    "WHERE screenshot.status NOT IN (?2, ?3)\n"
-    "ORDER BY screenshot_bm25_score(hit.saturation, (SELECT count(*) FROM hit), hit.rows), "
-    "screenshot.createdAt DESC\n"
+const char *const rankedBroadCounted =
+    "SELECT screenshot.*, screenshot_bm25_score(screenshot_bm25_saturation(screenshot_fts, 10.0, 1.0, 4.0),\n"
+    "                                           ?7, screenshot_rowcount(screenshot_fts)) AS score\n"
+    "FROM screenshot JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+    "WHERE screenshot_fts MATCH ?1 AND screenshot_fts.rowid BETWEEN ?5 AND ?6\n"
+    "  AND screenshot.status NOT IN (?2, ?3)\n"
+    "ORDER BY score, screenshot.createdAt DESC\n"
     "LIMIT ?4";
 
 // A query of many words, a paste, seldom matches more than one visible
@@ -123,6 +133,78 @@ const char *const fewMatches = "SELECT screenshot.* FROM screenshot\n"
                                "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
                                "WHERE screenshot_fts MATCH ?1 AND screenshot.status NOT IN (?2, ?3)\n"
                                "LIMIT 2";
+
+// A broad search over a large library spends its time ranking rows one by
+// one; the table is split by row id into parts ranked at once on as many
+// readers, one per processor, up to four.
+constexpr qint64 rowsPerPart = 20'000;
+constexpr int mostParts = 4;
+
+int partsFor(qint64 rows)
+{
+    const int processors = std::max(1, QThread::idealThreadCount());
+    return int(std::clamp<qint64>(rows / rowsPerPart, 1, std::min(mostParts, processors)));
+}
+
+// Part `part` of `parts` of the ids from `first` to `last`; the first and the
+// last part are open at their ends, so rows added meanwhile are not missed.
+std::pair<qint64, qint64> partIds(qint64 first, qint64 last, int part, int parts)
+{
+    const qint64 span = last - first + 1;
+    const qint64 from = part == 0 ? std::numeric_limits<qint64>::min() : first + span * part / parts;
+    const qint64 to =
+        part == parts - 1 ? std::numeric_limits<qint64>::max() : first + span * (part + 1) / parts - 1;
+    return {from, to};
+}
+
+// The full-text index's statistics as one snapshot sees them: the row count
+// and token totals bm25 weighs by, and the index's structure, which changes
+// with every write. Parts whose snapshots agree on it scored alike.
+QByteArray indexState(db::Connection &c)
+{
+    db::Statement query(c, "SELECT block FROM screenshot_fts_data WHERE id IN (1, 10) ORDER BY id");
+    QByteArray state;
+    while (query.step())
+        state += query.blob(0) + '\0';
+    return state;
+}
+
+// One part's rows in rank order, with their scores.
+struct RankedPart {
+    QList<Screenshot> rows;
+    std::vector<double> scores;
+    QByteArray indexState;
+    searchrank::Tally tally;
+};
+
+// The parts' rows in the order one statement over the whole table gives:
+// by score, then newest first. Equal rows keep the order of their parts.
+QList<Screenshot> merged(std::vector<RankedPart> &parts, int limit)
+{
+    QList<Screenshot> rows;
+    std::vector<qsizetype> next(parts.size(), 0);
+    while (limit < 0 || rows.size() < limit) {
+        std::size_t best = parts.size();
+        for (std::size_t part = 0; part < parts.size(); ++part) {
+            const qsizetype at = next[part];
+            if (at >= parts[part].rows.size())
+                continue;
+            if (best == parts.size())
+                best = part;
+            else {
+                const double score = parts[part].scores[std::size_t(at)];
+                const double bestScore = parts[best].scores[std::size_t(next[best])];
+                if (score < bestScore || (score == bestScore && parts[part].rows[at].createdAt >
+                                                                    parts[best].rows[next[best]].createdAt))
+                    best = part;
+            }
+        }
+        if (best == parts.size())
+            break;
+        rows.append(std::move(parts[best].rows[next[best]++]));
+    }
+    return rows;
+}
 
 } // namespace
 
@@ -163,45 +245,160 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
     }
     const bool repeated = distinct.size() < words.size();
     const bool broad = words.size() == 1 && words.constFirst().toUcs4().size() == 1;
-    return m_writer->read(interrupt, [&](db::Connection &c) {
-        const QString match = joinedTerms(distinct);
-        const auto bindCommon = [&](db::Statement &statement) {
-            statement.bindAll(match, toString(ScreenshotStatus::missing), toString(ScreenshotStatus::skipped),
-                              limit);
-        };
-        if (distinct.size() >= wordsForFewMatches) {
-            db::Statement probe(c, fewMatches);
-            probe.bindAll(match, toString(ScreenshotStatus::missing), toString(ScreenshotStatus::skipped));
-            QList<Screenshot> few = rows::fetchAll<Screenshot>(probe);
-            if (few.size() < 2)
-                return limit == 0 ? QList<Screenshot>() : few;
+    const QString match = joinedTerms(distinct);
+    const auto bindCommon = [&](db::Statement &statement) {
+        statement.bindAll(match, toString(ScreenshotStatus::missing), toString(ScreenshotStatus::skipped),
+                          limit);
+    };
+
+    struct Span {
+        qint64 first = 0;
+        qint64 last = -1;
+    };
+    const Span span = m_writer->read(interrupt, [&](db::Connection &c) {
+        Span span;
+        // Apart: one min() or max() alone is a single look-up, both together a scan.
+        db::Statement ids(c, "SELECT (SELECT min(id) FROM screenshot), (SELECT max(id) FROM screenshot)");
+        if (ids.step() && !ids.isNull(0)) {
+            span.first = ids.int64(0);
+            span.last = ids.int64(1);
         }
+        return span;
+    });
+    if (span.last < span.first)
+        return {};
+    const int parts = m_searchParts > 0 ? m_searchParts.load() : partsFor(span.last - span.first + 1);
+
+    if (distinct.size() >= wordsForFewMatches) {
+        if (std::optional<QList<Screenshot>> few = fewMatchesOf(distinct, parts, interrupt))
+            return limit == 0 ? QList<Screenshot>() : *few;
+    }
+
+    // Ranks the table in parts with `sql`, `bind` adding what the statement
+    // needs past the shared parameters. Empty when the parts' snapshots
+    // disagreed on the index, to be tried again.
+    const auto rankInParts = [&](int parts, const char *sql, const auto &bind,
+                                 const QByteArray &sameState) -> std::optional<std::vector<RankedPart>> {
+        std::vector<RankedPart> ranked(std::size_t(std::max(parts, 1)));
+        const int ran = m_writer->readInParts(parts, interrupt, [&](db::Connection &c, int part, int count) {
+            RankedPart &out = ranked[std::size_t(part)];
+            db::Statement statement(c, sql);
+            bindCommon(statement);
+            const auto [from, to] = partIds(span.first, span.last, part, count);
+            statement.bind(5, from);
+            statement.bind(6, to);
+            bind(statement, out);
+            out.rows = rows::fetchAll<Screenshot>(statement, statement.columnCount() - 1, out.scores);
+            if (parts > 1 || !sameState.isNull())
+                out.indexState = indexState(c);
+        });
+        ranked.resize(std::size_t(ran));
+        for (const RankedPart &part : ranked)
+            if (part.indexState != (sameState.isNull() ? ranked.front().indexState : sameState))
+                return std::nullopt;
+        return ranked;
+    };
+
+    // A write between the parts' snapshots is rare; after two such, one part.
+    constexpr int attempts = 3;
+    for (int attempt = 1;; ++attempt) {
+        const int tryParts = attempt < attempts ? parts : 1;
         if (broad) {
+            auto presumed = rankInParts(
+                tryParts, rankedBroadPresumed,
+                [](db::Statement &statement, RankedPart &part) {
+                    statement.bindPointer(firstFree, &part.tally, searchrank::Tally::type);
+                    statement.bind(firstFree + 1, std::numeric_limits<qint64>::max());
+                },
+                QByteArray());
+            if (!presumed)
+                continue;
             searchrank::Tally tally;
-            QList<Screenshot> found;
-            {
-                db::Statement presumed(c, rankedBroadPresumed);
-                bindCommon(presumed);
-                presumed.bindPointer(5, &tally, searchrank::Tally::type);
-                presumed.bind(6, std::numeric_limits<qint64>::max());
-                found = rows::fetchAll<Screenshot>(presumed);
+            for (const RankedPart &part : *presumed) {
+                tally.matches += part.tally.matches;
+                tally.rows = std::max(tally.rows, part.tally.rows);
             }
             if (tally.inHalfOrMore())
-                return found;
-            db::Statement counted(c, rankedBroadSearch);
-            bindCommon(counted);
-            return rows::fetchAll<Screenshot>(counted);
+                return merged(*presumed, limit);
+            auto counted = rankInParts(
+                int(presumed->size()), rankedBroadCounted,
+                [&](db::Statement &statement, RankedPart &) {
+                    statement.bind(firstFree, qint64(tally.matches));
+                },
+                presumed->front().indexState);
+            if (!counted)
+                continue;
+            return merged(*counted, limit);
         }
         const QByteArray sql = rankedSearch(distinct.size());
-        db::Statement search(c, std::string_view(sql.constData(), std::size_t(sql.size())));
-        bindCommon(search);
-        if (repeated)
-            search.bind(5, order.join(u' '));
-        else
-            search.bind(5, nullptr);
-        for (qsizetype phrase = 0; phrase < distinct.size(); ++phrase)
-            search.bind(int(6 + phrase), quotedTerm(distinct.at(phrase)));
-        return rows::fetchAll<Screenshot>(search);
+        auto ranked = rankInParts(
+            tryParts, sql.constData(),
+            [&](db::Statement &statement, RankedPart &) {
+                if (repeated)
+                    statement.bind(firstFree, order.join(u' '));
+                else
+                    statement.bind(firstFree, nullptr);
+                for (qsizetype phrase = 0; phrase < distinct.size(); ++phrase)
+                    statement.bind(int(firstFree + 1 + phrase), quotedTerm(distinct.at(phrase)));
+            },
+            QByteArray());
+        if (ranked)
+            return merged(*ranked, limit);
+    }
+}
+
+std::optional<QList<Screenshot>> Store::fewMatchesOf(const QStringList &words, int parts,
+                                                     ReadInterrupt *interrupt) const
+{
+    // Most of a paste's cost is merging what each short word starts, one word
+    // after another: the words are dealt out, shortest first, to parts that
+    // each find the rows with all of theirs, and the rows all parts found
+    // match every word. Each part gets some short words and some rare long
+    // ones, which keep its rows few.
+    QStringList byLength = words;
+    std::stable_sort(byLength.begin(), byLength.end(),
+                     [](const QString &a, const QString &b) { return a.size() < b.size(); });
+    std::vector<std::vector<qint64>> found(std::size_t(std::max(parts, 1)));
+    std::optional<QList<Screenshot>> alone;
+    const int ran = m_writer->readInParts(parts, interrupt, [&](db::Connection &c, int part, int count) {
+        if (count == 1) {
+            db::Statement probe(c, fewMatches);
+            probe.bindAll(joinedTerms(words), toString(ScreenshotStatus::missing),
+                          toString(ScreenshotStatus::skipped));
+            if (QList<Screenshot> few = rows::fetchAll<Screenshot>(probe); few.size() < 2)
+                alone = std::move(few);
+            return;
+        }
+        QStringList group;
+        for (qsizetype word = part; word < byLength.size(); word += count)
+            group.append(byLength.at(word));
+        db::Statement query(c,
+                            "SELECT rowid FROM screenshot_fts WHERE screenshot_fts MATCH ? ORDER BY rowid");
+        query.bindAll(joinedTerms(group));
+        std::vector<qint64> &ids = found[std::size_t(part)];
+        while (query.step())
+            ids.push_back(query.int64(0));
+    });
+    if (ran == 1)
+        return alone;
+    std::vector<qint64> matching = std::move(found.front());
+    for (int part = 1; part < ran && !matching.empty(); ++part) {
+        std::vector<qint64> both;
+        std::set_intersection(matching.begin(), matching.end(), found[std::size_t(part)].begin(),
+                              found[std::size_t(part)].end(), std::back_inserter(both));
+        matching = std::move(both);
+    }
+    return m_writer->read(interrupt, [&](db::Connection &c) -> std::optional<QList<Screenshot>> {
+        QList<Screenshot> visible;
+        for (const qint64 id : matching) {
+            db::Statement row(c, "SELECT * FROM screenshot WHERE id = ?1 AND status NOT IN (?2, ?3)");
+            row.bindAll(id, toString(ScreenshotStatus::missing), toString(ScreenshotStatus::skipped));
+            if (std::optional<Screenshot> screenshot = rows::fetchOne<Screenshot>(row))
+                visible.append(std::move(*screenshot));
+            if (visible.size() >= 2)
+                return std::nullopt;
+        }
+        return visible;
     });
 }
 

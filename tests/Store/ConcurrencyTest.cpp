@@ -1,9 +1,16 @@
+#include "Store/Database.h"
 #include "StoreTestSupport.h"
 
 #include <QTimeZone>
 #include <gtest/gtest.h>
 
+#include <sqlite3.h>
+
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <set>
 #include <thread>
 
 using namespace storetest;
@@ -49,10 +56,12 @@ TEST(Concurrency, WritersAndSearchersShareOneStore)
             try {
                 int previous = 0;
                 // Keep reading while the writers write, within a fixed bound.
-                for (int i = 0; i < 20 * searchesPerSearcher && (i < searchesPerSearcher || writersDone < writers);
+                for (int i = 0;
+                     i < 20 * searchesPerSearcher && (i < searchesPerSearcher || writersDone < writers);
                      ++i) {
                     const int found = static_cast<int>(store->searchScreenshots(u"invoice"_s, 1000).size());
-                    const LibraryCounts counts = store->libraryCounts(QTimeZone::utc(), QDateTime::currentDateTimeUtc());
+                    const LibraryCounts counts =
+                        store->libraryCounts(QTimeZone::utc(), QDateTime::currentDateTimeUtc());
                     // Each read sees a committed state, and committed states only grow here.
                     if (found < previous || counts.all < found)
                         throw std::runtime_error("a read went back in time");
@@ -78,4 +87,86 @@ TEST(Concurrency, WritersAndSearchersShareOneStore)
     RawDb raw(library.file());
     EXPECT_EQ(raw.scalar(u"SELECT count(*) FROM rename_log"_s).toLongLong(),
               total + writers * ((renamesPerWriter + 2) / 3));
+}
+
+// A read in parts takes the readers that are free, one at least, so it never
+// waits on a pool it holds itself; every part ends before the first error of
+// any is thrown.
+TEST(Concurrency, AReadInPartsTakesTheFreeReadersAndThrowsOnceAllEnded)
+{
+    TempLibrary library;
+    library.open();
+    const auto database = db::Database::openPool(library.file());
+
+    std::mutex mutex;
+    std::condition_variable changed;
+    int busy = 0;
+    bool release = false;
+    std::vector<std::thread> holders;
+    for (int i = 0; i < db::Database::maxReaders - 1; ++i) {
+        holders.emplace_back([&] {
+            database->read([&](db::Connection &) {
+                std::unique_lock lock(mutex);
+                ++busy;
+                changed.notify_all();
+                changed.wait(lock, [&] { return release; });
+            });
+        });
+    }
+    {
+        std::unique_lock lock(mutex);
+        changed.wait(lock, [&] { return busy == db::Database::maxReaders - 1; });
+    }
+    std::vector<int> counts;
+    EXPECT_EQ(
+        database->readInParts(4, nullptr, [&](db::Connection &, int, int count) { counts.push_back(count); }),
+        1);
+    EXPECT_EQ(counts, std::vector<int>{1});
+    {
+        std::lock_guard lock(mutex);
+        release = true;
+    }
+    changed.notify_all();
+    for (std::thread &holder : holders)
+        holder.join();
+
+    // All free again: one part each, at once, on threads and connections of their own.
+    std::atomic<int> arrived{0};
+    std::set<std::pair<int, int>> seen;
+    std::set<std::thread::id> threads;
+    std::set<sqlite3 *> connections;
+    EXPECT_EQ(database->readInParts(3, nullptr,
+                                    [&](db::Connection &c, int part, int count) {
+                                        ++arrived;
+                                        while (arrived < count) // all three run at the same time
+                                            std::this_thread::yield();
+                                        std::lock_guard lock(mutex);
+                                        seen.insert({part, count});
+                                        threads.insert(std::this_thread::get_id());
+                                        connections.insert(c.handle());
+                                    }),
+              3);
+    EXPECT_EQ(seen, (std::set<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
+    EXPECT_EQ(threads.size(), 3u);
+    EXPECT_EQ(connections.size(), 3u);
+
+    // A failing part: the others still end, and its error comes out.
+    std::atomic<int> ended{0};
+    try {
+        database->readInParts(3, nullptr, [&](db::Connection &c, int part, int) {
+            if (part == 1) {
+                db::Statement bad(c, "SELECT * FROM no_such_table");
+                bad.step();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            ++ended;
+        });
+        ADD_FAILURE() << "a failed part fails the read";
+    } catch (const StoreError &e) {
+        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"no_such_table"_s), -1) << e.what();
+    }
+    EXPECT_EQ(ended, 2);
+    // The pool is whole afterwards.
+    EXPECT_EQ(database->readInParts(db::Database::maxReaders, nullptr, [](db::Connection &, int, int) {}),
+              db::Database::maxReaders);
 }

@@ -24,24 +24,26 @@ protected:
         StoreFixture::SetUp();
         ASSERT_EQ(sqlite3_open(QFile::encodeName(library.file()).constData(), &db), SQLITE_OK);
         ASSERT_EQ(store::searchrank::registerOn(db), SQLITE_OK);
-        const char *words[] = {"alpha", "alps", "beta", "bet", "gamma", "invoice", "invoices", "in", "receipt",
-                               "total", "café", "snake_case", "v1.2", "zulu"};
+        const char *words[] = {"alpha", "alps",    "beta",  "bet",  "gamma",      "invoice", "invoices",
+                               "in",    "receipt", "total", "café", "snake_case", "v1.2",    "zulu"};
         std::mt19937 random(7);
         auto text = [&](int most) {
             QStringList out;
             for (int n = std::uniform_int_distribution<int>(0, most)(random); n > 0; --n)
-                out.append(QString::fromUtf8(words[std::uniform_int_distribution<std::size_t>(0, 13)(random)]));
+                out.append(
+                    QString::fromUtf8(words[std::uniform_int_distribution<std::size_t>(0, 13)(random)]));
             return out.join(u' ');
         };
         exec("BEGIN");
         for (int id = 1; id <= 600; ++id) {
             const char *status = id % 23 == 0 ? "missing" : id % 29 == 0 ? "skipped" : "named";
-            bindRun("INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, contentHash)"
-                    " VALUES (?1, '/p/' || ?1, 'a.png', 'a.png', strftime('%Y-%m-%d %H:%M:%f', '2026-01-01',"
-                    " '+' || ((?1 * 7919) % 600) || ' minutes'), ?2, 'h')",
-                    id, QString::fromLatin1(status));
-            bindRun("INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?1, ?2, ?3, ?4)", id,
-                    text(4), text(40), text(3));
+            bindRun(
+                "INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, contentHash)"
+                " VALUES (?1, '/p/' || ?1, 'a.png', 'a.png', strftime('%Y-%m-%d %H:%M:%f', '2026-01-01',"
+                " '+' || ((?1 * 7919) % 600) || ' minutes'), ?2, 'h')",
+                id, QString::fromLatin1(status));
+            bindRun("INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?1, ?2, ?3, ?4)",
+                    id, text(4), text(40), text(3));
         }
         // One visible and one hidden screenshot hold a word no other has.
         bindRun("INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?1, ?2, ?3, ?4)", 601,
@@ -60,7 +62,10 @@ protected:
     }
     void TearDown() override { sqlite3_close(db); }
 
-    void exec(const char *sql) { ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db); }
+    void exec(const char *sql)
+    {
+        ASSERT_EQ(sqlite3_exec(db, sql, nullptr, nullptr, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+    }
     void bindRun(const char *sql, int id, const QString &a, const QString &b = {}, const QString &c = {})
     {
         sqlite3_stmt *s = nullptr;
@@ -78,9 +83,18 @@ protected:
 
 // Queries whose matches range from none to nearly every row, with prefixes,
 // several words and words the tokenizer splits.
-const char *const queries[] = {"\"alpha\"*", "\"a\"*",        "\"in\"*",          "\"i\"*",      "\"invoice\"*",
-                               "\"cafe\"*",  "\"snake_case\"*", "\"v1.2\"*",       "\"zulu\"*",   "\"bet\"* \"in\"*",
-                               "\"total\"* \"receipt\"* \"alps\"*", "\"nothing\"*"};
+const char *const queries[] = {"\"alpha\"*",
+                               "\"a\"*",
+                               "\"in\"*",
+                               "\"i\"*",
+                               "\"invoice\"*",
+                               "\"cafe\"*",
+                               "\"snake_case\"*",
+                               "\"v1.2\"*",
+                               "\"zulu\"*",
+                               "\"bet\"* \"in\"*",
+                               "\"total\"* \"receipt\"* \"alps\"*",
+                               "\"nothing\"*"};
 
 } // namespace
 
@@ -140,7 +154,8 @@ void expectBitForBit(const std::map<qint64, double> &builtin, const std::map<qin
     ASSERT_FALSE(builtin.empty());
     for (const auto &[rowid, score] : builtin) {
         const double mine = ours.at(rowid);
-        EXPECT_EQ(std::memcmp(&score, &mine, sizeof score), 0) << "row " << rowid << ": " << score << " vs " << mine;
+        EXPECT_EQ(std::memcmp(&score, &mine, sizeof score), 0)
+            << "row " << rowid << ": " << score << " vs " << mine;
     }
 }
 
@@ -153,12 +168,14 @@ TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
         SCOPED_TRACE(phrase);
         expectBitForBit(
             scoresOf(db, builtin, phrase),
-            scoresOf(db,
-                     "WITH hit AS MATERIALIZED (SELECT rowid AS id,"
-                     " screenshot_bm25_saturation(screenshot_fts, 10.0, 1.0, 4.0) AS saturation,"
-                     " screenshot_rowcount(screenshot_fts) AS rows FROM screenshot_fts WHERE screenshot_fts MATCH ?)"
-                     " SELECT id, screenshot_bm25_score(saturation, (SELECT count(*) FROM hit), rows) FROM hit",
-                     phrase));
+            scoresOf(
+                db,
+                "WITH hit AS MATERIALIZED (SELECT rowid AS id,"
+                " screenshot_bm25_saturation(screenshot_fts, 10.0, 1.0, 4.0) AS saturation,"
+                " screenshot_rowcount(screenshot_fts) AS rows FROM screenshot_fts WHERE screenshot_fts MATCH "
+                "?)"
+                " SELECT id, screenshot_bm25_score(saturation, (SELECT count(*) FROM hit), rows) FROM hit",
+                phrase));
     }
     // Repeated words searched once, scored in the query's word order.
     const struct {
@@ -172,11 +189,12 @@ TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
     };
     for (const auto &r : repeats) {
         SCOPED_TRACE(r.given);
-        expectBitForBit(scoresOf(db, builtin, r.given),
-                        scoresOf(db,
-                                 std::string("SELECT rowid, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, '") +
-                                     r.order + "') FROM screenshot_fts WHERE screenshot_fts MATCH ?",
-                                 r.searched));
+        expectBitForBit(
+            scoresOf(db, builtin, r.given),
+            scoresOf(db,
+                     std::string("SELECT rowid, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, '") +
+                         r.order + "') FROM screenshot_fts WHERE screenshot_fts MATCH ?",
+                     r.searched));
     }
     // Each phrase with the rows its exact words are in, as the search gives
     // them: over half the rows for some, under half for others, none for one.
@@ -208,22 +226,24 @@ TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
 
 TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
 {
-    // A query of many words matched by one visible screenshot, or by one hidden one.
-    ASSERT_EQ(store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 7).size(), 1);
-    EXPECT_EQ(store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 7).constFirst().id, 601);
-    EXPECT_TRUE(store->searchScreenshots(u"wombat alpha beta in gamma total receipt zulu"_s, 7).isEmpty());
-    EXPECT_TRUE(store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 0).isEmpty());
     const char *ranked = "SELECT screenshot.id FROM screenshot\n"
                          "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
                          "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN ('missing', 'skipped')\n"
                          "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
                          "LIMIT ?";
     const std::pair<QString, const char *> typed[] = {
-        {u"alpha"_s, "\"alpha\"*"}, {u"A"_s, "\"A\"*"},         {u"i"_s, "\"i\"*"},
-        {u"CAFÉ"_s, "\"CAFÉ\"*"},   {u"bet in"_s, "\"bet\"* \"in\"*"}, {u"total receipt alps"_s, "\"total\"* \"receipt\"* \"alps\"*"},
+        {u"alpha"_s, "\"alpha\"*"},
+        {u"A"_s, "\"A\"*"},
+        {u"i"_s, "\"i\"*"},
+        {u"CAFÉ"_s, "\"CAFÉ\"*"},
+        {u"bet in"_s, "\"bet\"* \"in\"*"},
+        {u"total receipt alps"_s, "\"total\"* \"receipt\"* \"alps\"*"},
         // Words given again: each repeat still counts in the score.
-        {u"in alpha in in"_s, "\"in\"* \"alpha\"* \"in\"* \"in\"*"}, {u"a a"_s, "\"a\"* \"a\"*"},
-        {u"bet IN bet in"_s, "\"bet\"* \"IN\"* \"bet\"* \"in\"*"}, {u"z"_s, "\"z\"*"}, {u"v"_s, "\"v\"*"},
+        {u"in alpha in in"_s, "\"in\"* \"alpha\"* \"in\"* \"in\"*"},
+        {u"a a"_s, "\"a\"* \"a\"*"},
+        {u"bet IN bet in"_s, "\"bet\"* \"IN\"* \"bet\"* \"in\"*"},
+        {u"z"_s, "\"z\"*"},
+        {u"v"_s, "\"v\"*"},
         // Many words, and as many as a paste has: matches looked for first, then ranked.
         {u"alpha beta in total"_s, "\"alpha\"* \"beta\"* \"in\"* \"total\"*"},
         {u"alpha beta in total receipt gamma zulu bet"_s,
@@ -231,23 +251,37 @@ TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
         {u"quokka alpha beta in gamma total receipt zulu"_s,
          "\"quokka\"* \"alpha\"* \"beta\"* \"in\"* \"gamma\"* \"total\"* \"receipt\"* \"zulu\"*"},
     };
-    for (const auto &[query, expression] : typed) {
-        for (int limit : {1, 7, 1000}) {
-            SCOPED_TRACE(query.toStdString() + " limit " + std::to_string(limit));
-            QList<qint64> expected;
-            sqlite3_stmt *s = nullptr;
-            ASSERT_EQ(sqlite3_prepare_v2(db, ranked, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-            sqlite3_bind_text(s, 1, expression, -1, SQLITE_STATIC);
-            sqlite3_bind_int(s, 2, limit);
-            while (sqlite3_step(s) == SQLITE_ROW)
-                expected.append(sqlite3_column_int64(s, 0));
-            sqlite3_finalize(s);
-            QList<qint64> found;
-            for (const store::Screenshot &shot : store->searchScreenshots(query, limit))
-                found.append(shot.id.value_or(-1));
-            EXPECT_FALSE(found.isEmpty());
-            EXPECT_EQ(found, expected);
-            EXPECT_TRUE(store->searchScreenshots(query, 0).isEmpty());
+    // Whole, and split into parts read at once, as a large library is.
+    for (int parts : {0, 2, 3, 4}) {
+        store->setSearchParts(parts);
+        // A query of many words matched by one visible screenshot, or by one hidden one.
+        ASSERT_EQ(store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 7).size(), 1);
+        EXPECT_EQ(
+            store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 7).constFirst().id,
+            601);
+        EXPECT_TRUE(
+            store->searchScreenshots(u"wombat alpha beta in gamma total receipt zulu"_s, 7).isEmpty());
+        EXPECT_TRUE(
+            store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 0).isEmpty());
+        for (const auto &[query, expression] : typed) {
+            for (int limit : {1, 7, 1000}) {
+                SCOPED_TRACE(query.toStdString() + " limit " + std::to_string(limit) + " parts " +
+                             std::to_string(parts));
+                QList<qint64> expected;
+                sqlite3_stmt *s = nullptr;
+                ASSERT_EQ(sqlite3_prepare_v2(db, ranked, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+                sqlite3_bind_text(s, 1, expression, -1, SQLITE_STATIC);
+                sqlite3_bind_int(s, 2, limit);
+                while (sqlite3_step(s) == SQLITE_ROW)
+                    expected.append(sqlite3_column_int64(s, 0));
+                sqlite3_finalize(s);
+                QList<qint64> found;
+                for (const store::Screenshot &shot : store->searchScreenshots(query, limit))
+                    found.append(shot.id.value_or(-1));
+                EXPECT_FALSE(found.isEmpty());
+                EXPECT_EQ(found, expected);
+                EXPECT_TRUE(store->searchScreenshots(query, 0).isEmpty());
+            }
         }
     }
 }
@@ -308,24 +342,28 @@ TEST_F(WordCounts, SearchListsWhatBm25RanksInItsOrderWhateverAWordsShareOfTheRow
         {"q", false},                      //   nothing
         {"common half rare filler", true}, // several words
     };
-    for (const auto &q : queries) {
-        const QString query = QString::fromLatin1(q.query);
-        for (int limit : {1, 3, 50}) {
-            SCOPED_TRACE(query.toStdString() + " limit " + std::to_string(limit));
-            QList<qint64> expected;
-            for (const QVariantList &row :
-                 raw.rows(u"SELECT screenshot.id FROM screenshot\n"
-                          "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
-                          "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN ('missing', 'skipped')\n"
-                          "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
-                          "LIMIT ?"_s,
-                          {*store::Store::matchExpression(query), limit}))
-                expected.append(row.constFirst().toLongLong());
-            QList<qint64> found;
-            for (const store::Screenshot &shot : store->searchScreenshots(query, limit))
-                found.append(shot.id.value_or(-1));
-            EXPECT_EQ(found.isEmpty(), !q.finds);
-            EXPECT_EQ(found, expected);
+    for (int parts : {0, 2, 4}) {
+        store->setSearchParts(parts);
+        for (const auto &q : queries) {
+            const QString query = QString::fromLatin1(q.query);
+            for (int limit : {1, 3, 50}) {
+                SCOPED_TRACE(query.toStdString() + " limit " + std::to_string(limit) + " parts " +
+                             std::to_string(parts));
+                QList<qint64> expected;
+                for (const QVariantList &row : raw.rows(
+                         u"SELECT screenshot.id FROM screenshot\n"
+                         "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+                         "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN ('missing', 'skipped')\n"
+                         "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
+                         "LIMIT ?"_s,
+                         {*store::Store::matchExpression(query), limit}))
+                    expected.append(row.constFirst().toLongLong());
+                QList<qint64> found;
+                for (const store::Screenshot &shot : store->searchScreenshots(query, limit))
+                    found.append(shot.id.value_or(-1));
+                EXPECT_EQ(found.isEmpty(), !q.finds);
+                EXPECT_EQ(found, expected);
+            }
         }
     }
 }

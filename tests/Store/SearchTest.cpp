@@ -98,51 +98,56 @@ TEST(ReadInterrupt, StopsOneSearchAndNoOther)
              "SELECT id, currentName, replace(hex(zeroblob(150)), '00', 'kiwi '), '' FROM screenshot"_s);
 
     const auto isInterruption = [](const StoreError &e) { return (e.code() & 0xff) == SQLITE_INTERRUPT; };
-    {
-        ReadInterrupt before;
-        before.interrupt();
-        try {
-            store->searchScreenshots(u"kiwi"_s, 5, before);
-            ADD_FAILURE() << "an interrupted handle reads nothing";
-        } catch (const StoreError &e) {
-            EXPECT_TRUE(isInterruption(e)) << e.what();
-        }
-    }
-    // Interrupted while it runs, over and over until it gives up.
-    for (int round = 0; round < 3; ++round) {
-        ReadInterrupt during;
-        std::atomic<bool> done{false};
-        std::optional<StoreError> error;
-        std::thread searcher([&] {
+    // Whole, and split into parts read at once on several connections.
+    for (int parts : {0, 4}) {
+        SCOPED_TRACE("parts " + std::to_string(parts));
+        store->setSearchParts(parts);
+        {
+            ReadInterrupt before;
+            before.interrupt();
             try {
-                store->searchScreenshots(u"kiwi"_s, 500, during);
+                store->searchScreenshots(u"kiwi"_s, 5, before);
+                ADD_FAILURE() << "an interrupted handle reads nothing";
             } catch (const StoreError &e) {
-                error = e;
+                EXPECT_TRUE(isInterruption(e)) << e.what();
             }
-            done = true;
-        });
-        while (!done) {
-            during.interrupt();
-            std::this_thread::yield();
         }
-        searcher.join();
-        ASSERT_TRUE(error.has_value()) << "an interrupted search gives no results";
-        EXPECT_TRUE(isInterruption(*error)) << error->what();
+        // Interrupted while it runs, over and over until it gives up.
+        for (int round = 0; round < 3; ++round) {
+            ReadInterrupt during;
+            std::atomic<bool> done{false};
+            std::optional<StoreError> error;
+            std::thread searcher([&] {
+                try {
+                    store->searchScreenshots(u"kiwi"_s, 500, during);
+                } catch (const StoreError &e) {
+                    error = e;
+                }
+                done = true;
+            });
+            while (!done) {
+                during.interrupt();
+                std::this_thread::yield();
+            }
+            searcher.join();
+            ASSERT_TRUE(error.has_value()) << "an interrupted search gives no results";
+            EXPECT_TRUE(isInterruption(*error)) << error->what();
+        }
+        // Every reader connection answers in full afterwards, with or without a handle.
+        std::vector<std::thread> readers;
+        std::atomic<int> full{0};
+        for (int r = 0; r < 8; ++r) {
+            readers.emplace_back([&] {
+                ReadInterrupt untouched;
+                if (store->searchScreenshots(u"kiwi"_s, 4000, untouched).size() == 4000 &&
+                    store->searchScreenshots(u"kiwi 17"_s, 4000).size() == 111)
+                    ++full;
+            });
+        }
+        for (std::thread &t : readers)
+            t.join();
+        EXPECT_EQ(full, 8);
     }
-    // Every reader connection answers in full afterwards, with or without a handle.
-    std::vector<std::thread> readers;
-    std::atomic<int> full{0};
-    for (int r = 0; r < 8; ++r) {
-        readers.emplace_back([&] {
-            ReadInterrupt untouched;
-            if (store->searchScreenshots(u"kiwi"_s, 4000, untouched).size() == 4000 &&
-                store->searchScreenshots(u"kiwi 17"_s, 4000).size() == 111)
-                ++full;
-        });
-    }
-    for (std::thread &t : readers)
-        t.join();
-    EXPECT_EQ(full, 8);
 }
 
 // A search stopped while a fresh connection is still opening its full-text
@@ -170,7 +175,8 @@ TEST(ReadInterrupt, AStopWhileTheLibraryOpensReadsAsAStop)
         while (!started)
             std::this_thread::yield();
         // Each round stops it a little later, sweeping across its opening.
-        const auto firstStop = std::chrono::steady_clock::now() + std::chrono::microseconds(10 * (round % 100));
+        const auto firstStop =
+            std::chrono::steady_clock::now() + std::chrono::microseconds(10 * (round % 100));
         while (!done && std::chrono::steady_clock::now() < firstStop)
             std::this_thread::yield();
         while (!done)
