@@ -24,14 +24,6 @@ namespace {
 // connection (a checkpoint, another process) instead of failing with SQLITE_BUSY.
 constexpr int busyTimeoutMs = 5000;
 
-// Readers map the file rather than copy each page in: a search that ranks every
-// screenshot touches most of the full-text index, and reading it through the
-// page cache costs as much again as the ranking. 256 MiB holds a library of
-// 100,000 screenshots whole; past that the rest is read as before. The file is
-// never truncated under a reader (nothing vacuums it), which is what mapping
-// needs.
-constexpr const char *readerMapSize = "PRAGMA mmap_size = 268435456";
-
 const char *bookkeepingTable = "applied_migration";
 
 StoreError errorOf(sqlite3 *db, int resultCode)
@@ -76,9 +68,10 @@ Connection::Connection(const QString &path, Mode mode)
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     try {
+        // Readers do not map the file: a broad search reads most of the index on
+        // up to four readers at once, and every mapping of it would count in the
+        // app's resident memory again, for a tenth of that search's time.
         execute("PRAGMA foreign_keys = ON");
-        if (mode == Mode::readOnly)
-            execute(readerMapSize);
         if (const int registered = searchrank::registerOn(m_db); registered != SQLITE_OK)
             throwError(registered);
     } catch (...) {
