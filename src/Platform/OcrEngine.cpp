@@ -265,20 +265,116 @@ constexpr int kLineResolution = 96;
 // took a quarter to a third less time, with the same titles and words read.
 constexpr int kEstimatedResolution = 70;
 
-void setImage(tesseract::TessBaseAPI &api, const QImage &grey)
+// The engine copies what it is given: `area` of `grey` alone, where a line is
+// read, costs a fraction of the whole image, which took three milliseconds
+// to copy for each engine before its first line and again after each
+// turned-over one.
+void setImage(tesseract::TessBaseAPI &api, const QImage &grey, QRect area)
 {
-    api.SetImage(grey.constBits(), grey.width(), grey.height(), 1, static_cast<int>(grey.bytesPerLine()));
+    api.SetImage(grey.constScanLine(area.top()) + area.left(), area.width(), area.height(), 1,
+                 static_cast<int>(grey.bytesPerLine()));
     api.SetSourceResolution(kLineResolution);
 }
 
-void prepare(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options,
-             tesseract::PageSegMode mode)
+void configure(tesseract::TessBaseAPI &api, const OcrOptions &options, tesseract::PageSegMode mode)
 {
     api.SetPageSegMode(mode);
     api.SetVariable("tessedit_do_invert", options.engineInversion ? "1" : "0");
     // 2 is Sauvola (1 is a tiled Otsu).
     api.SetVariable("thresholding_method", options.localThreshold ? "2" : "0");
-    setImage(api, grey);
+}
+
+void prepare(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOptions &options,
+             tesseract::PageSegMode mode)
+{
+    configure(api, options, mode);
+    setImage(api, grey, grey.rect());
+}
+
+// `grey` in black and white as the engine's Otsu thresholding makes it of a
+// whole image: one level splits the histogram where the two sides' means lie
+// furthest apart, weighted by their sizes (the first such level, in the
+// engine's arithmetic), and the side with fewer pixels is the ink. Rows of
+// bits, the first pixel in a byte's highest bit, 1 for white. The engine took
+// eleven milliseconds to threshold a 1600 by 1000 capture on its own, all
+// before its layout could start; this takes a fraction of that.
+struct Bilevel {
+    std::vector<uchar> bits;
+    int bytesPerLine = 0;
+};
+
+Bilevel otsuBilevel(const QImage &grey)
+{
+    // Four counts at once: on a plain background one count taken pixel after
+    // pixel waits for each increment before the next.
+    std::array<std::array<long, 256>, 4> counts{};
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        int x = 0;
+        for (; x + 4 <= grey.width(); x += 4) {
+            ++counts[0][row[x]];
+            ++counts[1][row[x + 1]];
+            ++counts[2][row[x + 2]];
+            ++counts[3][row[x + 3]];
+        }
+        for (; x < grey.width(); ++x)
+            ++counts[0][row[x]];
+    }
+    std::array<long, 256> histogram{};
+    for (int level = 0; level < 256; ++level)
+        histogram[size_t(level)] = counts[0][size_t(level)] + counts[1][size_t(level)] +
+                                   counts[2][size_t(level)] + counts[3][size_t(level)];
+    long total = 0;
+    double levelSum = 0;
+    for (int level = 0; level < 256; ++level) {
+        total += histogram[size_t(level)];
+        levelSum += double(level) * double(histogram[size_t(level)]);
+    }
+    int threshold = -1;
+    long darkCount = 0; // pixels at or below the threshold
+    double best = 0;
+    long below = 0;
+    double belowSum = 0;
+    for (int level = 0; level < 255; ++level) {
+        below += histogram[size_t(level)];
+        belowSum += double(level) * double(histogram[size_t(level)]);
+        if (below == 0)
+            continue;
+        const long above = total - below;
+        if (above == 0)
+            break;
+        const double apart = (levelSum - belowSum) / double(above) - belowSum / double(below);
+        const double score = apart * (apart * double(below) * double(above));
+        if (threshold < 0 || score > best) {
+            best = score;
+            threshold = level;
+            darkCount = below;
+        }
+    }
+    // One level all over (no threshold) is all background.
+    const bool darkInk = threshold >= 0 && double(darkCount) < double(total) * 0.5;
+    std::array<uchar, 256> white{};
+    for (int level = 0; level < 256; ++level)
+        white[size_t(level)] = threshold < 0 || (darkInk ? level > threshold : level <= threshold);
+    Bilevel image;
+    image.bytesPerLine = (grey.width() + 7) / 8;
+    image.bits.resize(size_t(image.bytesPerLine) * grey.height());
+    const int whole = grey.width() / 8;
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        uchar *out = image.bits.data() + size_t(y) * image.bytesPerLine;
+        for (int b = 0; b < whole; ++b, row += 8)
+            out[b] = uchar(white[row[0]] << 7 | white[row[1]] << 6 | white[row[2]] << 5 | white[row[3]] << 4 |
+                           white[row[4]] << 3 | white[row[5]] << 2 | white[row[6]] << 1 | white[row[7]]);
+        if (whole * 8 == grey.width())
+            continue;
+        uchar last = 0xff; // past the row's end, white
+        for (int x = whole * 8; x < grey.width(); ++x, ++row)
+            if (!white[*row])
+                last &= uchar(~(0x80 >> (x & 7)));
+        out[whole] = last;
+    }
+    return image;
 }
 
 // The engine's OpenMP threads triple the CPU for no gain in time on
@@ -645,7 +741,14 @@ QRect readArea(const tesseract::PageIterator &it, QRect box, QRect bounds)
 std::vector<LayoutLine> layoutLines(tesseract::TessBaseAPI &api, const QImage &grey,
                                     const OcrOptions &options)
 {
-    prepare(api, grey, options, options.sparseText ? tesseract::PSM_SPARSE_TEXT : tesseract::PSM_AUTO);
+    configure(api, options, options.sparseText ? tesseract::PSM_SPARSE_TEXT : tesseract::PSM_AUTO);
+    Bilevel bilevel;
+    if (options.localThreshold) {
+        setImage(api, grey, grey.rect());
+    } else {
+        bilevel = otsuBilevel(grey);
+        api.SetImage(bilevel.bits.data(), grey.width(), grey.height(), 0, bilevel.bytesPerLine);
+    }
     api.SetSourceResolution(kEstimatedResolution);
     std::vector<LayoutLine> lines;
     std::unique_ptr<tesseract::PageIterator> it;
@@ -896,22 +999,16 @@ void readPieces(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOption
                 const std::vector<size_t> &order, std::vector<OcrLine> &results, std::atomic<size_t> &next,
                 std::atomic<bool> &failed)
 {
-    prepare(api, grey, options, tesseract::PSM_RAW_LINE);
-    bool wholeImageSet = true; // else a turned-over cut is
+    configure(api, options, tesseract::PSM_RAW_LINE);
     for (size_t turn = next++; turn < order.size() && !failed; turn = next++) {
         const size_t i = order[turn];
         const QRect area = pieces[i].area;
-        QImage cut;
         if (layout[pieces[i].line].lightOnDark) {
-            cut = grey.copy(area);
+            QImage cut = grey.copy(area);
             cut.invertPixels();
-            setImage(api, cut);
-            wholeImageSet = false;
+            setImage(api, cut, cut.rect());
         } else {
-            if (!wholeImageSet)
-                setImage(api, grey);
-            wholeImageSet = true;
-            api.SetRectangle(area.left(), area.top(), area.width(), area.height());
+            setImage(api, grey, area);
         }
         recognizeSingleThreaded(api);
         OcrLine read;
@@ -919,9 +1016,8 @@ void readPieces(tesseract::TessBaseAPI &api, const QImage &grey, const OcrOption
             read.text += line.text;
             read.words += line.words;
         }
-        if (!wholeImageSet) // the words' boxes lie in the turned-over cut
-            for (OcrWord &word : read.words)
-                word.box.translate(area.topLeft());
+        for (OcrWord &word : read.words) // their boxes lie in the cut
+            word.box.translate(area.topLeft());
         results[i] = std::move(read);
     }
     api.Clear();

@@ -217,6 +217,9 @@ TEST(TextRecognizer, ParallelReadingMatchesOneEngineLineForLine)
         {"dense dark", testing_support::paintDenseScreenshot(QSize(1920, 1080), true), true},
         {"sparse light", testing_support::paintSparseScreenshot(QSize(1440, 900), false), false},
         {"sparse dark", testing_support::paintSparseScreenshot(QSize(1440, 900), true), true},
+        // Rows of the black-and-white page the layout works on end inside a byte.
+        {"sparse light, odd width", testing_support::paintSparseScreenshot(QSize(1366, 768), false), false},
+        {"sparse dark, odd width", testing_support::paintSparseScreenshot(QSize(1363, 768), true), true},
         {"small light", testing_support::paintSmallTextScreenshot(QSize(1440, 900), false), false},
         {"small dark", testing_support::paintSmallTextScreenshot(QSize(1440, 900), true), true},
         {"panels", testing_support::paintPanelsScreenshot(QSize(1440, 900)), false, false},
