@@ -9,6 +9,8 @@
 #include <bit>
 #include <cmath>
 #include <condition_variable>
+#include <cstdint>
+#include <cstring>
 #include <exception>
 #include <functional>
 #include <map>
@@ -307,17 +309,19 @@ Bilevel otsuBilevel(const QImage &grey)
 {
     // Four counts at once: on a plain background one count taken pixel after
     // pixel waits for each increment before the next.
+    const int width = grey.width();
+    const int height = grey.height();
     std::array<std::array<long, 256>, 4> counts{};
-    for (int y = 0; y < grey.height(); ++y) {
+    for (int y = 0; y < height; ++y) {
         const uchar *row = grey.constScanLine(y);
         int x = 0;
-        for (; x + 4 <= grey.width(); x += 4) {
+        for (; x + 4 <= width; x += 4) {
             ++counts[0][row[x]];
             ++counts[1][row[x + 1]];
             ++counts[2][row[x + 2]];
             ++counts[3][row[x + 3]];
         }
-        for (; x < grey.width(); ++x)
+        for (; x < width; ++x)
             ++counts[0][row[x]];
     }
     std::array<long, 256> histogram{};
@@ -357,19 +361,19 @@ Bilevel otsuBilevel(const QImage &grey)
     for (int level = 0; level < 256; ++level)
         white[size_t(level)] = threshold < 0 || (darkInk ? level > threshold : level <= threshold);
     Bilevel image;
-    image.bytesPerLine = (grey.width() + 7) / 8;
-    image.bits.resize(size_t(image.bytesPerLine) * grey.height());
-    const int whole = grey.width() / 8;
-    for (int y = 0; y < grey.height(); ++y) {
+    image.bytesPerLine = (width + 7) / 8;
+    image.bits.resize(size_t(image.bytesPerLine) * height);
+    const int whole = width / 8;
+    for (int y = 0; y < height; ++y) {
         const uchar *row = grey.constScanLine(y);
         uchar *out = image.bits.data() + size_t(y) * image.bytesPerLine;
         for (int b = 0; b < whole; ++b, row += 8)
             out[b] = uchar(white[row[0]] << 7 | white[row[1]] << 6 | white[row[2]] << 5 | white[row[3]] << 4 |
                            white[row[4]] << 3 | white[row[5]] << 2 | white[row[6]] << 1 | white[row[7]]);
-        if (whole * 8 == grey.width())
+        if (whole * 8 == width)
             continue;
         uchar last = 0xff; // past the row's end, white
-        for (int x = whole * 8; x < grey.width(); ++x, ++row)
+        for (int x = whole * 8; x < width; ++x, ++row)
             if (!white[*row])
                 last &= uchar(~(0x80 >> (x & 7)));
         out[whole] = last;
@@ -460,14 +464,29 @@ public:
         std::vector<Histogram> tiles(m_dark.size());
         static_assert(256 % kBins == 0);
         constexpr int kBinShift = std::countr_zero(unsigned(256 / kBins));
-        for (int y = 0; y < grey.height(); ++y) {
+        const int width = grey.width();
+        const int height = grey.height();
+        for (int y = 0; y < height; ++y) {
             const uchar *line = grey.constScanLine(y);
             Histogram *row = &tiles[size_t(y / kTile) * m_columns];
-            for (int tx = 0, x = 0; tx < m_columns; ++tx) {
-                Histogram &tile = row[tx];
-                for (const int end = std::min(grey.width(), x + kTile); x < end; ++x)
-                    ++tile[line[x] >> kBinShift];
+            int x = 0;
+            for (int tx = 0; tx < width / kTile; ++tx, x += kTile) {
+                // Most of a screen is plain: a tile's row in one bin counts at once.
+                const uchar *pixels = line + x;
+                const int bin = pixels[0] >> kBinShift;
+                static_assert(kTile == sizeof(std::uint64_t));
+                std::uint64_t eight = 0;
+                std::memcpy(&eight, pixels, sizeof eight);
+                constexpr std::uint64_t kEachByte = 0x0101010101010101;
+                if (((eight >> kBinShift) & (kEachByte * (0xff >> kBinShift))) == kEachByte * unsigned(bin)) {
+                    row[tx][size_t(bin)] += kTile;
+                    continue;
+                }
+                for (int i = 0; i < kTile; ++i)
+                    ++row[tx][pixels[i] >> kBinShift];
             }
+            for (; x < width; ++x)
+                ++row[x / kTile][line[x] >> kBinShift];
         }
         std::vector<Flat> flat(tiles.size(), Flat::no);
         for (size_t t = 0; t < tiles.size(); ++t) {
@@ -506,12 +525,16 @@ public:
         if (!anyDark())
             return grey;
         QImage image = grey.copy();
-        for (int y = 0; y < image.height(); ++y) {
-            uchar *line = image.scanLine(y);
+        const int width = image.width();
+        const int height = image.height();
+        uchar *bits = image.bits();
+        const qsizetype bytesPerLine = image.bytesPerLine();
+        for (int y = 0; y < height; ++y) {
+            uchar *line = bits + y * bytesPerLine;
             for (int tx = 0; tx < m_columns; ++tx) {
                 if (!m_dark[index(tx, y / kTile)])
                     continue;
-                for (int x = tx * kTile; x < std::min(image.width(), (tx + 1) * kTile); ++x)
+                for (int x = tx * kTile; x < std::min(width, (tx + 1) * kTile); ++x)
                     line[x] = uchar(255 - line[x]);
             }
         }
