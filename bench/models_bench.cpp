@@ -189,6 +189,11 @@ int main(int argc, char **argv)
     const QDateTime now =
         reuse ? QDateTime::fromString(QString::fromLatin1(builtAt.readAll()).trimmed(), Qt::ISODateWithMs)
               : QDateTime::currentDateTimeUtc();
+    if (!now.isValid()) {
+        std::fprintf(stderr, "%s holds no build time: remove %s to build it again\n",
+                     qPrintable(builtAt.fileName()), qPrintable(file));
+        return 1;
+    }
     if (!reuse)
         store::Store::openStore(file); // creates and migrates the schema
     std::mt19937_64 random(20260307);
@@ -197,8 +202,11 @@ int main(int argc, char **argv)
     QElapsedTimer building;
     building.start();
     bench::buildLibrary(reuse ? QString() : file, count, corpus, random, documentFrequency, now);
-    if (!kept.isEmpty() && !reuse && builtAt.open(QIODevice::WriteOnly))
+    // Written out at once: a run stopped early must not leave the file empty.
+    if (!kept.isEmpty() && !reuse && builtAt.open(QIODevice::WriteOnly)) {
         builtAt.write(now.toString(Qt::ISODateWithMs).toLatin1());
+        builtAt.close();
+    }
     const auto store = store::Store::openStore(file);
     std::printf("library: %lld screenshots, %d words of text each, built in %.1f s\n",
                 static_cast<long long>(store->screenshotCount()), bench::wordsPerText,
