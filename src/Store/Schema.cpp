@@ -75,6 +75,14 @@ const std::vector<std::string_view> v3{
         WHERE "sensitiveKinds" != '')",
 };
 
+// Hidden screenshots (missing, skipped) in an index of their own: a count
+// takes them away from a whole index range rather than reading the status of
+// every row in it, and they are few.
+const std::vector<std::string_view> v4{
+    R"(CREATE INDEX "screenshot_hidden_on_category" ON "screenshot"("category", "createdAt")
+        WHERE "status" IN ('missing', 'skipped'))",
+};
+
 } // namespace
 
 const std::vector<db::Migration> &migrations()
@@ -83,6 +91,7 @@ const std::vector<db::Migration> &migrations()
         {QStringLiteral("v1"), v1},
         {QStringLiteral("v2"), v2},
         {QStringLiteral("v3"), v3},
+        {QStringLiteral("v4"), v4},
     };
     return all;
 }

@@ -6,6 +6,8 @@
 #include "Store/DayStart.h"
 #include "Store/RecordRows.h"
 
+#include <QHash>
+
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -49,7 +51,7 @@ QList<Screenshot> Store::libraryScreenshots(const LibraryFilter &filter, const Q
             narrowing = " AND folderId = ?";
             break;
         }
-        db::Statement query(c, std::string("SELECT * FROM screenshot WHERE status NOT IN (?, ?)") +
+        db::Statement query(c, std::string("SELECT * FROM screenshot WHERE status != ? AND status != ?") +
                                    narrowing + " ORDER BY createdAt DESC LIMIT ?");
         query.bindAll(missing, skipped);
         int next = 3;
@@ -85,30 +87,54 @@ LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) 
 {
     const QDateTime dayStart = startOfToday(zone, now);
     return m_writer->read([&](db::Connection &c) {
-        LibraryCounts counts;
-        // Each count reads an index rather than the table. The categories'
-        // counts read the category index whole, so the total is theirs plus
-        // the uncategorised, which that index finds at once.
-        auto count = [&](const char *narrowing, const std::optional<QDateTime> &since) {
-            db::Statement query(c, std::string("SELECT count(*) FROM screenshot WHERE status NOT IN (?, ?)") +
-                                       narrowing);
-            query.bindAll(missing, skipped);
-            if (since)
-                query.bind(3, *since);
+        // Each count is the entries of an index range, counted without reading
+        // them, less the hidden screenshots in that range, which the hidden
+        // index holds apart. (That index answers only a query that names its
+        // condition as written, hence the literal statuses.)
+        const auto single = [&](db::Statement &query) {
             return query.step() ? static_cast<int>(query.int64(0)) : 0;
         };
-        db::Statement categories(c, "SELECT category, count(*) AS n FROM screenshot\n"
-                                    "WHERE category IS NOT NULL AND status NOT IN (?, ?)\n"
-                                    "GROUP BY category");
-        categories.bindAll(missing, skipped);
-        counts.all = count(" AND category IS NULL", std::nullopt);
-        while (categories.step()) {
-            const int n = static_cast<int>(categories.int64(1));
-            counts.categories.insert(categories.text(0), n);
-            counts.all += n;
+        db::Statement hidden(c, "SELECT category, count(*), coalesce(sum(createdAt >= ?), 0)\n"
+                                "FROM screenshot INDEXED BY screenshot_hidden_on_category\n"
+                                "WHERE status IN ('missing', 'skipped') GROUP BY category");
+        hidden.bindAll(dayStart);
+        QHash<QString, int> hiddenIn;
+        int hiddenToday = 0;
+        int hiddenAll = 0;
+        while (hidden.step()) {
+            const int n = static_cast<int>(hidden.int64(1));
+            if (!hidden.isNull(0))
+                hiddenIn.insert(hidden.text(0), n);
+            hiddenAll += n;
+            hiddenToday += static_cast<int>(hidden.int64(2));
         }
-        counts.today = count(" AND createdAt >= ?", dayStart);
-        counts.flagged = count(" AND sensitiveKinds != ''", std::nullopt);
+
+        LibraryCounts counts;
+        db::Statement rows(c, "SELECT count(*) FROM screenshot");
+        counts.all = single(rows) - hiddenAll;
+        db::Statement today(c, "SELECT count(*) FROM screenshot WHERE createdAt >= ?");
+        today.bindAll(dayStart);
+        counts.today = single(today) - hiddenToday;
+        // Flagged screenshots have an index of their own that holds the status.
+        db::Statement flagged(
+            c, "SELECT count(*) FROM screenshot WHERE status != ? AND status != ? AND sensitiveKinds != ''");
+        flagged.bindAll(missing, skipped);
+        counts.flagged = single(flagged);
+        // One range of the category index per category, each found by one seek.
+        std::optional<QString> category;
+        for (;;) {
+            db::Statement next(c, category ? "SELECT min(category) FROM screenshot WHERE category > ?"
+                                           : "SELECT min(category) FROM screenshot");
+            if (category)
+                next.bindAll(*category);
+            if (!next.step() || next.isNull(0))
+                break;
+            category = next.text(0);
+            db::Statement inCategory(c, "SELECT count(*) FROM screenshot WHERE category = ?");
+            inCategory.bindAll(*category);
+            if (const int n = single(inCategory) - hiddenIn.value(*category); n > 0)
+                counts.categories.insert(*category, n);
+        }
         return counts;
     });
 }

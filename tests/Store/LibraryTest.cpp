@@ -86,6 +86,9 @@ TEST_F(Library, ListsAndCountsLeaveHiddenRowsOut)
     add(u"skipped"_s, now.addSecs(-40), ScreenshotStatus::skipped, u"chat"_s);
     add(u"old-failed"_s, now.addDays(-3), ScreenshotStatus::failed, u"receipt"_s);
     add(u"old-reverted"_s, now.addDays(-4), ScreenshotStatus::reverted, std::nullopt, {}, desk.id);
+    // Hidden beside visible ones of their category, and without one.
+    add(u"missing-receipt"_s, now.addSecs(-30), ScreenshotStatus::missing, u"receipt"_s);
+    add(u"old-skipped"_s, now.addDays(-5), ScreenshotStatus::skipped, std::nullopt, u"password"_s);
 
     const QTimeZone zone = QTimeZone::utc();
     struct Case {
@@ -229,19 +232,22 @@ TEST_F(Library, WalksSkipScreenshotsBelowGoneFoldersAndKeepTheirOrder)
 TEST_F(Library, ListsCountsAndTheCleanupWalkUseIndexes)
 {
     RawDb raw(library.file());
-    const QString visible = u"status NOT IN ('missing', 'skipped')"_s;
+    const QString visible = u"status != 'missing' AND status != 'skipped'"_s;
     const QStringList queries{
         u"SELECT * FROM screenshot WHERE %1 ORDER BY createdAt DESC LIMIT 5000"_s,
         u"SELECT * FROM screenshot WHERE %1 AND createdAt >= '2026-06-01' ORDER BY createdAt DESC LIMIT 5000"_s,
         u"SELECT * FROM screenshot WHERE %1 AND sensitiveKinds != '' ORDER BY createdAt DESC LIMIT 5000"_s,
         u"SELECT * FROM screenshot WHERE %1 AND category = 'chat' ORDER BY createdAt DESC LIMIT 5000"_s,
         u"SELECT * FROM screenshot WHERE %1 AND folderId = 1 ORDER BY createdAt DESC LIMIT 5000"_s,
-        u"SELECT count(*) FROM screenshot WHERE %1 AND category IS NULL"_s,
-        u"SELECT count(*) FROM screenshot WHERE %1 AND createdAt >= '2026-06-01'"_s,
+        u"SELECT count(*) FROM screenshot WHERE createdAt >= '2026-06-01'"_s,
         u"SELECT count(*) FROM screenshot WHERE %1 AND sensitiveKinds != ''"_s,
-        u"SELECT category, count(*) AS n FROM screenshot WHERE category IS NOT NULL AND %1 GROUP BY category"_s,
-        u"SELECT * FROM screenshot WHERE createdAt < '2026-06-01' AND %1 ORDER BY createdAt, id"_s,
-        u"SELECT * FROM screenshot WHERE createdAt >= '2026-06-01' AND %1 ORDER BY createdAt, id"_s,
+        u"SELECT min(category) FROM screenshot WHERE category > 'chat'"_s,
+        u"SELECT count(*) FROM screenshot WHERE category = 'chat'"_s,
+        u"SELECT category, count(*), coalesce(sum(createdAt >= '2026-06-01'), 0)"
+        " FROM screenshot INDEXED BY screenshot_hidden_on_category"
+        " WHERE status IN ('missing', 'skipped') GROUP BY category"_s,
+        u"SELECT id, path, createdAt FROM screenshot WHERE createdAt < '2026-06-01' AND %1 ORDER BY createdAt, id"_s,
+        u"SELECT id, path, createdAt FROM screenshot WHERE createdAt >= '2026-06-01' AND %1 ORDER BY createdAt, id"_s,
     };
     for (const QString &query : queries) {
         SCOPED_TRACE(query.toStdString());

@@ -83,12 +83,13 @@ TEST(OpenStore, FreshDataFolderIsCreatedPrivateAndFullyMigrated)
     EXPECT_EQ(
         schemaObjects(raw),
         (QStringList{u"index job_on_state"_s, u"index rename_log_on_screenshotId"_s,
-                     u"index screenshot_flagged_on_createdAt"_s, u"index screenshot_on_category_createdAt"_s,
-                     u"index screenshot_on_contentHash"_s, u"index screenshot_on_createdAt"_s,
-                     u"index screenshot_on_folderId_createdAt"_s, u"index screenshot_on_processedAt"_s,
-                     u"table applied_migration"_s, u"table job"_s, u"table rename_log"_s,
-                     u"table screenshot"_s, u"table screenshot_fts"_s, u"table watched_folder"_s}));
-    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s}));
+                     u"index screenshot_flagged_on_createdAt"_s, u"index screenshot_hidden_on_category"_s,
+                     u"index screenshot_on_category_createdAt"_s, u"index screenshot_on_contentHash"_s,
+                     u"index screenshot_on_createdAt"_s, u"index screenshot_on_folderId_createdAt"_s,
+                     u"index screenshot_on_processedAt"_s, u"table applied_migration"_s, u"table job"_s,
+                     u"table rename_log"_s, u"table screenshot"_s, u"table screenshot_fts"_s,
+                     u"table watched_folder"_s}));
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s, u"v4"_s}));
     EXPECT_EQ(raw.scalar(u"PRAGMA journal_mode"_s).toString(), u"wal"_s);
     EXPECT_TRUE(backupsIn(library.folder()).isEmpty());
 }
@@ -122,7 +123,7 @@ TEST(OpenStore, LibraryAtFirstMigrationIsBackedUpThenMigrated)
     }
 
     RawDb raw(library.file());
-    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s}));
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s, u"v4"_s}));
     EXPECT_TRUE(raw.scalar(u"SELECT originalDirectory FROM screenshot WHERE id = 7"_s).isNull());
     EXPECT_TRUE(raw.scalar(u"SELECT batchId FROM rename_log WHERE screenshotId = 7"_s).isNull());
     const auto old = store->screenshotById(7);
@@ -158,7 +159,7 @@ TEST(OpenStore, LibraryAtSecondMigrationIsBackedUpThenIndexed)
         EXPECT_EQ(indexesOf(backup), 0);
     }
     RawDb raw(library.file());
-    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s}));
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s, u"v4"_s}));
     EXPECT_EQ(indexesOf(raw), 4);
     EXPECT_EQ(raw.scalar(u"PRAGMA integrity_check"_s).toString(), u"ok"_s);
     const QList<store::Screenshot> listed = store->libraryScreenshots(
@@ -224,7 +225,7 @@ TEST(OpenStore, ZeroLengthFileIsBackedUpThenMigrated)
     EXPECT_EQ(backup.scalar(u"SELECT count(*) FROM sqlite_master"_s).toLongLong(), 0);
     EXPECT_EQ(store->screenshotCount(), 0);
     RawDb raw(library.file());
-    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s}));
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s, u"v4"_s}));
 }
 
 TEST(OpenStore, FileThatIsNotSQLiteFailsUntouchedWithoutBackup)
@@ -306,7 +307,7 @@ TEST(OpenStore, AFirstOpenThatFailsLeavesNoLibraryFileBehind)
     ASSERT_TRUE(store);
     EXPECT_TRUE(backupsIn(library.folder()).isEmpty());
     RawDb raw(library.file());
-    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s}));
+    EXPECT_EQ(appliedMigrations(raw), (QStringList{u"v1"_s, u"v2"_s, u"v3"_s, u"v4"_s}));
 }
 
 // Each migration is its own transaction: a failing one leaves no trace, the
