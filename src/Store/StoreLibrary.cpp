@@ -8,6 +8,7 @@
 
 #include <QHash>
 
+#include <algorithm>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -196,10 +197,10 @@ private:
     bool m_lastGone = false;
 };
 
-// After this many screenshots below gone folders, the walk reads the rest of
-// the table in one pass that leaves those folders out, rather than visiting
-// each of their rows through the createdAt index (one look-up in the table
-// each). Up to this many gone folders are left out that way.
+// After this many screenshots below gone folders, the walk looks for a
+// cheaper way through the rest than visiting each of their rows through the
+// createdAt index (one look-up in the table each). Up to this many gone
+// folders are left out that way.
 constexpr int rowsBeforeLeavingOut = 2048;
 constexpr std::size_t foldersLeftOut = 32;
 
@@ -209,6 +210,51 @@ QByteArray pastPrefix(QByteArray prefix)
     // A folder's prefix ends in '/', which is below 0xff: one more closes it.
     prefix.back() = char(prefix.back() + 1);
     return prefix;
+}
+
+// The bounds of the path ranges between the gone folders, in order: every
+// path below the first bound, between each further pair, or from the last
+// on lies outside them. A folder inside another gone one adds nothing.
+std::vector<QByteArray> outsideBounds(const std::vector<std::string> &goneFolders)
+{
+    std::vector<QByteArray> prefixes;
+    for (const std::string &folder : goneFolders)
+        prefixes.push_back(QByteArray::fromStdString(folder) + '/');
+    std::sort(prefixes.begin(), prefixes.end());
+    std::vector<QByteArray> bounds;
+    for (const QByteArray &prefix : prefixes) {
+        if (!bounds.empty() && prefix.startsWith(bounds[bounds.size() - 2]))
+            continue;
+        bounds.push_back(prefix);
+        bounds.push_back(pastPrefix(prefix));
+    }
+    return bounds;
+}
+
+// The ids of the screenshots whose path lies outside the gone folders, read
+// from the path index range by range; the bounds are parameters `first` on.
+std::string outsideIds(std::size_t bounds, int first)
+{
+    const auto parameter = [&](std::size_t i) { return "?" + std::to_string(first + int(i)); };
+    std::string sql = "SELECT id FROM screenshot WHERE path < " + parameter(0);
+    for (std::size_t i = 1; i + 1 < bounds; i += 2)
+        sql += " UNION ALL SELECT id FROM screenshot WHERE path >= " + parameter(i) + " AND path < " +
+               parameter(i + 1);
+    return sql + " UNION ALL SELECT id FROM screenshot WHERE path >= " + parameter(bounds - 1);
+}
+
+// The screenshots with these ids, read whole, in this order.
+QList<Screenshot> wholeRows(db::Connection &c, const QList<qint64> &ids)
+{
+    QList<Screenshot> whole;
+    whole.reserve(ids.size());
+    for (const qint64 id : ids) {
+        db::Statement row(c, "SELECT * FROM screenshot WHERE id = ?"); // from the connection's cache
+        row.bindAll(id);
+        if (std::optional<Screenshot> s = rows::fetchOne<Screenshot>(row))
+            whole.append(std::move(*s));
+    }
+    return whole;
 }
 
 } // namespace
@@ -221,9 +267,9 @@ QList<Screenshot> Store::walkByCreation(const QDateTime &cutoff, bool since, int
         // The createdAt index holds the rows in this order (the id breaking
         // ties), so nothing is sorted and the walk stops at the limit. It reads
         // only what `take` looks at; the few rows taken are then read whole.
-        const char *const range = since ? "createdAt >= ?1" : "createdAt < ?1";
+        const std::string range = since ? "createdAt >= ?1" : "createdAt < ?1";
         db::Statement walk(c, std::string("SELECT id, path, createdAt FROM screenshot\nWHERE ") + range +
-                                  " AND status NOT IN (?2, ?3) ORDER BY createdAt, id");
+                                  " AND status != ?2 AND status != ?3 ORDER BY createdAt, id");
         walk.bindAll(cutoff, missing, skipped);
         QList<qint64> taken;
         GoneFolders gone(goneFolder);
@@ -261,51 +307,60 @@ QList<Screenshot> Store::walkByCreation(const QDateTime &cutoff, bool since, int
                 break;
             }
         }
-        // One pass over the whole table pays only when much of it is still to
-        // come; a short rest is walked on through the index.
-        const char *const after = " AND (createdAt > ?2 OR (createdAt = ?2 AND id > ?3))";
-        if (leaveOut) {
-            db::Statement rest(c, std::string("SELECT count(*) FROM screenshot WHERE ") +
-                                      (since ? "createdAt >= ?1" : "createdAt < ?1") + after);
-            rest.bindAll(cutoff, QString::fromStdString(lastCreated), lastId);
-            db::Statement rows(c, "SELECT max(id) FROM screenshot");
-            leaveOut = rest.step() && rows.step() && rest.int64(0) * 4 > rows.int64(0);
-            if (!leaveOut) {
-                while (taken.size() < limit && walk.step())
-                    visit(walk, false);
-            }
-        }
-        if (leaveOut) {
-            // The rest after the last row read, in the same order, without
-            // the rows below the folders found gone so far.
-            std::string sql =
-                std::string("SELECT id, path, createdAt FROM screenshot NOT INDEXED\nWHERE ") + range +
-                " AND status NOT IN (?2, ?3) AND (createdAt > ?4 OR (createdAt = ?4 AND id > ?5))";
-            int parameter = 6;
-            for (std::size_t i = 0; i < gone.gone().size(); ++i, parameter += 2)
-                sql += " AND NOT (path >= ?" + std::to_string(parameter) + " AND path < ?" +
-                       std::to_string(parameter + 1) + ")";
+        if (!leaveOut)
+            return wholeRows(c, taken);
+
+        // The rest costs least read one of three ways: on through the index
+        // when little is left; through the path index when few screenshots
+        // lie outside the gone folders (each looked up, then sorted); else in
+        // one pass over the table. Each count stops once its answer is known.
+        const std::vector<QByteArray> bounds = outsideBounds(gone.gone());
+        const auto bindBounds = [&](db::Statement &query, int first) {
+            for (std::size_t i = 0; i < bounds.size(); ++i)
+                query.bind(first + int(i), QString::fromUtf8(bounds[i]));
+        };
+        const QString lastCreatedText = QString::fromStdString(lastCreated);
+        db::Statement size(c, "SELECT max(id) FROM screenshot");
+        const qint64 large = (size.step() ? size.int64(0) : 0) / 4;
+        db::Statement outsideCount(c, "SELECT count(*) FROM (" + outsideIds(bounds.size(), 2) + " LIMIT ?1)");
+        outsideCount.bindAll(large + 1);
+        bindBounds(outsideCount, 2);
+        const qint64 outside = outsideCount.step() ? outsideCount.int64(0) : 0;
+        db::Statement leftCount(
+            c, "SELECT count(*) FROM (SELECT 1 FROM screenshot WHERE " + range +
+                   " AND createdAt >= ?2 AND (createdAt > ?2 OR (createdAt = ?2 AND id > ?3))"
+                   " LIMIT ?4)");
+        leftCount.bindAll(cutoff, lastCreatedText, lastId, std::min(outside, large) + 1);
+        const qint64 left = leftCount.step() ? leftCount.int64(0) : 0;
+        const int firstBound = 6;
+        std::string sql;
+        if (outside <= large && left > outside) {
+            // The screenshots outside the gone folders after the last row read.
+            sql = "SELECT s.id, s.path, s.createdAt FROM (" + outsideIds(bounds.size(), firstBound) +
+                  ") AS o\nCROSS JOIN screenshot AS s ON s.id = o.id\nWHERE s." + range +
+                  " AND s.status != ?2 AND s.status != ?3"
+                  " AND s.createdAt >= ?4 AND (s.createdAt > ?4 OR (s.createdAt = ?4 AND s.id > ?5))"
+                  " ORDER BY s.createdAt, s.id";
+        } else if (outside > large && left > large) {
+            // The rest after the last row read, without the rows below the
+            // folders found gone so far.
+            sql = "SELECT id, path, createdAt FROM screenshot NOT INDEXED\nWHERE " + range +
+                  " AND status != ?2 AND status != ?3 AND (createdAt > ?4 OR (createdAt = ?4 AND id > ?5))";
+            for (std::size_t i = 0; i < bounds.size(); i += 2)
+                sql += " AND NOT (path >= ?" + std::to_string(firstBound + int(i)) + " AND path < ?" +
+                       std::to_string(firstBound + int(i) + 1) + ")";
             sql += " ORDER BY createdAt, id";
-            db::Statement rest(c, sql);
-            rest.bindAll(cutoff, missing, skipped, QString::fromStdString(lastCreated), lastId);
-            parameter = 6;
-            for (const std::string &folder : gone.gone()) {
-                const QByteArray below = QByteArray::fromStdString(folder) + '/';
-                rest.bind(parameter++, QString::fromUtf8(below));
-                rest.bind(parameter++, QString::fromUtf8(pastPrefix(below)));
-            }
-            while (taken.size() < limit && rest.step())
-                visit(rest, false);
+        } else {
+            while (taken.size() < limit && walk.step())
+                visit(walk, false);
+            return wholeRows(c, taken);
         }
-        QList<Screenshot> whole;
-        whole.reserve(taken.size());
-        for (const qint64 id : taken) {
-            db::Statement row(c, "SELECT * FROM screenshot WHERE id = ?"); // from the connection's cache
-            row.bindAll(id);
-            if (std::optional<Screenshot> s = rows::fetchOne<Screenshot>(row))
-                whole.append(std::move(*s));
-        }
-        return whole;
+        db::Statement rest(c, sql);
+        rest.bindAll(cutoff, missing, skipped, lastCreatedText, lastId);
+        bindBounds(rest, firstBound);
+        while (taken.size() < limit && rest.step())
+            visit(rest, false);
+        return wholeRows(c, taken);
     });
 }
 

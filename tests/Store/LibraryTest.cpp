@@ -175,20 +175,15 @@ TEST_F(Library, ScreenshotsCreatedBeforeWalkTheWholeLibraryOldestFirst)
 // A walk told which folders are gone never shows `take` a screenshot below
 // one, asks about each folder once, and otherwise takes what a walk that
 // leaves them out in `take` takes, in the same order: also when so many are
-// gone that the walk reads on without them.
+// gone that the walk reads on without them, whether few or many screenshots
+// lie outside them.
 TEST_F(Library, WalksSkipScreenshotsBelowGoneFoldersAndKeepTheirOrder)
 {
     RawDb raw(library.file());
-    // Three of four below /gone (some in a subfolder), equal times in pairs,
-    // some hidden; created over three days.
-    raw.exec(u"WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n WHERE id < 9000)"
-             " INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, contentHash)"
-             " SELECT id, CASE WHEN id % 4 = 0 THEN '/here/b/' WHEN id % 7 = 0 THEN '/gone/a/sub/'"
-             " ELSE '/gone/a/' END || id || '.png', 'a.png', 'a.png',"
-             " strftime('%Y-%m-%d %H:%M:%f', '2025-01-01', '+' || (((id * 7919) % 9000) / 2) || ' minutes'),"
-             " CASE WHEN id % 13 = 0 THEN 'missing' ELSE 'named' END, 'h' FROM n"_s);
     const QDateTime cutoff = utc("2025-01-03T00:00:00");
-    const auto isGone = [](const QString &path) { return path.startsWith(u"/gone"_s); };
+    const auto isGone = [](const QString &path) {
+        return path.startsWith(u"/gone"_s) || path.startsWith(u"/z"_s);
+    };
     const auto picked = [](const Screenshot &s) { return *s.id % 5 != 0; };
     const auto ids = [](const QList<Screenshot> &list) {
         QList<qint64> out;
@@ -196,32 +191,50 @@ TEST_F(Library, WalksSkipScreenshotsBelowGoneFoldersAndKeepTheirOrder)
             out.append(*s.id);
         return out;
     };
-    for (const bool since : {false, true}) {
-        for (const int limit : {10, 700, 100000}) {
-            SCOPED_TRACE(std::string(since ? "since" : "before") + " limit " + std::to_string(limit));
-            const auto walk = [&](const std::function<bool(const Screenshot &)> &take,
-                                  const std::function<bool(const QString &)> &goneFolder) {
-                return since ? store->screenshotsCreatedSince(cutoff, limit, take, goneFolder)
-                             : store->screenshotsCreatedBefore(cutoff, limit, take, goneFolder);
-            };
-            const QList<qint64> expected =
-                ids(walk([&](const Screenshot &s) { return !isGone(s.path) && picked(s); }, {}));
-            ASSERT_EQ(expected.size(), std::min(limit, since ? 597 : 1064));
-            QStringList asked;
-            bool sawGone = false;
-            const QList<qint64> found = ids(walk(
-                [&](const Screenshot &s) {
-                    sawGone = sawGone || isGone(s.path);
-                    return picked(s);
-                },
-                [&](const QString &folder) {
-                    asked.append(folder);
-                    return isGone(folder);
-                }));
-            EXPECT_EQ(found, expected);
-            EXPECT_FALSE(sawGone);
-            EXPECT_EQ(QSet<QString>(asked.cbegin(), asked.cend()).size(), asked.size())
-                << asked.join(u' ').toStdString();
+    struct Layout {
+        int hereEvery; // one in this many is in /here/b, the others below gone folders
+        int before;    // how many a walk before the cutoff can take
+        int since;     // and since
+    };
+    for (const Layout &layout : {Layout{4, 1064, 597}, Layout{3, 1420, 796}}) {
+        // Below /gone/a (some in a subfolder) and /zed/c, on either side of
+        // /here/b; equal times in pairs, some hidden; created over three days.
+        raw.exec(u"DELETE FROM screenshot"_s);
+        raw.exec(
+            u"WITH RECURSIVE n(id) AS (SELECT 1 UNION ALL SELECT id + 1 FROM n WHERE id < 9000)"
+            " INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, contentHash)"
+            " SELECT id, CASE WHEN id % %1 = 0 THEN '/here/b/' WHEN id % 7 = 0 THEN '/gone/a/sub/'"
+            " WHEN id % 11 = 0 THEN '/zed/c/' ELSE '/gone/a/' END || id || '.png', 'a.png', 'a.png',"
+            " strftime('%Y-%m-%d %H:%M:%f', '2025-01-01', '+' || (((id * 7919) % 9000) / 2) || ' minutes'),"
+            " CASE WHEN id % 13 = 0 THEN 'missing' ELSE 'named' END, 'h' FROM n"_s.arg(layout.hereEvery));
+        for (const bool since : {false, true}) {
+            for (const int limit : {10, 700, 100000}) {
+                SCOPED_TRACE(std::string(since ? "since" : "before") + " limit " + std::to_string(limit) +
+                             " one in " + std::to_string(layout.hereEvery) + " here");
+                const auto walk = [&](const std::function<bool(const Screenshot &)> &take,
+                                      const std::function<bool(const QString &)> &goneFolder) {
+                    return since ? store->screenshotsCreatedSince(cutoff, limit, take, goneFolder)
+                                 : store->screenshotsCreatedBefore(cutoff, limit, take, goneFolder);
+                };
+                const QList<qint64> expected =
+                    ids(walk([&](const Screenshot &s) { return !isGone(s.path) && picked(s); }, {}));
+                ASSERT_EQ(expected.size(), std::min(limit, since ? layout.since : layout.before));
+                QStringList asked;
+                bool sawGone = false;
+                const QList<qint64> found = ids(walk(
+                    [&](const Screenshot &s) {
+                        sawGone = sawGone || isGone(s.path);
+                        return picked(s);
+                    },
+                    [&](const QString &folder) {
+                        asked.append(folder);
+                        return isGone(folder);
+                    }));
+                EXPECT_EQ(found, expected);
+                EXPECT_FALSE(sawGone);
+                EXPECT_EQ(QSet<QString>(asked.cbegin(), asked.cend()).size(), asked.size())
+                    << asked.join(u' ').toStdString();
+            }
         }
     }
 }
