@@ -16,8 +16,8 @@
 namespace store {
 
 // Dates are compared as the text they are stored as, which sorts in time order.
-// The lists and counts are served by the createdAt, category, folder and
-// flagged indexes of the schema; the queries keep createdAt bare so they can.
+// The lists and counts are served by the createdAt, category, folder, flagged
+// and hidden indexes of the schema; the queries keep createdAt bare so they can.
 
 namespace {
 
@@ -88,9 +88,9 @@ LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) 
 {
     const QDateTime dayStart = startOfToday(zone, now);
     return m_writer->read([&](db::Connection &c) {
-        // Each count is the entries of an index range, counted without reading
-        // them, less the hidden screenshots in that range, which the hidden
-        // index holds apart. (That index answers only a query that names its
+        // Each count is the entries of an index range, counted without looking
+        // at their status, less the hidden screenshots in that range, which the
+        // hidden index holds apart. (That index answers only a query that names its
         // condition as written, hence the literal statuses.)
         const auto single = [&](db::Statement &query) {
             return query.step() ? static_cast<int>(query.int64(0)) : 0;
