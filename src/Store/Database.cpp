@@ -24,6 +24,17 @@ namespace {
 // connection (a checkpoint, another process) instead of failing with SQLITE_BUSY.
 constexpr int busyTimeoutMs = 5000;
 
+// Readers map the file rather than copy each page in: a 5,000-row list reads
+// thousands of table pages, and copying them through SQLite's small page cache
+// costs a third of its time. 256 MiB holds a library of 100,000 screenshots
+// whole; past that the rest is read as before. The file is never truncated
+// under a reader (nothing vacuums it), which is what mapping needs.
+// The extra readers of a read in parts map nothing while they serve it: a
+// broad search reads most of the index in every part, and each mapping of it
+// would count in the app's resident memory once more.
+constexpr const char *readerMapSize = "PRAGMA mmap_size = 268435456";
+constexpr const char *readerUnmapped = "PRAGMA mmap_size = 0";
+
 const char *bookkeepingTable = "applied_migration";
 
 StoreError errorOf(sqlite3 *db, int resultCode)
@@ -68,10 +79,9 @@ Connection::Connection(const QString &path, Mode mode)
     sqlite3_extended_result_codes(m_db, 1);
     sqlite3_busy_timeout(m_db, busyTimeoutMs);
     try {
-        // Readers do not map the file: a broad search reads most of the index on
-        // up to four readers at once, and every mapping of it would count in the
-        // app's resident memory again, for a tenth of that search's time.
         execute("PRAGMA foreign_keys = ON");
+        if (mode == Mode::readOnly)
+            execute(readerMapSize);
         if (const int registered = searchrank::registerOn(m_db); registered != SQLITE_OK)
             throwError(registered);
     } catch (...) {
@@ -419,9 +429,21 @@ int Database::readInParts(int parts, ReadInterrupt *interrupt, const PartBody &b
         std::vector<std::unique_ptr<Connection>> &readers;
         ~Leases()
         {
-            for (auto &reader : readers)
-                if (reader)
-                    database->returnReader(std::move(reader));
+            for (std::size_t i = 0; i < readers.size(); ++i) {
+                if (!readers[i])
+                    continue;
+                if (i > 0)
+                    mapAgain(*readers[i]);
+                database->returnReader(std::move(readers[i]));
+            }
+        }
+        static void mapAgain(Connection &reader)
+        {
+            try {
+                reader.execute(readerMapSize);
+            } catch (const StoreError &) {
+                // It reads through the page cache instead, slower but alike.
+            }
         }
     } leases{this, readers};
     readers.push_back(leaseReader());
@@ -429,6 +451,12 @@ int Database::readInParts(int parts, ReadInterrupt *interrupt, const PartBody &b
         std::unique_ptr<Connection> extra = leaseIdleReader();
         if (!extra)
             break;
+        try {
+            extra->execute(readerUnmapped);
+        } catch (const StoreError &) {
+            returnReader(std::move(extra));
+            break;
+        }
         readers.push_back(std::move(extra));
     }
     const int count = int(readers.size());
