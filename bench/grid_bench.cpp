@@ -11,10 +11,11 @@
 // under 300 MB at the end (the mapped library file aside, see below).
 // Thumbnails are decoded on the cache's threads; the main thread only paints.
 //
-// The store's readers read the library through SQLite's page cache and map
-// nothing; any mapping of the library file is still shown on its own line,
-// since each connection that maps a page counts it in the resident figure once
-// more, though it is a clean page of the system's file cache.
+// The store's readers map the library file, and each reader connection that
+// read a page counts it in the resident figure once more. Those are clean pages
+// of the file, which the system's file cache holds whether or not they are
+// mapped and drops under pressure without writing anything; they are shown on
+// their own line and left out of the memory goal.
 
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"

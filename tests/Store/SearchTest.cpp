@@ -1,5 +1,7 @@
 #include "StoreTestSupport.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -312,4 +314,35 @@ TEST_F(Search, RecognizedTextIsReplacedKeptOrPurged)
     QStringList unflagged = find(u"lorem"_s);
     unflagged.sort();
     EXPECT_EQ(unflagged, (QStringList{u"name"_s, u"tags"_s})); // unflagged text untouched
+}
+
+// The extra readers of a search in parts map none of the library file: each
+// mapping would count the index in the app's resident memory once more.
+TEST(SearchInParts, MapsTheLibraryOnceAtMost)
+{
+    TempLibrary library;
+    const auto store = library.open();
+    RawDb raw(library.file());
+    raw.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
+             "INSERT INTO screenshot (path, originalName, currentName, createdAt, status, contentHash) "
+             "SELECT '/p/' || i || '.png', 'a.png', 'Tea ' || i || '.png', "
+             "'2026-01-01 00:00:00.000', 'named', 'h' || i FROM n"_s);
+    raw.exec(u"INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) "
+             "SELECT id, currentName, 'tea time today ' || id, '' FROM screenshot"_s);
+    // Into the file itself: pages still in the write-ahead log are not mapped.
+    raw.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+    const auto mappings = [&] {
+        QFile smaps(u"/proc/self/smaps"_s);
+        if (!smaps.open(QIODevice::ReadOnly))
+            return -1;
+        const QByteArray path = QFileInfo(library.file()).canonicalFilePath().toUtf8();
+        int count = 0;
+        for (const QByteArray &line : smaps.readAll().split('\n'))
+            count += line.endsWith(' ' + path) ? 1 : 0;
+        return count;
+    };
+    store->setSearchParts(4);
+    for (const QString &query : {u"t"_s, u"tea"_s, u"today tea time"_s})
+        EXPECT_EQ(store->searchScreenshots(query, 500).size(), 500) << query.toStdString();
+    EXPECT_EQ(mappings(), 1);
 }
