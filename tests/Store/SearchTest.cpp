@@ -84,6 +84,22 @@ TEST(MatchExpression, LongQueriesAreCutBeforeTheyBecomeTerms)
     EXPECT_EQ(store->searchScreenshots(page, 5).size(), 1);
 }
 
+namespace {
+
+// `count` screenshots named "Kiwi N" whose text is the word kiwi 150 times.
+void addKiwis(RawDb &raw, int count)
+{
+    raw.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < ?) "
+             "INSERT INTO screenshot (path, originalName, currentName, createdAt, status, contentHash) "
+             "SELECT '/p/kiwi-' || i || '.png', 'kiwi.png', 'Kiwi ' || i || '.png', "
+             "'2026-01-01 00:00:00.000', 'named', 'h' || i FROM n"_s,
+             {count});
+    raw.exec(u"INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) "
+             "SELECT id, currentName, replace(hex(zeroblob(150)), '00', 'kiwi '), '' FROM screenshot"_s);
+}
+
+} // namespace
+
 // A search stopped from another thread ends with SQLite's interrupt error and
 // leaves nothing behind on the connection it ran on.
 TEST(ReadInterrupt, StopsOneSearchAndNoOther)
@@ -92,12 +108,7 @@ TEST(ReadInterrupt, StopsOneSearchAndNoOther)
     const auto store = library.open();
     RawDb raw(library.file());
     // Enough matches, each with many hits, that a search takes a while.
-    raw.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 4000) "
-             "INSERT INTO screenshot (path, originalName, currentName, createdAt, status, contentHash) "
-             "SELECT '/p/kiwi-' || i || '.png', 'kiwi.png', 'Kiwi ' || i || '.png', "
-             "'2026-01-01 00:00:00.000', 'named', 'h' || i FROM n"_s);
-    raw.exec(u"INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) "
-             "SELECT id, currentName, replace(hex(zeroblob(150)), '00', 'kiwi '), '' FROM screenshot"_s);
+    addKiwis(raw, 4000);
 
     const auto isInterruption = [](const StoreError &e) { return (e.code() & 0xff) == SQLITE_INTERRUPT; };
     // Whole, and split into parts read at once on several connections.
@@ -323,12 +334,7 @@ TEST(SearchInParts, MapsTheLibraryOnceAtMost)
     TempLibrary library;
     const auto store = library.open();
     RawDb raw(library.file());
-    raw.exec(u"WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 2000) "
-             "INSERT INTO screenshot (path, originalName, currentName, createdAt, status, contentHash) "
-             "SELECT '/p/' || i || '.png', 'a.png', 'Tea ' || i || '.png', "
-             "'2026-01-01 00:00:00.000', 'named', 'h' || i FROM n"_s);
-    raw.exec(u"INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) "
-             "SELECT id, currentName, 'tea time today ' || id, '' FROM screenshot"_s);
+    addKiwis(raw, 2000);
     // Into the file itself: pages still in the write-ahead log are not mapped.
     raw.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
     const auto mappings = [&] {
@@ -342,7 +348,7 @@ TEST(SearchInParts, MapsTheLibraryOnceAtMost)
         return count;
     };
     store->setSearchParts(4);
-    for (const QString &query : {u"t"_s, u"tea"_s, u"today tea time"_s})
+    for (const QString &query : {u"k"_s, u"kiwi"_s, u"kiwi kiwi"_s})
         EXPECT_EQ(store->searchScreenshots(query, 500).size(), 500) << query.toStdString();
     EXPECT_EQ(mappings(), 1);
 }
