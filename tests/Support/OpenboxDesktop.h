@@ -31,16 +31,30 @@ protected:
         if (!server.isRunning())
             GTEST_SKIP() << "Xvfb could not start";
         wm.setProcessEnvironment(environment());
-        wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+        wm.setProcessChannelMode(QProcess::MergedChannels);
+        // On a loaded machine openbox has been seen not to take the screen; one
+        // that ended is started again, and what it said is shown on failure.
+        QByteArray said;
+        int starts = 0;
+        const auto startWm = [&] {
+            said += wm.readAll();
+            wm.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+            ++starts;
+        };
+        startWm();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
+                if (wm.state() == QProcess::NotRunning && starts < 3)
+                    startWm();
                 return server
                     .run(QStringLiteral("xprop"),
                          {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
                     .contains("window id");
             },
             30000))
-            << "openbox did not take the screen";
+            << "openbox did not take the screen; started " << starts
+            << " times, running: " << (wm.state() == QProcess::Running)
+            << ", it said: " << (said + wm.readAll()).toStdString();
     }
     void TearDown() override
     {
