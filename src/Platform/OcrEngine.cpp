@@ -253,8 +253,11 @@ int engineCount(const OcrOptions &options)
 {
     if (options.engines > 0)
         return options.engines;
+    // A core is left to the rest of the desktop. A busy capture's lines took
+    // a tenth less time on seven engines than on four, for about 14 MB more
+    // for each helper while screenshots keep coming.
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
-    return std::clamp(cores - 1, 1, 4);
+    return std::clamp(cores - 1, 1, 7);
 }
 
 // Screens carry no resolution. A line reads the same whatever is set (the

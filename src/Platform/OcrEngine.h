@@ -55,7 +55,7 @@ struct OcrOptions {
     // Sparse-text page segmentation instead of automatic layout analysis.
     bool sparseText = false;
     // Engines reading the lines of one image at once: 0 picks one per spare
-    // core (at most 4), 1 reads on the calling thread's engine alone (the
+    // core (at most 7), 1 reads on the calling thread's engine alone (the
     // whole page in one go when linePolarity is off).
     int engines = 0;
 };
