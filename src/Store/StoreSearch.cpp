@@ -87,19 +87,27 @@ constexpr int firstFree = 7;
 // in half the rows or more (its count then no longer changes its score): the
 // rows that have the word itself, exactly, are counted for that, which costs
 // far less than a prefix's second reading. Its arguments: ?7 the word order
-// or NULL, from ?8 on one exact word per phrase.
-QByteArray rankedSearch(qsizetype phrases)
+// or NULL, from ?8 on one per phrase: its exact word, counted in the
+// statement, or with `counted` the rows the word is known to be in at least.
+QByteArray rankedSearch(qsizetype phrases, bool counted)
 {
     QByteArray sql = "SELECT screenshot.*, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, ?7";
-    for (qsizetype phrase = 0; phrase < phrases; ++phrase)
-        sql += ", (SELECT count(*) FROM screenshot_fts WHERE screenshot_fts MATCH ?" +
-               QByteArray::number(8 + phrase) + ')';
+    for (qsizetype phrase = 0; phrase < phrases; ++phrase) {
+        const QByteArray argument = '?' + QByteArray::number(8 + phrase);
+        sql += counted ? ", " + argument
+                       : ", (SELECT count(*) FROM screenshot_fts WHERE screenshot_fts MATCH " + argument + ')';
+    }
     return sql + ") AS score FROM screenshot\n"
                  "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
                  "WHERE screenshot_fts MATCH ?1 AND screenshot_fts.rowid BETWEEN ?5 AND ?6\n"
                  "  AND screenshot.status NOT IN (?2, ?3)\n"
                  "ORDER BY score, screenshot.createdAt DESC\nLIMIT ?4";
 }
+
+// The rows an exact word is in, up to ?2: a count that stops at half the
+// rows tells as well as the whole one whether the word is in half or more.
+const char *const wordRows = "SELECT count(*) FROM\n"
+                             "(SELECT 1 FROM screenshot_fts WHERE screenshot_fts MATCH ?1 LIMIT ?2)";
 
 // One letter, the broadest query, starts no word exactly; the rows its
 // words are in are counted while they are read and found nearly always to be
@@ -330,7 +338,34 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
                 continue;
             return merged(*counted, limit);
         }
-        const QByteArray sql = rankedSearch(distinct.size());
+        // In parts, each part's statement counted every word again, one after
+        // another, before its first row: the words are counted once, shared
+        // out among the readers, and the counts handed to the parts. The
+        // counts hold for the snapshot they were taken in, so the parts must
+        // see the same index. One part counts in its own statement.
+        std::vector<qint64> wordCounts;
+        QByteArray countedState;
+        if (tryParts > 1) {
+            wordCounts.assign(std::size_t(distinct.size()), 0);
+            // Half of any number of rows the ids leave room for, or more.
+            const qint64 half = (span.last - span.first + 2) / 2;
+            std::vector<QByteArray> states(static_cast<std::size_t>(tryParts));
+            const int ran = m_writer->readInParts(
+                int(std::min<qsizetype>(tryParts, distinct.size())), interrupt,
+                [&](db::Connection &c, int part, int count) {
+                    for (qsizetype word = part; word < distinct.size(); word += count) {
+                        db::Statement rows(c, wordRows);
+                        rows.bindAll(quotedTerm(distinct.at(word)), half);
+                        wordCounts[std::size_t(word)] = rows.step() ? rows.int64(0) : 0;
+                    }
+                    states[std::size_t(part)] = indexState(c);
+                });
+            if (std::any_of(states.begin(), states.begin() + ran,
+                            [&](const QByteArray &state) { return state != states.front(); }))
+                continue;
+            countedState = states.front();
+        }
+        const QByteArray sql = rankedSearch(distinct.size(), !wordCounts.empty());
         auto ranked = rankInParts(
             tryParts, sql.constData(),
             [&](db::Statement &statement, RankedPart &) {
@@ -338,10 +373,15 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
                     statement.bind(firstFree, order.join(u' '));
                 else
                     statement.bind(firstFree, nullptr);
-                for (qsizetype phrase = 0; phrase < distinct.size(); ++phrase)
-                    statement.bind(int(firstFree + 1 + phrase), quotedTerm(distinct.at(phrase)));
+                for (qsizetype phrase = 0; phrase < distinct.size(); ++phrase) {
+                    const int argument = int(firstFree + 1 + phrase);
+                    if (wordCounts.empty())
+                        statement.bind(argument, quotedTerm(distinct.at(phrase)));
+                    else
+                        statement.bind(argument, wordCounts[std::size_t(phrase)]);
+                }
             },
-            QByteArray());
+            countedState);
         if (ranked)
             return merged(*ranked, limit);
     }
