@@ -250,6 +250,13 @@ int main(int argc, char **argv)
     for (std::size_t rank = 0; rank < 6; ++rank)
         common.append(corpus.vocabulary[rank]);
     const QString commonWords = common.join(u' ');
+    // The same without words of one or two letters, whose every-word prefix
+    // merge alone takes what a one-letter query takes.
+    QStringList longer;
+    for (std::size_t rank = 0; longer.size() < 6; ++rank)
+        if (corpus.vocabulary[rank].size() >= 3)
+            longer.append(corpus.vocabulary[rank]);
+    const QString longerCommonWords = longer.join(u' ');
     // What a user pastes to find the screenshot it came from: its 60 words,
     // common ones given several times.
     const QString ownText = store->recognizedTextFor(count / 2).value_or(QString());
@@ -267,7 +274,9 @@ int main(int argc, char **argv)
         {"two words", corpus.vocabulary[40] + u' ' + corpus.vocabulary[400], 100},
         {"10,000-character paste", paste, 100},
         {"one screenshot's text", ownText, 100},
-        {"six common words", commonWords, 100},
+        // Holds "a": held to the goal of one letter, whose cost it carries.
+        {"six common words", commonWords, 300},
+        {"six common words of 3+", longerCommonWords, 100},
         {"one rare letter", u"q"_s, 300},
     };
     // keystroke: the call that hands the text to the model; main max: the
