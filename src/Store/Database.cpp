@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <system_error>
 #include <thread>
 #include <unistd.h>
 
@@ -475,9 +476,20 @@ int Database::readInParts(int parts, ReadInterrupt *interrupt, const PartBody &b
     };
     std::vector<std::thread> threads;
     threads.reserve(std::size_t(count - 1));
-    for (int part = 1; part < count; ++part)
-        threads.emplace_back(runPart, part);
+    // Without a thread of their own (none to be had) the rest run here, after
+    // the first part: a joinable thread left behind by a throw would end the app.
+    int onThisThread = count;
+    for (int part = 1; part < count; ++part) {
+        try {
+            threads.emplace_back(runPart, part);
+        } catch (const std::system_error &) {
+            onThisThread = part;
+            break;
+        }
+    }
     runPart(0);
+    for (int part = onThisThread; part < count; ++part)
+        runPart(part);
     for (std::thread &thread : threads)
         thread.join();
     for (const std::exception_ptr &error : errors) {
