@@ -94,8 +94,9 @@ QByteArray rankedSearch(qsizetype phrases, bool counted)
     QByteArray sql = "SELECT screenshot.*, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, ?7";
     for (qsizetype phrase = 0; phrase < phrases; ++phrase) {
         const QByteArray argument = '?' + QByteArray::number(8 + phrase);
-        sql += counted ? ", " + argument
-                       : ", (SELECT count(*) FROM screenshot_fts WHERE screenshot_fts MATCH " + argument + ')';
+        sql += counted
+                   ? ", " + argument
+                   : ", (SELECT count(*) FROM screenshot_fts WHERE screenshot_fts MATCH " + argument + ')';
     }
     return sql + ") AS score FROM screenshot\n"
                  "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
@@ -350,16 +351,16 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
             // Half of any number of rows the ids leave room for, or more.
             const qint64 half = (span.last - span.first + 2) / 2;
             std::vector<QByteArray> states(static_cast<std::size_t>(tryParts));
-            const int ran = m_writer->readInParts(
-                int(std::min<qsizetype>(tryParts, distinct.size())), interrupt,
-                [&](db::Connection &c, int part, int count) {
-                    for (qsizetype word = part; word < distinct.size(); word += count) {
-                        db::Statement rows(c, wordRows);
-                        rows.bindAll(quotedTerm(distinct.at(word)), half);
-                        wordCounts[std::size_t(word)] = rows.step() ? rows.int64(0) : 0;
-                    }
-                    states[std::size_t(part)] = indexState(c);
-                });
+            const int ran =
+                m_writer->readInParts(int(std::min<qsizetype>(tryParts, distinct.size())), interrupt,
+                                      [&](db::Connection &c, int part, int count) {
+                                          for (qsizetype word = part; word < distinct.size(); word += count) {
+                                              db::Statement rows(c, wordRows);
+                                              rows.bindAll(quotedTerm(distinct.at(word)), half);
+                                              wordCounts[std::size_t(word)] = rows.step() ? rows.int64(0) : 0;
+                                          }
+                                          states[std::size_t(part)] = indexState(c);
+                                      });
             if (std::any_of(states.begin(), states.begin() + ran,
                             [&](const QByteArray &state) { return state != states.front(); }))
                 continue;
