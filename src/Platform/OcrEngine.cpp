@@ -254,7 +254,7 @@ int engineCount(const OcrOptions &options)
     if (options.engines > 0)
         return options.engines;
     // A core is left to the rest of the desktop. A busy capture's lines took
-    // a tenth less time on seven engines than on four, for about 14 MB more
+    // a tenth less time on seven engines than on four, for about 16 MB more
     // for each helper while screenshots keep coming.
     const int cores = static_cast<int>(std::thread::hardware_concurrency());
     return std::clamp(cores - 1, 1, 7);
