@@ -30,9 +30,11 @@ constexpr int busyTimeoutMs = 5000;
 // costs a third of its time. 256 MiB holds a library of 100,000 screenshots
 // whole; past that the rest is read as before. The file is never truncated
 // under a reader (nothing vacuums it), which is what mapping needs.
-// The extra readers of a read in parts map nothing while they serve it: a
-// broad search reads most of the index in every part, and each mapping of it
-// would count in the app's resident memory once more.
+// The extra readers of a read in parts let go of their mapping as soon as
+// their part ends, on its thread: a broad search reads most of the index in
+// every part, and each mapping of it kept would count in the app's resident
+// memory once more. While they read they map, as reading the index through
+// the page cache instead kept the parts that did a tenth behind the first.
 constexpr const char *readerMapSize = "PRAGMA mmap_size = 268435456";
 constexpr const char *readerUnmapped = "PRAGMA mmap_size = 0";
 
@@ -452,12 +454,6 @@ int Database::readInParts(int parts, ReadInterrupt *interrupt, const PartBody &b
         std::unique_ptr<Connection> extra = leaseIdleReader();
         if (!extra)
             break;
-        try {
-            extra->execute(readerUnmapped);
-        } catch (const StoreError &) {
-            returnReader(std::move(extra));
-            break;
-        }
         readers.push_back(std::move(extra));
     }
     const int count = int(readers.size());
@@ -472,6 +468,13 @@ int Database::readInParts(int parts, ReadInterrupt *interrupt, const PartBody &b
             transaction.commit();
         } catch (...) {
             errors[std::size_t(part)] = std::current_exception();
+        }
+        if (part > 0) {
+            try {
+                reader.execute(readerUnmapped);
+            } catch (const StoreError &) {
+                // It keeps its mapping: memory, not correctness.
+            }
         }
     };
     std::vector<std::thread> threads;
