@@ -432,21 +432,8 @@ int Database::readInParts(int parts, ReadInterrupt *interrupt, const PartBody &b
         std::vector<std::unique_ptr<Connection>> &readers;
         ~Leases()
         {
-            for (std::size_t i = 0; i < readers.size(); ++i) {
-                if (!readers[i])
-                    continue;
-                if (i > 0)
-                    mapAgain(*readers[i]);
-                database->returnReader(std::move(readers[i]));
-            }
-        }
-        static void mapAgain(Connection &reader)
-        {
-            try {
-                reader.execute(readerMapSize);
-            } catch (const StoreError &) {
-                // It reads through the page cache instead, slower but alike.
-            }
+            for (std::unique_ptr<Connection> &reader : readers)
+                database->returnReader(std::move(reader));
         }
     } leases{this, readers};
     readers.push_back(leaseReader());
@@ -470,10 +457,12 @@ int Database::readInParts(int parts, ReadInterrupt *interrupt, const PartBody &b
             errors[std::size_t(part)] = std::current_exception();
         }
         if (part > 0) {
+            // Unmapped now; mapped again when it next reads.
             try {
                 reader.execute(readerUnmapped);
+                reader.execute(readerMapSize);
             } catch (const StoreError &) {
-                // It keeps its mapping: memory, not correctness.
+                // It keeps or lacks its mapping: memory or time, not correctness.
             }
         }
     };

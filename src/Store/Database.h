@@ -168,11 +168,12 @@ public:
     }
     // Runs `body(connection, part, parts)` once for each part of a read split
     // into at most `parts`, all at once, each on its own reader connection, in
-    // its own read transaction and on its own thread (the first on this one),
-    // and returns how many parts there were. There are as many parts as readers
-    // are free, and at least one, so a busy pool never waits on itself. The
-    // parts' snapshots may lie a moment apart: a caller that needs them equal
-    // checks. The first error of any part is thrown once all have ended.
+    // its own read transaction and on its own thread (the first on this one,
+    // and after it any that cannot have one), and returns how many parts there
+    // were. There are as many parts as readers are free, and at least one, so
+    // a busy pool never waits on itself. The parts' snapshots may lie a moment
+    // apart: a caller that needs them equal checks. The first error of any part
+    // is thrown once all have ended.
     using PartBody = std::function<void(Connection &, int part, int parts)>;
     int readInParts(int parts, ReadInterrupt *interrupt, const PartBody &body);
 

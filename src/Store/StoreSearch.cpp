@@ -12,6 +12,8 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
+#include <tuple>
+#include <utility>
 #include <vector>
 
 namespace store {
@@ -308,6 +310,32 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
         return ranked;
     };
 
+    // In parts, each part's statement counted every word again, one after
+    // another, before its first row: the words are counted once, shared out
+    // among the readers, for the parts to be given the counts. The counts hold
+    // for the snapshot they were taken in, which the parts must see too. Empty
+    // when the readers' snapshots disagreed on the index, to be tried again.
+    const auto countWords = [&](int parts) -> std::optional<std::pair<std::vector<qint64>, QByteArray>> {
+        std::vector<qint64> counts(std::size_t(distinct.size()), 0);
+        // Half of any number of rows the ids leave room for, or more.
+        const qint64 half = (span.last - span.first + 2) / 2;
+        std::vector<QByteArray> states(static_cast<std::size_t>(parts));
+        const int ran =
+            m_writer->readInParts(int(std::min<qsizetype>(parts, distinct.size())), interrupt,
+                                  [&](db::Connection &c, int part, int count) {
+                                      for (qsizetype word = part; word < distinct.size(); word += count) {
+                                          db::Statement rows(c, wordRows);
+                                          rows.bindAll(quotedTerm(distinct.at(word)), half);
+                                          counts[std::size_t(word)] = rows.step() ? rows.int64(0) : 0;
+                                      }
+                                      states[std::size_t(part)] = indexState(c);
+                                  });
+        if (std::any_of(states.begin(), states.begin() + ran,
+                        [&](const QByteArray &state) { return state != states.front(); }))
+            return std::nullopt;
+        return std::pair{std::move(counts), states.front()};
+    };
+
     // A write between the parts' snapshots is rare; after two such, one part.
     constexpr int attempts = 3;
     for (int attempt = 1;; ++attempt) {
@@ -339,32 +367,13 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
                 continue;
             return merged(*counted, limit);
         }
-        // In parts, each part's statement counted every word again, one after
-        // another, before its first row: the words are counted once, shared
-        // out among the readers, and the counts handed to the parts. The
-        // counts hold for the snapshot they were taken in, so the parts must
-        // see the same index. One part counts in its own statement.
         std::vector<qint64> wordCounts;
         QByteArray countedState;
         if (tryParts > 1) {
-            wordCounts.assign(std::size_t(distinct.size()), 0);
-            // Half of any number of rows the ids leave room for, or more.
-            const qint64 half = (span.last - span.first + 2) / 2;
-            std::vector<QByteArray> states(static_cast<std::size_t>(tryParts));
-            const int ran =
-                m_writer->readInParts(int(std::min<qsizetype>(tryParts, distinct.size())), interrupt,
-                                      [&](db::Connection &c, int part, int count) {
-                                          for (qsizetype word = part; word < distinct.size(); word += count) {
-                                              db::Statement rows(c, wordRows);
-                                              rows.bindAll(quotedTerm(distinct.at(word)), half);
-                                              wordCounts[std::size_t(word)] = rows.step() ? rows.int64(0) : 0;
-                                          }
-                                          states[std::size_t(part)] = indexState(c);
-                                      });
-            if (std::any_of(states.begin(), states.begin() + ran,
-                            [&](const QByteArray &state) { return state != states.front(); }))
+            auto counted = countWords(tryParts);
+            if (!counted)
                 continue;
-            countedState = states.front();
+            std::tie(wordCounts, countedState) = std::move(*counted);
         }
         const QByteArray sql = rankedSearch(distinct.size(), !wordCounts.empty());
         auto ranked = rankInParts(
