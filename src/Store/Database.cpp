@@ -40,6 +40,18 @@ constexpr const char *readerUnmapped = "PRAGMA mmap_size = 0";
 
 const char *bookkeepingTable = "applied_migration";
 
+// SQLite counts every allocation in statistics guarded by one mutex for the
+// whole process, which the readers of a search in parts, each allocating as
+// it ranks, then wait on: a broad search took a sixth longer for it. Nothing
+// here reads the statistics. It can only be turned off before SQLite starts,
+// so before the first connection; later (another part of the process started
+// it) the call changes nothing.
+void leaveAllocationsUncounted()
+{
+    static const int once = sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    (void)once;
+}
+
 StoreError errorOf(sqlite3 *db, int resultCode)
 {
     const int extended = db ? sqlite3_extended_errcode(db) : resultCode;
@@ -56,6 +68,7 @@ StoreError errorOf(sqlite3 *db, int resultCode)
 
 Connection::Connection(const QString &path, Mode mode)
 {
+    leaveAllocationsUncounted();
     int flags = SQLITE_OPEN_NOMUTEX; // one thread at a time, guaranteed by Database
     QByteArray name;
     switch (mode) {

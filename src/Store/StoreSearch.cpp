@@ -12,7 +12,7 @@
 #include <algorithm>
 #include <iterator>
 #include <limits>
-#include <tuple>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -111,6 +111,86 @@ QByteArray rankedSearch(qsizetype phrases, bool counted)
 // rows tells as well as the whole one whether the word is in half or more.
 const char *const wordRows = "SELECT count(*) FROM\n"
                              "(SELECT 1 FROM screenshot_fts WHERE screenshot_fts MATCH ?1 LIMIT ?2)";
+
+// A prefix is matched by merging the lists of every word it starts, over the
+// whole index, in each part of a search: for a word in half the rows or more
+// that merge is most of the search. Written out as the words it starts, one
+// phrase each, the word is read only within each part's rows; its score is
+// the same, the counts of its phrases summed. Past this many words the merge
+// costs less.
+constexpr int mostWordsWrittenOut = 64;
+const char *const indexWords =
+    "CREATE VIRTUAL TABLE IF NOT EXISTS temp.screenshot_words USING fts5vocab(main, screenshot_fts, row)";
+// The words the index holds that ?1 starts, past ?1 itself, in order: a word
+// holds no control character and no noncharacter, so U+0001 and U+10FFFF
+// bound them.
+const char *const longerWords = "SELECT term FROM temp.screenshot_words\n"
+                                "WHERE term >= ?1 || char(1) AND term <= ?1 || char(1114111) LIMIT ?2";
+
+// The word as the tokenizer indexes it, when that is known without asking
+// it: a word of ASCII letters and digits, lower-cased.
+std::optional<QString> plainToken(const QString &word)
+{
+    for (const QChar c : word)
+        if (c.unicode() > 0x7f || !c.isLetterOrNumber())
+            return std::nullopt;
+    return word.toLower();
+}
+
+// The words of a query counted before it is ranked: the rows each is in, up
+// to half the rows, and the words it starts when it is to be written out.
+struct CountedWords {
+    std::vector<qint64> rows;
+    std::vector<std::optional<QStringList>> longer;
+    QByteArray indexState;
+};
+
+// What the ranked statement is given: its match expression, the word order
+// its score takes (each word as its phrase, or run of phrases: "0-2 3 0-2";
+// empty when each phrase counts once), and each phrase's word's rows as
+// counted. A word is one prefix phrase, or, written out, a run of exact ones:
+// the word itself and the words it starts.
+struct Phrases {
+    QString expression;
+    QString order;
+    std::vector<qint64> rows;
+};
+
+Phrases phrasesOf(const QStringList &words, const std::vector<qsizetype> &order, const CountedWords &counted)
+{
+    Phrases phrases;
+    QStringList terms;
+    std::vector<QString> runs;
+    bool writtenOut = false;
+    for (qsizetype word = 0; word < words.size(); ++word) {
+        const std::optional<QStringList> longer =
+            counted.longer.empty() ? std::nullopt : counted.longer[std::size_t(word)];
+        QStringList run;
+        if (longer) {
+            run.append(quotedTerm(*plainToken(words.at(word))));
+            for (const QString &other : *longer)
+                run.append(quotedTerm(other));
+            writtenOut = true;
+        } else {
+            run.append(quotedPrefixTerm(words.at(word)));
+        }
+        const auto first = qsizetype(phrases.rows.size());
+        runs.push_back(run.size() == 1
+                           ? QString::number(first)
+                           : QString::number(first) + u'-' + QString::number(first + run.size() - 1));
+        terms.append(run.size() == 1 ? run.constFirst() : u'(' + run.join(QStringLiteral(" OR ")) + u')');
+        phrases.rows.insert(phrases.rows.end(), std::size_t(run.size()),
+                            counted.rows.empty() ? 0 : counted.rows[std::size_t(word)]);
+    }
+    phrases.expression = terms.join(writtenOut ? QStringLiteral(" AND ") : QStringLiteral(" "));
+    if (writtenOut || qsizetype(order.size()) > words.size()) {
+        QStringList inOrder;
+        for (const qsizetype word : order)
+            inOrder.append(runs[std::size_t(word)]);
+        phrases.order = inOrder.join(u' ');
+    }
+    return phrases;
+}
 
 // One letter, the broadest query, starts no word exactly; the rows its
 // words are in are counted while they are read and found nearly always to be
@@ -245,16 +325,15 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
     // A word given again matches nothing more: it is searched once, and its
     // phrase counts in the score as often as it was given.
     QStringList distinct;
-    QStringList order;
+    std::vector<qsizetype> order;
     for (const QString &word : words) {
         qsizetype phrase = distinct.indexOf(word);
         if (phrase < 0) {
             phrase = distinct.size();
             distinct.append(word);
         }
-        order.append(QString::number(phrase));
+        order.push_back(phrase);
     }
-    const bool repeated = distinct.size() < words.size();
     const bool broad = words.size() == 1 && words.constFirst().toUcs4().size() == 1;
     const QString match = joinedTerms(distinct);
     const auto bindCommon = [&](db::Statement &statement) {
@@ -315,8 +394,10 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
     // among the readers, for the parts to be given the counts. The counts hold
     // for the snapshot they were taken in, which the parts must see too. Empty
     // when the readers' snapshots disagreed on the index, to be tried again.
-    const auto countWords = [&](int parts) -> std::optional<std::pair<std::vector<qint64>, QByteArray>> {
-        std::vector<qint64> counts(std::size_t(distinct.size()), 0);
+    const auto countWords = [&](int parts) -> std::optional<CountedWords> {
+        CountedWords counted;
+        counted.rows.resize(std::size_t(distinct.size()));
+        counted.longer.resize(std::size_t(distinct.size()));
         // Half of any number of rows the ids leave room for, or more.
         const qint64 half = (span.last - span.first + 2) / 2;
         std::vector<QByteArray> states(static_cast<std::size_t>(parts));
@@ -326,14 +407,27 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
                                       for (qsizetype word = part; word < distinct.size(); word += count) {
                                           db::Statement rows(c, wordRows);
                                           rows.bindAll(quotedTerm(distinct.at(word)), half);
-                                          counts[std::size_t(word)] = rows.step() ? rows.int64(0) : 0;
+                                          const qint64 found = rows.step() ? rows.int64(0) : 0;
+                                          counted.rows[std::size_t(word)] = found;
+                                          const std::optional<QString> token = plainToken(distinct.at(word));
+                                          if (found < half || !token)
+                                              continue;
+                                          c.execute(indexWords);
+                                          db::Statement longer(c, longerWords);
+                                          longer.bindAll(*token, mostWordsWrittenOut + 1);
+                                          QStringList words;
+                                          while (longer.step())
+                                              words.append(longer.text(0));
+                                          if (words.size() <= mostWordsWrittenOut)
+                                              counted.longer[std::size_t(word)] = std::move(words);
                                       }
                                       states[std::size_t(part)] = indexState(c);
                                   });
         if (std::any_of(states.begin(), states.begin() + ran,
                         [&](const QByteArray &state) { return state != states.front(); }))
             return std::nullopt;
-        return std::pair{std::move(counts), states.front()};
+        counted.indexState = states.front();
+        return counted;
     };
 
     // A write between the parts' snapshots is rare; after two such, one part.
@@ -367,31 +461,32 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
                 continue;
             return merged(*counted, limit);
         }
-        std::vector<qint64> wordCounts;
-        QByteArray countedState;
+        CountedWords counted;
         if (tryParts > 1) {
-            auto counted = countWords(tryParts);
-            if (!counted)
+            auto words = countWords(tryParts);
+            if (!words)
                 continue;
-            std::tie(wordCounts, countedState) = std::move(*counted);
+            counted = std::move(*words);
         }
-        const QByteArray sql = rankedSearch(distinct.size(), !wordCounts.empty());
+        const Phrases phrases = phrasesOf(distinct, order, counted);
+        const QByteArray sql = rankedSearch(qsizetype(phrases.rows.size()), !counted.rows.empty());
         auto ranked = rankInParts(
             tryParts, sql.constData(),
             [&](db::Statement &statement, RankedPart &) {
-                if (repeated)
-                    statement.bind(firstFree, order.join(u' '));
-                else
+                statement.bind(1, phrases.expression);
+                if (phrases.order.isEmpty())
                     statement.bind(firstFree, nullptr);
-                for (qsizetype phrase = 0; phrase < distinct.size(); ++phrase) {
+                else
+                    statement.bind(firstFree, phrases.order);
+                for (std::size_t phrase = 0; phrase < phrases.rows.size(); ++phrase) {
                     const int argument = int(firstFree + 1 + phrase);
-                    if (wordCounts.empty())
-                        statement.bind(argument, quotedTerm(distinct.at(phrase)));
+                    if (counted.rows.empty())
+                        statement.bind(argument, quotedTerm(distinct.at(qsizetype(phrase))));
                     else
-                        statement.bind(argument, wordCounts[std::size_t(phrase)]);
+                        statement.bind(argument, phrases.rows[phrase]);
                 }
             },
-            countedState);
+            counted.indexState);
         if (ranked)
             return merged(*ranked, limit);
     }

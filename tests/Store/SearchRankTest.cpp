@@ -177,23 +177,34 @@ TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
                 " SELECT id, screenshot_bm25_score(saturation, (SELECT count(*) FROM hit), rows) FROM hit",
                 phrase));
     }
-    // Repeated words searched once, scored in the query's word order.
+    // Repeated words searched once, scored in the query's word order; and
+    // prefixes written out as the words they start, one exact phrase each,
+    // a run of phrases scoring as its prefix: its phrases' counts summed, its
+    // rows those any of them is in, counted or given (one per phrase).
+    const std::string in = "(SELECT count(*) FROM screenshot_fts WHERE screenshot_fts MATCH '\"in\"')";
     const struct {
         const char *given;
         const char *searched;
         const char *order;
+        std::string rows;
     } repeats[] = {
-        {"\"in\"* \"alpha\"* \"in\"* \"in\"*", "\"in\"* \"alpha\"*", "0 1 0 0"},
-        {"\"bet\"* \"a\"* \"bet\"*", "\"bet\"* \"a\"*", "0 1 0"},
-        {"\"a\"* \"a\"*", "\"a\"*", "0 0"},
+        {"\"in\"* \"alpha\"* \"in\"* \"in\"*", "\"in\"* \"alpha\"*", "0 1 0 0", {}},
+        {"\"bet\"* \"a\"* \"bet\"*", "\"bet\"* \"a\"*", "0 1 0", {}},
+        {"\"a\"* \"a\"*", "\"a\"*", "0 0", {}},
+        {"\"in\"* \"alpha\"*", "(\"in\" OR \"invoice\" OR \"invoices\") AND \"alpha\"*", "0-2 3", {}},
+        {"\"invoice\"*", "(\"invoice\" OR \"invoices\")", "0-1", {}},
+        {"\"bet\"* \"a\"* \"bet\"*", "(\"bet\" OR \"beta\") AND \"a\"*", "0-1 2 0-1", {}},
+        {"\"in\"* \"zulu\"*", "(\"in\" OR \"invoice\" OR \"invoices\") AND \"zulu\"", "0-2 3",
+         in + ", " + in + ", " + in + ", NULL"},
     };
     for (const auto &r : repeats) {
-        SCOPED_TRACE(r.given);
+        SCOPED_TRACE(r.searched);
         expectBitForBit(
             scoresOf(db, builtin, r.given),
             scoresOf(db,
                      std::string("SELECT rowid, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, '") +
-                         r.order + "') FROM screenshot_fts WHERE screenshot_fts MATCH ?",
+                         r.order + "'" + (r.rows.empty() ? "" : ", " + r.rows) +
+                         ") FROM screenshot_fts WHERE screenshot_fts MATCH ?",
                      r.searched));
     }
     // Each phrase with the rows its exact words are in, as the search gives
@@ -221,6 +232,21 @@ TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
                                  "SELECT rowid, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, NULL" +
                                      counts + ") FROM screenshot_fts WHERE screenshot_fts MATCH ?",
                                  b.searched));
+    }
+}
+
+// An order naming a phrase the expression lacks, or a run backwards, is refused.
+TEST_F(SearchRank, AWordOrderOutsideTheExpressionIsRefused)
+{
+    for (const char *order : {"2", "0-3", "1-0", "0-"}) {
+        SCOPED_TRACE(order);
+        sqlite3_stmt *s = nullptr;
+        const std::string sql = std::string("SELECT screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, '") +
+                                order +
+                                "') FROM screenshot_fts WHERE screenshot_fts MATCH '\"bet\" OR \"beta\"'";
+        ASSERT_EQ(sqlite3_prepare_v2(db, sql.c_str(), -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+        EXPECT_EQ(sqlite3_step(s), SQLITE_MISUSE);
+        sqlite3_finalize(s);
     }
 }
 
@@ -307,6 +333,8 @@ protected:
                 text << u"halfish"_s; // 19 rows, under half: "half" alone does not tell
             if (like % 8 == 0)
                 text << u"rare"_s; // with the keywords, 12 rows
+            if (like % 9 == 0)
+                text << u"rarely"_s; // 4 rows, one of them with "rare"
             for (int n = like % 5; n > 0; --n)
                 text << u"filler"_s;
             const char *status = id % 7 == 0 ? "missing" : id % 11 == 0 ? "skipped" : "named";
@@ -322,6 +350,25 @@ protected:
         raw.exec(u"COMMIT"_s);
     }
 };
+
+// What the search lists for `query`, and what SQLite's own bm25 ranks for it.
+std::pair<QList<qint64>, QList<qint64>> searchedAndRanked(store::Store &store, RawDb &raw,
+                                                          const QString &query, int limit)
+{
+    QList<qint64> ranked;
+    for (const QVariantList &row :
+         raw.rows(u"SELECT screenshot.id FROM screenshot\n"
+                  "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
+                  "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN ('missing', 'skipped')\n"
+                  "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
+                  "LIMIT ?"_s,
+                  {*store::Store::matchExpression(query), limit}))
+        ranked.append(row.constFirst().toLongLong());
+    QList<qint64> searched;
+    for (const store::Screenshot &shot : store.searchScreenshots(query, limit))
+        searched.append(shot.id.value_or(-1));
+    return {searched, ranked};
+}
 
 TEST_F(WordCounts, SearchListsWhatBm25RanksInItsOrderWhateverAWordsShareOfTheRows)
 {
@@ -349,23 +396,56 @@ TEST_F(WordCounts, SearchListsWhatBm25RanksInItsOrderWhateverAWordsShareOfTheRow
             for (int limit : {1, 3, 50}) {
                 SCOPED_TRACE(query.toStdString() + " limit " + std::to_string(limit) + " parts " +
                              std::to_string(parts));
-                QList<qint64> expected;
-                for (const QVariantList &row : raw.rows(
-                         u"SELECT screenshot.id FROM screenshot\n"
-                         "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
-                         "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN ('missing', 'skipped')\n"
-                         "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
-                         "LIMIT ?"_s,
-                         {*store::Store::matchExpression(query), limit}))
-                    expected.append(row.constFirst().toLongLong());
-                QList<qint64> found;
-                for (const store::Screenshot &shot : store->searchScreenshots(query, limit))
-                    found.append(shot.id.value_or(-1));
-                EXPECT_EQ(found.isEmpty(), !q.finds);
-                EXPECT_EQ(found, expected);
+                const auto [searched, ranked] = searchedAndRanked(*store, raw, query, limit);
+                EXPECT_EQ(searched.isEmpty(), !q.finds);
+                EXPECT_EQ(searched, ranked);
             }
         }
     }
+}
+
+// A word in half the rows or more that starts more words than are written
+// out is searched as its prefix, and lists what bm25 ranks all the same.
+TEST_F(WordCounts, AWordStartingManyWordsIsSearchedAsItsPrefix)
+{
+    RawDb raw(library.file());
+    raw.exec(u"BEGIN"_s);
+    for (int id = 43; id <= 130; ++id) {
+        raw.exec(u"INSERT INTO screenshot (id, path, originalName, currentName, createdAt, status, "
+                 "contentHash) VALUES (?, ?, 'a.png', 'a.png', ?, 'named', 'h')"_s,
+                 {id, u"/p/%1"_s.arg(id), u"2026-01-02 00:%1:00.000"_s.arg(id % 60, 2, 10, QChar(u'0'))});
+        raw.exec(
+            u"INSERT INTO screenshot_fts (rowid, name, recognizedText, tags) VALUES (?, 'shot', ?, '')"_s,
+            {id, u"many many%1 %2"_s.arg(id).arg(id % 3 == 0 ? u"common"_s : u"many"_s)});
+    }
+    raw.exec(u"COMMIT"_s);
+    for (int parts : {0, 2, 4}) {
+        store->setSearchParts(parts);
+        for (const char *query : {"many", "many common", "many shot", "shot"}) {
+            SCOPED_TRACE(std::string(query) + " parts " + std::to_string(parts));
+            const auto [searched, ranked] = searchedAndRanked(*store, raw, QString::fromLatin1(query), 20);
+            EXPECT_FALSE(searched.isEmpty());
+            EXPECT_EQ(searched, ranked);
+        }
+    }
+}
+
+// A word written out as the words it starts, in fewer than half the rows and
+// not said to be in more: its rows are those any of its words is in.
+TEST_F(WordCounts, AWrittenOutWordsRowsAreThoseOfAnyOfItsWords)
+{
+    sqlite3 *db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(library.file()).constData(), &db), SQLITE_OK);
+    ASSERT_EQ(store::searchrank::registerOn(db), SQLITE_OK);
+    expectBitForBit(scoresOf(db,
+                             "SELECT rowid, bm25(screenshot_fts, 10.0, 1.0, 4.0) FROM screenshot_fts"
+                             " WHERE screenshot_fts MATCH ?",
+                             "\"rare\"* \"common\"*"),
+                    scoresOf(db,
+                             "SELECT rowid, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, '0-1 2') FROM "
+                             "screenshot_fts WHERE screenshot_fts MATCH ?",
+                             "(\"rare\" OR \"rarely\") AND \"common\""));
+    sqlite3_close(db);
 }
 
 TEST_F(WordCounts, TallyCountsEveryMatchHiddenOnesToo)
@@ -374,7 +454,7 @@ TEST_F(WordCounts, TallyCountsEveryMatchHiddenOnesToo)
     ASSERT_EQ(sqlite3_open(QFile::encodeName(library.file()).constData(), &db), SQLITE_OK);
     ASSERT_EQ(store::searchrank::registerOn(db), SQLITE_OK);
     // Matches, hidden ones among them, of each one-letter query.
-    const std::pair<const char *, int> letters[] = {{"\"c\"*", 33}, {"\"r\"*", 12}, {"\"q\"*", 0}};
+    const std::pair<const char *, int> letters[] = {{"\"c\"*", 33}, {"\"r\"*", 15}, {"\"q\"*", 0}};
     for (const auto &[match, matches] : letters) {
         SCOPED_TRACE(match);
         store::searchrank::Tally tally;
