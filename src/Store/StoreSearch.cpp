@@ -13,6 +13,7 @@
 #include <iterator>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -138,12 +139,34 @@ std::optional<QString> plainToken(const QString &word)
 }
 
 // The words of a query counted before it is ranked: the rows each is in, up
-// to half the rows, and the words it starts when it is to be written out.
+// to half the rows, and, for a word to be written out, the words it is
+// written out as (itself as indexed first, then those it starts).
 struct CountedWords {
     std::vector<qint64> rows;
-    std::vector<std::optional<QStringList>> longer;
+    std::vector<std::optional<QStringList>> writtenOut;
     QByteArray indexState;
 };
+
+// The rows `word` is in, up to `half`, and what it is written out as, if it
+// is to be.
+std::pair<qint64, std::optional<QStringList>> countWord(db::Connection &c, const QString &word, qint64 half)
+{
+    db::Statement rows(c, wordRows);
+    rows.bindAll(quotedTerm(word), half);
+    const qint64 found = rows.step() ? rows.int64(0) : 0;
+    const std::optional<QString> token = plainToken(word);
+    if (found < half || !token)
+        return {found, std::nullopt};
+    c.execute(indexWords);
+    db::Statement longer(c, longerWords);
+    longer.bindAll(*token, mostWordsWrittenOut + 1);
+    QStringList run{*token};
+    while (longer.step())
+        run.append(longer.text(0));
+    if (run.size() > 1 + mostWordsWrittenOut)
+        return {found, std::nullopt};
+    return {found, std::move(run)};
+}
 
 // What the ranked statement is given: its match expression, the word order
 // its score takes (each word as its phrase, or run of phrases: "0-2 3 0-2";
@@ -163,13 +186,12 @@ Phrases phrasesOf(const QStringList &words, const std::vector<qsizetype> &order,
     std::vector<QString> runs;
     bool writtenOut = false;
     for (qsizetype word = 0; word < words.size(); ++word) {
-        const std::optional<QStringList> longer =
-            counted.longer.empty() ? std::nullopt : counted.longer[std::size_t(word)];
+        const std::optional<QStringList> written =
+            counted.writtenOut.empty() ? std::nullopt : counted.writtenOut[std::size_t(word)];
         QStringList run;
-        if (longer) {
-            run.append(quotedTerm(*plainToken(words.at(word))));
-            for (const QString &other : *longer)
-                run.append(quotedTerm(other));
+        if (written) {
+            for (const QString &exact : *written)
+                run.append(quotedTerm(exact));
             writtenOut = true;
         } else {
             run.append(quotedPrefixTerm(words.at(word)));
@@ -397,32 +419,18 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
     const auto countWords = [&](int parts) -> std::optional<CountedWords> {
         CountedWords counted;
         counted.rows.resize(std::size_t(distinct.size()));
-        counted.longer.resize(std::size_t(distinct.size()));
+        counted.writtenOut.resize(std::size_t(distinct.size()));
         // Half of any number of rows the ids leave room for, or more.
         const qint64 half = (span.last - span.first + 2) / 2;
         std::vector<QByteArray> states(static_cast<std::size_t>(parts));
-        const int ran =
-            m_writer->readInParts(int(std::min<qsizetype>(parts, distinct.size())), interrupt,
-                                  [&](db::Connection &c, int part, int count) {
-                                      for (qsizetype word = part; word < distinct.size(); word += count) {
-                                          db::Statement rows(c, wordRows);
-                                          rows.bindAll(quotedTerm(distinct.at(word)), half);
-                                          const qint64 found = rows.step() ? rows.int64(0) : 0;
-                                          counted.rows[std::size_t(word)] = found;
-                                          const std::optional<QString> token = plainToken(distinct.at(word));
-                                          if (found < half || !token)
-                                              continue;
-                                          c.execute(indexWords);
-                                          db::Statement longer(c, longerWords);
-                                          longer.bindAll(*token, mostWordsWrittenOut + 1);
-                                          QStringList words;
-                                          while (longer.step())
-                                              words.append(longer.text(0));
-                                          if (words.size() <= mostWordsWrittenOut)
-                                              counted.longer[std::size_t(word)] = std::move(words);
-                                      }
-                                      states[std::size_t(part)] = indexState(c);
-                                  });
+        const int ran = m_writer->readInParts(
+            int(std::min<qsizetype>(parts, distinct.size())), interrupt,
+            [&](db::Connection &c, int part, int count) {
+                for (qsizetype word = part; word < distinct.size(); word += count)
+                    std::tie(counted.rows[std::size_t(word)], counted.writtenOut[std::size_t(word)]) =
+                        countWord(c, distinct.at(word), half);
+                states[std::size_t(part)] = indexState(c);
+            });
         if (std::any_of(states.begin(), states.begin() + ran,
                         [&](const QByteArray &state) { return state != states.front(); }))
             return std::nullopt;

@@ -327,8 +327,9 @@ TEST_F(Search, RecognizedTextIsReplacedKeptOrPurged)
     EXPECT_EQ(unflagged, (QStringList{u"name"_s, u"tags"_s})); // unflagged text untouched
 }
 
-// The extra readers of a search in parts map none of the library file: each
-// mapping would count the index in the app's resident memory once more.
+// The extra readers of a search in parts keep no mapping of the library file
+// once their part ends: each would count the index in the app's resident
+// memory once more.
 TEST(SearchInParts, MapsTheLibraryOnceAtMost)
 {
     TempLibrary library;
