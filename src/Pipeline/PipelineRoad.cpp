@@ -4,6 +4,9 @@
 #include "Namer/SensitiveScanner.h"
 #include "Namer/TextRecognizer.h"
 #include "Pipeline/FileOps.h"
+#include "Platform/FileSystemError.h"
+#include "Platform/Files.h"
+#include "Platform/Log.h"
 #include "Platform/RegularFile.h"
 #include "Watcher/FileSettler.h"
 #include "Watcher/FreshAttributes.h"
@@ -37,26 +40,35 @@ QString errorText(const std::exception &error)
 // The library refused a write for want of its lock (another program held it
 // past the busy timeout), of room or of permission: nothing is wrong with
 // the file, which is worth handling again once the library takes writes.
-bool libraryUnwritable(const std::exception &error)
+// Why, in words without a path; empty for any other failure.
+QString libraryRefusal(const std::exception &error)
 {
     const auto *storeError = dynamic_cast<const store::StoreError *>(&error);
     if (!storeError || storeError->kind() != store::StoreError::Kind::database)
-        return false;
+        return QString();
     switch (storeError->code() & 0xff) {
     case SQLITE_BUSY:
     case SQLITE_LOCKED:
+        return QStringLiteral("the library is locked by another program");
     case SQLITE_FULL:
+        return QStringLiteral("the disk is full");
     case SQLITE_READONLY:
-        return true;
+        return QStringLiteral("the library is read-only");
     default:
-        return false;
+        return QString();
     }
+}
+
+bool libraryUnwritable(const std::exception &error)
+{
+    return !libraryRefusal(error).isEmpty();
 }
 
 PipelineEvent failedEvent(const QString &path, const QString &text, const std::exception &error)
 {
     PipelineEvent event = PipelineEvent::failed(path, text);
-    event.libraryUnwritable = libraryUnwritable(error);
+    event.unwritableReason = libraryRefusal(error);
+    event.libraryUnwritable = !event.unwritableReason.isEmpty();
     return event;
 }
 
@@ -114,7 +126,8 @@ public:
     std::optional<PipelineEvent> takeUp();
     std::optional<PipelineEvent> recordPending();
     void readAndName();
-    std::optional<PipelineEvent> moveToNewName();
+    std::optional<PipelineEvent> readAgainWhileWritten(bool moved);
+    std::optional<PipelineEvent> moveToNewName(bool &moved);
     PipelineEvent recordRenamed();
 
 private:
@@ -123,7 +136,8 @@ private:
         return failedEvent(m_path, errorText(error), error);
     }
     PipelineEvent failRoad(const std::exception &error);
-    PipelineEvent dropRowOfAnotherFile(const FileOpsError &error);
+    PipelineEvent dropRow(SkipReason reason, const QString &why);
+    void readText();
     store::Screenshot renamedRow(const QDateTime &renamedAt) const;
 
     Pipeline &m_pipeline;
@@ -139,6 +153,7 @@ private:
     QUrl m_content;
     store::Screenshot m_row;
     store::Job m_job;
+    namer::RecognizedTextResult m_recognized;
     QString m_fullText;
     QList<namer::SensitiveFinding> m_findings;
     NamingResult m_naming;
@@ -234,19 +249,24 @@ std::optional<PipelineEvent> Pipeline::Road::recordPending()
     return std::nullopt;
 }
 
-void Pipeline::Road::readAndName()
+void Pipeline::Road::readText()
 {
-    namer::RecognizedTextResult recognized;
     try {
-        recognized = namer::TextRecognizer::recognize(m_content);
+        m_recognized = namer::TextRecognizer::recognize(m_content);
     } catch (const std::exception &) {
         // An unreadable image is named without text.
+        m_recognized = {};
+        qCWarning(platform::log::pipeline(), "a new file could not be read as an image; it is named without text");
     }
     m_clock.mark(QStringLiteral("ocr"));
-
-    m_fullText = recognized.fullText();
+    m_fullText = m_recognized.fullText();
     m_findings = namer::SensitiveScanner::scan(m_fullText);
-    m_naming = m_pipeline.nameWithFallback({m_content, recognized, false});
+}
+
+void Pipeline::Road::readAndName()
+{
+    readText();
+    m_naming = m_pipeline.nameWithFallback({m_content, m_recognized, false});
     m_clock.mark(QStringLiteral("name:") + namer::toString(m_naming.output.kind));
     m_stem = composeStem(m_naming.output, m_findings, m_pipeline.settings(), m_row.createdAt);
 }
@@ -274,8 +294,9 @@ PipelineEvent Pipeline::Road::failRoad(const std::exception &error)
     return PipelineEvent::failed(m_path, text);
 }
 
-// Whatever holds the name now is not the screenshot that arrived.
-PipelineEvent Pipeline::Road::dropRowOfAnotherFile(const FileOpsError &error)
+// Whatever holds the name now is not the screenshot that arrived, or it
+// never stopped being written: the file is no screenshot of the library's.
+PipelineEvent Pipeline::Road::dropRow(SkipReason reason, const QString &why)
 {
     try {
         m_pipeline.m_store->deleteScreenshot(*m_row.id);
@@ -283,15 +304,54 @@ PipelineEvent Pipeline::Road::dropRowOfAnotherFile(const FileOpsError &error)
     }
     m_job.screenshotId = std::nullopt;
     m_job.state = store::JobState::failed;
-    m_job.error = errorText(error);
+    m_job.error = why;
     try {
         m_pipeline.m_store->updateJob(m_job);
     } catch (const std::exception &) {
     }
-    return skipped(SkipReason::gone);
+    return skipped(reason);
 }
 
-std::optional<PipelineEvent> Pipeline::Road::moveToNewName()
+// A writer that paused long enough to look finished may have gone on: what
+// was read is then not the screenshot. The file settles again, and is hashed
+// and read again (and, before its move, named again) until it stays as read.
+std::optional<PipelineEvent> Pipeline::Road::readAgainWhileWritten(bool moved)
+{
+    const QUrl where = moved ? m_target : m_url;
+    const auto deadline = StageClock::Clock::now() + m_pipeline.settings().settleTimeout;
+    while (!m_file->unchangedSinceOpened()) {
+        // The pending row and its running job hand the file to the next start.
+        if (m_pipeline.m_quitting)
+            return skipped(SkipReason::neverSettled);
+        // Not read again while a writer still holds it open.
+        do {
+            if (StageClock::Clock::now() >= deadline || !m_pipeline.settle(where, {}).settled)
+                return dropRow(SkipReason::neverSettled, QStringLiteral("The file never stopped changing"));
+            m_file = platform::RegularFile::open(where.toLocalFile());
+            if (!m_file)
+                return dropRow(SkipReason::gone, FileOpsError::notTheFile(where.toLocalFile()).description());
+        } while (platform::files::heldOpenForWriting(m_file->descriptor()));
+        m_clock.mark(QStringLiteral("settle"));
+        m_content = QUrl::fromLocalFile(m_file->throughPath());
+        try {
+            m_row.contentHash = FileOps::contentHash(m_file->readAll());
+            if (const std::optional<QSize> size = pixelSize(m_content)) {
+                m_row.width = size->width();
+                m_row.height = size->height();
+            }
+            m_pipeline.m_store->updateScreenshot(m_row);
+        } catch (const std::exception &error) {
+            return failRoad(error);
+        }
+        if (moved)
+            readText();
+        else
+            readAndName();
+    }
+    return std::nullopt;
+}
+
+std::optional<PipelineEvent> Pipeline::Road::moveToNewName(bool &moved)
 {
     const QFileInfo arrived(m_path);
     try {
@@ -313,10 +373,16 @@ std::optional<PipelineEvent> Pipeline::Road::moveToNewName()
     } catch (const FileOpsError &error) {
         if (error.kind() != FileOpsError::Kind::notTheFile)
             return failRoad(error);
-        return dropRowOfAnotherFile(error);
+        return dropRow(SkipReason::gone, errorText(error));
+    } catch (const platform::FileSystemError &error) {
+        // The copy is gone and the file kept its place: it is read again.
+        if (error.isStillBeingWritten())
+            return std::nullopt;
+        return failRoad(error);
     } catch (const std::exception &error) {
         return failRoad(error);
     }
+    moved = true;
     return std::nullopt;
 }
 
@@ -393,9 +459,15 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
         namingStarts();
 
     road.readAndName();
-    if (auto stop = road.moveToNewName())
-        return *stop;
+    for (bool moved = false; !moved;) {
+        if (auto stop = road.readAgainWhileWritten(false))
+            return *stop;
+        if (auto stop = road.moveToNewName(moved))
+            return *stop;
+    }
     clock.mark(QStringLiteral("move"));
+    if (auto stop = road.readAgainWhileWritten(true))
+        return *stop;
     return road.recordRenamed();
 }
 

@@ -46,6 +46,8 @@ struct PipelineEvent {
     // written (busy, full or read-only); it is worth handling again once the
     // library takes writes.
     bool libraryUnwritable = false;
+    // With libraryUnwritable: why, in words without a path ("the disk is full").
+    QString unwritableReason;
 
     static PipelineEvent renamed(store::Screenshot screenshot);
     static PipelineEvent skipped(QString path, SkipReason reason);

@@ -1,5 +1,6 @@
 #include "Platform/FileSystemError.h"
 
+#include <cerrno>
 #include <cstring>
 
 namespace platform {
@@ -36,6 +37,15 @@ FileSystemError FileSystemError::unavailableFolder(const QString &path, int erro
                                .arg(path, systemMessage(errorNumber))
                                .toStdString(),
                            path, errorNumber);
+}
+
+FileSystemError FileSystemError::stillBeingWritten(const QString &path)
+{
+    FileSystemError error(Described{},
+                          QStringLiteral("Could not move %1: it was still being written").arg(path).toStdString(),
+                          path, EBUSY);
+    error.m_stillBeingWritten = true;
+    return error;
 }
 
 QString FileSystemError::reason() const

@@ -15,6 +15,11 @@ public:
     // "The destination folder PATH is not available (REASON)": a folder the
     // program files into and never creates itself.
     static FileSystemError unavailableFolder(const QString &path, int errorNumber);
+    // A move across file systems found its source changed, or held open for
+    // writing, once it was copied: the copy is gone and the source is where it was.
+    static FileSystemError stillBeingWritten(const QString &path);
+
+    bool isStillBeingWritten() const { return m_stillBeingWritten; }
 
     int errorNumber() const { return m_errorNumber; }
     QString path() const { return m_path; }
@@ -28,6 +33,7 @@ private:
 
     QString m_path;
     int m_errorNumber;
+    bool m_stillBeingWritten = false;
 };
 
 } // namespace platform

@@ -10,10 +10,13 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
 #include <memory>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <utility>
@@ -263,6 +266,13 @@ void moveAcross(const QString &source, const QString &destination)
         fail("write", folder, error);
     }
     moveStep("linked");
+    // A writer that paused long enough to look finished would go on writing
+    // into a removed file: the rest of the screenshot would be lost.
+    if (!unchangedSince(in.get(), sourceStatus)) {
+        ::unlink(to.constData());
+        syncFolder(folderName);
+        throw FileSystemError::stillBeingWritten(source);
+    }
     if (::unlink(from.constData()) != 0) {
         // The source stays; take the copy back so the file is in one place only.
         const int error = errno;
@@ -273,7 +283,94 @@ void moveAcross(const QString &source, const QString &destination)
     syncFolder(QFile::encodeName(QFileInfo(source).absolutePath()));
 }
 
+// The access mode in /proc/PID/fdinfo/N ("flags:\t0100002", octal).
+bool fdinfoOpenForWriting(int fdinfoDir, const char *name)
+{
+    Descriptor info(::openat(fdinfoDir, name, O_RDONLY | O_CLOEXEC));
+    if (info.get() < 0)
+        return false;
+    char text[512];
+    const ssize_t length = ::read(info.get(), text, sizeof text - 1);
+    if (length <= 0)
+        return false;
+    text[length] = '\0';
+    const char *flags = std::strstr(text, "flags:");
+    if (!flags)
+        return false;
+    const unsigned long mode = std::strtoul(flags + 6, nullptr, 8) & O_ACCMODE;
+    return mode == O_WRONLY || mode == O_RDWR;
+}
+
+bool processHoldsForWriting(int procDir, const char *pid, const struct stat &target)
+{
+    const QByteArray fdPath = QByteArray(pid) + "/fd";
+    const QByteArray infoPath = QByteArray(pid) + "/fdinfo";
+    // Another user's process, or one that has just ended.
+    const int fdDir = ::openat(procDir, fdPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fdDir < 0)
+        return false;
+    DIR *fds = ::fdopendir(fdDir);
+    if (!fds) {
+        ::close(fdDir);
+        return false;
+    }
+    bool holds = false;
+    while (const struct dirent *entry = ::readdir(fds)) {
+        if (entry->d_name[0] == '.')
+            continue;
+        // From the kernel's cache: a file on a server that stopped answering
+        // must not hold the move up.
+        struct statx sx {};
+        if (::statx(fdDir, entry->d_name, AT_STATX_DONT_SYNC, STATX_INO, &sx) != 0 ||
+            sx.stx_ino != target.st_ino || makedev(sx.stx_dev_major, sx.stx_dev_minor) != target.st_dev)
+            continue;
+        Descriptor infoDir(::openat(procDir, infoPath.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        if (infoDir.get() >= 0 && fdinfoOpenForWriting(infoDir.get(), entry->d_name)) {
+            holds = true;
+            break;
+        }
+    }
+    ::closedir(fds);
+    return holds;
+}
+
 } // namespace
+
+bool heldOpenForWriting(int fd)
+{
+    // A lease (F_SETLEASE) would ask the kernel directly, but it is refused on
+    // files of other owners and on network and FUSE file systems, and its
+    // break sends a signal that ends the process by default; /proc only reads.
+    struct stat target {};
+    if (::fstat(fd, &target) != 0)
+        return false;
+    Descriptor procDir(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (procDir.get() < 0)
+        return false;
+    DIR *proc = ::fdopendir(::dup(procDir.get()));
+    if (!proc)
+        return false;
+    bool held = false;
+    while (const struct dirent *entry = ::readdir(proc)) {
+        if (entry->d_name[0] < '1' || entry->d_name[0] > '9')
+            continue;
+        if (processHoldsForWriting(procDir.get(), entry->d_name, target)) {
+            held = true;
+            break;
+        }
+    }
+    ::closedir(proc);
+    return held;
+}
+
+bool unchangedSince(int fd, const struct stat &before)
+{
+    struct stat now {};
+    if (::fstat(fd, &now) != 0)
+        return false;
+    return now.st_size == before.st_size && now.st_mtim.tv_sec == before.st_mtim.tv_sec &&
+           now.st_mtim.tv_nsec == before.st_mtim.tv_nsec && !heldOpenForWriting(fd);
+}
 
 std::optional<FileStatus> status(const QString &path)
 {

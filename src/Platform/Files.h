@@ -8,6 +8,8 @@
 #include <optional>
 #include <string_view>
 
+struct stat;
+
 // File facts and file moves over Linux system calls. Callable from any thread;
 // nothing here keeps state.
 namespace platform::files {
@@ -55,7 +57,10 @@ void makePath(const QString &path);
 // user attributes (where the destination keeps them), permissions and times
 // (the birth time too) are copied to a hidden temporary name in the
 // destination's folder, flushed, linked into place and only then is the
-// source removed; any failure leaves just the untouched source.
+// source removed; any failure leaves just the untouched source. A source that
+// changed while it was copied, or that another process holds open for
+// writing, is not removed: the copy is, and FileSystemError::
+// stillBeingWritten is thrown.
 // Throws FileSystemError.
 void moveNoReplace(const QString &source, const QString &destination);
 
@@ -64,6 +69,16 @@ void moveNoReplace(const QString &source, const QString &destination);
 // "linked" once the copy is in place, before the source is removed. None by
 // default; set it before any move runs.
 void setMoveStepHook(std::function<void(std::string_view step)> hook);
+
+// Whether a process holds the open file `fd` names open for writing, as far
+// as this process can see: every process's descriptors under /proc are
+// compared with its device and inode. Processes of other users (unless this
+// one is root) and writable mappings whose descriptor was closed are not seen.
+bool heldOpenForWriting(int fd);
+
+// Whether the open file is still as `before` (an fstat of it) described it:
+// the same size and modification time, and no one holds it open for writing.
+bool unchangedSince(int fd, const struct stat &before);
 
 // Renames onto a path that names the source file itself (a change of letter
 // case on a case-insensitive folder), through a hidden temporary name and

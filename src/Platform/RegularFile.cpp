@@ -2,6 +2,7 @@
 
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/FileSystemError.h"
+#include "Platform/Files.h"
 
 #include <QFile>
 
@@ -31,17 +32,20 @@ std::optional<RegularFile> RegularFile::open(const QString &path, int *errorNumb
         ::close(fd);
         return failed(error);
     }
-    return RegularFile(fd, path, st.st_dev, st.st_ino, static_cast<qint64>(st.st_size));
+    return RegularFile(fd, path, st);
 }
 
-RegularFile::RegularFile(int fd, QString path, dev_t device, ino_t inode, qint64 size)
-    : m_fd(fd), m_path(std::move(path)), m_device(device), m_inode(inode), m_size(size)
+RegularFile::RegularFile(int fd, QString path, const struct stat &opened)
+    : m_fd(fd), m_path(std::move(path)), m_device(opened.st_dev), m_inode(opened.st_ino),
+      m_size(static_cast<qint64>(opened.st_size)), m_modifiedSeconds(opened.st_mtim.tv_sec),
+      m_modifiedNanoseconds(opened.st_mtim.tv_nsec)
 {
 }
 
 RegularFile::RegularFile(RegularFile &&other) noexcept
     : m_fd(std::exchange(other.m_fd, -1)), m_path(std::move(other.m_path)), m_device(other.m_device),
-      m_inode(other.m_inode), m_size(other.m_size)
+      m_inode(other.m_inode), m_size(other.m_size), m_modifiedSeconds(other.m_modifiedSeconds),
+      m_modifiedNanoseconds(other.m_modifiedNanoseconds)
 {
 }
 
@@ -55,6 +59,8 @@ RegularFile &RegularFile::operator=(RegularFile &&other) noexcept
         m_device = other.m_device;
         m_inode = other.m_inode;
         m_size = other.m_size;
+        m_modifiedSeconds = other.m_modifiedSeconds;
+        m_modifiedNanoseconds = other.m_modifiedNanoseconds;
     }
     return *this;
 }
@@ -96,6 +102,15 @@ int RegularFile::writeAttribute(const QString &name, const QByteArray &value) co
 int RegularFile::removeAttribute(const QString &name) const
 {
     return xattr::remove(m_fd, name);
+}
+
+bool RegularFile::unchangedSinceOpened() const
+{
+    struct stat opened {};
+    opened.st_size = static_cast<off_t>(m_size);
+    opened.st_mtim.tv_sec = static_cast<time_t>(m_modifiedSeconds);
+    opened.st_mtim.tv_nsec = m_modifiedNanoseconds;
+    return files::unchangedSince(m_fd, opened);
 }
 
 bool RegularFile::stillAt(const QString &path) const

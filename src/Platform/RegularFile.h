@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 namespace platform {
@@ -40,18 +41,23 @@ public:
     // The user attribute through the descriptor: 0, or the system's error number.
     int writeAttribute(const QString &name, const QByteArray &value) const;
     int removeAttribute(const QString &name) const;
+    // Whether the file is as it was when opened: same size and modification
+    // time, and held open for writing by no process this one can see.
+    bool unchangedSinceOpened() const;
     // Whether `path` names this very file (same device and inode), not
     // following a link at its end.
     bool stillAt(const QString &path) const;
 
 private:
-    RegularFile(int fd, QString path, dev_t device, ino_t inode, qint64 size);
+    RegularFile(int fd, QString path, const struct stat &opened);
 
     int m_fd = -1;
     QString m_path;
     dev_t m_device = 0;
     ino_t m_inode = 0;
     qint64 m_size = 0;
+    qint64 m_modifiedSeconds = 0;
+    long m_modifiedNanoseconds = 0;
 };
 
 } // namespace platform
