@@ -20,7 +20,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 out=${1:-${PLIM_CORPUS_DIR:-$HOME/.cache/plimvale-corpus}}
-stamp=$(cd "$here" && LC_ALL=C find . -type f | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
+stamp=$(cd "$here" && LC_ALL=C find . -path ./real -prune -o -type f -print | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
 if [[ -f $out/stamp && $(cat "$out/stamp") == "$stamp" ]]; then
     echo "$out"
     exit 0
@@ -52,6 +52,8 @@ trap 'stop_all; rm -rf "$work"' EXIT
 
 export LC_ALL=C.UTF-8
 
+source "$here/desktop.sh"
+
 # Scene state, set by begin.
 id='' kind='' width=0 height=0 scale=1 desktop='' words=''
 
@@ -62,61 +64,12 @@ legible_words() {
         grep -E '^.{3,}$' | grep '[[:alpha:]]' || true
 }
 
-# wallpaper DESC: solid:#rgb, gradient:#top-#bottom, plasma:SEED:light|dark
-# (a busy photo-like texture) or thumbs:SEED (a black desktop full of image
-# thumbnails with their file names).
-wallpaper() {
-    local desc=$1 file="$work/wall.png"
-    local a b c
-    IFS=: read -r a b c <<<"$desc"
-    case $a in
-        solid) convert -size "${width}x${height}" "xc:$b" "$file" ;;
-        gradient) convert -size "${width}x${height}" "gradient:$b" "$file" ;;
-        plasma)
-            local tint=white amount=40
-            [[ $c == dark ]] && tint=black amount=55
-            convert -seed "$b" -size "$((width / 4))x$((height / 4))" plasma:fractal -blur 0x1 \
-                -resize "${width}x${height}!" -fill "$tint" -colorize "$amount" "$file"
-            ;;
-        thumbs)
-            local tw=$((150 * scale)) th=$((100 * scale)) gap=$((40 * scale)) x y n=0 draw=() captions=()
-            for ((y = gap; y + th + gap <= height - 40 * scale; y += th + gap)); do
-                for ((x = gap; x + tw <= width - gap; x += tw + gap)); do
-                    draw+=(-draw "rectangle $x,$y $((x + tw)),$((y + th))")
-                    captions+=(-annotate "+$x+$((y + th + 16 * scale))" "IMG_$((2040 + (n * 37 + b) % 900)).jpg")
-                    n=$((n + 1))
-                done
-            done
-            convert -seed "$b" -size "${width}x${height}" plasma:fractal \
-                \( -size "${width}x${height}" xc:black -fill white "${draw[@]}" \) \
-                -compose multiply -composite -font DejaVu-Sans -pointsize $((11 * scale)) -fill '#9a9a9a' \
-                "${captions[@]}" "$file"
-            ;;
-        *) echo "make-corpus: unknown wallpaper $desc" >&2; exit 1 ;;
-    esac
-    display -window root "$file" || true
-}
-
 # begin ID KIND WxH SCALE light|dark WALLPAPER: a fresh X server with the
 # window manager, the panel and the wallpaper.
 begin() {
     id=$1 kind=$2 scale=$4 desktop=$5 words=''
     width=${3%x*} height=${3#*x}
-    exec 3>"$work/display"
-    Xvfb -displayfd 3 -screen 0 "${width}x${height}x24" -nolisten tcp -noreset 2>/dev/null &
-    pids+=($!)
-    exec 3>&-
-    local i
-    for ((i = 0; i < 100; i++)); do
-        [[ -s $work/display ]] && break
-        sleep 0.05
-    done
-    export DISPLAY=":$(cat "$work/display")"
-    xrdb -load - <<<"Xft.dpi: $((96 * scale))
-Xft.antialias: true
-Xft.hinting: true
-Xft.hintstyle: hintslight
-Xft.rgba: none"
+    start_x
     wallpaper "$6"
 
     local theme=Clearlooks panel='#e8eaed' panelText='#202124'
@@ -130,10 +83,7 @@ Xft.rgba: none"
         "$here/tint2rc" >"$work/tint2rc"
     tint2 -c "$work/tint2rc" 2>/dev/null &
     pids+=($!)
-    for ((i = 0; i < 100; i++)); do
-        xdotool search --onlyvisible --class tint2 >/dev/null 2>&1 && break
-        sleep 0.05
-    done
+    wait_for_class tint2
 }
 
 # Waits until a window with this exact title is shown.
