@@ -1,8 +1,10 @@
 # Names real desktop captures as the pipeline does and checks the names and
 # the recognized words against each capture's ground truth, next to the
-# tesseract program; makes the captures with bench/corpus/make-corpus.sh.
+# tesseract program; makes the captures with bench/corpus/make-corpus.sh, or
+# of real programs with bench/corpus/real/make-corpus.sh (--real).
 plim_bench(corpus_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/corpus_bench.cpp
   LIBS Namer Qt6::Gui)
 target_compile_definitions(corpus_bench PRIVATE
-  PLIM_CORPUS_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/corpus/make-corpus.sh")
+  PLIM_CORPUS_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/corpus/make-corpus.sh"
+  PLIM_REAL_CORPUS_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/corpus/real/make-corpus.sh")

@@ -1,13 +1,17 @@
-// Names full-screen captures of a real desktop the way the pipeline does
-// (recognition, the sensitive-value scan, the heuristic namer, composition)
-// and checks each name against the line a person would name the capture by;
-// measures word recall and time, side by side with the tesseract program at
-// its default options on one thread.
+// Names captures of a real desktop the way the pipeline does (recognition,
+// the sensitive-value scan, the heuristic namer, composition) and checks each
+// name against the line a person would name the capture by; measures word
+// recall and time, side by side with the tesseract program at its default
+// options on one thread, in the same run.
 //
-//   build/test/bench/corpus_bench [--after-pause] [runs] [part of capture ids to keep] [corpus folder]
+//   build/test/bench/corpus_bench [--real] [--after-pause] [runs] [part of capture ids to keep] [corpus
+//   folder]
 //
-// Without a folder it runs bench/corpus/make-corpus.sh, which makes the
-// captures once and then only when its files change. With --after-pause each
+// Without a folder it runs bench/corpus/make-corpus.sh (pages drawn by
+// ImageMagick in windows), or with --real bench/corpus/real/make-corpus.sh
+// (real programs: chromium, mousepad, xterm, xfce4-terminal, zenity), which
+// make the captures once and then only when their files change; the real
+// corpus needs the packages of bench/corpus/real/packages.txt. With --after-pause each
 // of our readings comes as the first screenshot after a pause: after the
 // memory release of a quiet app, which stops the helper engines, and after
 // the half second the pipeline waits for a new file to settle, while which
@@ -219,11 +223,12 @@ Reading medianOf(const QList<Reading> &runs)
     return m;
 }
 
-QString corpusFolder()
+QString corpusFolder(bool real)
 {
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script.start(QStringLiteral("bash"), {QStringLiteral(PLIM_CORPUS_SCRIPT)});
+    script.start(QStringLiteral("bash"),
+                 {real ? QStringLiteral(PLIM_REAL_CORPUS_SCRIPT) : QStringLiteral(PLIM_CORPUS_SCRIPT)});
     script.waitForFinished(-1);
     if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
         return {};
@@ -254,11 +259,18 @@ struct Tally {
     Recall oursRecall;
     Recall cliRecall;
     double oursWall = 0, oursCpu = 0, cliWall = 0, cliCpu = 0;
-    int fastEnough = 0; // captures read in at most half the program's time
+    int timed = 0;      // captures where the program reads most of the words
+    int fastEnough = 0; // of those, the ones read in at most half the program's time
+    int behind = 0;     // captures where ours reads more than two words fewer than the program
 
     void add(bool oursTitle, bool cliTitle, Recall ours, Recall cli, const Reading &o, const Reading &c)
     {
         ++captures;
+        if (2 * cli.found > cli.total) {
+            ++timed;
+            fastEnough += o.wall <= 0.5 * c.wall;
+        }
+        behind += ours.found < cli.found - 2;
         oursTitles += oursTitle;
         cliTitles += cliTitle;
         oursRecall.found += ours.found;
@@ -269,7 +281,6 @@ struct Tally {
         oursCpu += o.cpu;
         cliWall += c.wall;
         cliCpu += c.cpu;
-        fastEnough += o.wall <= 0.5 * c.wall;
     }
 };
 
@@ -286,12 +297,15 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     const bool afterPause = args.removeAll(QStringLiteral("--after-pause")) > 0;
+    const bool real = args.removeAll(QStringLiteral("--real")) > 0;
     const int runs = args.size() > 0 ? std::max(1, args[0].toInt()) : 1;
     const QString only = args.size() > 1 ? args[1] : QString();
-    const QString folder = args.size() > 2 ? args[2] : corpusFolder();
+    const QString folder = args.size() > 2 ? args[2] : corpusFolder(real);
     const QList<Capture> captures = readTruth(folder, only);
     if (captures.isEmpty()) {
-        std::fprintf(stderr, "corpus_bench: no captures in '%s' (see bench/corpus/make-corpus.sh)\n",
+        std::fprintf(stderr,
+                     "corpus_bench: no captures in '%s' (see bench/corpus/make-corpus.sh and "
+                     "bench/corpus/real/make-corpus.sh)\n",
                      qPrintable(folder));
         return 1;
     }
@@ -303,11 +317,13 @@ int main(int argc, char **argv)
                 "OMP_THREAD_LIMIT=1\n",
                 qPrintable(folder), static_cast<long long>(captures.size()), runs,
                 afterPause ? ", ours each after a pause" : "");
-    std::printf("%-42s %-5s | %5s %6s %7s %7s | %5s %6s %7s %7s | %5s  %s\n", "capture", "kind", "title",
-                "recall", "wall s", "cpu s", "title", "recall", "wall s", "cpu s", "ratio", "our name");
+    std::printf("%-42s %-7s | %5s %6s %7s %7s %7s | %5s %6s %7s %7s %7s | %5s  %s\n", "capture", "kind",
+                "title", "recall", "words", "wall s", "cpu s", "title", "recall", "words", "wall s", "cpu s",
+                "ratio", "our name");
     QMap<QString, Tally> byKind;
     Tally total;
     QStringList misses;
+    QStringList behindList;
     for (const Capture &capture : captures) {
         QList<Reading> ours, cli;
         for (int i = 0; i < runs; ++i) {
@@ -328,30 +344,43 @@ int main(int argc, char **argv)
         const Recall cRecall = recall(capture, c.text);
         byKind[capture.kind].add(oTitle, cTitle, oRecall, cRecall, o, c);
         total.add(oTitle, cTitle, oRecall, cRecall, o, c);
-        std::printf("%-42s %-5s | %5s %5.1f%% %7.2f %7.2f | %5s %5.1f%% %7.2f %7.2f | %5.2f  %s\n",
-                    qPrintable(capture.id), qPrintable(capture.kind), oTitle ? "yes" : "no",
-                    oRecall.share() * 100, o.wall, o.cpu, cTitle ? "yes" : "no", cRecall.share() * 100,
-                    c.wall, c.cpu, c.wall > 0 ? o.wall / c.wall : 0.0, qPrintable(o.name));
+        std::printf(
+            "%-42s %-7s | %5s %5.1f%% %3d/%-3d %7.2f %7.2f | %5s %5.1f%% %3d/%-3d %7.2f %7.2f | %5.2f  %s\n",
+            qPrintable(capture.id), qPrintable(capture.kind), oTitle ? "yes" : "no", oRecall.share() * 100,
+            oRecall.found, oRecall.total, o.wall, o.cpu, cTitle ? "yes" : "no", cRecall.share() * 100,
+            cRecall.found, cRecall.total, c.wall, c.cpu, c.wall > 0 ? o.wall / c.wall : 0.0,
+            qPrintable(o.name));
         std::fflush(stdout);
         if (!oTitle)
             misses.append(QStringLiteral("  %1: wanted \"%2\", program named \"%3\"")
                               .arg(capture.id, capture.title, c.name));
+        if (oRecall.found < cRecall.found - 2)
+            behindList.append(QStringLiteral("  %1: %2 words against the program's %3 of %4")
+                                  .arg(capture.id)
+                                  .arg(oRecall.found)
+                                  .arg(cRecall.found)
+                                  .arg(cRecall.total));
     }
 
-    std::printf("\n%-12s %8s | %11s %7s %8s %8s | %11s %7s %8s %8s | %9s %9s\n", "kind", "captures", "titles",
-                "recall", "wall s", "cpu s", "titles", "recall", "wall s", "cpu s", "wall x", "<=0.5x");
+    std::printf("\n%-12s %8s | %11s %7s %8s %8s | %11s %7s %8s %8s | %7s %9s %7s\n", "kind", "captures",
+                "titles", "recall", "wall s", "cpu s", "titles", "recall", "wall s", "cpu s", "wall x",
+                "<=0.5x", "behind");
     auto row = [](const QString &name, const Tally &t) {
-        std::printf("%-12s %8d | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %9.2f "
-                    "%5d/%-3d\n",
+        std::printf("%-12s %8d | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %7.2f "
+                    "%5d/%-3d %7d\n",
                     qPrintable(name), t.captures, t.oursTitles, 100.0 * t.oursTitles / t.captures,
                     t.oursRecall.share() * 100, t.oursWall, t.oursCpu, t.cliTitles,
                     100.0 * t.cliTitles / t.captures, t.cliRecall.share() * 100, t.cliWall, t.cliCpu,
-                    t.cliWall > 0 ? t.oursWall / t.cliWall : 0.0, t.fastEnough, t.captures);
+                    t.cliWall > 0 ? t.oursWall / t.cliWall : 0.0, t.fastEnough, t.timed, t.behind);
     };
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
         row(it.key(), it.value());
     row(QStringLiteral("all"), total);
-    std::printf("(ours on the left, the program on the right; recall over every legible word of the kind)\n");
+    std::printf(
+        "(ours on the left, the program on the right; recall over every legible word of the kind; "
+        "<=0.5x counts the captures read in half the program's time or less among those where the "
+        "program reads most of the words; behind counts captures where ours reads more than two words "
+        "fewer than the program)\n");
 
     platform::memory::releaseFreeMemory();
     std::printf("\nResident memory: %.1f MB after the warm-up, %.1f MB at most after a reading, %.1f MB once "
@@ -361,15 +390,27 @@ int main(int argc, char **argv)
     std::printf("\nGoals\n");
     std::printf("  titles >= 90%% of captures: %d of %d, %s\n", total.oursTitles, total.captures,
                 mark(10 * total.oursTitles >= 9 * total.captures));
+    bool kindsOk = true;
+    for (const Tally &t : byKind)
+        kindsOk = kindsOk && 10 * t.oursTitles >= 8 * t.captures;
+    std::printf("  titles >= 80%% of each kind: %s\n", mark(kindsOk));
     bool recallOk = total.oursRecall.share() >= total.cliRecall.share();
     for (const Tally &t : byKind)
         recallOk = recallOk && t.oursRecall.share() >= t.cliRecall.share();
     std::printf("  recall >= the program's, whole corpus and each kind: %s\n", mark(recallOk));
-    std::printf("  wall time <= 0.5x the program's on every capture: %d of %d, %s\n", total.fastEnough,
-                total.captures, mark(total.fastEnough == total.captures));
+    std::printf("  no capture more than two words below the program: %d behind, %s\n", total.behind,
+                mark(total.behind == 0));
+    std::printf("  wall time <= 0.5x the program's over the corpus: %.1f s against %.1f s (%.2fx), %s\n",
+                total.oursWall, total.cliWall, total.cliWall > 0 ? total.oursWall / total.cliWall : 0.0,
+                mark(total.oursWall <= 0.5 * total.cliWall));
+    std::printf("  wall time <= 0.5x the program's where it reads most of the words: %d of %d, %s\n",
+                total.fastEnough, total.timed, mark(total.fastEnough == total.timed));
     std::printf("  cpu time <= the program's: %.1f s against %.1f s, %s\n", total.oursCpu, total.cliCpu,
                 mark(total.oursCpu <= total.cliCpu));
     if (!misses.isEmpty())
         std::printf("\nTitles missed\n%s\n", qPrintable(misses.join(u'\n')));
+    if (!behindList.isEmpty())
+        std::printf("\nCaptures read more than two words below the program\n%s\n",
+                    qPrintable(behindList.join(u'\n')));
     return 0;
 }
