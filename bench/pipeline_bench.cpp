@@ -5,7 +5,7 @@
 //                             naming, real settling) and runs the same images
 //                             through the tesseract program alone
 //
-// Prints the time from the last handle() call to the last renamed event, the
+// Prints the time from the last retryRecovered() call to the last renamed event, the
 // per-file stage medians from the log lines, the peak memory, and the
 // tesseract program's time, both on one thread (as ours recognises) and with
 // every thread it takes by default. Target: the per-file cost without the
@@ -130,7 +130,7 @@ int main(int argc, char **argv)
         arrived.append(path);
     }
     for (const QString &path : arrived)
-        runs.append(road.handle(QUrl::fromLocalFile(path), std::nullopt, std::nullopt));
+        runs.append(road.retryRecovered(QUrl::fromLocalFile(path), std::nullopt, std::nullopt));
     QElapsedTimer sinceLastHandle;
     sinceLastHandle.start();
     for (QFuture<pipeline::PipelineEvent> &run : runs)
@@ -191,7 +191,7 @@ int main(int argc, char **argv)
 
     std::printf("files %d: renamed %d, recorded once %d, on disk %d, files in folder %d, jobs done %lld\n",
                 count, renamed, recordedOnce, onDisk, filesInFolder, static_cast<long long>(jobsDone));
-    std::printf("last handle() to last renamed event: %.0f ms (%.0f ms per file)\n", lastEventMs,
+    std::printf("last retryRecovered() to last renamed event: %.0f ms (%.0f ms per file)\n", lastEventMs,
                 lastEventMs / count);
     std::printf("stage medians per file:");
     for (const char *name : {"checks", "settle", "hash+row", "ocr", "name", "move", "db", "total"})

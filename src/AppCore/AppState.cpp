@@ -282,7 +282,7 @@ void AppState::handleRecovered(const QList<QUrl> &urls, qsizetype index,
     }
     // A retried file keeps what its folder would have given it.
     const std::optional<store::WatchedFolder> folder = folderContaining(urls.at(index));
-    m_pipeline->handle(urls.at(index), folder, destinationURL(folder))
+    m_pipeline->retryRecovered(urls.at(index), folder, destinationURL(folder))
         .then(this, [this, urls, index, promise](const pipeline::PipelineEvent &) {
             handleRecovered(urls, index + 1, promise);
         });

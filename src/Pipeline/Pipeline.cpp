@@ -1,9 +1,5 @@
 #include "Pipeline/Pipeline.h"
 
-#include "Namer/HeuristicNamer.h"
-#include "Namer/ModelNamers.h"
-#include "Namer/NameCleaner.h"
-#include "Namer/NameComposer.h"
 #include "Pipeline/FileOps.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/ImageFile.h"
@@ -111,8 +107,9 @@ void Pipeline::faultPoint(std::string_view point) const
         m_options.faultPoint(point);
 }
 
-QFuture<PipelineEvent> Pipeline::handle(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                                        const std::optional<QUrl> &destination)
+QFuture<PipelineEvent> Pipeline::retryRecovered(const QUrl &url,
+                                                const std::optional<store::WatchedFolder> &folder,
+                                                const std::optional<QUrl> &destination)
 {
     auto promise = std::make_shared<QPromise<PipelineEvent>>();
     QFuture<PipelineEvent> future = promise->future();
@@ -241,60 +238,6 @@ void Pipeline::throwIfLibraryDamaged() const
     // library that can no longer record, nothing may move.
     if (m_store->damaged())
         throw store::StoreError::database(SQLITE_CORRUPT, QStringLiteral("The library is damaged"));
-}
-
-Pipeline::NamingResult Pipeline::nameWithFallback(const namer::NamingInput &input)
-{
-    // Namer errors are dropped: each failure only moves on to the next namer.
-    std::shared_ptr<const namer::ScreenshotNamer> provided = m_namerProvider ? m_namerProvider() : nullptr;
-    namer::NamerKind providedKind = namer::NamerKind::heuristic;
-    // Neither a stalled model nor one whose request was cancelled for quitting
-    // is asked again.
-    const auto modelAllowed = [this] { return !m_modelStalled && !m_quitting; };
-    if (provided && provided->kind() != namer::NamerKind::heuristic && !modelAllowed())
-        provided.reset();
-    bool timedOut = false;
-    if (provided) {
-        providedKind = provided->kind();
-        try {
-            return {provided->name(input), providedKind == namer::NamerKind::heuristic};
-        } catch (const platform::ModelError &error) {
-            // A stalled server would cost a second timeout on the text-only
-            // request, and another for every file after it.
-            if (error.kind() == platform::ModelError::Kind::timedOut) {
-                timedOut = true;
-                m_modelStalled = true;
-                Q_EMIT modelTimedOut();
-            }
-        } catch (...) {
-        }
-    }
-    if (provided && providedKind == namer::NamerKind::imageAndText && !timedOut && modelAllowed()) {
-        try {
-            return {namer::TextOnlyNamer().name(input), false};
-        } catch (...) {
-        }
-    }
-    try {
-        return {namer::HeuristicNamer().name(input), true};
-    } catch (...) {
-    }
-    namer::NamingOutput fallback;
-    fallback.kind = namer::NamerKind::heuristic;
-    fallback.title = QStringLiteral("Screenshot");
-    return {fallback, true};
-}
-
-QString Pipeline::composeStem(const namer::NamingOutput &output,
-                              const QList<namer::SensitiveFinding> &findings,
-                              const PipelineSettings &settings, const QDateTime &date)
-{
-    const QString stem =
-        namer::NameComposer::compose(output, findings, settings.nameTemplate, settings.dateFormat, date);
-    if (!stem.isEmpty())
-        return stem;
-    return namer::NameComposer::compose(QStringLiteral("Screenshot"), std::nullopt, date, settings.dateFormat,
-                                        namer::NameCleaner::defaultMaxLength, namer::NameTemplate::nameDate);
 }
 
 std::optional<QSize> Pipeline::pixelSize(const QUrl &url)

@@ -82,15 +82,16 @@ public:
     // screenshot and its naming begins (its row and job are written).
     using NamingStarts = std::function<void()>;
 
-    // The road of a new file: it settles off the queue, then takes its turn.
-    // Never fails: every outcome is an event, which is also queued for
-    // takeEvents().
-    QFuture<PipelineEvent> handle(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
-                                  const std::optional<QUrl> &destination);
-    // The two halves of handle() for an owner that keeps its own line of new
-    // files: settleAhead waits for the file off the queue (an urgent one
-    // before the others that wait for a thread), handleSettled takes its turn
-    // with that outcome.
+    // The road of a file that recovery handed back (or of any file handed
+    // alone): it settles off the queue, then takes its turn in the order the
+    // files were handed. Never fails: every outcome is an event, which is also
+    // queued for takeEvents().
+    QFuture<PipelineEvent> retryRecovered(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
+                                          const std::optional<QUrl> &destination);
+    // The road of a new file for an owner that keeps its own line of new
+    // files (the folder watchers'): settleAhead waits for the file off the
+    // queue (an urgent one before the others that wait for a thread),
+    // handleSettled takes its turn with that outcome.
     QFuture<Settling> settleAhead(const QUrl &url, bool urgent);
     QFuture<PipelineEvent> handleSettled(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                                          const std::optional<QUrl> &destination, const Settling &settling,
@@ -211,19 +212,62 @@ private:
     PipelineEvent process(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                           const std::optional<QUrl> &destination, const Settling &settling,
                           const NamingStarts &namingStarts, StageClock &clock);
-    bool adoptMovedFile(const QUrl &url);
-    bool adoptMovedFile(const QUrl &url, const QString &contentHash);
+    // Whether the file at `url`, of this content and creation date, is a
+    // recorded screenshot whose file is gone; its row then takes the new path.
+    bool adoptMovedFile(const QUrl &url, const QString &contentHash, const std::optional<QDateTime> &created);
 
     struct NamingResult {
         namer::NamingOutput output;
         bool usedFallback = false;
     };
     NamingResult nameWithFallback(const namer::NamingInput &input);
-    // The new stem from a namer's output; a stem that comes out empty becomes
-    // "Screenshot" and the date.
-    static QString composeStem(const namer::NamingOutput &output,
-                               const QList<namer::SensitiveFinding> &findings,
-                               const PipelineSettings &settings, const QDateTime &date);
+
+    // The text read on one file and the sensitive values in that text.
+    struct Reading {
+        namer::RecognizedTextResult recognized;
+        QString fullText;
+        QList<namer::SensitiveFinding> findings;
+        // The file could not be read as an image; it has no text.
+        bool unreadable = false;
+    };
+    // Recognises the image's text and scans it. Marks "ocr" on `clock`.
+    static Reading readFile(const QUrl &image, StageClock *clock = nullptr);
+    // One file named: its reading, the namers' output and the stem composed
+    // from it.
+    struct Naming {
+        Reading text;
+        NamingResult result;
+        QString stem;
+    };
+    // What an empty composed stem becomes: "Screenshot" and the date for a new
+    // file and a batch preview; rename again keeps it empty and refuses it.
+    enum class EmptyStem { screenshotAndDate, keepEmpty };
+    // The one way a file is named from its reading: name it with fallback and
+    // compose the stem for `date` under the settings in force. Marks
+    // "name:<kind>" on `clock`.
+    Naming nameFile(const QUrl &image, Reading text, bool variation, const QDateTime &date,
+                    EmptyStem emptyStem, StageClock *clock = nullptr);
+    // The naming fields a library row keeps, as the library writes them.
+    struct RowNaming {
+        std::optional<QString> category;
+        std::optional<QString> app;
+        QString tags;
+        QString sensitiveKinds;
+        QString namerKind;
+        bool usedFallback = false;
+
+        static RowNaming of(const Naming &naming);
+        static RowNaming of(const BatchProposal &proposal);
+        // Category, app, tags, sensitive kinds, namer kind and the status.
+        void fill(store::Screenshot &row) const;
+    };
+    // The text the search index takes: none of it when the scanner flagged
+    // values and the settings keep flagged text out.
+    static QString indexedText(const QString &fullText, const QString &sensitiveKinds,
+                               const PipelineSettings &settings);
+    // The category's tag on a renamed file, when the settings write tags.
+    static void tagWithCategory(const std::optional<QString> &category, const QUrl &file,
+                                const PipelineSettings &settings);
     // The image's pixel size from its header, without decoding; none when
     // either side is unknown.
     static std::optional<QSize> pixelSize(const QUrl &url);

@@ -103,38 +103,20 @@ QFuture<store::Screenshot> Pipeline::renameAgain(qint64 screenshotId)
 {
     return runGated<store::Screenshot>([this, screenshotId] {
         const store::Screenshot row = loadVerified(screenshotId);
-        namer::RecognizedTextResult text;
-        try {
-            text = namer::TextRecognizer::recognize(row.url());
-        } catch (const std::exception &) {
-            // Naming goes on without text, as for a new file.
-        }
-        const QString fullText = text.fullText();
-        const QList<namer::SensitiveFinding> findings = namer::SensitiveScanner::scan(fullText);
-        const NamingResult naming = nameWithFallback(namer::NamingInput{row.url(), text, true});
-
-        const PipelineSettings composing = settings();
-        const QString stem = namer::NameComposer::compose(naming.output, findings, composing.nameTemplate,
-                                                          composing.dateFormat, row.createdAt);
-        if (stem.isEmpty())
+        const Naming naming =
+            nameFile(row.url(), readFile(row.url()), true, row.createdAt, EmptyStem::keepEmpty);
+        if (naming.stem.isEmpty())
             throw PipelineError::emptyName();
 
         store::Screenshot renamed = row;
-        renamed.category = naming.output.category;
-        renamed.app = naming.output.app;
-        renamed.tags = naming.output.tags.join(u' ');
-        renamed.sensitiveKinds = namer::sensitiveKindsText(findings);
-        renamed.status =
-            naming.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
-        renamed.namerKind = namer::toString(naming.output.kind);
-
-        const QUrl target =
-            moveToFreeName(row.url(), row.originalName, stem, pathExtension(row.path), folderOf(row.path));
+        RowNaming::of(naming).fill(renamed);
+        const QUrl target = moveToFreeName(row.url(), row.originalName, naming.stem, pathExtension(row.path),
+                                           folderOf(row.path));
         renamed.path = target.toLocalFile();
         renamed.currentName = target.fileName();
         renamed.processedAt = now();
 
-        const QString indexText = settings().excludeFlaggedText && !findings.isEmpty() ? QString() : fullText;
+        const QString indexText = indexedText(naming.text.fullText, renamed.sensitiveKinds, settings());
         const store::Screenshot recorded =
             m_store->recordRename(renamed, row.currentName, renamed.currentName, now(),
                                   store::RenameSource::manual, std::nullopt, indexText);

@@ -86,32 +86,22 @@ std::optional<BatchProposal> Pipeline::proposeNow(const QUrl &url)
     if (!QFileInfo::exists(url.toLocalFile()))
         return std::nullopt;
 
-    namer::RecognizedTextResult recognized;
-    try {
-        recognized = namer::TextRecognizer::recognize(url);
-    } catch (...) {
-        // An unreadable image is named from no text at all.
-    }
-    const QString fullText = recognized.fullText();
-    const QList<namer::SensitiveFinding> findings = namer::SensitiveScanner::scan(fullText);
-    const NamingResult naming = nameWithFallback(namer::NamingInput{url, recognized, false});
     const QDateTime date = watcher::FreshAttributes::creationDate(url).value_or(now());
-
-    const PipelineSettings current = settings();
-    const QString stem = composeStem(naming.output, findings, current, date);
+    const Naming naming = nameFile(url, readFile(url), false, date, EmptyStem::screenshotAndDate);
+    const RowNaming fields = RowNaming::of(naming);
 
     BatchProposal proposal;
     proposal.url = url;
     proposal.originalName = url.fileName();
-    proposal.stem = stem;
-    proposal.category = naming.output.category;
-    proposal.tags = naming.output.tags.join(u' ');
-    proposal.app = naming.output.app;
-    proposal.sensitiveKinds = namer::sensitiveKindsText(findings);
-    proposal.namerKind = namer::toString(naming.output.kind);
-    proposal.usedFallback = naming.usedFallback;
+    proposal.stem = naming.stem;
+    proposal.category = fields.category;
+    proposal.tags = fields.tags;
+    proposal.app = fields.app;
+    proposal.sensitiveKinds = fields.sensitiveKinds;
+    proposal.namerKind = fields.namerKind;
+    proposal.usedFallback = fields.usedFallback;
     proposal.alreadyNamed = carriesOriginalName(m_store.get(), url);
-    proposal.recognizedText = fullText;
+    proposal.recognizedText = naming.text.fullText;
     return proposal;
 }
 
@@ -170,16 +160,11 @@ store::Screenshot Pipeline::applyNow(const BatchProposal &proposal, const QStrin
         row = m_store->insertScreenshot(fresh);
     }
 
-    row.category = proposal.category;
-    row.app = proposal.app;
-    row.tags = proposal.tags;
-    row.sensitiveKinds = proposal.sensitiveKinds;
-
+    // What the preview showed, not a fresh reading: the file may have changed since.
+    const RowNaming naming = RowNaming::of(proposal);
     std::optional<QString> indexText;
     if (!existed || !proposal.recognizedText.isEmpty())
-        indexText = settings().excludeFlaggedText && !proposal.sensitiveKinds.isEmpty()
-                        ? QString()
-                        : proposal.recognizedText;
+        indexText = indexedText(proposal.recognizedText, naming.sensitiveKinds, settings());
 
     // A job records the planned path before the move, so a run that ends
     // between the move and the recording is finished by the next start's
@@ -212,11 +197,9 @@ store::Screenshot Pipeline::applyNow(const BatchProposal &proposal, const QStrin
     }
 
     const QString previousName = row.currentName;
+    naming.fill(row);
     row.path = target.toLocalFile();
     row.currentName = target.fileName();
-    row.status =
-        proposal.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
-    row.namerKind = proposal.namerKind;
     row.processedAt = now();
 
     // From here on a failure leaves the job running for recovery.
@@ -224,10 +207,7 @@ store::Screenshot Pipeline::applyNow(const BatchProposal &proposal, const QStrin
     row = m_store->recordRename(row, previousName, row.currentName, now(), store::RenameSource::batch,
                                 batchId, indexText);
 
-    if (settings().writeFinderTags) {
-        if (const std::optional<QString> tag = FileOps::finderTagName(proposal.category))
-            FileOps::addTags(*tag, target);
-    }
+    tagWithCategory(naming.category, target, settings());
     // The rename stands and is recorded: a job that cannot be marked done is
     // left running for the next start's recovery, and the apply succeeds.
     try {

@@ -1,7 +1,5 @@
 #include "Pipeline/Pipeline.h"
 
-#include "Namer/NameComposer.h"
-#include "Namer/SensitiveScanner.h"
 #include "Namer/TextRecognizer.h"
 #include "Pipeline/FileOps.h"
 #include "Platform/FileSystemError.h"
@@ -101,6 +99,9 @@ Pipeline::Settling Pipeline::settle(const QUrl &url, const std::function<void()>
             std::this_thread::sleep_until(until);
     };
     // A link, a FIFO or a device is not waited on: the road skips it as gone.
+    // Opened here only to look; the file is taken up for good when its turn
+    // comes, after it settled, so a file waiting for its turn holds no
+    // descriptor and its size is read only once it stopped growing.
     const bool settled =
         platform::RegularFile::open(url.toLocalFile()) &&
         watcher::FileSettler::waitUntilSettled(url, current.settleFor, m_options.settlePollInterval,
@@ -120,10 +121,10 @@ public:
     }
 
     PipelineEvent skipped(SkipReason reason) const { return PipelineEvent::skipped(m_path, reason); }
+    std::optional<PipelineEvent> takeUp();
     std::optional<PipelineEvent> skipKnownPath();
     std::optional<PipelineEvent> skipNonScreenshot();
     std::optional<PipelineEvent> skipOld();
-    std::optional<PipelineEvent> takeUp();
     std::optional<PipelineEvent> recordPending();
     void readAndName();
     std::optional<PipelineEvent> readAgainWhileWritten(bool moved);
@@ -139,6 +140,8 @@ private:
     PipelineEvent dropRow(SkipReason reason, const QString &why);
     void readText();
     store::Screenshot renamedRow(const QDateTime &renamedAt) const;
+    // The file's content hash, read through the file taken up.
+    QString contentHash() const { return FileOps::contentHash(m_file->readAll()); }
 
     Pipeline &m_pipeline;
     const QUrl m_url;
@@ -147,30 +150,39 @@ private:
     const std::optional<QUrl> &m_destination;
     StageClock &m_clock;
 
-    // From takeUp on, every read and the attribute go through this one
-    // descriptor, never more than the size it had once settled.
+    // Taken up once, as the file's turn begins (it has settled by then):
+    // every read and the attribute go through this one descriptor, never more
+    // than the size it had then. Only a file that was written on after all is
+    // taken up again, once it settled anew.
     std::optional<platform::RegularFile> m_file;
     QUrl m_content;
+    // Read once when the file is taken up: the descriptor keeps the same file,
+    // whose creation date does not change.
+    std::optional<QDateTime> m_created;
     store::Screenshot m_row;
     store::Job m_job;
-    namer::RecognizedTextResult m_recognized;
-    QString m_fullText;
-    QList<namer::SensitiveFinding> m_findings;
-    NamingResult m_naming;
-    QString m_stem;
+    Naming m_naming;
     QUrl m_target;
 };
 
-std::optional<PipelineEvent> Pipeline::Road::skipKnownPath()
+std::optional<PipelineEvent> Pipeline::Road::takeUp()
 {
     // Not followed, not waited on: a link, a FIFO or a device in the file's
     // place is as good as gone.
-    if (!platform::RegularFile::open(m_path))
+    m_file = platform::RegularFile::open(m_path);
+    if (!m_file)
         return skipped(SkipReason::gone);
+    m_content = QUrl::fromLocalFile(m_file->throughPath());
+    // By name, as the file system keeps it: the name was just taken up.
+    m_created = watcher::FreshAttributes::creationDate(m_url);
+    return std::nullopt;
+}
+
+std::optional<PipelineEvent> Pipeline::Road::skipKnownPath()
+{
     try {
         if (const std::optional<store::Screenshot> known = m_pipeline.m_store->screenshotAtPath(m_path)) {
-            const std::optional<QDateTime> created = watcher::FreshAttributes::creationDate(m_url);
-            if (created && sameCreationDate(*created, known->createdAt))
+            if (m_created && sameCreationDate(*m_created, known->createdAt))
                 return skipped(SkipReason::alreadyKnown);
             // Another file has taken the recorded one's place.
             m_pipeline.m_store->markMissing(m_path);
@@ -183,6 +195,10 @@ std::optional<PipelineEvent> Pipeline::Road::skipKnownPath()
 
 std::optional<PipelineEvent> Pipeline::Road::skipNonScreenshot()
 {
+    // Asked again although settling asked it too: that guess, made while the
+    // file may still be written and without the folder's all-images choice,
+    // only starts the recognizer early; an attribute a capture tool writes
+    // last counts here.
     const bool qualified = watcher::ScreenshotQualifier::qualifies(m_url, m_folder && m_folder->allImages);
     m_pipeline.noteScreenshotTest(m_url, m_folder, qualified);
     if (!qualified)
@@ -192,35 +208,26 @@ std::optional<PipelineEvent> Pipeline::Road::skipNonScreenshot()
 
 std::optional<PipelineEvent> Pipeline::Road::skipOld()
 {
-    const std::optional<QDateTime> created = watcher::FreshAttributes::creationDate(m_url);
-    const bool young = created && m_pipeline.settings().maxAge >=
-                                      static_cast<double>(created->msecsTo(m_pipeline.now())) / 1000.0;
+    const bool young = m_created && m_pipeline.settings().maxAge >=
+                                        static_cast<double>(m_created->msecsTo(m_pipeline.now())) / 1000.0;
     if (young)
         return std::nullopt;
     bool adopted = false;
     try {
-        adopted = m_pipeline.adoptMovedFile(m_url);
+        adopted = m_pipeline.adoptMovedFile(m_url, contentHash(), m_created);
     } catch (const std::exception &) {
         // Not provably the same screenshot: treat it as any old file.
     }
     return skipped(adopted ? SkipReason::movedOutside : SkipReason::tooOld);
 }
 
-std::optional<PipelineEvent> Pipeline::Road::takeUp()
-{
-    m_file = platform::RegularFile::open(m_path);
-    if (!m_file)
-        return skipped(SkipReason::gone);
-    m_content = QUrl::fromLocalFile(m_file->throughPath());
-    return std::nullopt;
-}
-
 std::optional<PipelineEvent> Pipeline::Road::recordPending()
 {
     try {
         m_pipeline.faultPoint("hash");
-        const QString hash = FileOps::contentHash(m_file->readAll());
-        if (m_pipeline.adoptMovedFile(m_url, hash))
+        // Read once for both: the moved-file test and the row.
+        const QString hash = contentHash();
+        if (m_pipeline.adoptMovedFile(m_url, hash, m_created))
             return skipped(SkipReason::movedOutside);
 
         store::Screenshot row;
@@ -233,7 +240,7 @@ std::optional<PipelineEvent> Pipeline::Road::recordPending()
         row.path = m_path;
         row.originalName = m_url.fileName();
         row.currentName = row.originalName;
-        row.createdAt = watcher::FreshAttributes::creationDate(m_url).value_or(m_pipeline.now());
+        row.createdAt = m_created.value_or(m_pipeline.now());
         row.status = store::ScreenshotStatus::pending;
         m_pipeline.faultPoint("insertRow");
         std::tie(m_row, m_job) = m_pipeline.m_store->insertScreenshotWithJob(row, store::JobKind::autoRename);
@@ -251,24 +258,17 @@ std::optional<PipelineEvent> Pipeline::Road::recordPending()
 
 void Pipeline::Road::readText()
 {
-    try {
-        m_recognized = namer::TextRecognizer::recognize(m_content);
-    } catch (const std::exception &) {
-        // An unreadable image is named without text.
-        m_recognized = {};
-        qCWarning(platform::log::pipeline(), "a new file could not be read as an image; it is named without text");
-    }
-    m_clock.mark(QStringLiteral("ocr"));
-    m_fullText = m_recognized.fullText();
-    m_findings = namer::SensitiveScanner::scan(m_fullText);
+    m_naming.text = readFile(m_content, &m_clock);
+    if (m_naming.text.unreadable)
+        qCWarning(platform::log::pipeline(),
+                  "a new file could not be read as an image; it is named without text");
 }
 
 void Pipeline::Road::readAndName()
 {
     readText();
-    m_naming = m_pipeline.nameWithFallback({m_content, m_recognized, false});
-    m_clock.mark(QStringLiteral("name:") + namer::toString(m_naming.output.kind));
-    m_stem = composeStem(m_naming.output, m_findings, m_pipeline.settings(), m_row.createdAt);
+    m_naming = m_pipeline.nameFile(m_content, std::move(m_naming.text), false, m_row.createdAt,
+                                   EmptyStem::screenshotAndDate, &m_clock);
 }
 
 // The file kept its name and place; the failed row makes a later event for
@@ -334,7 +334,7 @@ std::optional<PipelineEvent> Pipeline::Road::readAgainWhileWritten(bool moved)
         m_clock.mark(QStringLiteral("settle"));
         m_content = QUrl::fromLocalFile(m_file->throughPath());
         try {
-            m_row.contentHash = FileOps::contentHash(m_file->readAll());
+            m_row.contentHash = contentHash();
             if (const std::optional<QSize> size = pixelSize(m_content)) {
                 m_row.width = size->width();
                 m_row.height = size->height();
@@ -361,7 +361,7 @@ std::optional<PipelineEvent> Pipeline::Road::moveToNewName(bool &moved)
             targetFolder = FileOps::monthFolder(*m_destination, m_row.createdAt);
         }
         m_target = m_pipeline.moveToFreeName(
-            m_url, m_row.originalName, m_stem, arrived.suffix(), targetFolder,
+            m_url, m_row.originalName, m_naming.stem, arrived.suffix(), targetFolder,
             [this](const QUrl &planned) {
                 m_pipeline.faultPoint("savePlannedPath");
                 store::Job withPlan = m_job;
@@ -388,18 +388,11 @@ std::optional<PipelineEvent> Pipeline::Road::moveToNewName(bool &moved)
 
 store::Screenshot Pipeline::Road::renamedRow(const QDateTime &renamedAt) const
 {
-    const namer::NamingOutput &output = m_naming.output;
     store::Screenshot renamed = m_row;
+    RowNaming::of(m_naming).fill(renamed);
     renamed.path = m_target.toLocalFile();
     renamed.currentName = m_target.fileName();
-    renamed.status =
-        m_naming.usedFallback ? store::ScreenshotStatus::fallbackNamed : store::ScreenshotStatus::named;
     renamed.processedAt = renamedAt;
-    renamed.category = output.category;
-    renamed.app = output.app;
-    renamed.tags = output.tags.join(QLatin1Char(' '));
-    renamed.sensitiveKinds = namer::sensitiveKindsText(m_findings);
-    renamed.namerKind = namer::toString(output.kind);
     if (m_destination)
         renamed.originalDirectory = QFileInfo(m_path).absolutePath();
     return renamed;
@@ -411,15 +404,12 @@ PipelineEvent Pipeline::Road::recordRenamed()
     store::Screenshot renamed = renamedRow(renamedAt);
     try {
         const PipelineSettings recording = m_pipeline.settings();
-        const QString indexText =
-            recording.excludeFlaggedText && !m_findings.isEmpty() ? QString() : m_fullText;
+        const QString indexText = indexedText(m_naming.text.fullText, renamed.sensitiveKinds, recording);
         m_pipeline.faultPoint("recordRename");
         renamed =
             m_pipeline.m_store->recordRename(renamed, m_row.originalName, renamed.currentName, renamedAt,
                                              store::RenameSource::automatic, std::nullopt, indexText);
-        if (recording.writeFinderTags)
-            if (const std::optional<QString> tag = FileOps::finderTagName(m_naming.output.category))
-                FileOps::addTags(*tag, m_target);
+        tagWithCategory(m_naming.result.output.category, m_target, recording);
         m_pipeline.faultPoint("finishJob");
         m_job.state = store::JobState::done;
         m_pipeline.m_store->updateJob(m_job);
@@ -438,6 +428,8 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
                                 const NamingStarts &namingStarts, StageClock &clock)
 {
     Road road(*this, url, folder, destination, clock);
+    if (auto stop = road.takeUp())
+        return *stop;
     if (auto stop = road.skipKnownPath())
         return *stop;
     if (auto stop = road.skipNonScreenshot())
@@ -450,8 +442,6 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     clock.add(QStringLiteral("settle"), settling.took);
     if (!settling.settled)
         return road.skipped(SkipReason::neverSettled);
-    if (auto stop = road.takeUp())
-        return *stop;
     if (auto stop = road.recordPending())
         return *stop;
     clock.mark(QStringLiteral("hash+row"));
@@ -471,17 +461,11 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     return road.recordRenamed();
 }
 
-bool Pipeline::adoptMovedFile(const QUrl &url)
-{
-    return adoptMovedFile(url, FileOps::contentHash(url));
-}
-
-bool Pipeline::adoptMovedFile(const QUrl &url, const QString &hash)
+bool Pipeline::adoptMovedFile(const QUrl &url, const QString &hash, const std::optional<QDateTime> &created)
 {
     std::optional<store::Screenshot> row = m_store->screenshotWithContentHash(hash);
     if (!row || QFileInfo::exists(row->path))
         return false;
-    const std::optional<QDateTime> created = watcher::FreshAttributes::creationDate(url);
     if (!created || !sameCreationDate(*created, row->createdAt))
         return false;
     row->path = url.toLocalFile();

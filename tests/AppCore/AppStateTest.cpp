@@ -138,7 +138,7 @@ TEST_F(AppStateTest, theWarmUpStartsTheEngineThatRecognisesTheFilesThenTheModel)
     const QString file = dropScreenshot(path(QStringLiteral("elsewhere")), 0);
     ASSERT_FALSE(file.isEmpty());
     QFuture<pipeline::PipelineEvent> handled =
-        state->pipeline()->handle(QUrl::fromLocalFile(file), std::nullopt, std::nullopt);
+        state->pipeline()->retryRecovered(QUrl::fromLocalFile(file), std::nullopt, std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor([&] { return handled.isFinished(); }, 30000));
     ASSERT_EQ(handled.result().kind, pipeline::PipelineEvent::Kind::renamed)
         << handled.result().message.toStdString();

@@ -45,7 +45,7 @@ int main(int argc, char **argv)
         store, settings, [config] { return std::make_shared<namer::TextOnlyNamer>(config); },
         [](const QUrl &) {});
     const pipeline::PipelineEvent event =
-        pipeline.handle(QUrl::fromLocalFile(args[2]), folder, destination).result();
+        pipeline.retryRecovered(QUrl::fromLocalFile(args[2]), folder, destination).result();
     std::printf("%s\n", qPrintable(event.logWord()));
     return 0;
 }

@@ -78,7 +78,7 @@ TEST_F(CrashRecoveryTest, AKilledRunIsRetriedAtTheNextStart)
 
     const std::optional<store::WatchedFolder> folder = watchedFolderFor(retry[0], m_store->watchedFolders());
     ASSERT_TRUE(folder);
-    const PipelineEvent event = m_pipeline->handle(retry[0], folder, std::nullopt).result();
+    const PipelineEvent event = m_pipeline->retryRecovered(retry[0], folder, std::nullopt).result();
     ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
     EXPECT_EQ(event.screenshot.path, QDir(watched).filePath(u"Budget review.png"_s));
     EXPECT_EQ(event.screenshot.folderId, folder->id);
@@ -129,10 +129,11 @@ TEST_F(CrashRecoveryTest, AMoveAcrossFileSystemsKilledAtEachStepEndsWithOneFile)
         setNamer(std::make_shared<FakeNamer>(namer::NamerKind::textOnly,
                                              output(u"Budget review"_s, u"document"_s)));
         for (const QUrl &url : m_pipeline->recoverInterruptedJobs().result()) {
-            const PipelineEvent event = m_pipeline
-                                            ->handle(url, watchedFolderFor(url, m_store->watchedFolders()),
-                                                     QUrl::fromLocalFile(destination))
-                                            .result();
+            const PipelineEvent event =
+                m_pipeline
+                    ->retryRecovered(url, watchedFolderFor(url, m_store->watchedFolders()),
+                                     QUrl::fromLocalFile(destination))
+                    .result();
             EXPECT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
         }
 

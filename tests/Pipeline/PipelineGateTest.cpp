@@ -60,8 +60,8 @@ TEST(PipelineGate, RunsInArrivalOrderAndKeepsTheNewestHundredEvents)
     QList<QFuture<PipelineEvent>> futures;
     for (int i = 0; i < 105; ++i)
         futures.append(
-            pipeline->handle(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone-%1.png").arg(i))),
-                             std::nullopt, std::nullopt));
+            pipeline->retryRecovered(QUrl::fromLocalFile(dir.filePath(QStringLiteral("gone-%1.png").arg(i))),
+                                     std::nullopt, std::nullopt));
     for (int i = 0; i < 105; ++i)
         EXPECT_EQ(futures[i].result().path, dir.filePath(QStringLiteral("gone-%1.png").arg(i)));
 
@@ -92,7 +92,7 @@ TEST(PipelineGate, AFileWaitingForTheGateIsJudgedByALimitLoweredMeanwhile)
 
     QFuture<std::optional<BatchProposal>> running = pipeline.proposeName(blocker);
     gate.waitUntilHeld();
-    QFuture<PipelineEvent> waiting = pipeline.handle(shot, std::nullopt, std::nullopt);
+    QFuture<PipelineEvent> waiting = pipeline.retryRecovered(shot, std::nullopt, std::nullopt);
 
     PipelineSettings strict = generous;
     strict.maxAge = 30;

@@ -425,13 +425,13 @@ TEST_F(RoadTest, FilesArrivingTogetherAreHandledOneAfterAnotherInArrivalOrder)
     const QString first = drop(QStringLiteral("Screenshot A.png"), plainImage(1));
     const QString second = drop(QStringLiteral("Screenshot B.png"), plainImage(2));
     QFuture<PipelineEvent> firstRun =
-        m_pipeline->handle(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
+        m_pipeline->retryRecovered(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
     QFuture<PipelineEvent> secondRun =
-        m_pipeline->handle(QUrl::fromLocalFile(second), std::nullopt, std::nullopt);
+        m_pipeline->retryRecovered(QUrl::fromLocalFile(second), std::nullopt, std::nullopt);
     // A caller that stops waiting keeps its place in the queue and still runs.
     const QString third = QDir(m_watched).filePath(QStringLiteral("Screenshot C.png"));
     QFuture<PipelineEvent> thirdRun =
-        m_pipeline->handle(QUrl::fromLocalFile(third), std::nullopt, std::nullopt);
+        m_pipeline->retryRecovered(QUrl::fromLocalFile(third), std::nullopt, std::nullopt);
     thirdRun.cancel();
     {
         std::unique_lock lock(mutex);
@@ -482,11 +482,11 @@ TEST_F(RoadTest, EmptyFilesAheadOfANormalOneDoNotHoldItUp)
         emptyPaths.append(QDir(m_watched).filePath(name));
         ASSERT_TRUE(testsupport::writeFile(emptyPaths.last(), QByteArray()));
         empties.append(
-            m_pipeline->handle(QUrl::fromLocalFile(emptyPaths.last()), std::nullopt, std::nullopt));
+            m_pipeline->retryRecovered(QUrl::fromLocalFile(emptyPaths.last()), std::nullopt, std::nullopt));
     }
     const QString normal = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage());
     QFuture<PipelineEvent> named =
-        m_pipeline->handle(QUrl::fromLocalFile(normal), std::nullopt, std::nullopt);
+        m_pipeline->retryRecovered(QUrl::fromLocalFile(normal), std::nullopt, std::nullopt);
 
     const PipelineEvent event = named.result();
     EXPECT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
@@ -550,7 +550,7 @@ TEST_F(RoadTest, ANameSwappedForALinkIsSkippedAsGone)
             }
 
             QFuture<PipelineEvent> future =
-                m_pipeline->handle(QUrl::fromLocalFile(path), std::nullopt, std::nullopt);
+                m_pipeline->retryRecovered(QUrl::fromLocalFile(path), std::nullopt, std::nullopt);
             const QDeadlineTimer deadline(30000);
             while (!future.isFinished() && !deadline.hasExpired())
                 QThread::msleep(10);
@@ -802,9 +802,9 @@ TEST_F(RoadTest, NamingFallsBackAndTheGateMovesOn)
         const QString first = drop(QStringLiteral("Screenshot A.png"), plainImage(1));
         const QString second = drop(QStringLiteral("Screenshot B.png"), plainImage(2));
         QFuture<PipelineEvent> firstRun =
-            m_pipeline->handle(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
+            m_pipeline->retryRecovered(QUrl::fromLocalFile(first), std::nullopt, std::nullopt);
         QFuture<PipelineEvent> secondRun =
-            m_pipeline->handle(QUrl::fromLocalFile(second), std::nullopt, std::nullopt);
+            m_pipeline->retryRecovered(QUrl::fromLocalFile(second), std::nullopt, std::nullopt);
 
         for (const PipelineEvent &event : {firstRun.result(), secondRun.result()}) {
             ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();

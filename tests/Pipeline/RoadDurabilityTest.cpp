@@ -92,8 +92,10 @@ TEST_F(RoadTest, AFileWrittenWithPausesEndsWholeInOneFileWithItsOwnHash)
             ::close(fd);
         });
         const PipelineEvent event =
-            m_pipeline->handle(QUrl::fromLocalFile(path), std::nullopt,
-                               across ? std::optional(QUrl::fromLocalFile(destination->path())) : std::nullopt)
+            m_pipeline
+                ->retryRecovered(QUrl::fromLocalFile(path), std::nullopt,
+                                 across ? std::optional(QUrl::fromLocalFile(destination->path()))
+                                        : std::nullopt)
                 .result();
         writer.join();
 

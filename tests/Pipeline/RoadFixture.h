@@ -151,7 +151,7 @@ protected:
                                    const std::optional<store::WatchedFolder> &folder = {},
                                    const std::optional<QUrl> &destination = {})
     {
-        return m_pipeline->handle(QUrl::fromLocalFile(path), folder, destination).result();
+        return m_pipeline->retryRecovered(QUrl::fromLocalFile(path), folder, destination).result();
     }
 
     static QDateTime created(const QString &path)
