@@ -66,9 +66,9 @@ void makeLibraryFolder(const QString &folder)
         throw StoreError::database(SQLITE_CANTOPEN, QStringLiteral("Not a folder: %1").arg(clean));
 }
 
-Store::Store(std::unique_ptr<db::Database> writer) : m_writer(std::move(writer))
+Store::Store(std::unique_ptr<db::Database> pool) : m_pool(std::move(pool))
 {
-    db::migrate(*m_writer, schema::migrations());
+    db::migrate(*m_pool, schema::migrations());
 }
 
 Store::~Store() = default;
@@ -77,7 +77,7 @@ bool Store::quickCheck()
 {
     bool ok = false;
     try {
-        ok = m_writer->read([](db::Connection &c) {
+        ok = m_pool->read([](db::Connection &c) {
             db::Statement query(c, "PRAGMA quick_check");
             QStringList lines;
             while (query.step())
@@ -86,17 +86,17 @@ bool Store::quickCheck()
         });
     } catch (const StoreError &) {
         // Too damaged to be checked at all.
-        if (!m_writer->damaged())
+        if (!m_pool->damaged())
             throw;
     }
     if (!ok)
-        m_writer->markDamaged();
+        m_pool->markDamaged();
     return ok;
 }
 
 void Store::probeWrite()
 {
-    m_writer->write([](db::Connection &c) {
+    m_pool->write([](db::Connection &c) {
         // Rewriting the header's version with its own value commits a page,
         // as a real write would.
         db::Statement query(c, "PRAGMA user_version");
@@ -108,7 +108,7 @@ void Store::probeWrite()
 
 bool Store::damaged() const
 {
-    return m_writer->damaged();
+    return m_pool->damaged();
 }
 
 std::shared_ptr<Store> Store::openStore(const QString &path)

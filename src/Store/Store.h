@@ -192,7 +192,7 @@ public:
                                                   const std::optional<QByteArray> &destinationBookmark);
 
 private:
-    explicit Store(std::unique_ptr<db::Database> writer);
+    explicit Store(std::unique_ptr<db::Database> pool);
     QList<Screenshot> search(const QString &query, int limit, ReadInterrupt *interrupt) const;
     // The visible screenshots matching every word when there are fewer than
     // two, read in up to `parts` parts; none when there are more.
@@ -203,7 +203,8 @@ private:
                                      const std::function<bool(const Screenshot &)> &take,
                                      const std::function<bool(const QString &)> &goneFolder) const;
 
-    std::unique_ptr<db::Database> m_writer;
+    // The library's connections: the one writer and the readers.
+    std::unique_ptr<db::Database> m_pool;
     std::atomic<int> m_searchParts{0};
 };
 

@@ -34,7 +34,7 @@ QDateTime startOfToday(const QTimeZone &zone, const QDateTime &now)
 QList<Screenshot> Store::libraryScreenshots(const LibraryFilter &filter, const QTimeZone &zone,
                                             const QDateTime &now, int limit) const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         const char *narrowing = "";
         switch (filter.kind()) {
         case LibraryFilter::Kind::all:
@@ -69,7 +69,7 @@ QList<Screenshot> Store::libraryScreenshots(const LibraryFilter &filter, const Q
 
 QList<Screenshot> Store::renamedScreenshotsPage(const std::optional<Screenshot> &after, int limit) const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         const char *renamed = "SELECT * FROM screenshot WHERE status IN ('named', 'fallbackNamed')";
         const char *order = " ORDER BY createdAt DESC, id DESC LIMIT ?";
         if (!after || !after->id) {
@@ -87,7 +87,7 @@ QList<Screenshot> Store::renamedScreenshotsPage(const std::optional<Screenshot> 
 LibraryCounts Store::libraryCounts(const QTimeZone &zone, const QDateTime &now) const
 {
     const QDateTime dayStart = startOfToday(zone, now);
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         // Each count is the entries of an index range, counted without looking
         // at their status, less the hidden screenshots in that range, which the
         // hidden index holds apart. (That index answers only a query that names its
@@ -263,7 +263,7 @@ QList<Screenshot> Store::walkByCreation(const QDateTime &cutoff, bool since, int
                                         const std::function<bool(const Screenshot &)> &take,
                                         const std::function<bool(const QString &)> &goneFolder) const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         // The createdAt index holds the rows in this order (the id breaking
         // ties), so nothing is sorted and the walk stops at the limit. It reads
         // only what `take` looks at; the few rows taken are then read whole.
@@ -367,7 +367,7 @@ QList<Screenshot> Store::walkByCreation(const QDateTime &cutoff, bool since, int
 WatchedFolder Store::upsertWatchedFolder(const QString &path, const std::optional<QByteArray> &bookmark,
                                          bool allImages)
 {
-    return m_writer->write([&](db::Connection &c) {
+    return m_pool->write([&](db::Connection &c) {
         db::Statement lookup(c, "SELECT * FROM watched_folder WHERE path = ?");
         lookup.bindAll(path);
         std::optional<WatchedFolder> folder = rows::fetchOne<WatchedFolder>(lookup);
@@ -391,7 +391,7 @@ WatchedFolder Store::upsertWatchedFolder(const QString &path, const std::optiona
 
 QList<WatchedFolder> Store::watchedFolders() const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         db::Statement query(c, "SELECT * FROM watched_folder ORDER BY addedAt, id");
         return rows::fetchAll<WatchedFolder>(query);
     });
@@ -399,7 +399,7 @@ QList<WatchedFolder> Store::watchedFolders() const
 
 bool Store::deleteWatchedFolder(qint64 id)
 {
-    return m_writer->write([&](db::Connection &c) {
+    return m_pool->write([&](db::Connection &c) {
         db::Statement statement(c, "DELETE FROM watched_folder WHERE id = ?");
         statement.bindAll(id);
         statement.run();
@@ -410,7 +410,7 @@ bool Store::deleteWatchedFolder(qint64 id)
 std::optional<WatchedFolder> Store::setFolderOptions(qint64 id, bool autoFile,
                                                      const std::optional<QByteArray> &destinationBookmark)
 {
-    return m_writer->write([&](db::Connection &c) {
+    return m_pool->write([&](db::Connection &c) {
         db::Statement lookup(c, "SELECT * FROM watched_folder WHERE id = ?");
         lookup.bindAll(id);
         std::optional<WatchedFolder> folder = rows::fetchOne<WatchedFolder>(lookup);

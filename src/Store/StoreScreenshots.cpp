@@ -28,7 +28,7 @@ void vacatePath(db::Connection &connection, const QString &path, std::optional<q
 
 std::optional<Screenshot> Store::screenshotById(qint64 id) const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         db::Statement query(c, "SELECT * FROM screenshot WHERE id = ?");
         query.bindAll(id);
         return rows::fetchOne<Screenshot>(query);
@@ -37,7 +37,7 @@ std::optional<Screenshot> Store::screenshotById(qint64 id) const
 
 std::optional<Screenshot> Store::screenshotAtPath(const QString &path) const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         db::Statement query(c, "SELECT * FROM screenshot WHERE path = ?");
         query.bindAll(path);
         return rows::fetchOne<Screenshot>(query);
@@ -46,7 +46,7 @@ std::optional<Screenshot> Store::screenshotAtPath(const QString &path) const
 
 std::optional<Screenshot> Store::screenshotWithContentHash(const QString &contentHash) const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         db::Statement query(c, "SELECT * FROM screenshot WHERE contentHash = ? ORDER BY id DESC LIMIT 1");
         query.bindAll(contentHash);
         return rows::fetchOne<Screenshot>(query);
@@ -55,7 +55,7 @@ std::optional<Screenshot> Store::screenshotWithContentHash(const QString &conten
 
 QList<Screenshot> Store::recentNamed(int limit) const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         db::Statement query(
             c, "SELECT * FROM screenshot WHERE status IN (?, ?) ORDER BY processedAt DESC LIMIT ?");
         query.bindAll(named, fallbackNamed, limit);
@@ -65,7 +65,7 @@ QList<Screenshot> Store::recentNamed(int limit) const
 
 QList<Screenshot> Store::screenshotsInBatch(const QString &batchId) const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         db::Statement query(
             c, "SELECT screenshot.* FROM screenshot\n"
                "WHERE screenshot.status IN ('named', 'fallbackNamed')\n"
@@ -79,7 +79,7 @@ QList<Screenshot> Store::screenshotsInBatch(const QString &batchId) const
 
 std::optional<QString> Store::latestBatchId() const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         db::Statement query(
             c, "SELECT batchId FROM rename_log WHERE batchId IS NOT NULL ORDER BY id DESC LIMIT 1");
         return rows::firstText(query);
@@ -88,7 +88,7 @@ std::optional<QString> Store::latestBatchId() const
 
 QList<RenameLogEntry> Store::renameHistory(qint64 screenshotId) const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         db::Statement query(c, "SELECT * FROM rename_log WHERE screenshotId = ? ORDER BY id");
         query.bindAll(screenshotId);
         return rows::fetchAll<RenameLogEntry>(query);
@@ -97,7 +97,7 @@ QList<RenameLogEntry> Store::renameHistory(qint64 screenshotId) const
 
 qint64 Store::screenshotCount() const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         db::Statement query(c, "SELECT count(*) FROM screenshot");
         return query.step() ? query.int64(0) : 0;
     });
@@ -105,7 +105,7 @@ qint64 Store::screenshotCount() const
 
 Screenshot Store::insertScreenshot(Screenshot screenshot)
 {
-    return m_writer->write([&](db::Connection &c) {
+    return m_pool->write([&](db::Connection &c) {
         Screenshot saved = screenshot;
         rows::insert(c, saved);
         return saved;
@@ -114,7 +114,7 @@ Screenshot Store::insertScreenshot(Screenshot screenshot)
 
 std::pair<Screenshot, Job> Store::insertScreenshotWithJob(Screenshot screenshot, JobKind kind)
 {
-    return m_writer->write([&](db::Connection &c) {
+    return m_pool->write([&](db::Connection &c) {
         Screenshot saved = screenshot;
         rows::insert(c, saved);
         const QDateTime now = QDateTime::currentDateTimeUtc();
@@ -127,7 +127,7 @@ std::pair<Screenshot, Job> Store::insertScreenshotWithJob(Screenshot screenshot,
 
 QList<Screenshot> Store::pendingScreenshotsWithoutJob() const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         db::Statement query(c, "SELECT * FROM screenshot WHERE status = ? AND NOT EXISTS\n"
                                "  (SELECT 1 FROM job WHERE job.screenshotId = screenshot.id) ORDER BY id");
         query.bindAll(toString(ScreenshotStatus::pending));
@@ -137,17 +137,17 @@ QList<Screenshot> Store::pendingScreenshotsWithoutJob() const
 
 void Store::updateScreenshot(const Screenshot &screenshot)
 {
-    m_writer->write([&](db::Connection &c) { rows::updateAllColumns(c, screenshot); });
+    m_pool->write([&](db::Connection &c) { rows::updateAllColumns(c, screenshot); });
 }
 
 void Store::markMissing(const QString &path)
 {
-    m_writer->write([&](db::Connection &c) { vacatePath(c, path, std::nullopt); });
+    m_pool->write([&](db::Connection &c) { vacatePath(c, path, std::nullopt); });
 }
 
 void Store::deleteScreenshot(qint64 id)
 {
-    m_writer->write([&](db::Connection &c) {
+    m_pool->write([&](db::Connection &c) {
         searchindex::remove(c, id);
         db::Statement statement(c, "DELETE FROM screenshot WHERE id = ?");
         statement.bindAll(id);
@@ -160,7 +160,7 @@ Screenshot Store::recordRename(Screenshot screenshot, const QString &fromName, c
                                const std::optional<QString> &batchId,
                                const std::optional<QString> &recognizedText)
 {
-    return m_writer->write([&](db::Connection &c) {
+    return m_pool->write([&](db::Connection &c) {
         // Work on a copy: when a step fails the caller's record keeps no id it never got.
         Screenshot saved = screenshot;
         vacatePath(c, saved.path, saved.id);
@@ -178,7 +178,7 @@ Screenshot Store::recordRename(Screenshot screenshot, const QString &fromName, c
 
 Job Store::enqueueJob(std::optional<qint64> screenshotId, const QString &path, JobKind kind)
 {
-    return m_writer->write([&](db::Connection &c) {
+    return m_pool->write([&](db::Connection &c) {
         Job job{std::nullopt,
                 screenshotId,
                 path,
@@ -196,7 +196,7 @@ Job Store::enqueueJob(std::optional<qint64> screenshotId, const QString &path, J
 
 void Store::updateJob(Job job)
 {
-    m_writer->write([&](db::Connection &c) {
+    m_pool->write([&](db::Connection &c) {
         job.updatedAt = QDateTime::currentDateTimeUtc();
         rows::updateAllColumns(c, job);
     });
@@ -206,7 +206,7 @@ QList<Job> Store::jobsInStates(const QList<JobState> &states) const
 {
     if (states.isEmpty())
         return {};
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         std::string sql = "SELECT * FROM job WHERE state IN (?";
         for (qsizetype i = 1; i < states.size(); ++i)
             sql += ", ?";

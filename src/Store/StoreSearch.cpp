@@ -367,7 +367,7 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
         qint64 first = 0;
         qint64 last = -1;
     };
-    const Span span = m_writer->read(interrupt, [&](db::Connection &c) {
+    const Span span = m_pool->read(interrupt, [&](db::Connection &c) {
         Span span;
         // Apart: one min() or max() alone is a single look-up, both together a scan.
         db::Statement ids(c, "SELECT (SELECT min(id) FROM screenshot), (SELECT max(id) FROM screenshot)");
@@ -392,7 +392,7 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
     const auto rankInParts = [&](int parts, const char *sql, const auto &bind,
                                  const QByteArray &sameState) -> std::optional<std::vector<RankedPart>> {
         std::vector<RankedPart> ranked(std::size_t(std::max(parts, 1)));
-        const int ran = m_writer->readInParts(parts, interrupt, [&](db::Connection &c, int part, int count) {
+        const int ran = m_pool->readInParts(parts, interrupt, [&](db::Connection &c, int part, int count) {
             RankedPart &out = ranked[std::size_t(part)];
             db::Statement statement(c, sql);
             bindCommon(statement);
@@ -423,7 +423,7 @@ QList<Screenshot> Store::search(const QString &query, int limit, ReadInterrupt *
         // Half of any number of rows the ids leave room for, or more.
         const qint64 half = (span.last - span.first + 2) / 2;
         std::vector<QByteArray> states(static_cast<std::size_t>(parts));
-        const int ran = m_writer->readInParts(
+        const int ran = m_pool->readInParts(
             int(std::min<qsizetype>(parts, distinct.size())), interrupt,
             [&](db::Connection &c, int part, int count) {
                 for (qsizetype word = part; word < distinct.size(); word += count)
@@ -513,7 +513,7 @@ std::optional<QList<Screenshot>> Store::fewMatchesOf(const QStringList &words, i
                      [](const QString &a, const QString &b) { return a.size() < b.size(); });
     std::vector<std::vector<qint64>> found(std::size_t(std::max(parts, 1)));
     std::optional<QList<Screenshot>> alone;
-    const int ran = m_writer->readInParts(parts, interrupt, [&](db::Connection &c, int part, int count) {
+    const int ran = m_pool->readInParts(parts, interrupt, [&](db::Connection &c, int part, int count) {
         if (count == 1) {
             db::Statement probe(c, fewMatches);
             probe.bindAll(joinedTerms(words), toString(ScreenshotStatus::missing),
@@ -541,7 +541,7 @@ std::optional<QList<Screenshot>> Store::fewMatchesOf(const QStringList &words, i
                               found[std::size_t(part)].end(), std::back_inserter(both));
         matching = std::move(both);
     }
-    return m_writer->read(interrupt, [&](db::Connection &c) -> std::optional<QList<Screenshot>> {
+    return m_pool->read(interrupt, [&](db::Connection &c) -> std::optional<QList<Screenshot>> {
         QList<Screenshot> visible;
         for (const qint64 id : matching) {
             db::Statement row(c, "SELECT * FROM screenshot WHERE id = ?1 AND status NOT IN (?2, ?3)");
@@ -557,7 +557,7 @@ std::optional<QList<Screenshot>> Store::fewMatchesOf(const QStringList &words, i
 
 std::optional<QString> Store::recognizedTextFor(qint64 id) const
 {
-    return m_writer->read([&](db::Connection &c) {
+    return m_pool->read([&](db::Connection &c) {
         db::Statement query(c, "SELECT recognizedText FROM screenshot_fts WHERE rowid = ?");
         query.bindAll(id);
         return rows::firstText(query);
@@ -566,7 +566,7 @@ std::optional<QString> Store::recognizedTextFor(qint64 id) const
 
 int Store::purgeFlaggedText()
 {
-    return m_writer->write([&](db::Connection &c) {
+    return m_pool->write([&](db::Connection &c) {
         db::Statement query(c, "SELECT * FROM screenshot WHERE sensitiveKinds != ''");
         const QList<Screenshot> flagged = rows::fetchAll<Screenshot>(query);
         for (const Screenshot &screenshot : flagged) {
