@@ -15,6 +15,8 @@ namespace pipeline {
 
 namespace {
 constexpr std::size_t kEventBuffer = 100;
+constexpr int kSettlingThreads = 8;
+constexpr int kSettlingThreadIdleMs = 1000;
 // Images in a row in one folder that are no screenshots before the log says
 // how to have them named.
 constexpr int kNotScreenshotsBeforeHint = 10;
@@ -29,7 +31,12 @@ Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings setting
     : QObject(parent), m_store(std::move(store)), m_namerProvider(std::move(namerProvider)),
       m_trasher(std::move(trasher)), m_options(std::move(options)), m_settings(std::move(settings))
 {
-    m_settlers.setMaxThreadCount(64);
+    // Settling mostly sleeps between two looks at a file's size, so a few
+    // threads keep a burst's files settling well ahead of the one file being
+    // named; they end soon after the burst.
+    m_settlers.setMaxThreadCount(kSettlingThreads);
+    m_settlers.setExpiryTimeout(kSettlingThreadIdleMs);
+    m_settlers.setObjectName(QStringLiteral("settling"));
     m_worker = std::thread([this] { workerLoop(); });
 }
 

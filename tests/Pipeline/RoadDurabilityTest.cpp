@@ -1,5 +1,6 @@
 #include "RoadFixture.h"
 
+#include "Namer/TextRecognizer.h"
 #include "Platform/Files.h"
 #include "Support/QtPrinters.h"
 
@@ -127,4 +128,58 @@ TEST_F(RoadTest, AnUndecodableFileIsNamedAndTheLogSaysItCouldNotBeRead)
     EXPECT_EQ(log.count(QStringLiteral("could not be read as an image")), 1)
         << log.captured().join(u'\n').toStdString();
     EXPECT_EQ(log.count(m_watched), 0);
+}
+
+namespace {
+
+// This process's threads that carry the name the pipeline gives its settling threads.
+int settlingThreads()
+{
+    int count = 0;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile name(QStringLiteral("/proc/self/task/%1/comm").arg(task));
+        if (name.open(QIODevice::ReadOnly) && name.readAll().trimmed() == "settling")
+            ++count;
+    }
+    return count;
+}
+
+} // namespace
+
+// Settling mostly sleeps: a burst settles on a few threads, and they end
+// once it has passed.
+TEST_F(RoadTest, ABurstSettlesOnAFewThreadsThatEndAfterIt)
+{
+    settings.settleFor = 100ms;
+    pipeline::PipelineOptions realTime = options();
+    realTime.settleTiming = {};
+    realTime.settlePollInterval = 20ms;
+    m_pipeline = std::make_unique<pipeline::Pipeline>(
+        m_store, settings, [] { return std::make_shared<namer::HeuristicNamer>(); }, [](const QUrl &) {},
+        realTime);
+    // Recognition's helper engines, started here (after a first engine), do
+    // not take the name of a settling thread that would otherwise start them.
+    namer::warmUpRecognizer();
+    namer::prepareRecognizer();
+
+    QList<QFuture<PipelineEvent>> burst;
+    for (int i = 0; i < 40; ++i)
+        burst.append(m_pipeline->handle(
+            QUrl::fromLocalFile(drop(QStringLiteral("Screenshot burst %1.png").arg(i), plainImage(i + 1))),
+            std::nullopt, std::nullopt));
+    int most = 0;
+    while (std::any_of(burst.cbegin(), burst.cend(), [](const auto &f) { return !f.isFinished(); })) {
+        most = std::max(most, settlingThreads());
+        std::this_thread::sleep_for(5ms);
+    }
+    EXPECT_GT(most, 0);
+    EXPECT_LE(most, 8);
+    for (const QFuture<PipelineEvent> &event : burst)
+        EXPECT_EQ(event.result().kind, PipelineEvent::Kind::renamed) << event.result().message.toStdString();
+
+    // A guard against a hang; they end about a second after their last file.
+    const auto deadline = std::chrono::steady_clock::now() + 20s;
+    while (settlingThreads() > 0 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(20ms);
+    EXPECT_EQ(settlingThreads(), 0);
 }
