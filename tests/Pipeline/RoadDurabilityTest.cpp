@@ -164,7 +164,7 @@ TEST_F(RoadTest, ABurstSettlesOnAFewThreadsThatEndAfterIt)
 
     QList<QFuture<PipelineEvent>> burst;
     for (int i = 0; i < 40; ++i)
-        burst.append(m_pipeline->handle(
+        burst.append(m_pipeline->retryRecovered(
             QUrl::fromLocalFile(drop(QStringLiteral("Screenshot burst %1.png").arg(i), plainImage(i + 1))),
             std::nullopt, std::nullopt));
     int most = 0;
