@@ -133,7 +133,8 @@ struct Variant {
     const char *name;
     bool halveHiDpi;
     bool invertDark;
-    platform::OcrOptions options;
+    bool wholePage;
+    int engines;
 };
 
 Timing timeVariant(const Sample &sample, const Variant &variant, int runs)
@@ -150,7 +151,9 @@ Timing timeVariant(const Sample &sample, const Variant &variant, int runs)
         const double cpu0 = processCpuSeconds();
         timer.start();
         QStringList lines;
-        for (const platform::OcrLine &line : platform::recognizeLines(grey, variant.options))
+        const QList<platform::OcrLine> read =
+            variant.wholePage ? platform::readPage(grey) : namer::readLines(grey, variant.engines);
+        for (const platform::OcrLine &line : read)
             lines.append(line.text);
         walls.append(timer.nsecsElapsed() / 1e9);
         cpus.append(processCpuSeconds() - cpu0);
@@ -208,22 +211,16 @@ int main(int argc, char **argv)
         std::fflush(stdout);
     }
 
-    // One engine reading the whole page in the first rows; then each line
+    // One engine reading the whole page in the first rows (the tesseract
+    // program's column above shows the engine's own defaults); then each line
     // read on its own, turned over where its background is the darker, on one
     // engine and, in the last row, on several at once (the recognizer).
     const Variant variants[] = {
-        {"engine defaults", false, false, {.linePolarity = false, .engineInversion = true, .engines = 1}},
-        {"+ sparse text", false, false,
-         {.linePolarity = false, .engineInversion = true, .sparseText = true, .engines = 1}},
-        {"+ Sauvola", false, false,
-         {.linePolarity = false, .engineInversion = true, .localThreshold = true, .sparseText = true, .engines = 1}},
-        {"+ halve HiDPI", true, false,
-         {.linePolarity = false, .engineInversion = true, .localThreshold = true, .sparseText = true, .engines = 1}},
-        {"whole image turned over", true, true, {.linePolarity = false, .engines = 1}},
-        {"+ engine inversion too", true, true, {.linePolarity = false, .engineInversion = true, .engines = 1}},
-        {"lines turned over", true, false, {.engines = 1}},
-        {"+ engine inversion too", true, false, {.engineInversion = true, .engines = 1}},
-        {"lines in parallel", true, false, {}},
+        {"whole page", false, false, true, 1},
+        {"+ halve HiDPI", true, false, true, 1},
+        {"whole image turned over", true, true, true, 1},
+        {"lines turned over", true, false, false, 1},
+        {"lines in parallel", true, false, false, 0},
     };
     std::printf("\nEach setting on its own image (wall s / cpu s / recall)\n%-24s", "setting");
     for (const Sample &sample : samples)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Namer/RecognizedText.h"
+#include "Platform/OcrEngine.h"
 
 #include <QImage>
 #include <QUrl>
@@ -18,6 +19,13 @@ struct TextRecognizer {
     // The lines of an already decoded image (any format).
     static RecognizedTextResult recognize(const QImage &image);
 };
+
+// The text lines of `image` (any format; 8-bit grey is read as it is), in
+// the layout's reading order, each with its letters' height measured: the
+// page laid out once, its lines cut less their long blanks and read on the
+// calling thread's engine and `engines` - 1 helpers at once (0: one per
+// spare core). Throws platform::OcrError when an engine fails.
+QList<platform::OcrLine> readLines(const QImage &image, int engines = 0);
 
 // Loads the calling thread's recognizer ahead of the first screenshot by
 // reading a small plain white image. Never throws.

@@ -1,11 +1,13 @@
 #pragma once
 
+#include "Platform/OcrError.h"
+
 #include <QImage>
 #include <QList>
 #include <QRect>
 #include <QString>
 
-#include <stdexcept>
+#include <vector>
 
 namespace platform {
 
@@ -24,7 +26,8 @@ struct OcrWord {
 // `letterHeight` is how tall its letters stand, in pixels, from the top of
 // the tallest ones down to the baseline: the size of its text, which the box
 // overstates by its descenders and by whatever the layout took in with the
-// line (a button's frame, an icon).
+// line (a button's frame, an icon). The engine leaves it 0; whoever measures
+// the letters sets it.
 struct OcrLine {
     QString text;
     QRect box;
@@ -32,46 +35,47 @@ struct OcrLine {
     int letterHeight = 0;
 };
 
-// The engine could not start (no language data) or failed on an image.
-class OcrError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
+// What the engine adds around a line when it cuts the line out of the page
+// to read it.
+constexpr int kOcrLinePadding = 4;
+
+// A text line of a page's layout: its box, and the part of the image the
+// engine reads it from when it reads the whole page (from its ascender line
+// to its descender line, padded).
+struct OcrLayoutLine {
+    QRect box;
+    QRect readArea;
 };
 
-// Measured on rendered captures (light, dark, HiDPI, small text, an app
-// window with panels): the defaults read every word the engine's own defaults
-// read. Sauvola thresholding and sparse-text segmentation each lost words on
-// the window with panels (75 % and 93 % against 97.5 %) and gained nothing
-// elsewhere, so both stay off.
-struct OcrOptions {
-    // Turn each line whose background is darker than its text over before it
-    // is read, so light-on-dark and dark-on-light lines of one image both
-    // read. Needs the lines read one by one (no whole-page read).
-    bool linePolarity = true;
-    // Let the engine read again, turned over, each line it reads poorly.
-    bool engineInversion = false;
-    // Sauvola local thresholding instead of Otsu.
-    bool localThreshold = false;
-    // Sparse-text page segmentation instead of automatic layout analysis.
-    bool sparseText = false;
-    // Engines reading the lines of one image at once: 0 picks one per spare
-    // core (at most 7), 1 reads on the calling thread's engine alone (the
-    // whole page in one go when linePolarity is off).
-    int engines = 0;
+// The text lines the engine's page layout finds in `bilevel`, a black and
+// white image (QImage::Format_Mono, rows of bits, the first pixel in a byte's
+// highest bit, 1 for white), in reading order, on the calling thread's
+// engine. An empty page and a layout that fails both give none.
+std::vector<OcrLayoutLine> layoutLines(const QImage &bilevel);
+
+// A stretch of an 8-bit grey image to read as one line, turned over first
+// when its text is lighter than its background.
+struct OcrCut {
+    QRect area;
+    bool turnOver = false;
 };
 
-// Tesseract 5 (LSTM, English) behind a small interface. One engine per
-// thread: recognizeLines() finds the page's lines with the calling thread's
-// engine, created on first use and kept for the thread's life, and reads them
-// on it and on helper engines in parallel, each single-threaded, cut out as
-// the engine cuts them reading the whole page, less their long blanks. Helper
-// engines start on first use, one at a time, each on its thread while the
-// read goes on, join it once running, and are kept until
-// releaseHelperEngines(); a read never waits for one to start. Throws
-// OcrError when an engine that reads, or a helper starting while the read is
-// open, cannot start or fails (the whole read fails then).
-// `image` should be 8-bit grey (other formats are converted first).
-QList<OcrLine> recognizeLines(const QImage &image, const OcrOptions &options = {});
+// Reads each cut of `grey` (8-bit grey) as one raw line, on the calling
+// thread's engine and on up to `engines` - 1 helper engines in parallel
+// (0 picks one engine per spare core, at most 7). One result per cut, in the
+// cuts' order: its text (untrimmed) and its words, their boxes in pixels of
+// `grey`; its box is left empty. The calling thread's engine is created on
+// first use and kept for the thread's life. Helper engines start on first
+// use, one at a time, each on its thread while the read goes on, join it
+// once running, and are kept until releaseHelperEngines(); a read never waits
+// for one to start. Throws OcrError when an engine that reads, or a helper
+// starting while the read is open, cannot start or fails (the whole read
+// fails then).
+std::vector<OcrLine> readCuts(const QImage &grey, const std::vector<OcrCut> &cuts, int engines = 0);
+
+// The whole of `grey` read in one go on the calling thread's engine, laid out
+// by the engine itself: the engine's own reading, for comparison.
+QList<OcrLine> readPage(const QImage &grey);
 
 // How many engines this process has started so far, one per thread that
 // recognised: a warm-up counts only on the thread that recognises later.

@@ -228,13 +228,8 @@ TEST(TextRecognizer, ParallelReadingMatchesOneEngineLineForLine)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QImage grey = preparedGrey(c.shot.image, c.dark);
-        platform::OcrOptions one;
-        one.engines = 1;
-        one.linePolarity = false; // the whole page in one go
-        platform::OcrOptions four;
-        four.engines = 4;
-        const QList<platform::OcrLine> expected = readable(platform::recognizeLines(grey, one));
-        const QList<platform::OcrLine> actual = readable(platform::recognizeLines(grey, four));
+        const QList<platform::OcrLine> expected = readable(platform::readPage(grey));
+        const QList<platform::OcrLine> actual = readable(namer::readLines(grey, 4));
         ASSERT_FALSE(expected.isEmpty());
         if (!c.exact) {
             EXPECT_GE(testing_support::wordRecall(c.shot, joined(actual)),
@@ -264,9 +259,7 @@ TEST(TextRecognizer, AHelperEngineThatCannotStartFailsTheRead)
 {
     const PaintedScreenshot shot = testing_support::paintDenseScreenshot(QSize(1920, 1080), false);
     const QImage grey = preparedGrey(shot.image, false);
-    platform::OcrOptions options;
-    options.engines = 3;
-    ASSERT_FALSE(platform::recognizeLines(grey, options).isEmpty()); // this thread's engine runs
+    ASSERT_FALSE(namer::readLines(grey, 3).isEmpty()); // this thread's engine runs
 
     const QByteArray saved = qgetenv("TESSDATA_PREFIX");
     const bool wasSet = qEnvironmentVariableIsSet("TESSDATA_PREFIX");
@@ -274,14 +267,14 @@ TEST(TextRecognizer, AHelperEngineThatCannotStartFailsTheRead)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     QTemporaryDir empty;
     qputenv("TESSDATA_PREFIX", QFile::encodeName(empty.path()) + '/');
-    EXPECT_THROW(platform::recognizeLines(grey, options), platform::OcrError);
+    EXPECT_THROW(namer::readLines(grey, 3), platform::OcrError);
     if (wasSet)
         qputenv("TESSDATA_PREFIX", saved);
     else
         qunsetenv("TESSDATA_PREFIX");
 
     QStringList lines;
-    for (const platform::OcrLine &line : platform::recognizeLines(grey, options))
+    for (const platform::OcrLine &line : namer::readLines(grey, 3))
         lines.append(line.text.trimmed());
     EXPECT_TRUE(lines.contains(shot.title)) << lines.join(u'\n').toStdString();
 }
@@ -292,9 +285,7 @@ TEST(TextRecognizer, ReadsAtOnceFromSeveralThreadsEachComeBackWhole)
 {
     const PaintedScreenshot shot = testing_support::paintSparseScreenshot(QSize(1000, 700), false);
     const QImage grey = preparedGrey(shot.image, false);
-    platform::OcrOptions options;
-    options.engines = 3;
-    const QString expected = joined(readable(platform::recognizeLines(grey, options)));
+    const QString expected = joined(readable(namer::readLines(grey, 3)));
     ASSERT_FALSE(expected.isEmpty());
 
     std::vector<QString> read(3);
@@ -302,7 +293,7 @@ TEST(TextRecognizer, ReadsAtOnceFromSeveralThreadsEachComeBackWhole)
     std::vector<std::thread> readers;
     for (QString &text : read)
         readers.emplace_back([&] {
-            text = joined(readable(platform::recognizeLines(grey, options)));
+            text = joined(readable(namer::readLines(grey, 3)));
             ++done;
         });
     while (done < 3) {

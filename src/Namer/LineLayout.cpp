@@ -1,0 +1,255 @@
+#include "Namer/LineLayout.h"
+
+#include "Platform/OcrEngine.h"
+
+#include <algorithm>
+#include <array>
+#include <numeric>
+
+namespace namer {
+
+// `grey` in black and white as the engine's Otsu thresholding makes it of a
+// whole image: one level splits the histogram where the two sides' means lie
+// furthest apart, weighted by their sizes (the first such level, in the
+// engine's arithmetic), and the side with fewer pixels is the ink. Rows of
+// bits, the first pixel in a byte's highest bit, 1 for white. The engine took
+// eleven milliseconds to threshold a 1600 by 1000 capture on its own, all
+// before its layout could start; this takes a fraction of that.
+QImage otsuBilevel(const QImage &grey)
+{
+    // Four counts at once: on a plain background one count taken pixel after
+    // pixel waits for each increment before the next.
+    const int width = grey.width();
+    const int height = grey.height();
+    std::array<std::array<long, 256>, 4> counts{};
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = grey.constScanLine(y);
+        int x = 0;
+        for (; x + 4 <= width; x += 4) {
+            ++counts[0][row[x]];
+            ++counts[1][row[x + 1]];
+            ++counts[2][row[x + 2]];
+            ++counts[3][row[x + 3]];
+        }
+        for (; x < width; ++x)
+            ++counts[0][row[x]];
+    }
+    std::array<long, 256> histogram{};
+    for (int level = 0; level < 256; ++level)
+        histogram[size_t(level)] = counts[0][size_t(level)] + counts[1][size_t(level)] +
+                                   counts[2][size_t(level)] + counts[3][size_t(level)];
+    long total = 0;
+    double levelSum = 0;
+    for (int level = 0; level < 256; ++level) {
+        total += histogram[size_t(level)];
+        levelSum += double(level) * double(histogram[size_t(level)]);
+    }
+    int threshold = -1;
+    long darkCount = 0; // pixels at or below the threshold
+    double best = 0;
+    long below = 0;
+    double belowSum = 0;
+    for (int level = 0; level < 255; ++level) {
+        below += histogram[size_t(level)];
+        belowSum += double(level) * double(histogram[size_t(level)]);
+        if (below == 0)
+            continue;
+        const long above = total - below;
+        if (above == 0)
+            break;
+        const double apart = (levelSum - belowSum) / double(above) - belowSum / double(below);
+        const double score = apart * (apart * double(below) * double(above));
+        if (threshold < 0 || score > best) {
+            best = score;
+            threshold = level;
+            darkCount = below;
+        }
+    }
+    // One level all over (no threshold) is all background.
+    const bool darkInk = threshold >= 0 && double(darkCount) < double(total) * 0.5;
+    std::array<uchar, 256> white{};
+    for (int level = 0; level < 256; ++level)
+        white[size_t(level)] = threshold < 0 || (darkInk ? level > threshold : level <= threshold);
+    QImage image(width, height, QImage::Format_Mono);
+    if (image.isNull())
+        return image;
+    image.setColorTable({qRgb(0, 0, 0), qRgb(255, 255, 255)});
+    const int whole = width / 8;
+    for (int y = 0; y < height; ++y) {
+        const uchar *row = grey.constScanLine(y);
+        uchar *out = image.scanLine(y);
+        for (int b = 0; b < whole; ++b, row += 8)
+            out[b] = uchar(white[row[0]] << 7 | white[row[1]] << 6 | white[row[2]] << 5 | white[row[3]] << 4 |
+                           white[row[4]] << 3 | white[row[5]] << 2 | white[row[6]] << 1 | white[row[7]]);
+        if (whole * 8 == width)
+            continue;
+        uchar last = 0xff; // past the row's end, white
+        for (int x = whole * 8; x < width; ++x, ++row)
+            if (!white[*row])
+                last &= uchar(~(0x80 >> (x & 7)));
+        out[whole] = last;
+    }
+    return image;
+}
+
+// Whether `a` and `b` sit on one row of text: they share most of their
+// height and are of a size.
+bool onOneRow(QRect a, QRect b)
+{
+    const int shared = std::min(a.bottom(), b.bottom()) - std::max(a.top(), b.top()) + 1;
+    const int lower = std::min(a.height(), b.height());
+    const int higher = std::max(a.height(), b.height());
+    return 5 * shared >= 3 * lower && 5 * higher <= 8 * lower;
+}
+
+// Whether the stretch between `left` and `right` (one row, `right` further
+// right) is what lies between the words of one line: no blank wider than a
+// few spaces, and no rule (a window's frame, a grid line) that runs above and
+// below the text.
+bool wordsApart(const QImage &layoutImage, QRect left, QRect right)
+{
+    const int top = std::max(left.top(), right.top());
+    const int bottom = std::min(left.bottom(), right.bottom());
+    const int height = bottom - top + 1;
+    const int reach = height / 2;
+    const int ruleTop = std::max(0, top - reach);
+    const int ruleBottom = std::min(layoutImage.height() - 1, bottom + reach);
+    const int widestBlank = 6 * std::min(left.height(), right.height()) / 5;
+    int blank = 0;
+    for (int x = left.right() + 1; x < right.left(); ++x) {
+        int ink = 0;
+        int ruleInk = 0;
+        for (int y = ruleTop; y <= ruleBottom; ++y) {
+            if (layoutImage.constScanLine(y)[x] >= 128)
+                continue;
+            ++ruleInk;
+            ink += y >= top && y <= bottom ? 1 : 0;
+        }
+        if (10 * ruleInk >= 9 * (ruleBottom - ruleTop + 1))
+            return false;
+        blank = ink == 0 ? blank + 1 : 0;
+        if (blank > widestBlank)
+            return false;
+    }
+    return true;
+}
+
+// The layout takes a row apart where it sees columns: the lines of a log,
+// whose times, hosts and programs line up from row to row, came apart into a
+// piece per column, with pieces lost between them, and no piece was a whole
+// line to name the capture by. Pieces of one row that stand words apart are
+// read as one line.
+std::vector<LayoutLine> joinRows(std::vector<LayoutLine> lines, const QImage &layoutImage)
+{
+    std::vector<size_t> byLeft(lines.size());
+    std::iota(byLeft.begin(), byLeft.end(), size_t(0));
+    std::stable_sort(byLeft.begin(), byLeft.end(),
+                     [&](size_t a, size_t b) { return lines[a].box.left() < lines[b].box.left(); });
+    std::vector<bool> joined(lines.size());
+    for (size_t i : byLeft) {
+        if (joined[i])
+            continue;
+        LayoutLine &line = lines[i];
+        for (bool grew = true; grew;) {
+            grew = false;
+            // The nearest piece to the right on the same row.
+            const LayoutLine *next = nullptr;
+            size_t nextIndex = 0;
+            for (size_t j : byLeft) {
+                const QRect &box = lines[j].box;
+                if (j != i && !joined[j] && box.left() > line.box.right() && onOneRow(line.box, box) &&
+                    (!next || box.left() < next->box.left())) {
+                    next = &lines[j];
+                    nextIndex = j;
+                }
+            }
+            if (next && wordsApart(layoutImage, line.box, next->box)) {
+                line.box |= next->box;
+                line.readArea |= next->readArea;
+                joined[nextIndex] = true;
+                grew = true;
+            }
+        }
+    }
+    std::vector<LayoutLine> rows;
+    for (size_t i = 0; i < lines.size(); ++i)
+        if (!joined[i])
+            rows.push_back(lines[i]);
+    return rows;
+}
+
+// The rows of `box` that hold this part's text: of the runs of rows with
+// text on them (which the layout image shows dark), the one with the most.
+// The rest is what the box took in from the other part (the lines above and
+// below this one when they were smaller).
+QRect inkRows(const QImage &layoutImage, QRect box)
+{
+    // A row crossing only the frames of the windows either side is no text.
+    constexpr long kFrameInk = 4;
+    int bestTop = 0;
+    int bestBottom = -1;
+    long bestInk = 0;
+    int runTop = 0;
+    long runInk = 0;
+    for (int y = box.top(); y <= box.bottom() + 1; ++y) {
+        long ink = 0;
+        if (y <= box.bottom()) {
+            const uchar *row = layoutImage.constScanLine(y);
+            ink = std::count_if(row + box.left(), row + box.right() + 1,
+                                [](uchar level) { return level < 128; });
+        }
+        if (ink > kFrameInk) {
+            if (runInk == 0)
+                runTop = y;
+            runInk += ink;
+            continue;
+        }
+        if (runInk > bestInk) {
+            bestInk = runInk;
+            bestTop = runTop;
+            bestBottom = y - 1;
+        }
+        runInk = 0;
+    }
+    return bestInk > 0 ? QRect(QPoint(box.left(), bestTop), QPoint(box.right(), bestBottom)) : QRect();
+}
+
+// The layout runs a line on where it meets a window of the other polarity
+// (a dialog's line into the terminal behind it, a log's line across the
+// frame of the window beside it); each part is read in its own polarity.
+std::vector<LayoutLine> splitAtPolarity(const std::vector<LayoutLine> &lines, const BackgroundMap &background,
+                                        const QImage &layoutImage)
+{
+    std::vector<LayoutLine> parts;
+    for (const LayoutLine &line : lines) {
+        const std::vector<std::pair<int, int>> stretches = background.stretches(line.readArea);
+        if (stretches.size() == 1) {
+            parts.push_back(line);
+            continue;
+        }
+        for (const auto &[first, last] : stretches) {
+            const QRect band(QPoint(first, line.readArea.top()), QPoint(last, line.readArea.bottom()));
+            const QRect box = inkRows(layoutImage, line.box & band);
+            if (!box.isEmpty())
+                parts.push_back(
+                    {box, box.adjusted(0, -platform::kOcrLinePadding, 0, platform::kOcrLinePadding) &
+                              line.readArea & band});
+        }
+    }
+    return parts;
+}
+
+std::vector<LayoutLine> pageLayout(const QImage &grey)
+{
+    const BackgroundMap background(grey);
+    const QImage image = background.layoutImage(grey);
+    std::vector<LayoutLine> lines;
+    for (const platform::OcrLayoutLine &line : platform::layoutLines(otsuBilevel(image)))
+        lines.push_back({line.box, line.readArea});
+    lines = splitAtPolarity(joinRows(std::move(lines), image), background, image);
+    for (LayoutLine &line : lines)
+        line.lightOnDark = isLightOnDark(grey, line.readArea);
+    return lines;
+}
+
+} // namespace namer

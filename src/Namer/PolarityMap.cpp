@@ -1,0 +1,205 @@
+#include "Namer/PolarityMap.h"
+
+#include <bit>
+#include <cstdint>
+#include <cstring>
+#include <numeric>
+
+namespace namer {
+
+BackgroundMap::BackgroundMap(const QImage &grey)
+    : m_columns((grey.width() + kTile - 1) / kTile), m_rows((grey.height() + kTile - 1) / kTile),
+      m_dark(size_t(m_columns) * m_rows)
+{
+    std::vector<Histogram> tiles(m_dark.size());
+    static_assert(256 % kBins == 0);
+    constexpr int kBinShift = std::countr_zero(unsigned(256 / kBins));
+    const int width = grey.width();
+    const int height = grey.height();
+    for (int y = 0; y < height; ++y) {
+        const uchar *line = grey.constScanLine(y);
+        Histogram *row = &tiles[size_t(y / kTile) * m_columns];
+        int x = 0;
+        for (int tx = 0; tx < width / kTile; ++tx, x += kTile) {
+            // Most of a screen is plain: a tile's row in one bin counts at once.
+            const uchar *pixels = line + x;
+            const int bin = pixels[0] >> kBinShift;
+            static_assert(kTile == sizeof(std::uint64_t));
+            std::uint64_t eight = 0;
+            std::memcpy(&eight, pixels, sizeof eight);
+            constexpr std::uint64_t kEachByte = 0x0101010101010101;
+            if (((eight >> kBinShift) & (kEachByte * (0xff >> kBinShift))) == kEachByte * unsigned(bin)) {
+                row[tx][size_t(bin)] += kTile;
+                continue;
+            }
+            for (int i = 0; i < kTile; ++i)
+                ++row[tx][pixels[i] >> kBinShift];
+        }
+        for (; x < width; ++x)
+            ++row[x / kTile][line[x] >> kBinShift];
+    }
+    std::vector<Flat> flat(tiles.size(), Flat::no);
+    for (size_t t = 0; t < tiles.size(); ++t) {
+        const Histogram &h = tiles[t];
+        const auto mode = std::max_element(h.begin(), h.end());
+        const int total = std::accumulate(h.begin(), h.end(), 0);
+        if (*mode * 16 >= total * 15)
+            flat[t] = mode - h.begin() < kBins / 2 ? Flat::dark : Flat::light;
+    }
+    // Each tile with its neighbours: the sums across three columns, then
+    // those of three rows.
+    std::vector<Histogram> across(tiles.size());
+    for (int ty = 0; ty < m_rows; ++ty)
+        for (int tx = 0; tx < m_columns; ++tx) {
+            Histogram &sum = across[index(tx, ty)];
+            for (int nx = std::max(0, tx - 1); nx <= std::min(m_columns - 1, tx + 1); ++nx)
+                for (int b = 0; b < kBins; ++b)
+                    sum[b] += tiles[index(nx, ty)][b];
+        }
+    for (int ty = 0; ty < m_rows; ++ty)
+        for (int tx = 0; tx < m_columns; ++tx) {
+            Histogram sum{};
+            for (int ny = std::max(0, ty - 1); ny <= std::min(m_rows - 1, ty + 1); ++ny)
+                for (int b = 0; b < kBins; ++b)
+                    sum[b] += across[index(tx, ny)][b];
+            m_dark[index(tx, ty)] = std::max_element(sum.begin(), sum.end()) - sum.begin() < kBins / 2;
+        }
+    settleSpots(flat);
+}
+
+QImage BackgroundMap::layoutImage(const QImage &grey) const
+{
+    if (!anyDark())
+        return grey;
+    QImage image = grey.copy();
+    const int width = image.width();
+    const int height = image.height();
+    uchar *bits = image.bits();
+    const qsizetype bytesPerLine = image.bytesPerLine();
+    for (int y = 0; y < height; ++y) {
+        uchar *line = bits + y * bytesPerLine;
+        for (int tx = 0; tx < m_columns; ++tx) {
+            if (!m_dark[index(tx, y / kTile)])
+                continue;
+            for (int x = tx * kTile; x < std::min(width, (tx + 1) * kTile); ++x)
+                line[x] = uchar(255 - line[x]);
+        }
+    }
+    return image;
+}
+
+std::vector<std::pair<int, int>> BackgroundMap::stretches(QRect area) const
+{
+    struct Run {
+        int first;
+        int last;
+        bool dark;
+    };
+    std::vector<Run> runs;
+    for (int tx = area.left() / kTile; tx <= area.right() / kTile; ++tx) {
+        int dark = 0;
+        int rows = 0;
+        for (int ty = area.top() / kTile; ty <= area.bottom() / kTile; ++ty, ++rows)
+            dark += m_dark[index(tx, ty)] ? 1 : 0;
+        const bool columnDark = 2 * dark > rows;
+        const int first = std::max(area.left(), tx * kTile);
+        const int last = std::min(area.right(), tx * kTile + kTile - 1);
+        if (!runs.empty() && runs.back().dark == columnDark)
+            runs.back().last = last;
+        else if (!runs.empty() && runs.back().last - runs.back().first + 1 < 2 * kTile)
+            runs.back() = {runs.back().first, last, columnDark};
+        else
+            runs.push_back({first, last, columnDark});
+        // A short stretch taken over by its successor may leave two alike.
+        if (runs.size() > 1 && runs[runs.size() - 2].dark == runs.back().dark) {
+            runs[runs.size() - 2].last = runs.back().last;
+            runs.pop_back();
+        }
+    }
+    if (runs.size() > 1 && runs.back().last - runs.back().first + 1 < 2 * kTile) {
+        runs[runs.size() - 2].last = runs.back().last;
+        runs.pop_back();
+    }
+    std::vector<std::pair<int, int>> result;
+    for (const Run &run : runs)
+        result.push_back({run.first, run.last});
+    return result;
+}
+
+void BackgroundMap::settleSpots(const std::vector<Flat> &flat)
+{
+    std::vector<bool> seen(m_dark.size());
+    std::vector<size_t> members;
+    std::vector<size_t> stack;
+    std::vector<size_t> spots;
+    for (size_t start = 0; start < m_dark.size(); ++start) {
+        if (seen[start])
+            continue;
+        const bool dark = m_dark[start];
+        const Flat own = dark ? Flat::dark : Flat::light;
+        bool background = false;
+        members.clear();
+        stack.push_back(start);
+        seen[start] = true;
+        while (!stack.empty()) {
+            const size_t t = stack.back();
+            stack.pop_back();
+            members.push_back(t);
+            const int tx = int(t % m_columns);
+            const int ty = int(t / m_columns);
+            background = background ||
+                         (tx + 1 < m_columns && ty + 1 < m_rows && flat[t] == own && flat[t + 1] == own &&
+                          flat[t + m_columns] == own && flat[t + m_columns + 1] == own);
+            auto visit = [&](size_t n) {
+                if (!seen[n] && m_dark[n] == dark) {
+                    seen[n] = true;
+                    stack.push_back(n);
+                }
+            };
+            if (tx > 0)
+                visit(t - 1);
+            if (tx + 1 < m_columns)
+                visit(t + 1);
+            if (ty > 0)
+                visit(t - m_columns);
+            if (ty + 1 < m_rows)
+                visit(t + m_columns);
+        }
+        if (!background)
+            spots.insert(spots.end(), members.begin(), members.end());
+    }
+    for (size_t t : spots)
+        m_dark[t] = !m_dark[t];
+}
+
+GreyLevels greyLevels(const QImage &grey, QRect area)
+{
+    GreyLevels levels;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = area.left(); x <= area.right(); ++x)
+            ++levels.histogram[row[x]];
+    }
+    const int total = area.width() * area.height();
+    for (int seen = 0; levels.background < 255 && (seen += levels.histogram[levels.background]) * 2 < total;)
+        ++levels.background;
+    return levels;
+}
+
+bool isLightOnDark(const QImage &grey, QRect area)
+{
+    const auto [histogram, median] = greyLevels(grey, area);
+    int lighter = 0;
+    int darker = 0;
+    for (int level = 0; level < 256; ++level) {
+        if (level > median + kStandsOut)
+            lighter += histogram[level];
+        else if (level < median - kStandsOut)
+            darker += histogram[level];
+    }
+    if (lighter != darker)
+        return lighter > darker;
+    return median < 128;
+}
+
+} // namespace namer
