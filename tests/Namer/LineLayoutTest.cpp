@@ -1,0 +1,135 @@
+#include "Namer/LineLayout.h"
+
+#include "Support/QtPrinters.h"
+
+#include "PaintedBlocks.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::Block;
+using testing_support::operator+;
+
+namespace {
+
+// A word drawn as a dense row of letter strokes.
+std::vector<Block> word(int left, int top, int width, int height, int level = 0)
+{
+    std::vector<Block> strokes;
+    for (int x = left; x + 2 <= left + width; x += 4)
+        strokes.push_back({QRect(x, top, 2, height), level});
+    return strokes;
+}
+
+} // namespace
+
+// One level for the whole image, the side with fewer pixels the ink, white
+// as 1; a row ending inside a byte keeps its last pixels.
+TEST(LineLayout, ThresholdsWithTheInkAsTheSmallerSide)
+{
+    struct Case {
+        const char *name;
+        QImage image;
+        QPoint ink;
+        QPoint paper;
+    };
+    const Case cases[] = {
+        {"dark text on light",
+         testing_support::paintedBlocks({21, 5}, 230, {{QRect(2, 1, 5, 3), 30}}),
+         {3, 2},
+         {15, 2}},
+        {"light text on dark",
+         testing_support::paintedBlocks({21, 5}, 30, {{QRect(2, 1, 5, 3), 230}}),
+         {3, 2},
+         {15, 2}},
+        {"ink in the last byte",
+         testing_support::paintedBlocks({21, 5}, 230, {{QRect(17, 1, 4, 3), 30}}),
+         {20, 2},
+         {10, 2}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage bilevel = namer::otsuBilevel(c.image);
+        ASSERT_EQ(bilevel.format(), QImage::Format_Mono);
+        ASSERT_EQ(bilevel.size(), c.image.size());
+        EXPECT_EQ(bilevel.pixelIndex(c.ink), 0);
+        EXPECT_EQ(bilevel.pixelIndex(c.paper), 1);
+    }
+    const QImage plain = namer::otsuBilevel(testing_support::paintedBlocks({9, 3}, 128, {}));
+    EXPECT_EQ(plain.pixelIndex(4, 1), 1) << "one level all over is all background";
+}
+
+TEST(LineLayout, TellsPiecesOfOneRow)
+{
+    struct Case {
+        const char *name;
+        QRect a;
+        QRect b;
+        bool oneRow;
+    };
+    const Case cases[] = {
+        {"same row", QRect(0, 10, 50, 20), QRect(80, 11, 40, 19), true},
+        {"a line lower", QRect(0, 10, 50, 20), QRect(80, 30, 40, 20), false},
+        {"half a line lower", QRect(0, 10, 50, 20), QRect(80, 20, 40, 20), false},
+        {"a heading beside small text", QRect(0, 10, 50, 40), QRect(80, 20, 40, 20), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(namer::onOneRow(c.a, c.b), c.oneRow);
+        EXPECT_EQ(namer::onOneRow(c.b, c.a), c.oneRow);
+    }
+}
+
+// Pieces of one row a few spaces apart join; a blank wider than a few
+// spaces, or a rule between them (a window's frame, a grid line), keeps them
+// apart.
+TEST(LineLayout, JoinsThePiecesOfARowUnlessSomethingPartsThem)
+{
+    const QRect left(20, 20, 60, 20);
+    const QRect near(100, 20, 60, 20);
+    const QRect far(200, 20, 60, 20);
+    const std::vector<Block> words = word(20, 20, 60, 20) + word(100, 20, 60, 20) + word(200, 20, 60, 20);
+    struct Case {
+        const char *name;
+        QImage image;
+        QRect right;
+        bool apart;
+    };
+    const Case cases[] = {
+        {"a space apart", testing_support::paintedBlocks({300, 60}, 255, words), near, true},
+        {"too far apart", testing_support::paintedBlocks({300, 60}, 255, words), far, false},
+        {"a frame between",
+         testing_support::paintedBlocks({300, 60}, 255, words + std::vector<Block>{{QRect(90, 0, 1, 60), 0}}),
+         near, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(namer::wordsApart(c.image, left, c.right), c.apart);
+        const std::vector<namer::LayoutLine> rows =
+            namer::joinRows({{c.right, c.right}, {left, left}, {QRect(20, 100, 40, 20), QRect()}}, c.image);
+        EXPECT_EQ(rows.size(), c.apart ? 2u : 3u);
+        if (c.apart) {
+            EXPECT_EQ(rows.front().box, left | c.right);
+        }
+    }
+}
+
+// A line the layout ran across a window's edge is read in two parts, each
+// with the rows that hold its own text.
+TEST(LineLayout, PartsALineWhereTheBackgroundTurnsOver)
+{
+    // A light page with a line of text, and a dark terminal to its right
+    // whose line sits a little lower.
+    const QImage image =
+        testing_support::paintedBlocks({320, 80}, 250,
+                                       std::vector<Block>{{QRect(160, 0, 160, 80), 20}} +
+                                           word(16, 20, 120, 16) + word(176, 30, 120, 16, 230));
+    const namer::BackgroundMap map(image);
+    const QImage layout = map.layoutImage(image);
+    const QRect box(16, 20, 280, 26);
+    const std::vector<namer::LayoutLine> parts =
+        namer::splitAtPolarity({{box, box.adjusted(-4, -4, 4, 4)}}, map, layout);
+    ASSERT_EQ(parts.size(), 2u);
+    EXPECT_EQ(parts[0].box, QRect(16, 20, 144, 16));
+    EXPECT_EQ(parts[1].box, QRect(160, 30, 136, 16));
+    EXPECT_EQ(parts[1].readArea, QRect(160, 26, 136, 24));
+}
