@@ -64,7 +64,10 @@ int main(int argc, char **argv)
     // The library is this process's alone before anything reads or writes it,
     // whichever session or runtime folder another start came from.
     store::LibraryLock libraryLock(platform::paths::libraryFile());
-    switch (libraryLock.take()) {
+    const store::LibraryLock::Outcome locked = libraryLock.take();
+    if (!libraryLock.setAside().isEmpty())
+        qCWarning(platform::log::app(), "library lock: %s", qUtf8Printable(libraryLock.setAside()));
+    switch (locked) {
     case store::LibraryLock::Outcome::taken:
         break;
     case store::LibraryLock::Outcome::heldElsewhere: {
@@ -80,10 +83,10 @@ int main(int argc, char **argv)
         return 1;
     }
     case store::LibraryLock::Outcome::unavailable:
-        // The store meets the same trouble and reports it.
-        qCWarning(platform::log::app(), "could not lock the library at %s: %s",
-                  qUtf8Printable(libraryLock.lockFile()), qUtf8Printable(libraryLock.error()));
-        break;
+        // Without the lock a second start could run on the same library.
+        qCCritical(platform::log::app(), "could not lock the library: %s", qUtf8Printable(libraryLock.error()));
+        std::fprintf(stderr, "Plimvale could not lock its library: %s\n", qUtf8Printable(libraryLock.error()));
+        return 1;
     }
 
     shell::SingleInstance instance;

@@ -20,8 +20,10 @@ public:
         taken,
         // Another process holds the library.
         heldElsewhere,
-        // The lock file cannot be made or locked (a read-only folder, no
-        // such file system support); why is in error().
+        // The lock file cannot be made or locked (a read-only folder, an
+        // immutable file, no such file system support); why is in error().
+        // A name that held no lock file of this user's was moved aside
+        // first (setAside() says so).
         unavailable,
     };
 
@@ -34,6 +36,9 @@ public:
     Outcome take();
     QString lockFile() const { return m_lockFile; }
     QString error() const { return m_error; }
+    // What take() found at the lock's name and moved aside, when it did:
+    // something other than a regular file of this user's.
+    QString setAside() const { return m_setAside; }
 
     // The holder's address (a local socket's path), written into the lock
     // file; only while the lock is taken.
@@ -44,6 +49,7 @@ public:
 private:
     QString m_lockFile;
     QString m_error;
+    QString m_setAside;
     int m_fd = -1;
 };
 

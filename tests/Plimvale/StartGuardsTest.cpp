@@ -10,11 +10,17 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
+#include <functional>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <unistd.h>
 #include <sys/stat.h>
 
 using testsupport::PlimvaleHome;
@@ -100,6 +106,75 @@ TEST(LibraryLockTest, oneHolderAtATimeAndTheNextLearnsWhereItListens)
 
     first.reset();
     EXPECT_EQ(second.take(), store::LibraryLock::Outcome::taken);
+}
+
+// A lock file that is no regular file of the user's would let every start
+// lock its own open file, or none: it is moved aside and made again, so two
+// holders still exclude each other.
+TEST(LibraryLockTest, whatIsNoLockFileIsMovedAsideAndTheLockStillExcludes)
+{
+    struct Case {
+        const char *what;
+        std::function<bool(const QString &lock)> make;
+    };
+    const QList<Case> cases = {
+        {"a FIFO", [](const QString &lock) { return ::mkfifo(QFile::encodeName(lock).constData(), 0600) == 0; }},
+        {"a folder", [](const QString &lock) { return QDir().mkdir(lock); }},
+        {"a link to /dev/null", [](const QString &lock) { return QFile::link(QStringLiteral("/dev/null"), lock); }},
+        {"a dangling link",
+         [](const QString &lock) { return QFile::link(lock + QStringLiteral(".nowhere"), lock); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString library = dir.filePath(QStringLiteral("Plimrook.sqlite"));
+        ASSERT_TRUE(c.make(library + QStringLiteral(".lock")));
+
+        store::LibraryLock first(library);
+        ASSERT_EQ(first.take(), store::LibraryLock::Outcome::taken) << first.error().toStdString();
+        EXPECT_FALSE(first.setAside().isEmpty());
+        EXPECT_TRUE(QFileInfo(library + QStringLiteral(".lock")).isFile());
+        EXPECT_TRUE(QFileInfo(library + QStringLiteral(".lock.unusable")).exists() ||
+                    QFileInfo(library + QStringLiteral(".lock.unusable")).isSymLink());
+        store::LibraryLock second(library);
+        EXPECT_EQ(second.take(), store::LibraryLock::Outcome::heldElsewhere);
+    }
+}
+
+// A lock that cannot be taken at all (an immutable lock file, which can be
+// neither opened for writing nor moved) ends the start with the reason.
+TEST_F(StartGuardsTest, aLibraryLockThatCannotBeTakenEndsTheStartWithTheReason)
+{
+    const QString lock = home->libraryFile() + QStringLiteral(".lock");
+    QFile made(lock);
+    ASSERT_TRUE(made.open(QIODevice::WriteOnly));
+    made.close();
+    const int fd = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    int flags = 0;
+    const bool immutable = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0 &&
+                           (flags |= FS_IMMUTABLE_FL, ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0);
+    ::close(fd);
+    if (!immutable)
+        GTEST_SKIP() << "CANNOT MAKE A FILE IMMUTABLE HERE (needs root and ext4, xfs or btrfs): "
+                        "the start's refusal is NOT tested";
+    const auto mutableAgain = qScopeGuard([&lock] {
+        const int again = ::open(QFile::encodeName(lock).constData(), O_RDONLY | O_CLOEXEC);
+        int bits = 0;
+        if (::ioctl(again, FS_IOC_GETFLAGS, &bits) == 0) {
+            bits &= ~FS_IMMUTABLE_FL;
+            ::ioctl(again, FS_IOC_SETFLAGS, &bits);
+        }
+        ::close(again);
+    });
+
+    PlimvaleProcess app(*home, noModel);
+    ASSERT_TRUE(app.waitForExit());
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.process().exitCode(), 1);
+    EXPECT_EQ(app.count(QStringLiteral("could not lock the library: the lock file cannot be opened")), 1)
+        << app.log().toStdString();
+    EXPECT_EQ(app.count(QStringLiteral("started: ")), 0);
 }
 
 // Settings, window frames and update settings that are FIFOs would hold the
