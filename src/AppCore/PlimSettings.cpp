@@ -6,6 +6,7 @@
 #include "Platform/UserDefaults.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QSettings>
 
 #include <algorithm>
@@ -258,7 +259,7 @@ void PlimSettings::update(T &field, T value, const Setting &setting, void (PlimS
     // The setter reports nothing to its caller; the log keeps the trace.
     if (m_defaults->status() != QSettings::NoError)
         qCWarning(platform::log::app(), "could not save %s to %s", qUtf8Printable(setting.key.toString()),
-                  qUtf8Printable(m_defaults->fileName()));
+                  qUtf8Printable(QFileInfo(m_defaults->fileName()).fileName()));
     if (differs)
         Q_EMIT(this->*changed)();
     if (setting.reportsChange && m_onChange)

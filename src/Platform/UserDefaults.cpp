@@ -121,11 +121,13 @@ Unfit unfitFile(const QString &file)
 void moveAside(const QString &file, const char *why)
 {
     const QString aside = freeNameBeside(file);
+    // The file's name alone: the folder is the user's home.
+    const QString name = QFileInfo(file).fileName();
     if (QFile::rename(file, aside))
-        qCWarning(log::app(), "settings file %s %s, kept as %s", qUtf8Printable(file), why,
-                  qUtf8Printable(aside));
+        qCWarning(log::app(), "settings file %s %s, kept as %s beside it", qUtf8Printable(name), why,
+                  qUtf8Printable(QFileInfo(aside).fileName()));
     else
-        qCWarning(log::app(), "settings file %s %s and could not be moved aside", qUtf8Printable(file), why);
+        qCWarning(log::app(), "settings file %s %s and could not be moved aside", qUtf8Printable(name), why);
 }
 
 } // namespace

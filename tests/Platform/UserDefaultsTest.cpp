@@ -1,4 +1,5 @@
 #include "Platform/UserDefaults.h"
+#include "Support/LogCapture.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -73,7 +74,11 @@ TEST_F(UserDefaultsTest, UnreadableFileIsKeptAsideAndNotOverwritten)
     const QByteArray broken = "{ \"general.showToast\": fals";
     writeFile(broken);
     {
+        // The log names the file, never the folder it is in (the user's home).
+        testsupport::LogCapture log;
         auto settings = platform::openUserDefaults(file());
+        EXPECT_EQ(log.count(QStringLiteral("Plimvale.json")), 1) << log.captured().join(u'\n').toStdString();
+        EXPECT_EQ(log.count(m_dir.path()), 0) << log.captured().join(u'\n').toStdString();
         EXPECT_FALSE(settings->contains(QStringLiteral("general.showToast")));
         settings->setValue(QStringLiteral("general.showDockIcon"), true);
         settings->sync();
