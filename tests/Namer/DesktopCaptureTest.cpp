@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdio>
 #include <ostream>
 
 namespace {
@@ -24,10 +25,19 @@ namespace {
 // a document heading that has, a log whose columns line up from row to
 // row, and headings whose line the layout runs on into the window beside
 // them (a sheet's cells, a terminal's log), these two whole.
+//
+// The captures under real/ are of real programs (chromium, mousepad, xterm,
+// xfce4-terminal, zenity; made by bench/corpus/real/make-corpus.sh and cut
+// down): a terminal's window named by its title bar, an editor's by its file
+// name, a dialog by its own question, pages with white text on coloured
+// buttons and banners. Those the namer still gets wrong carry the reason in
+// knownMiss: they report what they read and are skipped instead of failing,
+// and say so once they pass, when the reason is to be taken out.
 struct Capture {
     const char *file;
     const char *title;                 // the line a person would name the capture by
     std::array<const char *, 4> words; // words on screen that must be read
+    const char *knownMiss = nullptr;   // why the namer misses it today
 };
 
 void PrintTo(const Capture &capture, std::ostream *out)
@@ -92,6 +102,36 @@ const Capture kCaptures[] = {
     {"dark-dialog-beside-git-log.png",
      "Permanently delete three selected files?",
      {"permanently", "restored", "cancel", "initial"}},
+
+    {"real/xterm-window-one-font.png",
+     "Kitchen Renovation Quote",
+     {"kitchen", "cabinets", "countertops", "whitfield"}},
+    {"real/xterm-screen-one-font.png",
+     "Kitchen Renovation Quote",
+     {"kitchen", "cabinets", "countertops", "approved"},
+     "lines of one font: a lower line measured taller wins over the heading"},
+    {"real/xfce-terminal-git-log-window.png",
+     "dana@orchard: ~/src/calc",
+     {"scientific", "division", "parentheses", "calculator"},
+     "named after the prompt's command line, not the window's title"},
+    {"real/mousepad-yaml-window.png",
+     "docker-compose.yml",
+     {"services", "storefront", "checkout", "registry"},
+     "named after the first line of code, not the file name in the title bar"},
+    {"real/zenity-entry-window.png", "Enter a name for the new folder", {"enter", "new", "folder", "cancel"}},
+    {"real/chromium-coloured-buttons-window.png",
+     "Choose a Plan for Your Team",
+     {"starter", "business", "trial", "unlimited"},
+     "white text on coloured headings and buttons is not read"},
+    {"real/zenity-question-over-page.png",
+     "Restart the payment gateway service now?",
+     {"restart", "gateway", "nightly", "midnight"},
+     "the page's heading behind the dialog wins over its question; white text on banners and buttons is not "
+     "read"},
+    {"real/chromium-white-on-banners.png",
+     "Server Status Dashboard",
+     {"gateway", "nightly", "eighty", "acknowledge"},
+     "white text on red, orange and grey is not read"},
 };
 
 class DesktopCapture : public testing::TestWithParam<Capture> {};
@@ -108,21 +148,35 @@ TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
     const namer::RecognizedTextResult text = namer::TextRecognizer::recognize(url);
     const QString title = namer::HeuristicNamer().name({url, text, false}).title;
 
+    std::string faults;
     const QStringList wanted = words(QString::fromUtf8(capture.title));
     const QStringList named = words(title);
     const QSet<QString> have(named.cbegin(), named.cend());
     const auto found =
         std::count_if(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return have.contains(w); });
-    EXPECT_GE(3 * found, 2 * wanted.size()) << "named \"" << title.toStdString() << "\"";
+    bool ends = !named.isEmpty();
     for (const QString &end : {named.value(0), named.value(named.size() - 1)})
-        EXPECT_TRUE(
-            std::any_of(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return nearly(w, end); }))
-            << "named \"" << title.toStdString() << "\"";
+        ends = ends &&
+               std::any_of(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return nearly(w, end); });
+    if (3 * found < 2 * wanted.size() || !ends)
+        faults += "named \"" + title.toStdString() + "\"\n";
 
     const QStringList read = words(text.fullText());
     for (const char *word : capture.words)
-        EXPECT_TRUE(read.contains(QLatin1String(word))) << "\"" << word << "\" not read in:\n"
-                                                        << text.fullText().toStdString();
+        if (!read.contains(QLatin1String(word)))
+            faults += std::string("\"") + word + "\" not read\n";
+    if (!faults.empty() && !capture.knownMiss)
+        faults += "in:\n" + text.fullText().toStdString();
+
+    if (capture.knownMiss) {
+        if (faults.empty())
+            std::printf("%s is named and read right now: take out its knownMiss (%s)\n", capture.file,
+                        capture.knownMiss);
+        else
+            GTEST_SKIP() << "known miss (" << capture.knownMiss << "): " << faults;
+        return;
+    }
+    EXPECT_TRUE(faults.empty()) << faults;
 }
 
 // A colour capture reads as its grey conversion does, line for line: its
@@ -151,7 +205,7 @@ INSTANTIATE_TEST_SUITE_P(Desktops, DesktopCapture, testing::ValuesIn(kCaptures),
                              std::string name;
                              bool upper = true;
                              for (const char *c = info.param.file; *c && *c != '.'; ++c) {
-                                 if (*c == '-') {
+                                 if (*c == '-' || *c == '/') {
                                      upper = true;
                                      continue;
                                  }
