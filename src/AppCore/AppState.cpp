@@ -419,14 +419,19 @@ void AppState::handleEvent(const pipeline::PipelineEvent &event)
         qCDebug(platform::log::app(), "skipped: %s", qUtf8Printable(pipeline::toString(event.reason)));
         break;
     case Kind::failed:
+        setLastError(event.message);
         if (event.libraryUnwritable) {
             const QUrl url = QUrl::fromLocalFile(event.path);
             if (!m_unwrittenFiles.contains(url))
                 m_unwrittenFiles.append(url);
-            if (!m_libraryRetry.isActive())
+            // One line while the library refuses, not one for every file.
+            if (!m_libraryRetry.isActive()) {
                 m_libraryRetry.start();
+                qCCritical(platform::log::app(), "the library cannot be written: %s; new files will be retried",
+                           qUtf8Printable(event.unwritableReason));
+            }
+            break;
         }
-        setLastError(event.message);
         qCCritical(platform::log::app(), "failed: %s",
                    qUtf8Printable(platform::log::privateValue(event.message)));
         break;

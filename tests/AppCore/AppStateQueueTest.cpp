@@ -337,9 +337,24 @@ TEST_F(AppStateQueueTest, filesTheLibraryRefusedAreNamedOnceItTakesWritesAgain)
         QStringList arrived;
         for (int index = 1; index <= c.files; ++index)
             arrived.append(dropScreenshot(watched(), index));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("failed: <private>")) >= c.files; },
-                                    kBusyTimeoutMs));
+        // The pipeline's own line for each file.
+        const auto failedFiles = [&log] {
+            const QStringList lines = log.captured();
+            return std::count_if(lines.cbegin(), lines.cend(),
+                                 [](const QString &line) { return line.startsWith(QStringLiteral("failed ")); });
+        };
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failedFiles() >= c.files; }, kBusyTimeoutMs))
+            << log.captured().join(u'\n').toStdString();
         EXPECT_TRUE(state->lastError().has_value());
+        // Why, once for the whole spell, and no line for each file.
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                return log.count(QStringLiteral("the library cannot be written: the library is locked by another "
+                                                "program; new files will be retried")) == 1;
+            },
+            kBusyTimeoutMs))
+            << log.captured().join(u'\n').toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("failed: <private>")), 0);
         ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(holder);
 
