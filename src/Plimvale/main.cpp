@@ -20,6 +20,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -28,6 +29,49 @@ bool hasDesktopSession()
 {
     return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
            !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+}
+
+// Another instance runs: it was told of this start (and its folder), or
+// could not be reached at `address`. The exit code of this start.
+int leaveToRunningInstance(bool told, const QString &address)
+{
+    if (told) {
+        qCInfo(platform::log::app(), "already running; told the running instance");
+        return 0;
+    }
+    qCWarning(platform::log::app(), "already running, but the running instance could not be reached at %s",
+              qUtf8Printable(address));
+    std::fputs("Plimvale is already running for this library\n", stderr);
+    return 1;
+}
+
+// Makes this process the one that runs, before anything reads or writes the
+// library: it takes the library's lock (whichever session or runtime folder
+// another start came from) and the socket later starts reach it at. None when
+// this process goes on, else its exit code.
+std::optional<int> claimInstance(store::LibraryLock &libraryLock, shell::SingleInstance &instance,
+                                 const QString &folderToAdd)
+{
+    const store::LibraryLock::Outcome locked = libraryLock.take();
+    if (!libraryLock.setAside().isEmpty())
+        qCWarning(platform::log::app(), "library lock: %s", qUtf8Printable(libraryLock.setAside()));
+    switch (locked) {
+    case store::LibraryLock::Outcome::taken:
+        break;
+    case store::LibraryLock::Outcome::heldElsewhere: {
+        const QString holder = libraryLock.holderAddress();
+        return leaveToRunningInstance(shell::SingleInstance::notifyAt(holder, folderToAdd), holder);
+    }
+    case store::LibraryLock::Outcome::unavailable:
+        // Without the lock a second start could run on the same library.
+        qCCritical(platform::log::app(), "could not lock the library: %s", qUtf8Printable(libraryLock.error()));
+        std::fprintf(stderr, "Plimvale could not lock its library: %s\n", qUtf8Printable(libraryLock.error()));
+        return 1;
+    }
+    if (!instance.claim())
+        return leaveToRunningInstance(instance.notifyRunning(folderToAdd), instance.socketPath());
+    libraryLock.setHolderAddress(instance.socketPath());
+    return std::nullopt;
 }
 
 } // namespace
@@ -61,46 +105,10 @@ int main(int argc, char **argv)
     const QString folderToAdd =
         parser.value(addFolder).isEmpty() ? QString() : QDir(parser.value(addFolder)).absolutePath();
 
-    // The library is this process's alone before anything reads or writes it,
-    // whichever session or runtime folder another start came from.
     store::LibraryLock libraryLock(platform::paths::libraryFile());
-    const store::LibraryLock::Outcome locked = libraryLock.take();
-    if (!libraryLock.setAside().isEmpty())
-        qCWarning(platform::log::app(), "library lock: %s", qUtf8Printable(libraryLock.setAside()));
-    switch (locked) {
-    case store::LibraryLock::Outcome::taken:
-        break;
-    case store::LibraryLock::Outcome::heldElsewhere: {
-        const QString holder = libraryLock.holderAddress();
-        if (shell::SingleInstance::notifyAt(holder, folderToAdd)) {
-            qCInfo(platform::log::app(), "already running; told the running instance");
-            return 0;
-        }
-        qCWarning(platform::log::app(),
-                  "already running, but the running instance could not be reached at %s",
-                  qUtf8Printable(holder));
-        std::fputs("Plimvale is already running for this library\n", stderr);
-        return 1;
-    }
-    case store::LibraryLock::Outcome::unavailable:
-        // Without the lock a second start could run on the same library.
-        qCCritical(platform::log::app(), "could not lock the library: %s", qUtf8Printable(libraryLock.error()));
-        std::fprintf(stderr, "Plimvale could not lock its library: %s\n", qUtf8Printable(libraryLock.error()));
-        return 1;
-    }
-
     shell::SingleInstance instance;
-    if (!instance.claim()) {
-        if (instance.notifyRunning(folderToAdd)) {
-            qCInfo(platform::log::app(), "already running; told the running instance");
-            return 0;
-        }
-        qCWarning(platform::log::app(),
-                  "already running, but the running instance could not be reached at %s",
-                  qUtf8Printable(instance.socketPath()));
-        return 1;
-    }
-    libraryLock.setHolderAddress(instance.socketPath());
+    if (const std::optional<int> exitCode = claimInstance(libraryLock, instance, folderToAdd))
+        return *exitCode;
 
     // Asks gsettings where gnome-screenshot saves while the rest starts: the
     // guide's folder page and the folder panels suggest that folder.
