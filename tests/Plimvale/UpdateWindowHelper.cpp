@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 #include <cstdio>
 
@@ -51,8 +52,10 @@ int main(int argc, char **argv)
         owner.activateWindow();
         if (!QTest::qWaitForWindowActive(&owner, 20000))
             say(QStringLiteral("owner not active"));
-        // The window manager has framed it by now.
-        QTest::qWait(300);
+        // The update window is placed over the owner's frame: wait until the
+        // window manager has framed it.
+        if (!QTest::qWaitFor([&] { return !owner.windowHandle()->frameMargins().isNull(); }, 20000))
+            say(QStringLiteral("owner not framed"));
         say(QStringLiteral("owner 0x") + QString::number(owner.winId(), 16));
     }
     QPointer<QWidget> said;
