@@ -7,6 +7,7 @@
 #include "Namer/ModelStatus.h"
 #include "Platform/Log.h"
 #include "Platform/Memory.h"
+#include "Platform/MountChanges.h"
 #include "Platform/Paths.h"
 #include "Platform/Trash.h"
 #include "Platform/WhenDone.h"
@@ -55,7 +56,27 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
     m_modelRecheck.setInterval(m_options.modelRecheckInterval);
     connect(&m_modelRecheck, &QTimer::timeout, this, &AppState::probeModel);
     m_folderRetry.setInterval(m_options.folderRetryInterval);
-    connect(&m_folderRetry, &QTimer::timeout, this, [this] {
+    // A watch whose folder's path names another folder now (a disk mounted
+    // on it or taken off) sees nothing there: it starts again and lists the
+    // files it missed.
+    const auto rewatchMovedFolders = [this] {
+        std::vector<qint64> moved;
+        for (const auto &[id, folderWatcher] : m_watchers)
+            if (!folderWatcher->stillWatches() && m_watcherTasks.count(id) != 0)
+                moved.push_back(id);
+        for (const qint64 id : moved) {
+            const QUrl url = m_watchers[id]->folder();
+            const store::WatchedFolder folder = m_watcherTasks[id]->folder;
+            qCInfo(platform::log::app(), "watched folder %lld is another folder now; watching it again",
+                   static_cast<long long>(id));
+            stopWatching(id);
+            startWatching(url, folder, id, true);
+        }
+    };
+    auto *mounts = new platform::MountChanges(this);
+    connect(mounts, &platform::MountChanges::changed, this, rewatchMovedFolders);
+    connect(&m_folderRetry, &QTimer::timeout, this, [this, rewatchMovedFolders] {
+        rewatchMovedFolders();
         if (m_unavailableFolderIDs.isEmpty() || m_libraryFailed) {
             m_folderRetry.stop();
             return;

@@ -82,6 +82,10 @@ void FolderWatcher::start()
         throw WatcherError::couldNotStart(m_folder.path(), limitReached(limit));
     // The folder exists now even if it did not when this watcher was made.
     m_resolvedFolderPath = resolve(m_folder);
+    if (const std::optional<platform::files::FileStatus> seen = platform::files::status(m_resolvedFolderPath)) {
+        m_device = seen->device;
+        m_inode = seen->inode;
+    }
     m_source = std::move(source);
     m_thread = std::thread([this] { run(); });
 }
@@ -109,6 +113,15 @@ void FolderWatcher::relist()
     m_relist = true;
     if (m_source)
         m_source->wake();
+}
+
+bool FolderWatcher::stillWatches() const
+{
+    std::lock_guard lock(m_control);
+    if (!m_source)
+        return true;
+    const std::optional<platform::files::FileStatus> now = platform::files::status(resolve(m_folder));
+    return now && now->device == m_device && now->inode == m_inode;
 }
 
 std::optional<QString> FolderWatcher::lost() const

@@ -76,6 +76,11 @@ public:
     // Why the folder stopped being watched on its own (deleted, moved,
     // unmounted); events() has finished then. None while it is watched.
     std::optional<QString> lost() const;
+    // Whether the folder's path still names the folder the watch started on
+    // (same device and inode). False once a file system was mounted on it or
+    // taken off it, or the folder was replaced: the watch then sees nothing
+    // of what the path shows, and the owner starts a new one.
+    bool stillWatches() const;
 
     QUrl folder() const { return m_folder; }
     QString resolvedFolderPath() const { return m_resolvedFolderPath; }
@@ -89,9 +94,11 @@ private:
     std::chrono::milliseconds m_debounce;
     QString m_resolvedFolderPath;
 
-    std::mutex m_control; // start() against stop()
+    mutable std::mutex m_control; // start() against stop()
     bool m_stopped = false;
     std::unique_ptr<platform::DirectoryEvents> m_source;
+    quint64 m_device = 0;
+    quint64 m_inode = 0;
     std::atomic<bool> m_stopRequested = false;
     std::atomic<bool> m_relist = false;
     mutable std::mutex m_lostMutex;

@@ -3,6 +3,7 @@
 #include "Platform/Bookmarks.h"
 #include "Store/Store.h"
 #include "Support/TestFiles.h"
+#include "Support/TmpfsMount.h"
 
 #include <QFileInfo>
 #include <QTimeZone>
@@ -386,4 +387,37 @@ TEST_F(AppStateQueueTest, filesTheLibraryRefusedAreNamedOnceItTakesWritesAgain)
         EXPECT_TRUE(
             state->store()->jobsInStates({store::JobState::queued, store::JobState::running}).isEmpty());
     }
+}
+
+// A watched folder on a disk that is taken off and put back is watched
+// again: a screenshot written on the disk once it is back is named.
+TEST_F(AppStateQueueTest, aWatchedFolderOnADiskPutBackIsWatchedAgain)
+{
+    auto first = std::make_unique<testsupport::TmpfsMount>(watched());
+    if (!first->mounted())
+        GTEST_SKIP() << first->error().toStdString() << "; a disk put back is NOT tested here";
+    LogCapture log;
+    auto stateOptions = queueOptions();
+    stateOptions.folderRetryInterval = std::chrono::milliseconds(200);
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    ASSERT_TRUE(state->unavailableFolderIDs().isEmpty());
+
+    ASSERT_TRUE(first->unmount());
+    // Where the watch noticed, it watches the bare folder under the mount again.
+    (void)QTest::qWaitFor([&] { return log.count(QStringLiteral("is unavailable")) > 0; }, 2000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return state->unavailableFolderIDs().isEmpty(); }, kNamingTimeoutMs));
+    testsupport::TmpfsMount second(watched());
+    ASSERT_TRUE(second.mounted()) << second.error().toStdString();
+    dropScreenshot(watched(), 1);
+
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QList<store::Screenshot> rows = rowsById(*state);
+            return rows.size() == 1 && rows.constFirst().status != store::ScreenshotStatus::pending;
+        },
+        kNamingTimeoutMs))
+        << log.captured().join(u'\n').toStdString();
+    state.reset();
 }
