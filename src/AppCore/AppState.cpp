@@ -5,6 +5,7 @@
 #include "AppCore/SearchModel.h"
 #include "AppCore/Texts.h"
 #include "Namer/ModelStatus.h"
+#include "Platform/FolderAccess.h"
 #include "Platform/Log.h"
 #include "Platform/Memory.h"
 #include "Platform/MountChanges.h"
@@ -438,6 +439,12 @@ void AppState::handleEvent(const pipeline::PipelineEvent &event)
         break;
     case Kind::skipped:
         qCDebug(platform::log::app(), "skipped: %s", qUtf8Printable(pipeline::toString(event.reason)));
+        // Not gone but out of reach: the folder is listed again once it can
+        // be read, as a folder that went away is when it comes back.
+        if (event.reason == pipeline::SkipReason::gone && platform::deniedOnTheWay(event.path))
+            if (const std::optional<store::WatchedFolder> folder = folderContaining(QUrl::fromLocalFile(event.path));
+                folder && folder->id && m_watchers.count(*folder->id) != 0)
+                folderLost(*folder->id, QStringLiteral("it cannot be read"));
         break;
     case Kind::failed:
         setLastError(event.message);

@@ -10,6 +10,10 @@
 
 #include <sqlite3.h>
 
+#include <linux/capability.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <condition_variable>
@@ -416,6 +420,78 @@ TEST_F(AppStateQueueTest, aWatchedFolderOnADiskPutBackIsWatchedAgain)
         [&] {
             const QList<store::Screenshot> rows = rowsById(*state);
             return rows.size() == 1 && rows.constFirst().status != store::ScreenshotStatus::pending;
+        },
+        kNamingTimeoutMs))
+        << log.captured().join(u'\n').toStdString();
+    state.reset();
+}
+
+namespace {
+
+// Takes from this thread's effective capabilities (and so from the threads
+// it starts) those that let root read any folder, for a folder's
+// permissions to count as they do for a user; gives them back at the end.
+class WithoutReadOverride {
+public:
+    WithoutReadOverride()
+    {
+        m_header.version = _LINUX_CAPABILITY_VERSION_3;
+        if (::syscall(SYS_capget, &m_header, m_saved) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
+        reduced[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_dropped = ::syscall(SYS_capset, &m_header, reduced) == 0;
+    }
+    ~WithoutReadOverride()
+    {
+        if (m_dropped)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    bool dropped() const { return m_dropped; }
+
+private:
+    __user_cap_header_struct m_header{};
+    __user_cap_data_struct m_saved[2]{};
+    bool m_dropped = false;
+};
+
+} // namespace
+
+// Files waiting while their folder cannot be read are not gone: they stay
+// for the folder, which is listed again once it can be read.
+TEST_F(AppStateQueueTest, filesWaitingWhileTheirFolderCannotBeReadAreNamedOnceItCanBe)
+{
+    const WithoutReadOverride user;
+    if (!user.dropped())
+        GTEST_SKIP() << "cannot drop the capabilities that read any folder: an unreadable folder is NOT tested";
+    StepHold hold;
+    std::atomic<bool> holding = true;
+    LogCapture log;
+    auto stateOptions = queueOptions();
+    stateOptions.folderRetryInterval = std::chrono::milliseconds(200);
+    stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+        if (point == "hash" && holding.exchange(false))
+            hold.pass();
+    };
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    QStringList dropped;
+    for (int index = 1; index <= 3; ++index)
+        dropped.append(dropScreenshot(watched(), index));
+    // The first is in the pipeline, the other two wait behind it.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return hold.arrivals() == 1 && delivered.size() == 3; }, kNamingTimeoutMs));
+    ASSERT_TRUE(QFile::setPermissions(watched(), QFileDevice::Permissions()));
+    hold.release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return log.count(QStringLiteral("it cannot be read")) > 0; }, kNamingTimeoutMs))
+        << log.captured().join(u'\n').toStdString();
+    ASSERT_TRUE(QFile::setPermissions(watched(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner));
+
+    // The two that waited are named.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return !QFileInfo::exists(dropped[1]) && !QFileInfo::exists(dropped[2]) && !state->isNaming();
         },
         kNamingTimeoutMs))
         << log.captured().join(u'\n').toStdString();
