@@ -117,8 +117,9 @@ bool ScreenshotQualifier::hasScreenshotToolName(const QString &fileName)
     static const QString hour = u"(?:[01][0-9]|2[0-3])"_s;
     static const QString minute = u"[0-5][0-9]"_s;
     static const QString patterns[] = {
-        // flameshot: 2026-12-17_00-29.png, the seconds optional
-        dashedDate + u'_' + hour + u'-' + minute + u"(?:-"_s + minute + u")?"_s,
+        // flameshot: 2026-12-17_00-29.png, the seconds optional; a second
+        // capture in the same minute gets _1, the next _2 and so on
+        dashedDate + u'_' + hour + u'-' + minute + u"(?:-"_s + minute + u")?(?:_[1-9][0-9]*)?"_s,
         // scrot: 2026-12-17-002907_1600x1000_scrot.png
         dashedDate + u'-' + hour + minute + minute + u"_[1-9][0-9]*x[1-9][0-9]*_scrot"_s,
         // ksnip: ksnip_20261217-002910.png

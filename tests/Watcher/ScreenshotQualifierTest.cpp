@@ -53,6 +53,9 @@ TEST_F(ScreenshotTest, QualifiesByExtensionHiddenNameFolderAttributeAndPrefix)
         // Linux tools' own default names, as whole names.
         {u"2026-12-17_00-29.png"_s, false, {}, true},    // flameshot
         {u"2026-12-17_00-29-10.png"_s, false, {}, true}, // flameshot with seconds
+        {u"2026-12-17_00-29_1.png"_s, false, {}, true},  // flameshot's next capture in that minute
+        {u"2026-12-17_00-29_12.png"_s, false, {}, true},
+        {u"2026-12-17_00-29-10_3.png"_s, false, {}, true},
         {u"2026-12-17-002907_1600x1000_scrot.png"_s, false, {}, true},
         {u"2026-01-05-235959_2560x1440_scrot.png"_s, false, {}, true},
         {u"ksnip_20261217-002910.png"_s, false, {}, true},
@@ -73,6 +76,14 @@ TEST_F(ScreenshotTest, QualifiesByExtensionHiddenNameFolderAttributeAndPrefix)
         // Partial or malformed patterns.
         {u"2026-12-17_00.png"_s, false, {}, false},
         {u"2026-12-17_00-29-1.png"_s, false, {}, false},
+        {u"2026-12-17_00-29_0.png"_s, false, {}, false},
+        {u"2026-12-17_00-29_01.png"_s, false, {}, false},
+        {u"2026-12-17_00-29_.png"_s, false, {}, false},
+        {u"2026-12-17_00-29_1a.png"_s, false, {}, false},
+        {u"2026-12-17_00-29_1_2.png"_s, false, {}, false},
+        {u"2026-12-17_00-29 _1.png"_s, false, {}, false},
+        {u"2026-12-17_00-29_1.jpg"_s, false, {}, false},
+        {u"2026-12-17_00_1.png"_s, false, {}, false},
         {u"2026-13-17_00-29.png"_s, false, {}, false},
         {u"2026-12-17_24-00.png"_s, false, {}, false},
         {u"2026-12-17-002907_scrot.png"_s, false, {}, false},
