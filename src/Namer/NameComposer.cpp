@@ -102,8 +102,7 @@ QString compose(const NamingOutput &output, const QList<SensitiveFinding> &findi
 {
     // A model may copy a password or a code from the screen into its title or
     // app: both are scanned for every kind, not just the screenshot's text.
-    const QString title =
-        SensitiveScanner::redact(output.title, findings + SensitiveScanner::scan(output.title));
+    QString title = SensitiveScanner::redact(output.title, findings + SensitiveScanner::scan(output.title));
     std::optional<QString> app;
     if (output.app) {
         const QString redacted =
@@ -115,6 +114,13 @@ QString compose(const NamingOutput &output, const QList<SensitiveFinding> &findi
     if (output.kind == NamerKind::heuristic &&
         (nameTemplate == NameTemplate::name || nameTemplate == NameTemplate::appName))
         effective = NameTemplate::nameDate;
+    // A title that was nothing but a secret names a screenshot, and so does an
+    // empty one beside a date or an app, which would leave a name that starts
+    // or ends with a blank. An empty title alone stays empty for the caller.
+    if (NameCleaner::clean(title, NameCleaner::defaultMaxLength).isEmpty() &&
+        (effective != NameTemplate::name ||
+         !NameCleaner::clean(output.title, NameCleaner::defaultMaxLength).isEmpty()))
+        title = QStringLiteral("Screenshot");
     return compose(title, app, date, dateFormat, NameCleaner::defaultMaxLength, effective);
 }
 

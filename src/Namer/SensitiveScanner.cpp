@@ -38,46 +38,71 @@ const QRegularExpression &cardPattern()
     return re;
 }
 
-// A key's prefix counts only at the start of a word: not after a letter, a
-// digit, "-" or "_", so "Risk-assessment" holds no "sk-" key.
-QRegularExpression keyAtWordStart(const QString &pattern)
-{
-    return compiled(QStringLiteral(R"((?<![\p{L}\p{Nd}_\-]))") + pattern);
-}
+// The key patterns without their word-start guard, in detector order; PEM
+// blocks have no guard at all.
+struct KeyPattern {
+    QString pattern;
+    bool atWordStart = true;
+};
 
 // Vendor prefixes as each vendor publishes them for its tokens.
-const std::array<QRegularExpression, 13> &apiKeyPatterns()
+const std::array<KeyPattern, 13> &keyPatterns()
 {
-    static const std::array<QRegularExpression, 13> res = {
+    static const std::array<KeyPattern, 13> patterns = {{
         // OpenAI secret keys (with the project infix) and Anthropic keys
-        keyAtWordStart(QStringLiteral(R"(sk-(?:proj-|ant-)?[A-Za-z0-9_\-]{16,})")),
+        {QStringLiteral(R"(sk-(?:proj-|ant-)?[A-Za-z0-9_\-]{16,})")},
         // Stripe secret, restricted and publishable keys
-        keyAtWordStart(QStringLiteral(R"((?:sk|rk|pk)_(?:live|test)_[A-Za-z0-9]{10,})")),
+        {QStringLiteral(R"((?:sk|rk|pk)_(?:live|test)_[A-Za-z0-9]{10,})")},
         // GitHub personal, OAuth, user-to-server, server-to-server and refresh tokens
-        keyAtWordStart(QStringLiteral(R"(gh[pousr]_[A-Za-z0-9]{20,})")),
+        {QStringLiteral(R"(gh[pousr]_[A-Za-z0-9]{20,})")},
         // GitHub fine-grained personal access tokens
-        keyAtWordStart(QStringLiteral(R"(github_pat_[A-Za-z0-9_]{20,})")),
+        {QStringLiteral(R"(github_pat_[A-Za-z0-9_]{20,})")},
         // GitLab personal access tokens
-        keyAtWordStart(QStringLiteral(R"(glpat-[A-Za-z0-9_\-]{20,})")),
+        {QStringLiteral(R"(glpat-[A-Za-z0-9_\-]{20,})")},
         // Slack bot, user, app-level, refresh and legacy tokens
-        keyAtWordStart(QStringLiteral(R"(xox[baprs]-[A-Za-z0-9\-]{10,})")),
+        {QStringLiteral(R"(xox[baprs]-[A-Za-z0-9\-]{10,})")},
         // AWS long-term access key IDs
-        keyAtWordStart(QStringLiteral(R"(AKIA[A-Z0-9]{16})")),
+        {QStringLiteral(R"(AKIA[A-Z0-9]{16})")},
         // Google API keys
-        keyAtWordStart(QStringLiteral(R"(AIza[A-Za-z0-9_\-]{35})")),
+        {QStringLiteral(R"(AIza[A-Za-z0-9_\-]{35})")},
         // Hugging Face access tokens
-        keyAtWordStart(QStringLiteral(R"(hf_[A-Za-z0-9]{20,})")),
+        {QStringLiteral(R"(hf_[A-Za-z0-9]{20,})")},
         // npm access tokens
-        keyAtWordStart(QStringLiteral(R"(npm_[A-Za-z0-9]{30,})")),
+        {QStringLiteral(R"(npm_[A-Za-z0-9]{30,})")},
         // SendGrid API keys
-        keyAtWordStart(QStringLiteral(R"(SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})")),
+        {QStringLiteral(R"(SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})")},
         // JSON Web Tokens: header and payload both start with the encoding of {"<letter>
-        keyAtWordStart(
-            QStringLiteral(R"(eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})")),
+        {QStringLiteral(R"(eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})")},
         // PEM private-key blocks
-        compiled(QStringLiteral(R"(-----BEGIN [A-Z ]*PRIVATE KEY-----)")),
-    };
-    return res;
+        {QStringLiteral(R"(-----BEGIN [A-Z ]*PRIVATE KEY-----)"), false},
+    }};
+    return patterns;
+}
+
+// A key's prefix counts only at the start of a word: not after a letter, a
+// digit, "-" or "_", so "Risk-assessment" holds no "sk-" key.
+const QString kNotAfterWord = QStringLiteral(R"((?<![\p{L}\p{Nd}_\-]))");
+
+// Each key pattern as the scan matches it, and without its guard for text
+// whose blanks were taken out: there a key may also start where a blank was.
+struct CompiledKey {
+    QRegularExpression guarded;
+    QRegularExpression unguarded;
+    bool atWordStart = true;
+};
+
+const std::array<CompiledKey, 13> &compiledKeys()
+{
+    static const std::array<CompiledKey, 13> keys = [] {
+        std::array<CompiledKey, 13> all;
+        for (size_t i = 0; i < keyPatterns().size(); ++i) {
+            const KeyPattern &key = keyPatterns()[i];
+            all[i] = {compiled(key.atWordStart ? kNotAfterWord + key.pattern : key.pattern), compiled(key.pattern),
+                      key.atWordStart};
+        }
+        return all;
+    }();
+    return keys;
 }
 
 const QRegularExpression &keywordPattern()
@@ -105,6 +130,19 @@ const QRegularExpression &passwordPattern()
         compiled(QStringLiteral("(?<!" PLIM_WORD_CHAR ")pass(?:word|wd)?" PLIM_SPACE "*[:=]" PLIM_SPACE
                                 "*(" PLIM_NON_SPACE "{4,})"),
                  true);
+    return re;
+}
+
+// Identifiers that name a secret, as in code and configuration: snake case
+// ending in a secret word (DB_PASS, api_token, SECRET_KEY), or one of those
+// words alone in capitals (TOKEN, SECRET). The password label above cannot see
+// them: "_PASS" has no word boundary.
+const QRegularExpression &assignmentPattern()
+{
+    static const QRegularExpression re = compiled(
+        QStringLiteral(R"((?<![\p{L}\p{Nd}_]))"
+                       R"((?:(?i:[a-z0-9]+(?:_[a-z0-9]+)*_(?:pass(?:word|wd)?|secret|token|key|apikey))|SECRET|TOKEN|KEY|APIKEY))"
+                       R"((?![\p{L}\p{Nd}_]))" PLIM_SPACE "*[:=]" PLIM_SPACE "*(" PLIM_NON_SPACE "{4,})"));
     return re;
 }
 
@@ -172,6 +210,158 @@ void appendMatches(const QRegularExpression &re, const QString &text, Kind kind,
             continue;
         out.append({kind, m.captured(group)});
     }
+}
+
+bool isKeyCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'a' && u <= u'z') || (u >= u'A' && u <= u'Z') || (u >= u'0' && u <= u'9') || u == u'_' ||
+           u == u'-' || u == u'.';
+}
+
+bool isBlank(QChar c)
+{
+    return c == u'\t' || c.category() == QChar::Separator_Space;
+}
+
+// Recognition reads a key in a monospace font as pieces with blanks between
+// them. A piece of a key has a digit, a '_', '-' or '.', or a capital after
+// its first letter, or it is a letter or two; a longer word of prose has none
+// of these, so the blank between a key and the word after it stays.
+bool looksLikeKeyPiece(QStringView piece)
+{
+    if (piece.size() <= 2)
+        return true;
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        const QChar c = piece[i];
+        if (c.isDigit() || c == u'_' || c == u'-' || c == u'.' || (i > 0 && c.isUpper()))
+            return true;
+    }
+    return false;
+}
+
+// A text with the blanks between pieces of keys taken out, and where each of
+// its characters stands in the text.
+struct JoinedText {
+    QString text;
+    QList<qsizetype> origin;
+    // Positions in `text` before which a blank was taken out, ascending.
+    QList<qsizetype> joins;
+
+    bool spansJoin(qsizetype start, qsizetype end) const
+    {
+        const auto after = std::upper_bound(joins.cbegin(), joins.cend(), start);
+        return after != joins.cend() && *after < end;
+    }
+};
+
+JoinedText joinKeyPieces(const QString &text)
+{
+    JoinedText joined;
+    joined.text.reserve(text.size());
+    joined.origin.reserve(text.size());
+    qsizetype pieceStart = 0; // of the run of key characters that ends at the current position
+    for (qsizetype i = 0; i < text.size();) {
+        const QChar c = text[i];
+        if (!isBlank(c)) {
+            if (!isKeyCharacter(c))
+                pieceStart = i + 1;
+            joined.text.append(c);
+            joined.origin.append(i);
+            ++i;
+            continue;
+        }
+        qsizetype next = i;
+        while (next < text.size() && isBlank(text[next]))
+            ++next;
+        qsizetype nextEnd = next;
+        while (nextEnd < text.size() && isKeyCharacter(text[nextEnd]))
+            ++nextEnd;
+        const QStringView before = QStringView(text).sliced(pieceStart, i - pieceStart);
+        const QStringView after = QStringView(text).sliced(next, nextEnd - next);
+        if (!before.isEmpty() && !after.isEmpty() && looksLikeKeyPiece(before) && looksLikeKeyPiece(after)) {
+            joined.joins.append(joined.text.size());
+            i = next; // the piece after the blank goes on the one before
+            continue;
+        }
+        for (; i < next; ++i) {
+            joined.text.append(text[i]);
+            joined.origin.append(i);
+        }
+        pieceStart = next;
+    }
+    return joined;
+}
+
+// The matches in the joined text that take in a blank that was taken out, as
+// `source` shows them, to the end of the piece the match ends in.
+// `atWordStart`: a match starts a word of the source.
+void appendJoinedMatches(const QRegularExpression &re, bool atWordStart, const QString &source,
+                         const JoinedText &joined, Kind kind, QList<SensitiveFinding> &out, int group = 0)
+{
+    if (!re.isValid() || joined.joins.isEmpty())
+        return;
+    const QString &text = joined.text;
+    qsizetype offset = 0;
+    while (offset < text.size()) {
+        const QRegularExpressionMatch m = re.match(text, offset);
+        if (!m.hasMatch())
+            break;
+        const qsizetype matchStart = m.capturedStart(0);
+        const qsizetype sourceStart = joined.origin[matchStart];
+        if (atWordStart && sourceStart > 0) {
+            const QChar before = source[sourceStart - 1];
+            if (before.isLetterOrNumber() || before == u'_' || before == u'-') {
+                offset = matchStart + 1;
+                continue;
+            }
+        }
+        offset = std::max(m.capturedEnd(0), matchStart + 1);
+        const qsizetype start = m.capturedStart(group);
+        const qsizetype end = m.capturedEnd(group);
+        if (start < 0 || end <= start || !joined.spansJoin(start, end))
+            continue;
+        const qsizetype from = joined.origin[start];
+        qsizetype to = joined.origin[end - 1] + 1;
+        while (to < source.size() && isKeyCharacter(source[to]))
+            ++to;
+        out.append({kind, source.mid(from, to - from)});
+    }
+}
+
+bool isRunCharacter(QChar c)
+{
+    return isKeyCharacter(c) && c != u'.';
+}
+
+// Runs of 16 or more key characters with both letters and digits, pieces after
+// blanks included: a key of a kind no pattern knows, or what is left of one a
+// pattern saw only in part. Each is put out with a space.
+QString withoutLongMixedRuns(const QString &title)
+{
+    const JoinedText joined = joinKeyPieces(title);
+    const QString &text = joined.text;
+    QList<std::pair<qsizetype, qsizetype>> spans;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!isRunCharacter(text[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype j = i;
+        bool letter = false;
+        bool digit = false;
+        for (; j < text.size() && isRunCharacter(text[j]); ++j) {
+            digit = digit || text[j].isDigit();
+            letter = letter || text[j].isLetter();
+        }
+        if (j - i >= 16 && letter && digit)
+            spans.append({joined.origin[i], joined.origin[j - 1] + 1});
+        i = j;
+    }
+    QString result = title;
+    for (auto it = spans.crbegin(); it != spans.crend(); ++it)
+        result.replace(it->first, it->second - it->first, u' ');
+    return result;
 }
 
 // Search texts for redaction and mentions: the value, and for numbers also the bare digits.
@@ -302,8 +492,11 @@ QList<SensitiveFinding> cardNumbers(const QString &text)
 QList<SensitiveFinding> apiKeys(const QString &text)
 {
     QList<SensitiveFinding> found;
-    for (const QRegularExpression &re : apiKeyPatterns())
-        appendMatches(re, text, Kind::apiKey, found);
+    const JoinedText joined = joinKeyPieces(text);
+    for (const CompiledKey &key : compiledKeys()) {
+        appendMatches(key.guarded, text, Kind::apiKey, found);
+        appendJoinedMatches(key.unguarded, key.atWordStart, text, joined, Kind::apiKey, found);
+    }
     return found;
 }
 
@@ -348,7 +541,11 @@ QList<SensitiveFinding> oneTimeCodes(const QString &text, const QStringList &tak
 QList<SensitiveFinding> passwords(const QString &text)
 {
     QList<SensitiveFinding> found;
-    appendMatches(passwordPattern(), text, Kind::password, found, 1);
+    const JoinedText joined = joinKeyPieces(text);
+    for (const QRegularExpression *re : {&passwordPattern(), &assignmentPattern()}) {
+        appendMatches(*re, text, Kind::password, found, 1);
+        appendJoinedMatches(*re, false, text, joined, Kind::password, found, 1);
+    }
     return found;
 }
 
@@ -385,7 +582,7 @@ QString redact(const QString &title, const QList<SensitiveFinding> &findings)
     for (const QString &text : std::as_const(texts))
         if (!text.isEmpty())
             result.replace(text, QStringLiteral(" "), Qt::CaseInsensitive);
-    return graphemes::collapseWhiteSpace(result);
+    return graphemes::collapseWhiteSpace(withoutLongMixedRuns(result));
 }
 
 bool mentions(const QString &text, const QList<SensitiveFinding> &findings)

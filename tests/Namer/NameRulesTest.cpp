@@ -392,7 +392,15 @@ TEST(NameComposer, ComposesNamerOutputs)
          u"2026-03-05 Welcome back"_s},
         {output(NamerKind::imageAndText, u"Welcome back"_s), {}, NameTemplate::name, u"Welcome back"_s},
         {output(NamerKind::textOnly, u"Inbox"_s, u" Mail "_s), {}, NameTemplate::appName, u"Mail Inbox"_s},
-        {output(NamerKind::textOnly, u"4111 1111 1111 1111"_s), {card}, NameTemplate::name, u""_s},
+        // A title that was nothing but a secret names a screenshot, and no name starts with a blank.
+        {output(NamerKind::textOnly, u"4111 1111 1111 1111"_s), {card}, NameTemplate::name, u"Screenshot"_s},
+        {output(NamerKind::heuristic, u" 4111 1111 1111 1111 . "_s), {card}, NameTemplate::name,
+         u"Screenshot 2026-03-05"_s},
+        {output(NamerKind::heuristic, u"\u201C \u201D"_s), {}, NameTemplate::nameDate, u"Screenshot 2026-03-05"_s},
+        {output(NamerKind::heuristic, u""_s), {}, NameTemplate::dateName, u"2026-03-05 Screenshot"_s},
+        {output(NamerKind::textOnly, u""_s, u"Mail"_s), {}, NameTemplate::appName, u"Mail Screenshot"_s},
+        // An empty title alone stays empty: the caller decides.
+        {output(NamerKind::textOnly, u" ... "_s), {}, NameTemplate::name, u""_s},
         {output(NamerKind::textOnly, u"Card 4111111111111111 declined"_s),
          {card},
          NameTemplate::name,

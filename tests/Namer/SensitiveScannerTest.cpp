@@ -165,6 +165,45 @@ TEST(SensitiveScanner, FindsApiKeys)
     expectScans(std::begin(cases), std::end(cases));
 }
 
+// Recognition reads a key in a monospace font with blanks inside it.
+TEST(SensitiveScanner, FindsKeysThatRecognitionSplit)
+{
+    const QString openai = token(u"sk-proj-", 32, u"Ab3dEf6hIj9kLm2n0p5q");
+    const QString aws = u"AKIA"_s + token(u"", 16, u"QWERTY23456789");
+    const QString google = token(u"AIza", 35, u"Sy_-b0Q7xZ");
+    const QString jwt = token(u"eyJ", 20) + u'.' + token(u"eyJ", 24) + u'.' + token(u"", 30, u"s-_9Fq");
+    const auto split = [](const QString &k, std::initializer_list<int> at) {
+        QString s = k;
+        int shift = 0;
+        for (int i : at)
+            s.insert(i + shift++, u' ');
+        return s;
+    };
+    const ScanCase cases[] = {
+        {u"OPENAI_API_KEY="_s + split(openai, {7, 19}), {key(split(openai, {7, 19}))}},
+        {u"my key "_s + split(openai, {3}) + u" copied"_s, {key(split(openai, {3}))}},
+        {u"Key: "_s + split(aws, {4, 11}), {key(split(aws, {4, 11}))}},
+        // A fixed-length key is taken to the end of the piece it ends in.
+        {split(google + u"xy"_s, {4, 30}), {key(split(google + u"xy"_s, {4, 30}))}},
+        {u"Bearer "_s + split(jwt, {23, 50}), {key(split(jwt, {23, 50}))}},
+        {u"token\t"_s + split(token(u"ghp_", 36), {10, 11}) + u"\u00A0done"_s,
+         {key(split(token(u"ghp_", 36), {10, 11}))}},
+        // Found whole and again with the piece after it: both go.
+        {openai + u" 9kLm2n0p"_s, {key(openai), key(openai + u" 9kLm2n0p"_s)}},
+        // Words of prose are not pieces of a key, nor is a key across lines.
+        {u"sk-learn documentation overview"_s, {}},
+        {u"Risk -assessment framework 2026 review"_s, {}},
+        {token(u"sk-", 10) + u"\n"_s + token(u"", 10, u"x7Y2"), {}},
+        {u"x"_s + token(u"sk-", 10) + u" "_s + token(u"", 10, u"x7Y2"), {}},
+        {u"AKIA "_s + token(u"", 8, u"QWERTY23") + u" notes"_s, {}},
+    };
+    for (const ScanCase &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        const QList<SensitiveFinding> found = SensitiveScanner::apiKeys(c.text);
+        EXPECT_EQ(found, c.expected) << describe(found);
+    }
+}
+
 TEST(SensitiveScanner, FindsOneTimeCodesNearKeywords)
 {
     const ScanCase cases[] = {
@@ -216,6 +255,23 @@ TEST(SensitiveScanner, FindsPasswords)
         {u"password: hunter22\u0085next"_s, {password(u"hunter22"_s)}},
         {u"pass =\u000B\u0085 s3cr3t!"_s, {password(u"s3cr3t!"_s)}},
         {u"pass: ab\u0085cd"_s, {}},
+        // Identifiers that name a secret, as in code and configuration.
+        {u"export DB_PASS=s3cr3tV4lue"_s, {password(u"s3cr3tV4lue"_s)}},
+        {u"API_TOKEN: abcd1234 # rotate"_s, {password(u"abcd1234"_s)}},
+        {u"SECRET_KEY = 'dj4ng0-k3y'"_s, {password(u"'dj4ng0-k3y'"_s)}},
+        {u"db_password=hunter22"_s, {password(u"hunter22"_s)}},
+        {u"aws_secret_access_key = wJalrXUtnFEMI"_s, {password(u"wJalrXUtnFEMI"_s)}},
+        {u"AWS_SECRET=wJalrXUtnFEMI"_s, {password(u"wJalrXUtnFEMI"_s)}},
+        {u"TOKEN=x9y8z7w6"_s, {password(u"x9y8z7w6"_s)}},
+        // Recognition split the value.
+        {u"DB_PASS=s3cr3t V4lue"_s, {password(u"s3cr3t"_s), password(u"s3cr3t V4lue"_s)}},
+        // Near misses: another word, a lower-case word alone, a longer last part, too short.
+        {u"KEYBOARD_LAYOUT=us-intl"_s, {}},
+        {u"key: value"_s, {}},
+        {u"Token: refresh"_s, {}},
+        {u"TOKENS=5000"_s, {}},
+        {u"token_count: 1234"_s, {}},
+        {u"DB_PASS=abc"_s, {}},
     };
     expectScans(std::begin(cases), std::end(cases));
 }
@@ -231,6 +287,7 @@ TEST(SensitiveScanner, ScansMixedTextInDetectorOrder)
         key(ghToken),
         code(u"604213"_s), // once, although two keyword lines show it
         password(u"Sup3rSecret"_s),
+        password(ghToken),
     };
     const QList<SensitiveFinding> found = SensitiveScanner::scan(text);
     EXPECT_EQ(found, expected) << describe(found);
@@ -268,6 +325,16 @@ TEST(SensitiveScanner, RedactsTitles)
         {u"Task_live_dashboardOverview"_s, {}, u"Task_live_dashboardOverview"_s},
         {u"Code 482913, password: hunter22"_s, {}, u"Code 482913, password: hunter22"_s},
         {u"  Line\n\tone \u00A0 two  "_s, {}, u"Line one two"_s},
+        // A key split by recognition, found in the title itself.
+        {u"Key "_s + token(u"sk-proj-", 8) + u" "_s + token(u"", 20, u"q5R8tUv") + u" here"_s, {}, u"Key here"_s},
+        // Sixteen or more key characters mixing letters and digits never stay, in pieces or not.
+        {u"Build 3f2a9c1d8e7b6a5f4c3d done"_s, {}, u"Build done"_s},
+        {u"Ab3dEf6hIj 9kLm2n0p5q"_s, {}, u""_s},
+        {u"Ref a1b2-c3d4_e5f6-g7h8"_s, {}, u"Ref"_s},
+        {u"abc123def456ghi and 2026-12-17 and Version 2 notes"_s, {},
+         u"abc123def456ghi and 2026-12-17 and Version 2 notes"_s},
+        {u"internationalization_guidelines"_s, {}, u"internationalization_guidelines"_s},
+        {u"v2.4.1.20261217.release"_s, {}, u"v2.4.1.20261217.release"_s},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.title.toStdString());
