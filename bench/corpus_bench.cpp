@@ -352,8 +352,8 @@ int main(int argc, char **argv)
             qPrintable(o.name));
         std::fflush(stdout);
         if (!oTitle)
-            misses.append(QStringLiteral("  %1: wanted \"%2\", program named \"%3\"")
-                              .arg(capture.id, capture.title, c.name));
+            misses.append(QStringLiteral("  %1: wanted \"%2\", ours named \"%3\", the program's \"%4\"")
+                              .arg(capture.id, capture.title, o.name, c.name));
         if (oRecall.found < cRecall.found - 2)
             behindList.append(QStringLiteral("  %1: %2 words against the program's %3 of %4")
                                   .arg(capture.id)

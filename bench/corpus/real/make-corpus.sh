@@ -20,12 +20,12 @@
 # terminal's rows hold it, and a window covered by another loses the words
 # under it.
 #
-#   bash bench/corpus/real/make-corpus.sh [--install] [output folder] [part of capture ids]
+#   bash bench/corpus/real/make-corpus.sh [--install] [output folder] [pattern of capture ids]
 #
 # --install first installs packages.txt with apt-get (as root). The folder
 # defaults to $PLIM_REAL_CORPUS_DIR, else ~/.cache/plimvale-real-corpus. The
 # captures are made again only when this folder's files change (or when a
-# part of the ids is given, which makes just those); the script prints the
+# pattern of ids is given, which makes just those); the script prints the
 # folder. Busy wallpapers come from fixed seeds, file dates and commits from
 # fixed times, the panel's clock shows a fixed time.
 set -euo pipefail
@@ -146,7 +146,8 @@ begin() {
     export GDK_SCALE=$scale GDK_DPI_SCALE=$( ((scale == 2)) && echo 0.5 || echo 1)
     local dark=0
     [[ $8 == dark ]] && dark=1
-    printf '[Settings]\ngtk-theme-name=Adwaita\ngtk-application-prefer-dark-theme=%s\ngtk-font-name=%s\n' \
+    # A caret that does not blink, so that the same scene makes the same image.
+    printf '[Settings]\ngtk-theme-name=Adwaita\ngtk-application-prefer-dark-theme=%s\ngtk-font-name=%s\ngtk-cursor-blink=false\n' \
         "$dark" "$7" >"$scene/config/gtk-3.0/settings.ini"
     : >"$scene/config/glib-2.0/settings/keyfile"
 
@@ -396,9 +397,10 @@ finish() {
     echo "  $id ($((SECONDS - started)) s)" >&2
 }
 
-# Runs a scene only when its id holds the part asked for.
+# Runs a scene only when its id matches the part asked for (a regular
+# expression: a plain word is a part of the id).
 scene() {
-    [[ -z $only || $1 == *"$only"* ]]
+    [[ -z $only || $1 =~ $only ]]
 }
 
 source "$here/scenes.sh"
