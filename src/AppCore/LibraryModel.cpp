@@ -2,6 +2,7 @@
 
 #include "Pipeline/FileOps.h"
 #include "Platform/Log.h"
+#include "Platform/Parts.h"
 #include "Store/Store.h"
 #include "Watcher/FileSettler.h"
 
@@ -10,8 +11,6 @@
 
 #include <algorithm>
 #include <exception>
-#include <future>
-#include <system_error>
 
 namespace appcore {
 
@@ -124,28 +123,25 @@ void LibraryModel::reload()
     // The counts are read on a thread of their own while this one reads the
     // list: each is one read of its own anyway, and together they take the
     // time of the longer one. Both are published here, counts first.
-    const auto readCounts = [store = m_store, zone = m_zone, now = m_now()] {
-        try {
-            return store->libraryCounts(zone, now);
-        } catch (const std::exception &) {
-            return store::LibraryCounts{};
-        }
-    };
-    std::future<store::LibraryCounts> counting;
-    try {
-        counting = std::async(std::launch::async, readCounts);
-    } catch (const std::system_error &) {
-        // No thread to be had: the counts are read here, after the list.
-    }
     const std::optional<store::LibraryFilter> filter = filterOf(m_section);
     const bool cleanup = m_section.kind() == LibrarySection::Kind::cleanup;
     QList<store::Screenshot> items;
     std::optional<QList<store::Screenshot>> candidates;
-    if (filter)
-        items = list(*filter);
-    else if (cleanup)
-        candidates = readCleanupCandidates();
-    assign(m_counts, counting.valid() ? counting.get() : readCounts(), &LibraryModel::countsChanged);
+    store::LibraryCounts counts;
+    platform::runInParts(2, [&, now = m_now()](int part) {
+        if (part == 1) {
+            try {
+                counts = m_store->libraryCounts(m_zone, now);
+            } catch (const std::exception &) {
+                // An error leaves the counts empty.
+            }
+        } else if (filter) {
+            items = list(*filter);
+        } else if (cleanup) {
+            candidates = readCleanupCandidates();
+        }
+    });
+    assign(m_counts, std::move(counts), &LibraryModel::countsChanged);
 
     if (filter)
         assign(m_items, std::move(items), &LibraryModel::itemsChanged);

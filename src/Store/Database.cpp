@@ -1,9 +1,11 @@
 #include "Store/Database.h"
 
 #include "Store/DateText.h"
+#include "Store/ReadInterrupt.h"
 #include "Store/SearchRank.h"
-#include "Store/Store.h"
 #include "Store/StoreError.h"
+
+#include "Platform/Parts.h"
 
 #include <QFile>
 
@@ -13,8 +15,6 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
-#include <system_error>
-#include <thread>
 #include <unistd.h>
 
 namespace store::db {
@@ -178,6 +178,16 @@ void Statement::bind(int index, std::nullptr_t)
 {
     if (const int rc = sqlite3_bind_null(m_statement, index); rc != SQLITE_OK)
         m_connection.throwError(rc);
+}
+
+int Statement::parameterIndex(const char *name) const
+{
+    const int index = sqlite3_bind_parameter_index(m_statement, name);
+    if (index == 0)
+        throw StoreError::database(SQLITE_RANGE, QStringLiteral("No parameter %1 in %2")
+                                                     .arg(QString::fromUtf8(name),
+                                                          QString::fromUtf8(sqlite3_sql(m_statement))));
+    return index;
 }
 
 void Statement::bindPointer(int index, void *pointer, const char *type)
@@ -457,51 +467,34 @@ int Database::readInParts(int parts, ReadInterrupt *interrupt, const PartBody &b
         readers.push_back(std::move(extra));
     }
     const int count = int(readers.size());
-    std::vector<std::exception_ptr> errors(std::size_t(count), nullptr);
-    const auto runPart = [&](int part) {
-        Connection &reader = *readers[std::size_t(part)];
-        try {
+    try {
+        platform::runInParts(count, [&](int part) {
+            Connection &reader = *readers[std::size_t(part)];
+            // Unmapped as the part ends; mapped again when it next reads.
+            struct Unmap {
+                Connection &reader;
+                bool extra;
+                ~Unmap()
+                {
+                    if (!extra)
+                        return;
+                    try {
+                        reader.execute(readerUnmapped);
+                        reader.execute(readerMapSize);
+                    } catch (const StoreError &) {
+                        // It keeps or lacks its mapping: memory or time, not correctness.
+                    }
+                }
+            } unmap{reader, part > 0};
             auto call = [&](Connection &c) { body(c, part, count); };
             const BodyRef ref{&call, [](void *o, Connection &c) { (*static_cast<decltype(call) *>(o))(c); }};
             Transaction transaction(reader, Transaction::Mode::deferred);
             runInterruptible(reader, ref, interrupt);
             transaction.commit();
-        } catch (...) {
-            errors[std::size_t(part)] = std::current_exception();
-        }
-        if (part > 0) {
-            // Unmapped now; mapped again when it next reads.
-            try {
-                reader.execute(readerUnmapped);
-                reader.execute(readerMapSize);
-            } catch (const StoreError &) {
-                // It keeps or lacks its mapping: memory or time, not correctness.
-            }
-        }
-    };
-    std::vector<std::thread> threads;
-    threads.reserve(std::size_t(count - 1));
-    // Without a thread of their own (none to be had) the rest run here, after
-    // the first part: a joinable thread left behind by a throw would end the app.
-    int onThisThread = count;
-    for (int part = 1; part < count; ++part) {
-        try {
-            threads.emplace_back(runPart, part);
-        } catch (const std::system_error &) {
-            onThisThread = part;
-            break;
-        }
-    }
-    runPart(0);
-    for (int part = onThisThread; part < count; ++part)
-        runPart(part);
-    for (std::thread &thread : threads)
-        thread.join();
-    for (const std::exception_ptr &error : errors) {
-        if (error) {
-            noteDamage(error);
-            std::rethrow_exception(error);
-        }
+        });
+    } catch (const StoreError &) {
+        noteDamage(std::current_exception());
+        throw;
     }
     return count;
 }
@@ -647,37 +640,3 @@ void backup(Connection &source, const QString &path)
 }
 
 } // namespace store::db
-
-namespace store {
-
-void ReadInterrupt::interrupt()
-{
-    std::lock_guard lock(m_mutex);
-    m_interrupted = true;
-    // Under the lock, so no connection can go back to its pool meanwhile.
-    for (sqlite3 *connection : m_connections)
-        sqlite3_interrupt(connection);
-}
-
-bool ReadInterrupt::isInterrupted() const
-{
-    std::lock_guard lock(m_mutex);
-    return m_interrupted;
-}
-
-void ReadInterrupt::attach(sqlite3 *connection)
-{
-    std::lock_guard lock(m_mutex);
-    if (m_interrupted)
-        throw db::errorOf(nullptr, SQLITE_INTERRUPT);
-    m_connections.push_back(connection);
-}
-
-void ReadInterrupt::detach(sqlite3 *connection)
-{
-    std::lock_guard lock(m_mutex);
-    m_connections.erase(std::remove(m_connections.begin(), m_connections.end(), connection),
-                        m_connections.end());
-}
-
-} // namespace store

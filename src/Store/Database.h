@@ -62,7 +62,7 @@ private:
 };
 
 // One prepared statement, reset and returned to its connection's cache when
-// it goes out of scope. Parameters are numbered from 1.
+// it goes out of scope. Parameters are numbered from 1, or named (":limit").
 class Statement {
 public:
     Statement(Connection &connection, std::string_view sql);
@@ -92,6 +92,16 @@ public:
     // An object for a function of the statement, under its `type`; it must
     // outlive the statement's run.
     void bindPointer(int index, void *pointer, const char *type);
+
+    // A named parameter; one the statement lacks is a fault of the caller,
+    // thrown as SQLITE_RANGE.
+    template <typename T> void bind(const char *name, const T &value) { bind(parameterIndex(name), value); }
+    void bindBool(const char *name, bool value) { bindBool(parameterIndex(name), value); }
+    void bindPointer(const char *name, void *pointer, const char *type)
+    {
+        bindPointer(parameterIndex(name), pointer, type);
+    }
+    int parameterIndex(const char *name) const;
 
     template <typename... Values> Statement &bindAll(const Values &...values)
     {

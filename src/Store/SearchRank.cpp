@@ -1,5 +1,7 @@
 #include "Store/SearchRank.h"
 
+#include "Store/Fts5Private.h"
+
 #include <sqlite3.h>
 
 #include <algorithm>
@@ -16,7 +18,6 @@ namespace {
 class QueryData {
 public:
     explicit QueryData(int phrases) : idf(std::size_t(phrases)), frequency(std::size_t(phrases)) {}
-    ~QueryData() { sqlite3_finalize(m_sizes); }
     QueryData(const QueryData &) = delete;
     QueryData &operator=(const QueryData &) = delete;
 
@@ -32,81 +33,8 @@ public:
     // The idf of each word in `order`.
     std::vector<double> wordIdf;
 
-    // The row's token count over all columns, as xColumnSize(-1) gives it;
-    // false when it cannot be read here (the caller then asks FTS5).
-    bool rowSize(sqlite3 *db, sqlite3_int64 rowid, int columns, int &size)
-    {
-        if (!m_sizes &&
-            sqlite3_prepare_v3(db, "SELECT id, sz FROM screenshot_fts_docsize WHERE id >= ? ORDER BY id", -1,
-                               SQLITE_PREPARE_PERSISTENT, &m_sizes, nullptr) != SQLITE_OK)
-            return false;
-        if (!moveTo(rowid))
-            return false;
-        const auto *p = static_cast<const unsigned char *>(sqlite3_column_blob(m_sizes, 1));
-        const unsigned char *end = p + sqlite3_column_bytes(m_sizes, 1);
-        long long total = 0;
-        for (int column = 0; column < columns; ++column) {
-            unsigned value = 0;
-            if (!readVarint(p, end, value))
-                return false;
-            total += value;
-        }
-        size = static_cast<int>(total);
-        return true;
-    }
-
-private:
-    // Matches come in ascending rowid: a few steps forward reach a near one
-    // far more cheaply than a fresh look-up; a distant row is looked up. Row
-    // ids are dense, so their distance tells how many steps a row is away.
-    bool moveTo(sqlite3_int64 rowid)
-    {
-        constexpr int maxSteps = 8;
-        if (m_onRow && m_at == rowid)
-            return true;
-        if (m_onRow && m_at < rowid && rowid - m_at <= maxSteps) {
-            for (int step = 0; step < maxSteps; ++step) {
-                if (sqlite3_step(m_sizes) != SQLITE_ROW) {
-                    m_onRow = false;
-                    break;
-                }
-                m_at = sqlite3_column_int64(m_sizes, 0);
-                if (m_at >= rowid)
-                    return m_at == rowid;
-            }
-        }
-        sqlite3_reset(m_sizes);
-        sqlite3_bind_int64(m_sizes, 1, rowid);
-        m_onRow = sqlite3_step(m_sizes) == SQLITE_ROW;
-        if (!m_onRow)
-            return false;
-        m_at = sqlite3_column_int64(m_sizes, 0);
-        return m_at == rowid;
-    }
-
-    // SQLite's varint: big-endian groups of seven bits, the ninth byte whole.
-    static bool readVarint(const unsigned char *&p, const unsigned char *end, unsigned &out)
-    {
-        unsigned long long value = 0;
-        for (int i = 0; i < 9; ++i) {
-            if (p == end)
-                return false;
-            const unsigned char byte = *p++;
-            if (i == 8) {
-                value = (value << 8) | byte;
-                break;
-            }
-            value = (value << 7) | (byte & 0x7f);
-            if (!(byte & 0x80))
-                break;
-        }
-        out = static_cast<unsigned>(value);
-        return true;
-    }
-
-    sqlite3_stmt *m_sizes = nullptr;
-    bool m_onRow = false;
-    sqlite3_int64 m_at = 0;
+    // Each row's token count, read alongside the matches.
+    fts5private::RowSizes sizes;
 };
 
 constexpr double k1 = 1.2;
@@ -277,7 +205,7 @@ int rowStatistics(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_context
     }
     if (rc == SQLITE_OK) {
         int tokens = 0;
-        if (!data.rowSize(sqlite3_context_db_handle(context), api->xRowid(fts), columns, tokens))
+        if (!data.sizes.rowSize(sqlite3_context_db_handle(context), api->xRowid(fts), columns, tokens))
             rc = api->xColumnSize(fts, -1, &tokens);
         D = static_cast<double>(tokens);
     }

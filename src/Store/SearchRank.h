@@ -4,7 +4,7 @@ struct sqlite3;
 
 // The ranking functions of the library's search, registered on every
 // connection. screenshot_bm25(screenshot_fts, weights...) gives FTS5's bm25
-// score bit for bit, but reads each row's token count by walking
+// score bit for bit, but reads each row's token count by walking (Fts5Private.h)
 // screenshot_fts_docsize alongside the matches instead of with one look-up
 // statement per row, which is most of bm25's cost over a broad match. After
 // the weights it takes an optional word order, such as '0 1 0': the phrase

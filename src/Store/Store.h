@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Store/LibraryTypes.h"
+#include "Store/ReadInterrupt.h"
 #include "Store/Records.h"
 #include "Store/StoreError.h"
 
@@ -13,45 +14,15 @@
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <utility>
 #include <vector>
-
-struct sqlite3;
 
 namespace store {
 
 namespace db {
 class Database;
 }
-
-// Lets one thread stop a read that another thread runs. A read made with this
-// handle ends with SQLite's interrupt error (SQLITE_INTERRUPT) soon after
-// interrupt() is called, or at once when it was called before the read began;
-// other reads are not touched. One read at a time uses a handle (a read in
-// parts counts as one); interrupt() is safe from any thread, any number of
-// times.
-class ReadInterrupt {
-public:
-    ReadInterrupt() = default;
-    ReadInterrupt(const ReadInterrupt &) = delete;
-    ReadInterrupt &operator=(const ReadInterrupt &) = delete;
-
-    void interrupt();
-    bool isInterrupted() const;
-
-private:
-    friend class db::Database;
-    // The connections the read runs on, while it runs (one, or one per part
-    // of a split read); attaching to an interrupted handle throws.
-    void attach(sqlite3 *connection);
-    void detach(sqlite3 *connection);
-
-    mutable std::mutex m_mutex;
-    std::vector<sqlite3 *> m_connections;
-    bool m_interrupted = false;
-};
 
 // The one gateway to the library database. Every operation is synchronous,
 // blocks the calling thread until the database answers, makes exactly one read
@@ -142,15 +113,10 @@ public:
     void setSearchParts(int parts) { m_searchParts = parts; }
     // The indexed recognized text (possibly empty), or none without an index row.
     std::optional<QString> recognizedTextFor(qint64 id) const;
-    // The FTS5 match expression for a user's query: every word reduced to its
-    // letters, numbers, marks, "-", "_" and "." and quoted as a prefix term, so
-    // no input can act as query syntax. None when no word is left. Only the
-    // query's first maxQueryLength characters and, of those, its first
-    // maxQueryWords words count: every prefix term costs a walk of the index,
-    // so a pasted page would cost minutes for no better match.
+    // The FTS5 match expression for a user's query: each of its words
+    // (SearchQuery) as a quoted prefix term, so no input can act as query
+    // syntax. None when no word is left.
     static std::optional<QString> matchExpression(const QString &query);
-    static constexpr qsizetype maxQueryLength = 500;
-    static constexpr qsizetype maxQueryWords = 32;
 
     // --- Library lists, counts and watched folders ---
     // "Today" starts at the first instant of the current date in `zone`.
@@ -194,10 +160,6 @@ public:
 private:
     explicit Store(std::unique_ptr<db::Database> pool);
     QList<Screenshot> search(const QString &query, int limit, ReadInterrupt *interrupt) const;
-    // The visible screenshots matching every word when there are fewer than
-    // two, read in up to `parts` parts; none when there are more.
-    std::optional<QList<Screenshot>> fewMatchesOf(const QStringList &words, int parts,
-                                                  ReadInterrupt *interrupt) const;
     // The walk of screenshotsCreatedBefore (since false) and screenshotsCreatedSince.
     QList<Screenshot> walkByCreation(const QDateTime &cutoff, bool since, int limit,
                                      const std::function<bool(const Screenshot &)> &take,

@@ -9,13 +9,10 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
-#include <fstream>
 #include <mutex>
 #include <set>
 #include <thread>
 
-#include <sys/resource.h>
-#include <unistd.h>
 
 using namespace storetest;
 using namespace store;
@@ -173,33 +170,4 @@ TEST(Concurrency, AReadInPartsTakesTheFreeReadersAndThrowsOnceAllEnded)
     // The pool is whole afterwards.
     EXPECT_EQ(database->readInParts(db::Database::maxReaders, nullptr, [](db::Connection &, int, int) {}),
               db::Database::maxReaders);
-}
-
-// With no room left for another thread's stack, a read in parts still reads
-// every part, those without a thread on the calling one; a thread start that
-// failed used to leave the started ones joinable, which ends the process.
-int readInPartsWithoutThreads(const QString &file)
-{
-    const auto database = db::Database::openPool(file);
-    long pages = 0;
-    std::ifstream("/proc/self/statm") >> pages;
-    const rlim_t room = rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE)) + (4 << 20); // less than a stack
-    const rlimit limit{room, room};
-    setrlimit(RLIMIT_AS, &limit);
-    // A thread that ended before may leave its stack for one more to start.
-    std::mutex mutex;
-    std::set<int> parts;
-    const int ran = database->readInParts(3, nullptr, [&](db::Connection &, int part, int) {
-        std::lock_guard lock(mutex);
-        parts.insert(part);
-    });
-    return ran == 3 && parts == std::set<int>{0, 1, 2} ? 0 : 1;
-}
-
-TEST(ConcurrencyDeathTest, AReadInPartsWithoutThreadsStillReadsEveryPart)
-{
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    TempLibrary library;
-    library.open();
-    EXPECT_EXIT(std::exit(readInPartsWithoutThreads(library.file())), ::testing::ExitedWithCode(0), "");
 }

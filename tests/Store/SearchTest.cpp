@@ -1,3 +1,4 @@
+#include "Store/SearchQuery.h"
 #include "StoreTestSupport.h"
 
 #include <QFile>
@@ -38,6 +39,39 @@ TEST(MatchExpression, EveryWordBecomesAQuotedPrefixTerm)
     }
 }
 
+// What a query searches for: its words, each searched once however often it
+// was given, the order in which the ranking counts them, and the expression.
+TEST(SearchQuery, WordsAreSearchedOnceAndCountedAsOftenAsGiven)
+{
+    struct Case {
+        QString query;
+        QStringList words;
+        QStringList distinct;
+        std::vector<qsizetype> order;
+        QString match;
+    };
+    const Case cases[] = {
+        {u"receipt  Café-2024!"_s, {u"receipt"_s, u"Café-2024"_s}, {u"receipt"_s, u"Café-2024"_s}, {0, 1},
+         u"\"receipt\"* \"Café-2024\"*"_s},
+        {u"in alpha in in"_s, {u"in"_s, u"alpha"_s, u"in"_s, u"in"_s}, {u"in"_s, u"alpha"_s}, {0, 1, 0, 0},
+         u"\"in\"* \"alpha\"*"_s},
+        {u"AND \"or\" (x)"_s, {u"AND"_s, u"or"_s, u"x"_s}, {u"AND"_s, u"or"_s, u"x"_s}, {0, 1, 2},
+         u"\"AND\"* \"or\"* \"x\"*"_s},
+        {u"in IN"_s, {u"in"_s, u"IN"_s}, {u"in"_s, u"IN"_s}, {0, 1}, u"\"in\"* \"IN\"*"_s},
+        {u"a !! a"_s, {u"a"_s, u"a"_s}, {u"a"_s}, {0, 0}, u"\"a\"*"_s},
+        {u"!!! ?"_s, {}, {}, {}, QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.query.toStdString());
+        const SearchQuery query(c.query);
+        EXPECT_EQ(query.words, c.words);
+        EXPECT_EQ(query.distinct, c.distinct);
+        EXPECT_EQ(query.order, c.order);
+        EXPECT_EQ(query.match, c.match);
+        EXPECT_EQ(query.isEmpty(), c.words.isEmpty());
+    }
+}
+
 // A pasted page must not become hundreds of prefix terms, each a walk of the
 // index: only the first characters and, of those, the first words count.
 TEST(MatchExpression, LongQueriesAreCutBeforeTheyBecomeTerms)
@@ -73,7 +107,7 @@ TEST(MatchExpression, LongQueriesAreCutBeforeTheyBecomeTerms)
         const std::optional<QString> cut = Store::matchExpression(c.query);
         ASSERT_TRUE(cut.has_value());
         EXPECT_EQ(cut, Store::matchExpression(c.sameAs));
-        EXPECT_LE(cut->count(u"\"*"_s), Store::maxQueryWords);
+        EXPECT_LE(cut->count(u"\"*"_s), SearchQuery::maxQueryWords);
     }
     // The paste searches exactly what its first 500 characters search.
     TempLibrary library;
