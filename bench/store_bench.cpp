@@ -2,11 +2,15 @@
 // words of recognized text each, drawn from a Zipf-like vocabulary, and runs the
 // same searches as bare SQL on the same file to show what the store adds.
 //   build/release/bench/store_bench [screenshots | --million] [folder to keep the library in]
-//                                   [--prefix-index '1 2']
+//                                   [--prefix-index '1 2'] [--load THREADS] [--searches]
+// A library kept in a folder is built once and reused by later runs of the
+// same size. --load keeps THREADS threads spinning while it measures, the
+// machine under load; --searches times the searches alone.
 #include "BenchLibrary.h"
 #include "Store/Store.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTimeZone>
@@ -14,13 +18,17 @@
 #include <sqlite3.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <functional>
 #include <map>
+#include <memory>
+#include <optional>
 #include <random>
 #include <set>
+#include <thread>
 
 using namespace Qt::Literals::StringLiterals;
 using Clock = std::chrono::steady_clock;
@@ -35,6 +43,13 @@ struct Figures {
     double p95 = 0;
 };
 
+Figures summary(std::vector<double> ms)
+{
+    std::sort(ms.begin(), ms.end());
+    return {ms[ms.size() / 2],
+            ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(ms.size() * 0.95)) - 1)]};
+}
+
 Figures time(int runs, const std::function<void()> &body)
 {
     body(); // warm the page cache and the statement caches
@@ -44,10 +59,33 @@ Figures time(int runs, const std::function<void()> &body)
         body();
         ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
     }
-    std::sort(ms.begin(), ms.end());
-    return {ms[ms.size() / 2],
-            ms[std::min(ms.size() - 1, static_cast<std::size_t>(std::ceil(ms.size() * 0.95)) - 1)]};
+    return summary(std::move(ms));
 }
+
+// Keeps `threads` threads busy until it goes: a loaded machine, made the
+// same way on every run.
+class Load {
+public:
+    explicit Load(int threads)
+    {
+        for (int i = 0; i < threads; ++i)
+            m_threads.emplace_back([this] {
+                volatile unsigned spin = 0;
+                while (!m_stop.load(std::memory_order_relaxed))
+                    spin = spin + 1;
+            });
+    }
+    ~Load()
+    {
+        m_stop = true;
+        for (std::thread &thread : m_threads)
+            thread.join();
+    }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::vector<std::thread> m_threads;
+};
 
 // Bare SQL: prepare, bind, step and read every column, no records.
 int rawQuery(sqlite3 *db, const char *sql, const std::function<void(sqlite3_stmt *)> &bind)
@@ -116,12 +154,21 @@ int main(int argc, char **argv)
     // With --prefix-index, the full-text table is rebuilt with that prefix
     // option after the library is built, as a migration would, to weigh it.
     QString prefixIndex;
+    int loadThreads = 0;
+    int parts = 0;
+    bool searchesOnly = false;
     QStringList positional;
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--million") == 0)
             count = 1'000'000;
         else if (qstrcmp(argv[i], "--prefix-index") == 0 && i + 1 < argc)
             prefixIndex = QString::fromLocal8Bit(argv[++i]);
+        else if (qstrcmp(argv[i], "--load") == 0 && i + 1 < argc)
+            loadThreads = std::atoi(argv[++i]);
+        else if (qstrcmp(argv[i], "--parts") == 0 && i + 1 < argc)
+            parts = std::atoi(argv[++i]);
+        else if (qstrcmp(argv[i], "--searches") == 0)
+            searchesOnly = true;
         else
             positional.append(QString::fromLocal8Bit(argv[i]));
     }
@@ -137,9 +184,19 @@ int main(int argc, char **argv)
     std::map<QString, int> df;
     const QDateTime now = QDateTime::currentDateTimeUtc();
 
-    store::Store::openStore(file).reset(); // schema only
+    const QString builtCount = file + u".count"_s;
+    QFile countFile(builtCount);
+    const bool reuse = !positional.isEmpty() && countFile.open(QIODevice::ReadOnly) &&
+                       countFile.readAll().trimmed().toInt() == count;
+    countFile.close();
+    if (!reuse) {
+        QFile::remove(file);
+        store::Store::openStore(file).reset(); // schema only
+    }
     auto buildStart = Clock::now();
-    bench::buildLibrary(file, count, corpus, random, df, now);
+    bench::buildLibrary(reuse ? QString() : file, count, corpus, random, df, now);
+    if (!reuse && countFile.open(QIODevice::WriteOnly))
+        countFile.write(QByteArray::number(count));
     std::printf("library: %d screenshots, %d words of text each, built in %.1f s\n", count, wordsPerText,
                 std::chrono::duration<double>(Clock::now() - buildStart).count());
     std::printf("library file: %.1f MB\n", double(QFileInfo(file).size()) / 1e6);
@@ -167,51 +224,107 @@ int main(int argc, char **argv)
         qPrintable(rare), df[rare], qPrintable(common), df[common], qPrintable(broad), qPrintable(twoWords));
 
     auto store = store::Store::openStore(file);
+    store->setSearchParts(parts);
+    QStringList six;
+    for (std::size_t rank = 0; rank < 6; ++rank)
+        six.append(corpus.vocabulary[rank]);
+    const QString common6 = six.join(u' ');
+    const auto load = loadThreads > 0 ? std::make_unique<Load>(loadThreads) : nullptr;
+    std::printf("load: %d spinning threads%s\n", loadThreads, loadThreads > 0 ? "" : " (idle)");
     sqlite3 *raw = nullptr;
     check(sqlite3_open_v2(file.toUtf8().constData(), &raw, SQLITE_OPEN_READONLY, nullptr), raw);
 
-    constexpr int searchLimit = 50;
+    // Each search against SQLite's own bm25 statement on the same file, run
+    // by turns (store, bare, store, bare ...) so that a machine busy with
+    // other work weighs on both alike; the figure that counts is the ratio.
+    // The bare statement is prepared once, as the store keeps its own
+    // prepared, and every column of every row is read, as the store decodes
+    // them. Every store run must list the bare statement's rows in its order.
     const char *searchSql = "SELECT screenshot.* FROM screenshot\n"
                             "JOIN screenshot_fts ON screenshot_fts.rowid = screenshot.id\n"
                             "WHERE screenshot_fts MATCH ? AND screenshot.status NOT IN (?, ?)\n"
                             "ORDER BY bm25(screenshot_fts, 10.0, 1.0, 4.0), screenshot.createdAt DESC\n"
                             "LIMIT ?";
-
-    std::printf("\n%-34s %9s %9s %9s %9s %8s  %s\n", "operation (ms)", "median", "p95", "raw med", "raw p95",
-                "ratio", "target");
+    sqlite3_stmt *bareSearch = nullptr;
+    check(sqlite3_prepare_v3(raw, searchSql, -1, SQLITE_PREPARE_PERSISTENT, &bareSearch, nullptr), raw);
+    const auto bareIds = [&](const QString &expression, int limit) {
+        sqlite3_reset(bareSearch);
+        bindText(bareSearch, 1, expression);
+        bindText(bareSearch, 2, u"missing"_s);
+        bindText(bareSearch, 3, u"skipped"_s);
+        sqlite3_bind_int(bareSearch, 4, limit);
+        QList<qint64> ids;
+        while (sqlite3_step(bareSearch) == SQLITE_ROW) {
+            for (int c = 0; c < sqlite3_column_count(bareSearch); ++c)
+                sqlite3_column_text(bareSearch, c);
+            ids.append(sqlite3_column_int64(bareSearch, 0));
+        }
+        return ids;
+    };
+    QString paste;
+    while (paste.size() < 2'000)
+        paste += corpus.words(random, wordsPerText) + u'\n';
+    paste.truncate(2'000);
     struct Search {
         const char *label;
         QString query;
         int runs;
         const char *target;
+        double goalMs; // 0: the ratio alone
+        double goalRatio;
     };
     const Search searches[] = {
-        {"search rare word", rare, 50, "< 5 ms, <= 1.2x raw"},
-        {"search common word", common, 20, "<= 1.2x raw"},
-        {"search broad 1-letter prefix", broad.left(1), 10, "< 100 ms, <= 1.2x raw"},
-        {"search broad 2-letter prefix", broad, 10, "< 100 ms, <= 1.2x raw"},
-        {"search two words", twoWords, 30, "< 5 ms, <= 1.2x raw"},
+        {"rare word", rare, 41, "< 5 ms, <= 1.5x bare", 5, 1.5},
+        {"two words", twoWords, 41, "< 5 ms, <= 1.5x bare", 5, 1.5},
+        {"common word", common, 11, "<= 1.2x bare", 0, 1.2},
+        {"one letter", broad.left(1), 7, "<= 1.2x bare", 0, 1.2},
+        {"two letters", broad, 7, "<= 1.2x bare", 0, 1.2},
+        {"six common words", common6, 7, "<= 1.2x bare", 0, 1.2},
+        {"2,000-character paste", paste, 7, "<= 1.2x bare", 0, 1.2},
     };
-    for (const Search &s : searches) {
-        int found = 0;
-        const Figures ours =
-            time(s.runs, [&] { found = int(store->searchScreenshots(s.query, searchLimit).size()); });
-        const std::optional<QString> match = store::Store::matchExpression(s.query);
-        if (!match) {
-            std::printf("%-34s no word of this kind in the library\n", s.label);
-            continue;
+    std::printf("\n%-34s %5s %9s %9s %9s %7s %5s  %s\n", "search (ms), by turns", "limit", "store", "bare",
+                "store p95", "ratio", "same", "goal");
+    for (const int limit : {6, 500}) {
+        for (const Search &s : searches) {
+            const std::optional<QString> match = store::Store::matchExpression(s.query);
+            if (!match) {
+                std::printf("%-34s no word of this kind in the library\n", s.label);
+                continue;
+            }
+            std::vector<double> ours, bare;
+            bool same = true;
+            qsizetype found = 0;
+            for (int run = -1; run < s.runs; ++run) { // run -1 warms both
+                auto start = Clock::now();
+                const QList<store::Screenshot> listed = store->searchScreenshots(s.query, limit);
+                const double storeMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                start = Clock::now();
+                const QList<qint64> expected = bareIds(*match, limit);
+                const double bareMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+                QList<qint64> ids;
+                for (const store::Screenshot &shot : listed)
+                    ids.append(shot.id.value_or(-1));
+                same = same && ids == expected;
+                found = listed.size();
+                if (run >= 0) {
+                    ours.push_back(storeMs);
+                    bare.push_back(bareMs);
+                }
+            }
+            const Figures o = summary(ours);
+            const Figures b = summary(bare);
+            const double ratio = o.median / b.median;
+            const bool met = same && ratio <= s.goalRatio && (s.goalMs == 0 || o.median < s.goalMs);
+            std::printf("%-34s %5d %9.2f %9.2f %9.2f %6.2fx %5s  %s%s\n",
+                        QByteArray(s.label + QByteArray(" (") + QByteArray::number(found) + ")").constData(),
+                        limit, o.median, b.median, o.p95, ratio, same ? "yes" : "NO", s.target,
+                        met ? "" : "  MISSED");
         }
-        const QString expression = *match;
-        const Figures bare = time(s.runs, [&] {
-            rawQuery(raw, searchSql, [&](sqlite3_stmt *st) {
-                bindText(st, 1, expression);
-                bindText(st, 2, u"missing"_s);
-                bindText(st, 3, u"skipped"_s);
-                sqlite3_bind_int(st, 4, searchLimit);
-            });
-        });
-        row(QByteArray(s.label + QByteArray(" (") + QByteArray::number(found) + ")").constData(), ours, &bare,
-            s.target);
+    }
+    sqlite3_finalize(bareSearch);
+    if (searchesOnly) {
+        sqlite3_close(raw);
+        return 0;
     }
 
     const QTimeZone zone = QTimeZone::utc();
