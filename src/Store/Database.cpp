@@ -5,8 +5,6 @@
 #include "Store/SearchRank.h"
 #include "Store/StoreError.h"
 
-#include "Platform/Parts.h"
-
 #include <QFile>
 
 #include <sqlite3.h>
@@ -30,11 +28,8 @@ constexpr int busyTimeoutMs = 5000;
 // costs a third of its time. 256 MiB holds a library of 100,000 screenshots
 // whole; past that the rest is read as before. The file is never truncated
 // under a reader (nothing vacuums it), which is what mapping needs.
-// The extra readers of a read in parts let go of their mapping as soon as
-// their part ends, on its thread: a broad search reads most of the index in
-// every part, and each mapping of it kept would count in the app's resident
-// memory once more. While they read they map, as reading the index through
-// the page cache instead kept the parts that did a tenth behind the first.
+// Each reader's map counts the pages it read in the app's resident memory once
+// more, so an idle reader lets go of it (mapped again when it next reads).
 constexpr const char *readerMapSize = "PRAGMA mmap_size = 268435456";
 constexpr const char *readerUnmapped = "PRAGMA mmap_size = 0";
 
@@ -316,9 +311,11 @@ QByteArray Statement::blob(int column) const
 
 // --- Transaction ---
 
+// Begun and committed with prepared statements from the connection's cache:
+// parsing them anew each time was a third of a quick search's own cost.
 Transaction::Transaction(Connection &connection, Mode mode) : m_connection(connection)
 {
-    m_connection.execute(mode == Mode::immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED");
+    Statement(m_connection, mode == Mode::immediate ? "BEGIN IMMEDIATE" : "BEGIN DEFERRED").run();
 }
 
 Transaction::~Transaction()
@@ -329,7 +326,7 @@ Transaction::~Transaction()
 
 void Transaction::commit()
 {
-    m_connection.execute("COMMIT");
+    Statement(m_connection, "COMMIT").run();
     m_open = false;
 }
 
@@ -338,9 +335,20 @@ void Transaction::commit()
 Database::Database(QString path, std::unique_ptr<Connection> writer, bool pooled)
     : m_path(std::move(path)), m_pooled(pooled), m_writer(std::move(writer))
 {
+    if (m_pooled)
+        m_unmapper = std::thread([this] { unmapWhenIdle(); });
 }
 
-Database::~Database() = default;
+Database::~Database()
+{
+    {
+        std::lock_guard lock(m_readersMutex);
+        m_stopping = true;
+    }
+    m_unmapperWake.notify_all();
+    if (m_unmapper.joinable())
+        m_unmapper.join();
+}
 
 std::unique_ptr<Database> Database::openPool(const QString &path)
 {
@@ -365,32 +373,15 @@ std::unique_ptr<Connection> Database::leaseReader()
 {
     std::unique_lock lock(m_readersMutex);
     for (;;) {
+        // The one used last, whose map is the most likely to be warm.
         if (!m_idleReaders.empty()) {
-            auto reader = std::move(m_idleReaders.back());
+            auto reader = std::move(m_idleReaders.back().connection);
             m_idleReaders.pop_back();
             return reader;
         }
         if (m_openReaders < maxReaders)
             return openReader(lock);
         m_readerReturned.wait(lock);
-    }
-}
-
-// A reader that is free now, or none: never waits.
-std::unique_ptr<Connection> Database::leaseIdleReader()
-{
-    std::unique_lock lock(m_readersMutex);
-    if (!m_idleReaders.empty()) {
-        auto reader = std::move(m_idleReaders.back());
-        m_idleReaders.pop_back();
-        return reader;
-    }
-    if (m_openReaders >= maxReaders)
-        return nullptr;
-    try {
-        return openReader(lock);
-    } catch (const StoreError &) {
-        return nullptr; // an extra reader is a help, not a need
     }
 }
 
@@ -408,13 +399,96 @@ std::unique_ptr<Connection> Database::openReader(std::unique_lock<std::mutex> &l
     }
 }
 
-void Database::returnReader(std::unique_ptr<Connection> reader)
+void Database::returnReader(std::unique_ptr<Connection> reader, bool mapped)
+{
+    bool wakeUnmapper = false;
+    {
+        std::lock_guard lock(m_readersMutex);
+        IdleReader idle{std::move(reader), std::chrono::steady_clock::now(), mapped};
+        // An unmapped one is leased last: those still mapped read sooner.
+        m_idleReaders.insert(mapped ? m_idleReaders.end() : m_idleReaders.begin(), std::move(idle));
+        // Woken only when it sleeps without a time to wake: one already set
+        // comes before this reader's, and waking it on every read cost a
+        // quick search a tenth of its time.
+        wakeUnmapper = mapped && m_unmapperAsleep;
+    }
+    m_readerReturned.notify_one();
+    if (wakeUnmapper)
+        m_unmapperWake.notify_one();
+}
+
+namespace {
+
+void unmap(Connection &reader)
+{
+    try {
+        reader.execute(readerUnmapped);
+        reader.execute(readerMapSize);
+    } catch (const StoreError &) {
+        // It keeps or lacks its map: memory or time, not correctness.
+    }
+}
+
+} // namespace
+
+void Database::unmapWhenIdle()
+{
+    std::unique_lock lock(m_readersMutex);
+    while (!m_stopping) {
+        const auto now = std::chrono::steady_clock::now();
+        auto due = std::chrono::steady_clock::time_point::max();
+        auto next = m_idleReaders.end();
+        for (auto it = m_idleReaders.begin(); it != m_idleReaders.end(); ++it) {
+            if (it->mapped && it->since + m_unmapAfter < due) {
+                due = it->since + m_unmapAfter;
+                next = it;
+            }
+        }
+        if (next == m_idleReaders.end()) {
+            m_unmapperAsleep = true;
+            m_unmapperWake.wait(lock);
+            m_unmapperAsleep = false;
+        } else if (due > now) {
+            m_unmapperWake.wait_until(lock, due);
+        } else {
+            // Leased out while it unmaps, so no read runs on it meanwhile.
+            std::unique_ptr<Connection> reader = std::move(next->connection);
+            m_idleReaders.erase(next);
+            lock.unlock();
+            unmap(*reader);
+            returnReader(std::move(reader), false);
+            lock.lock();
+        }
+    }
+}
+
+void Database::unmapIdleReaders()
+{
+    std::vector<std::unique_ptr<Connection>> mapped;
+    {
+        std::lock_guard lock(m_readersMutex);
+        for (auto it = m_idleReaders.begin(); it != m_idleReaders.end();) {
+            if (it->mapped) {
+                mapped.push_back(std::move(it->connection));
+                it = m_idleReaders.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    for (std::unique_ptr<Connection> &reader : mapped) {
+        unmap(*reader);
+        returnReader(std::move(reader), false);
+    }
+}
+
+void Database::setUnmapAfter(std::chrono::milliseconds idle)
 {
     {
         std::lock_guard lock(m_readersMutex);
-        m_idleReaders.push_back(std::move(reader));
+        m_unmapAfter = idle;
     }
-    m_readerReturned.notify_one();
+    m_unmapperWake.notify_one();
 }
 
 void Database::noteDamage(const std::exception_ptr &error)
@@ -441,62 +515,6 @@ void Database::runBody(Access access, BodyRef body, ReadInterrupt *interrupt)
         noteDamage(std::current_exception());
         throw;
     }
-}
-
-int Database::readInParts(int parts, ReadInterrupt *interrupt, const PartBody &body)
-{
-    if (!m_pooled || parts <= 1) {
-        read(interrupt, [&](Connection &c) { body(c, 0, 1); });
-        return 1;
-    }
-    std::vector<std::unique_ptr<Connection>> readers;
-    struct Leases {
-        Database *database;
-        std::vector<std::unique_ptr<Connection>> &readers;
-        ~Leases()
-        {
-            for (std::unique_ptr<Connection> &reader : readers)
-                database->returnReader(std::move(reader));
-        }
-    } leases{this, readers};
-    readers.push_back(leaseReader());
-    while (int(readers.size()) < parts) {
-        std::unique_ptr<Connection> extra = leaseIdleReader();
-        if (!extra)
-            break;
-        readers.push_back(std::move(extra));
-    }
-    const int count = int(readers.size());
-    try {
-        platform::runInParts(count, [&](int part) {
-            Connection &reader = *readers[std::size_t(part)];
-            // Unmapped as the part ends; mapped again when it next reads.
-            struct Unmap {
-                Connection &reader;
-                bool extra;
-                ~Unmap()
-                {
-                    if (!extra)
-                        return;
-                    try {
-                        reader.execute(readerUnmapped);
-                        reader.execute(readerMapSize);
-                    } catch (const StoreError &) {
-                        // It keeps or lacks its mapping: memory or time, not correctness.
-                    }
-                }
-            } unmap{reader, part > 0};
-            auto call = [&](Connection &c) { body(c, part, count); };
-            const BodyRef ref{&call, [](void *o, Connection &c) { (*static_cast<decltype(call) *>(o))(c); }};
-            Transaction transaction(reader, Transaction::Mode::deferred);
-            runInterruptible(reader, ref, interrupt);
-            transaction.commit();
-        });
-    } catch (const StoreError &) {
-        noteDamage(std::current_exception());
-        throw;
-    }
-    return count;
 }
 
 void Database::runUnchecked(Access access, BodyRef body, ReadInterrupt *interrupt)

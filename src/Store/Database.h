@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <functional>
 #include <memory>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <type_traits>
 #include <unordered_map>
 #include <vector>
@@ -159,6 +161,10 @@ private:
 class Database {
 public:
     static constexpr int maxReaders = 5;
+    // Readers map the library file while they read, and let go of the map
+    // once they have been idle this long: a search keeps its map from one
+    // keystroke to the next, an idle app holds none.
+    static constexpr std::chrono::milliseconds unmapAfter{5000};
 
     // Opens the writer at `path` in WAL mode with synchronous NORMAL.
     static std::unique_ptr<Database> openPool(const QString &path);
@@ -176,17 +182,6 @@ public:
     {
         return run(Access::read, std::forward<Body>(body), interrupt);
     }
-    // Runs `body(connection, part, parts)` once for each part of a read split
-    // into at most `parts`, all at once, each on its own reader connection, in
-    // its own read transaction and on its own thread (the first on this one,
-    // and after it any that cannot have one), and returns how many parts there
-    // were. There are as many parts as readers are free, and at least one, so
-    // a busy pool never waits on itself. The parts' snapshots may lie a moment
-    // apart: a caller that needs them equal checks. The first error of any part
-    // is thrown once all have ended.
-    using PartBody = std::function<void(Connection &, int part, int parts)>;
-    int readInParts(int parts, ReadInterrupt *interrupt, const PartBody &body);
-
     // Runs `body` in one write transaction on the writer, committing when it
     // returns and rolling back when it throws.
     template <typename Body> auto write(Body &&body) -> std::invoke_result_t<Body, Connection &>
@@ -205,6 +200,11 @@ public:
     // before it reaches the file.
     bool damaged() const { return m_damaged.load(); }
     void markDamaged() { m_damaged = true; }
+
+    // Every idle reader lets go of its map now (one that reads meanwhile, later).
+    void unmapIdleReaders();
+    // How long readers stay idle before they let go of their map; for tests.
+    void setUnmapAfter(std::chrono::milliseconds idle);
 
 private:
     enum class Access { read, write, exclusive };
@@ -240,9 +240,9 @@ private:
 
     void noteDamage(const std::exception_ptr &error);
     std::unique_ptr<Connection> leaseReader();
-    std::unique_ptr<Connection> leaseIdleReader();
     std::unique_ptr<Connection> openReader(std::unique_lock<std::mutex> &lock);
-    void returnReader(std::unique_ptr<Connection> reader);
+    void returnReader(std::unique_ptr<Connection> reader, bool mapped = true);
+    void unmapWhenIdle();
 
     QString m_path;
     bool m_pooled;
@@ -250,10 +250,22 @@ private:
     std::mutex m_writerMutex;
     std::unique_ptr<Connection> m_writer;
 
+    struct IdleReader {
+        std::unique_ptr<Connection> connection;
+        std::chrono::steady_clock::time_point since;
+        bool mapped;
+    };
     std::mutex m_readersMutex;
     std::condition_variable m_readerReturned;
-    std::vector<std::unique_ptr<Connection>> m_idleReaders;
+    std::condition_variable m_unmapperWake;
+    std::vector<IdleReader> m_idleReaders;
     int m_openReaders = 0;
+    std::chrono::milliseconds m_unmapAfter = unmapAfter;
+    bool m_stopping = false;
+    bool m_unmapperAsleep = false; // waiting with no time to wake
+    // Unmaps readers idle for m_unmapAfter; one for the pool's life, asleep
+    // while no idle reader holds a map.
+    std::thread m_unmapper;
 };
 
 // One named schema change: its statements run in one transaction together

@@ -2,6 +2,8 @@
 
 #include <sqlite3.h>
 
+#include <utility>
+
 namespace store::fts5private {
 
 namespace {
@@ -28,26 +30,43 @@ bool readVarint(const unsigned char *&p, const unsigned char *end, unsigned &out
 
 } // namespace
 
-QByteArray indexState(db::Connection &connection)
+RowSizeStatement::~RowSizeStatement()
 {
-    // Record 1 holds the totals, record 10 the structure.
-    db::Statement query(connection, "SELECT block FROM screenshot_fts_data WHERE id IN (1, 10) ORDER BY id");
-    QByteArray state;
-    while (query.step())
-        state += query.blob(0) + '\0';
-    return state;
+    sqlite3_finalize(m_kept);
+}
+
+sqlite3_stmt *RowSizeStatement::take(sqlite3 *db)
+{
+    if (m_kept)
+        return std::exchange(m_kept, nullptr);
+    sqlite3_stmt *statement = nullptr;
+    if (sqlite3_prepare_v3(db, "SELECT id, sz FROM screenshot_fts_docsize WHERE id >= ? ORDER BY id", -1,
+                           SQLITE_PREPARE_PERSISTENT, &statement, nullptr) != SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return nullptr;
+    }
+    return statement;
+}
+
+void RowSizeStatement::give(sqlite3_stmt *statement)
+{
+    if (m_kept) {
+        sqlite3_finalize(statement);
+        return;
+    }
+    sqlite3_reset(statement);
+    m_kept = statement;
 }
 
 RowSizes::~RowSizes()
 {
-    sqlite3_finalize(m_sizes);
+    if (m_sizes)
+        m_statement.give(m_sizes);
 }
 
 bool RowSizes::rowSize(sqlite3 *db, long long rowid, int columns, int &size)
 {
-    if (!m_sizes &&
-        sqlite3_prepare_v3(db, "SELECT id, sz FROM screenshot_fts_docsize WHERE id >= ? ORDER BY id", -1,
-                           SQLITE_PREPARE_PERSISTENT, &m_sizes, nullptr) != SQLITE_OK)
+    if (!m_sizes && !(m_sizes = m_statement.take(db)))
         return false;
     if (!moveTo(rowid))
         return false;

@@ -1,33 +1,41 @@
 #pragma once
 
-#include "Store/Database.h"
-
-#include <QByteArray>
-
 struct sqlite3;
 struct sqlite3_stmt;
 
 // Everything that reads FTS5's private tables of screenshot_fts, and nothing
-// else does: screenshot_fts_data (the index's structure record and totals)
-// and screenshot_fts_docsize (each row's token counts). Their layout is
+// else does: screenshot_fts_docsize, each row's token counts. Its layout is
 // SQLite's own, documented only in its source, and may change with a new
 // SQLite. The tests that pin it: SearchRank.ScoresEqualBm25BitForBit (the
-// token counts read here give bm25's scores bit for bit) and
-// SearchRank.SearchListsWhatBm25RanksInItsOrder (the index state tells a
-// search in parts whether its parts saw one snapshot).
+// token counts read here give bm25's scores bit for bit, whichever way the
+// rows are walked) and SearchRank.SearchListsWhatBm25RanksInItsOrder.
 namespace store::fts5private {
 
-// The full-text index's statistics as one snapshot sees them: the row count
-// and token totals bm25 weighs by, and the index's structure, which changes
-// with every write. Reads that agree on it scored alike.
-QByteArray indexState(db::Connection &connection);
+// A connection's statement over screenshot_fts_docsize, kept prepared from
+// one query to the next: preparing it took a rare word's search a third longer.
+class RowSizeStatement {
+public:
+    RowSizeStatement() = default;
+    ~RowSizeStatement();
+    RowSizeStatement(const RowSizeStatement &) = delete;
+    RowSizeStatement &operator=(const RowSizeStatement &) = delete;
+
+    // The kept statement, or a new one while it is taken; null when it
+    // cannot be prepared.
+    sqlite3_stmt *take(sqlite3 *db);
+    // Reset and kept, or finalized when one is kept already.
+    void give(sqlite3_stmt *statement);
+
+private:
+    sqlite3_stmt *m_kept = nullptr;
+};
 
 // Each row's token count over all columns, as FTS5's xColumnSize(-1) gives
 // it, read by walking screenshot_fts_docsize alongside the matches instead of
 // with one look-up statement per row. One per query, on one connection.
 class RowSizes {
 public:
-    RowSizes() = default;
+    explicit RowSizes(RowSizeStatement &statement) : m_statement(statement) {}
     ~RowSizes();
     RowSizes(const RowSizes &) = delete;
     RowSizes &operator=(const RowSizes &) = delete;
@@ -38,6 +46,7 @@ public:
 private:
     bool moveTo(long long rowid);
 
+    RowSizeStatement &m_statement;
     sqlite3_stmt *m_sizes = nullptr;
     bool m_onRow = false;
     long long m_at = 0;

@@ -17,7 +17,10 @@ namespace {
 // What one query computes once: the same inputs bm25 takes.
 class QueryData {
 public:
-    explicit QueryData(int phrases) : idf(std::size_t(phrases)), frequency(std::size_t(phrases)) {}
+    QueryData(int phrases, fts5private::RowSizeStatement &sizeStatement)
+        : idf(std::size_t(phrases)), frequency(std::size_t(phrases)), sizes(sizeStatement)
+    {
+    }
     QueryData(const QueryData &) = delete;
     QueryData &operator=(const QueryData &) = delete;
 
@@ -120,7 +123,8 @@ int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int argc, sqlite3_v
     if (data)
         return SQLITE_OK;
     const int phrases = api->xPhraseCount(fts);
-    auto fresh = std::make_unique<QueryData>(phrases);
+    auto fresh = std::make_unique<QueryData>(
+        phrases, *static_cast<fts5private::RowSizeStatement *>(api->xUserData(fts)));
     const int columns = api->xColumnCount(fts);
     const bool bounded = argc > columns + 1;
     if ((argc > columns && !readOrder(argv[columns], phrases, fresh->order)) ||
@@ -324,10 +328,16 @@ int registerOn(sqlite3 *db)
         return rc;
     if (!fts || fts->iVersion < 2)
         return SQLITE_ERROR;
-    rc = fts->xCreateFunction(fts, "screenshot_bm25", nullptr, &screenshotBm25, nullptr);
-    if (rc == SQLITE_OK)
-        rc = fts->xCreateFunction(fts, "screenshot_bm25_saturation", nullptr, &screenshotBm25Saturation,
-                                  nullptr);
+    // The connection's statement over the row sizes, shared by the two
+    // functions that read them and freed with the first.
+    auto *sizes = new fts5private::RowSizeStatement;
+    rc = fts->xCreateFunction(fts, "screenshot_bm25", sizes, &screenshotBm25,
+                              [](void *p) { delete static_cast<fts5private::RowSizeStatement *>(p); });
+    if (rc != SQLITE_OK) {
+        delete sizes;
+        return rc;
+    }
+    rc = fts->xCreateFunction(fts, "screenshot_bm25_saturation", sizes, &screenshotBm25Saturation, nullptr);
     if (rc == SQLITE_OK)
         rc = fts->xCreateFunction(fts, "screenshot_tally", nullptr, &screenshotTally, nullptr);
     if (rc == SQLITE_OK)

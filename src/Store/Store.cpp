@@ -89,6 +89,8 @@ bool Store::quickCheck()
         if (!m_pool->damaged())
             throw;
     }
+    // It read every page of the file: none of them is kept mapped for it.
+    m_pool->unmapIdleReaders();
     if (!ok)
         m_pool->markDamaged();
     return ok;

@@ -11,7 +11,6 @@
 #include <QStringList>
 #include <QTimeZone>
 
-#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -42,7 +41,8 @@ public:
     ~Store();
 
     // SQLite's quick_check over the whole file (slow on a large library: call
-    // it off the main thread). A damaged file makes the store damaged().
+    // it off the main thread); it leaves no map of the file behind. A damaged
+    // file makes the store damaged().
     bool quickCheck();
     // Whether the file was found damaged, by quickCheck() or by SQLite's
     // answer to any call; every write is refused from then on.
@@ -107,10 +107,6 @@ public:
     QList<Screenshot> searchScreenshots(const QString &query, int limit) const;
     // The same, stopped by `interrupt` (an interrupted StoreError).
     QList<Screenshot> searchScreenshots(const QString &query, int limit, ReadInterrupt &interrupt) const;
-    // Splits every search into this many parts read at once, whatever the
-    // library's size (0, the default: by its size and the processors), so
-    // that a small library can be searched the way a large one is.
-    void setSearchParts(int parts) { m_searchParts = parts; }
     // The indexed recognized text (possibly empty), or none without an index row.
     std::optional<QString> recognizedTextFor(qint64 id) const;
     // The FTS5 match expression for a user's query: each of its words
@@ -167,7 +163,6 @@ private:
 
     // The library's connections: the one writer and the readers.
     std::unique_ptr<db::Database> m_pool;
-    std::atomic<int> m_searchParts{0};
 };
 
 } // namespace store

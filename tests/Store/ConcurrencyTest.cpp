@@ -8,11 +8,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <condition_variable>
-#include <mutex>
-#include <set>
 #include <thread>
-
 
 using namespace storetest;
 using namespace store;
@@ -90,84 +86,35 @@ TEST(Concurrency, WritersAndSearchersShareOneStore)
               total + writers * ((renamesPerWriter + 2) / 3));
 }
 
-// A read in parts takes the readers that are free, one at least, so it never
-// waits on a pool it holds itself; every part ends before the first error of
-// any is thrown.
-TEST(Concurrency, AReadInPartsTakesTheFreeReadersAndThrowsOnceAllEnded)
+// An idle reader lets go of its map of the library file, so an idle app
+// holds none; the next read maps it again.
+TEST(Concurrency, IdleReadersLetGoOfTheirMaps)
 {
     TempLibrary library;
-    library.open();
+    {
+        const auto store = library.open();
+        for (int i = 0; i < 50; ++i)
+            store->insertScreenshot(screenshot(u"/p/%1.png"_s.arg(i)));
+    }
+    // Into the file itself: pages still in the write-ahead log are not mapped.
+    RawDb(library.file()).exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
     const auto database = db::Database::openPool(library.file());
-
-    std::mutex mutex;
-    std::condition_variable changed;
-    int busy = 0;
-    bool release = false;
-    std::vector<std::thread> holders;
-    for (int i = 0; i < db::Database::maxReaders - 1; ++i) {
-        holders.emplace_back([&] {
-            database->read([&](db::Connection &) {
-                std::unique_lock lock(mutex);
-                ++busy;
-                changed.notify_all();
-                changed.wait(lock, [&] { return release; });
-            });
+    const auto readAll = [&] {
+        return database->read([](db::Connection &c) {
+            db::Statement query(c, "SELECT count(*) FROM screenshot");
+            return query.step() ? query.int64(0) : -1;
         });
-    }
-    {
-        std::unique_lock lock(mutex);
-        changed.wait(lock, [&] { return busy == db::Database::maxReaders - 1; });
-    }
-    std::vector<int> counts;
-    EXPECT_EQ(
-        database->readInParts(4, nullptr, [&](db::Connection &, int, int count) { counts.push_back(count); }),
-        1);
-    EXPECT_EQ(counts, std::vector<int>{1});
-    {
-        std::lock_guard lock(mutex);
-        release = true;
-    }
-    changed.notify_all();
-    for (std::thread &holder : holders)
-        holder.join();
+    };
+    ASSERT_EQ(readAll(), 50);
+    EXPECT_EQ(mapsOf(library.file()).size(), 1);
 
-    // All free again: one part each, at once, on threads and connections of their own.
-    std::atomic<int> arrived{0};
-    std::set<std::pair<int, int>> seen;
-    std::set<std::thread::id> threads;
-    std::set<sqlite3 *> connections;
-    EXPECT_EQ(database->readInParts(3, nullptr,
-                                    [&](db::Connection &c, int part, int count) {
-                                        ++arrived;
-                                        while (arrived < count) // all three run at the same time
-                                            std::this_thread::yield();
-                                        std::lock_guard lock(mutex);
-                                        seen.insert({part, count});
-                                        threads.insert(std::this_thread::get_id());
-                                        connections.insert(c.handle());
-                                    }),
-              3);
-    EXPECT_EQ(seen, (std::set<std::pair<int, int>>{{0, 3}, {1, 3}, {2, 3}}));
-    EXPECT_EQ(threads.size(), 3u);
-    EXPECT_EQ(connections.size(), 3u);
+    database->setUnmapAfter(std::chrono::milliseconds(20));
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60); // a hang guard
+    while (!mapsOf(library.file()).isEmpty() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    EXPECT_TRUE(mapsOf(library.file()).isEmpty());
 
-    // A failing part: the others still end, and its error comes out.
-    std::atomic<int> ended{0};
-    try {
-        database->readInParts(3, nullptr, [&](db::Connection &c, int part, int) {
-            if (part == 1) {
-                db::Statement bad(c, "SELECT * FROM no_such_table");
-                bad.step();
-            }
-            std::this_thread::sleep_for(std::chrono::milliseconds(20));
-            ++ended;
-        });
-        ADD_FAILURE() << "a failed part fails the read";
-    } catch (const StoreError &e) {
-        EXPECT_NE(QString::fromUtf8(e.what()).indexOf(u"no_such_table"_s), -1) << e.what();
-    }
-    EXPECT_EQ(ended, 2);
-    // The pool is whole afterwards.
-    EXPECT_EQ(database->readInParts(db::Database::maxReaders, nullptr, [](db::Connection &, int, int) {}),
-              db::Database::maxReaders);
+    database->setUnmapAfter(std::chrono::hours(1));
+    ASSERT_EQ(readAll(), 50);
+    EXPECT_EQ(mapsOf(library.file()).size(), 1);
 }

@@ -277,37 +277,32 @@ TEST_F(SearchRank, SearchListsWhatBm25RanksInItsOrder)
         {u"quokka alpha beta in gamma total receipt zulu"_s,
          "\"quokka\"* \"alpha\"* \"beta\"* \"in\"* \"gamma\"* \"total\"* \"receipt\"* \"zulu\"*"},
     };
-    // Whole, and split into parts read at once, as a large library is.
-    for (int parts : {0, 2, 3, 4}) {
-        store->setSearchParts(parts);
-        // A query of many words matched by one visible screenshot, or by one hidden one.
-        ASSERT_EQ(store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 7).size(), 1);
-        EXPECT_EQ(
-            store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 7).constFirst().id,
-            601);
-        EXPECT_TRUE(
-            store->searchScreenshots(u"wombat alpha beta in gamma total receipt zulu"_s, 7).isEmpty());
-        EXPECT_TRUE(
-            store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 0).isEmpty());
-        for (const auto &[query, expression] : typed) {
-            for (int limit : {1, 7, 1000}) {
-                SCOPED_TRACE(query.toStdString() + " limit " + std::to_string(limit) + " parts " +
-                             std::to_string(parts));
-                QList<qint64> expected;
-                sqlite3_stmt *s = nullptr;
-                ASSERT_EQ(sqlite3_prepare_v2(db, ranked, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
-                sqlite3_bind_text(s, 1, expression, -1, SQLITE_STATIC);
-                sqlite3_bind_int(s, 2, limit);
-                while (sqlite3_step(s) == SQLITE_ROW)
-                    expected.append(sqlite3_column_int64(s, 0));
-                sqlite3_finalize(s);
-                QList<qint64> found;
-                for (const store::Screenshot &shot : store->searchScreenshots(query, limit))
-                    found.append(shot.id.value_or(-1));
-                EXPECT_FALSE(found.isEmpty());
-                EXPECT_EQ(found, expected);
-                EXPECT_TRUE(store->searchScreenshots(query, 0).isEmpty());
-            }
+    // A query of many words matched by one visible screenshot, or by one hidden one.
+    ASSERT_EQ(store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 7).size(), 1);
+    EXPECT_EQ(
+        store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 7).constFirst().id,
+        601);
+    EXPECT_TRUE(
+        store->searchScreenshots(u"wombat alpha beta in gamma total receipt zulu"_s, 7).isEmpty());
+    EXPECT_TRUE(
+        store->searchScreenshots(u"quokka alpha beta in gamma total receipt zulu"_s, 0).isEmpty());
+    for (const auto &[query, expression] : typed) {
+        for (int limit : {1, 7, 1000}) {
+            SCOPED_TRACE(query.toStdString() + " limit " + std::to_string(limit));
+            QList<qint64> expected;
+            sqlite3_stmt *s = nullptr;
+            ASSERT_EQ(sqlite3_prepare_v2(db, ranked, -1, &s, nullptr), SQLITE_OK) << sqlite3_errmsg(db);
+            sqlite3_bind_text(s, 1, expression, -1, SQLITE_STATIC);
+            sqlite3_bind_int(s, 2, limit);
+            while (sqlite3_step(s) == SQLITE_ROW)
+                expected.append(sqlite3_column_int64(s, 0));
+            sqlite3_finalize(s);
+            QList<qint64> found;
+            for (const store::Screenshot &shot : store->searchScreenshots(query, limit))
+                found.append(shot.id.value_or(-1));
+            EXPECT_FALSE(found.isEmpty());
+            EXPECT_EQ(found, expected);
+            EXPECT_TRUE(store->searchScreenshots(query, 0).isEmpty());
         }
     }
 }
@@ -389,17 +384,13 @@ TEST_F(WordCounts, SearchListsWhatBm25RanksInItsOrderWhateverAWordsShareOfTheRow
         {"q", false},                      //   nothing
         {"common half rare filler", true}, // several words
     };
-    for (int parts : {0, 2, 4}) {
-        store->setSearchParts(parts);
-        for (const auto &q : queries) {
-            const QString query = QString::fromLatin1(q.query);
-            for (int limit : {1, 3, 50}) {
-                SCOPED_TRACE(query.toStdString() + " limit " + std::to_string(limit) + " parts " +
-                             std::to_string(parts));
-                const auto [searched, ranked] = searchedAndRanked(*store, raw, query, limit);
-                EXPECT_EQ(searched.isEmpty(), !q.finds);
-                EXPECT_EQ(searched, ranked);
-            }
+    for (const auto &q : queries) {
+        const QString query = QString::fromLatin1(q.query);
+        for (int limit : {1, 3, 50}) {
+            SCOPED_TRACE(query.toStdString() + " limit " + std::to_string(limit));
+            const auto [searched, ranked] = searchedAndRanked(*store, raw, query, limit);
+            EXPECT_EQ(searched.isEmpty(), !q.finds);
+            EXPECT_EQ(searched, ranked);
         }
     }
 }
@@ -419,14 +410,11 @@ TEST_F(WordCounts, AWordStartingManyWordsIsSearchedAsItsPrefix)
             {id, u"many many%1 %2"_s.arg(id).arg(id % 3 == 0 ? u"common"_s : u"many"_s)});
     }
     raw.exec(u"COMMIT"_s);
-    for (int parts : {0, 2, 4}) {
-        store->setSearchParts(parts);
-        for (const char *query : {"many", "many common", "many shot", "shot"}) {
-            SCOPED_TRACE(std::string(query) + " parts " + std::to_string(parts));
-            const auto [searched, ranked] = searchedAndRanked(*store, raw, QString::fromLatin1(query), 20);
-            EXPECT_FALSE(searched.isEmpty());
-            EXPECT_EQ(searched, ranked);
-        }
+    for (const char *query : {"many", "many common", "many shot", "shot"}) {
+        SCOPED_TRACE(std::string(query));
+        const auto [searched, ranked] = searchedAndRanked(*store, raw, QString::fromLatin1(query), 20);
+        EXPECT_FALSE(searched.isEmpty());
+        EXPECT_EQ(searched, ranked);
     }
 }
 

@@ -145,56 +145,51 @@ TEST(ReadInterrupt, StopsOneSearchAndNoOther)
     addKiwis(raw, 4000);
 
     const auto isInterruption = [](const StoreError &e) { return (e.code() & 0xff) == SQLITE_INTERRUPT; };
-    // Whole, and split into parts read at once on several connections.
-    for (int parts : {0, 4}) {
-        SCOPED_TRACE("parts " + std::to_string(parts));
-        store->setSearchParts(parts);
-        {
-            ReadInterrupt before;
-            before.interrupt();
-            try {
-                store->searchScreenshots(u"kiwi"_s, 5, before);
-                ADD_FAILURE() << "an interrupted handle reads nothing";
-            } catch (const StoreError &e) {
-                EXPECT_TRUE(isInterruption(e)) << e.what();
-            }
+    {
+        ReadInterrupt before;
+        before.interrupt();
+        try {
+            store->searchScreenshots(u"kiwi"_s, 5, before);
+            ADD_FAILURE() << "an interrupted handle reads nothing";
+        } catch (const StoreError &e) {
+            EXPECT_TRUE(isInterruption(e)) << e.what();
         }
-        // Interrupted while it runs, over and over until it gives up.
-        for (int round = 0; round < 3; ++round) {
-            ReadInterrupt during;
-            std::atomic<bool> done{false};
-            std::optional<StoreError> error;
-            std::thread searcher([&] {
-                try {
-                    store->searchScreenshots(u"kiwi"_s, 500, during);
-                } catch (const StoreError &e) {
-                    error = e;
-                }
-                done = true;
-            });
-            while (!done) {
-                during.interrupt();
-                std::this_thread::yield();
-            }
-            searcher.join();
-            ASSERT_TRUE(error.has_value()) << "an interrupted search gives no results";
-            EXPECT_TRUE(isInterruption(*error)) << error->what();
-        }
-        // Every reader connection answers in full afterwards, with or without a handle.
-        std::vector<std::thread> readers;
-        std::atomic<int> full{0};
-        for (int r = 0; r < 8; ++r) {
-            readers.emplace_back([&] {
-                ReadInterrupt untouched;
-                if (store->searchScreenshots(u"kiwi"_s, 4000, untouched).size() == 4000 &&
-                    store->searchScreenshots(u"kiwi 17"_s, 4000).size() == 111)
-                    ++full;
-            });
-        }
-        for (std::thread &t : readers)
-            t.join();
-        EXPECT_EQ(full, 8);
     }
+    // Interrupted while it runs, over and over until it gives up.
+    for (int round = 0; round < 3; ++round) {
+        ReadInterrupt during;
+        std::atomic<bool> done{false};
+        std::optional<StoreError> error;
+        std::thread searcher([&] {
+            try {
+                store->searchScreenshots(u"kiwi"_s, 500, during);
+            } catch (const StoreError &e) {
+                error = e;
+            }
+            done = true;
+        });
+        while (!done) {
+            during.interrupt();
+            std::this_thread::yield();
+        }
+        searcher.join();
+        ASSERT_TRUE(error.has_value()) << "an interrupted search gives no results";
+        EXPECT_TRUE(isInterruption(*error)) << error->what();
+    }
+    // Every reader connection answers in full afterwards, with or without a handle.
+    std::vector<std::thread> readers;
+    std::atomic<int> full{0};
+    for (int r = 0; r < 8; ++r) {
+        readers.emplace_back([&] {
+            ReadInterrupt untouched;
+            if (store->searchScreenshots(u"kiwi"_s, 4000, untouched).size() == 4000 &&
+                store->searchScreenshots(u"kiwi 17"_s, 4000).size() == 111)
+                ++full;
+        });
+    }
+    for (std::thread &t : readers)
+        t.join();
+    EXPECT_EQ(full, 8);
 }
 
 // A search stopped while a fresh connection is still opening its full-text
@@ -361,10 +356,10 @@ TEST_F(Search, RecognizedTextIsReplacedKeptOrPurged)
     EXPECT_EQ(unflagged, (QStringList{u"name"_s, u"tags"_s})); // unflagged text untouched
 }
 
-// The extra readers of a search in parts keep no mapping of the library file
-// once their part ends: each would count the index in the app's resident
-// memory once more.
-TEST(SearchInParts, MapsTheLibraryOnceAtMost)
+// A search keeps its reader's map of the library from one search to the next,
+// instead of mapping it again each time; the integrity check, which reads every
+// page, keeps none.
+TEST(SearchMaps, ASearchKeepsItsMapAndTheIntegrityCheckLeavesNone)
 {
     TempLibrary library;
     const auto store = library.open();
@@ -372,18 +367,13 @@ TEST(SearchInParts, MapsTheLibraryOnceAtMost)
     addKiwis(raw, 2000);
     // Into the file itself: pages still in the write-ahead log are not mapped.
     raw.exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
-    const auto mappings = [&] {
-        QFile smaps(u"/proc/self/smaps"_s);
-        if (!smaps.open(QIODevice::ReadOnly))
-            return -1;
-        const QByteArray path = QFileInfo(library.file()).canonicalFilePath().toUtf8();
-        int count = 0;
-        for (const QByteArray &line : smaps.readAll().split('\n'))
-            count += line.endsWith(' ' + path) ? 1 : 0;
-        return count;
-    };
-    store->setSearchParts(4);
+    ASSERT_EQ(store->searchScreenshots(u"kiwi"_s, 500).size(), 500);
+    const QStringList first = mapsOf(library.file());
+    EXPECT_EQ(first.size(), 1);
     for (const QString &query : {u"k"_s, u"kiwi"_s, u"kiwi kiwi"_s})
         EXPECT_EQ(store->searchScreenshots(query, 500).size(), 500) << query.toStdString();
-    EXPECT_EQ(mappings(), 1);
+    EXPECT_EQ(mapsOf(library.file()), first);
+
+    EXPECT_TRUE(store->quickCheck());
+    EXPECT_TRUE(mapsOf(library.file()).isEmpty());
 }

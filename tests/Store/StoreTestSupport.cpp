@@ -1,6 +1,7 @@
 #include "StoreTestSupport.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
@@ -90,6 +91,19 @@ store::Screenshot screenshot(const QString &path, const QString &currentName)
     s.status = store::ScreenshotStatus::named;
     s.contentHash = QStringLiteral("hash-") + path;
     return s;
+}
+
+QStringList mapsOf(const QString &file)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    if (!maps.open(QIODevice::ReadOnly))
+        return {QStringLiteral("unreadable")};
+    const QByteArray path = QFileInfo(file).canonicalFilePath().toUtf8();
+    QStringList starts;
+    for (const QByteArray &line : maps.readAll().split('\n'))
+        if (line.endsWith(' ' + path))
+            starts.append(QString::fromLatin1(line.left(line.indexOf('-'))));
+    return starts;
 }
 
 } // namespace storetest

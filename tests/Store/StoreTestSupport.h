@@ -55,6 +55,9 @@ protected:
 
 QDateTime utc(const char *isoText);
 
+// The start addresses of this process's maps of `file`.
+QStringList mapsOf(const QString &file);
+
 // A named screenshot at `path` with plausible fields; no id.
 store::Screenshot screenshot(const QString &path, const QString &currentName = {});
 
