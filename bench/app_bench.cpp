@@ -2,15 +2,21 @@
 // in a home of its own with one watched folder, is given rendered screenshots
 // copied into that folder one every 0.2 s.
 //
-//   app_bench [COUNT [INTERVAL_MS]]     COUNT screenshots (default 100), one every
-//                                       INTERVAL_MS (default 200)
+//   app_bench [COUNT [INTERVAL_MS]] [--library ROWS]
+//                                       COUNT screenshots (default 100), one every
+//                                       INTERVAL_MS (default 200); with --library the
+//                                       app starts with a library of ROWS screenshots
 //
 // Prints the time from each file's arrival to its rename (median, p95, max)
-// and the process's memory: resident after start-up, peak, and resident once
-// idle again. Targets: median latency under settle + debounce + 1.0 s (2.0 s);
-// idle memory under 80 MB. Without PLIMVALE_MODEL_HOST set, no model answers
+// and the process's memory and threads: hidden and idle after start-up (its
+// integrity check and first reads done, its readers idle long enough to let
+// go of their maps), peak, and idle again after the run. Targets: median
+// latency under settle + debounce + 1.0 s (2.0 s); idle memory under 80 MB,
+// with a library of 100,000 screenshots under 100 MB; as many threads idle
+// after the run as idle after the start. Without PLIMVALE_MODEL_HOST set, no model answers
 // and names come from the recognized text alone.
 
+#include "BenchLibrary.h"
 #include "Platform/Bookmarks.h"
 #include "Store/Store.h"
 #include "Support/RenderedCaptures.h"
@@ -24,6 +30,8 @@
 #include <QThread>
 
 #include <algorithm>
+#include <map>
+#include <random>
 #include <cstdio>
 #include <vector>
 
@@ -31,17 +39,28 @@ namespace {
 
 constexpr double kTargetMedianSeconds = 0.5 + 0.5 + 1.0;
 constexpr double kTargetIdleMegabytes = 80.0;
+constexpr double kTargetIdleLibraryMegabytes = 100.0;
+// Long enough for the start's integrity check and first reads to end and for
+// the store's readers to let go of their maps.
+constexpr int kIdleWaitMs = 12000;
 
-// A field of /proc/<pid>/status in megabytes; -1 when unreadable.
-double statusMegabytes(qint64 pid, const QByteArray &field)
+// The number a field of /proc/<pid>/status starts with; -1 when unreadable.
+double statusNumber(qint64 pid, const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble();
     return -1;
+}
+
+// A memory field of /proc/<pid>/status (in kB there) in megabytes.
+double statusMegabytes(qint64 pid, const QByteArray &field)
+{
+    const double kilobytes = statusNumber(pid, field);
+    return kilobytes < 0 ? -1 : kilobytes / 1024.0;
 }
 
 double percentile(std::vector<double> values, double fraction)
@@ -73,8 +92,16 @@ int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
-    const int count = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 100;
-    const int interval = argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 200;
+    QList<QByteArray> positional;
+    int libraryRows = 0;
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--library" && i + 1 < argc)
+            libraryRows = QByteArray(argv[++i]).toInt();
+        else
+            positional.append(argv[i]);
+    }
+    const int count = positional.size() > 0 ? std::max(1, positional[0].toInt()) : 100;
+    const int interval = positional.size() > 1 ? std::max(1, positional[1].toInt()) : 200;
 
     QTemporaryDir root;
     QDir dir(root.path());
@@ -84,7 +111,17 @@ int main(int argc, char **argv)
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     const QString watched = dir.filePath(QStringLiteral("watched"));
     {
-        auto library = store::Store::openStore(dir.filePath(QStringLiteral("data/Plimrook/Plimrook.sqlite")));
+        const QString file = dir.filePath(QStringLiteral("data/Plimrook/Plimrook.sqlite"));
+        store::Store::openStore(file).reset();
+        if (libraryRows > 0) {
+            std::printf("building a library of %d screenshots...\n", libraryRows);
+            std::mt19937_64 random(20260307);
+            bench::Corpus corpus(random, 30'000);
+            std::map<QString, int> documentFrequency;
+            bench::buildLibrary(file, libraryRows, corpus, random, documentFrequency,
+                                QDateTime::currentDateTimeUtc());
+        }
+        auto library = store::Store::openStore(file);
         library->upsertWatchedFolder(watched, platform::bookmarks::create(QUrl::fromLocalFile(watched)),
                                      false);
     }
@@ -115,10 +152,12 @@ int main(int argc, char **argv)
         return 1;
     }
     const qint64 pid = plimvale.processId();
-    // Let the warm-up finish before the first file.
+    // Let the warm-up, the integrity check and the first reads finish, and
+    // the app sit hidden and idle, before the first file.
     waitFor(
-        plimvale, log, [] { return false; }, 3000);
+        plimvale, log, [] { return false; }, kIdleWaitMs);
     const double startedRss = statusMegabytes(pid, "VmRSS");
+    const double startedThreads = statusNumber(pid, "Threads");
 
     std::vector<qint64> arrived(count, -1);
     std::vector<qint64> renamed(count, -1);
@@ -146,9 +185,11 @@ int main(int argc, char **argv)
         poll();
     }
     const double peak = statusMegabytes(pid, "VmHWM");
+    const double busyThreads = statusNumber(pid, "Threads");
     waitFor(
-        plimvale, log, [] { return false; }, 5000);
+        plimvale, log, [] { return false; }, kIdleWaitMs);
     const double idleRss = statusMegabytes(pid, "VmRSS");
+    const double idleThreads = statusNumber(pid, "Threads");
 
     std::vector<double> latencies;
     for (int i = 0; i < count; ++i)
@@ -178,9 +219,15 @@ int main(int argc, char **argv)
     std::printf("arrival to rename: median %.3f s, p95 %.3f s, max %.3f s (target median < %.1f s: %s)\n",
                 median, percentile(latencies, 0.95), percentile(latencies, 1.0), kTargetMedianSeconds,
                 median < kTargetMedianSeconds ? "met" : "MISSED");
-    std::printf(
-        "memory: %.1f MB after start, peak %.1f MB, idle after the run %.1f MB (target idle < %.0f MB: %s)\n",
-        startedRss, peak, idleRss, kTargetIdleMegabytes, idleRss < kTargetIdleMegabytes ? "met" : "MISSED");
+    const double idleTarget = libraryRows >= 100'000 ? kTargetIdleLibraryMegabytes : kTargetIdleMegabytes;
+    std::printf("library: %d screenshots\n", libraryRows);
+    std::printf("memory: hidden and idle after start %.1f MB, peak %.1f MB, idle after the run %.1f MB "
+                "(target idle < %.0f MB: %s)\n",
+                startedRss, peak, idleRss, idleTarget,
+                std::max(startedRss, idleRss) < idleTarget ? "met" : "MISSED");
+    std::printf("threads: idle after start %.0f, at the end of the run %.0f, idle after the run %.0f (%s)\n",
+                startedThreads, busyThreads, idleThreads,
+                idleThreads <= startedThreads ? "back to the idle count" : "MORE THAN IDLE");
     std::printf("exit after SIGTERM: %d\n", plimvale.exitCode());
     return 0;
 }

@@ -3,6 +3,7 @@
 // same searches as bare SQL on the same file to show what the store adds.
 //   build/release/bench/store_bench [screenshots | --million] [folder to keep the library in]
 //                                   [--prefix-index '1 2'] [--load THREADS] [--searches]
+//                                   [--only LABEL]
 // A library kept in a folder is built once and reused by later runs of the
 // same size. --load keeps THREADS threads spinning while it measures, the
 // machine under load; --searches times the searches alone.
@@ -155,8 +156,8 @@ int main(int argc, char **argv)
     // option after the library is built, as a migration would, to weigh it.
     QString prefixIndex;
     int loadThreads = 0;
-    int parts = 0;
     bool searchesOnly = false;
+    QString only; // times only the searches whose label starts so
     QStringList positional;
     for (int i = 1; i < argc; ++i) {
         if (qstrcmp(argv[i], "--million") == 0)
@@ -165,10 +166,10 @@ int main(int argc, char **argv)
             prefixIndex = QString::fromLocal8Bit(argv[++i]);
         else if (qstrcmp(argv[i], "--load") == 0 && i + 1 < argc)
             loadThreads = std::atoi(argv[++i]);
-        else if (qstrcmp(argv[i], "--parts") == 0 && i + 1 < argc)
-            parts = std::atoi(argv[++i]);
         else if (qstrcmp(argv[i], "--searches") == 0)
             searchesOnly = true;
+        else if (qstrcmp(argv[i], "--only") == 0 && i + 1 < argc)
+            only = QString::fromLocal8Bit(argv[++i]);
         else
             positional.append(QString::fromLocal8Bit(argv[i]));
     }
@@ -224,7 +225,6 @@ int main(int argc, char **argv)
         qPrintable(rare), df[rare], qPrintable(common), df[common], qPrintable(broad), qPrintable(twoWords));
 
     auto store = store::Store::openStore(file);
-    store->setSearchParts(parts);
     QStringList six;
     for (std::size_t rank = 0; rank < 6; ++rank)
         six.append(corpus.vocabulary[rank]);
@@ -274,7 +274,7 @@ int main(int argc, char **argv)
         double goalRatio;
     };
     const Search searches[] = {
-        {"rare word", rare, 41, "< 5 ms, <= 1.5x bare", 5, 1.5},
+        {"rare word", rare, 401, "< 5 ms, <= 1.5x bare", 5, 1.5},
         {"two words", twoWords, 41, "< 5 ms, <= 1.5x bare", 5, 1.5},
         {"common word", common, 11, "<= 1.2x bare", 0, 1.2},
         {"one letter", broad.left(1), 7, "<= 1.2x bare", 0, 1.2},
@@ -286,6 +286,8 @@ int main(int argc, char **argv)
                 "store p95", "ratio", "same", "goal");
     for (const int limit : {6, 500}) {
         for (const Search &s : searches) {
+            if (!QString::fromLatin1(s.label).startsWith(only))
+                continue;
             const std::optional<QString> match = store::Store::matchExpression(s.query);
             if (!match) {
                 std::printf("%-34s no word of this kind in the library\n", s.label);
