@@ -7,14 +7,13 @@
 #include "Namer/NamingTypes.h"
 #include "Platform/ImageFile.h"
 #include "Platform/OcrEngine.h"
+#include "Platform/Parts.h"
 
 #include <QColorSpace>
 
 #include <algorithm>
 #include <cstring>
 #include <span>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 namespace namer {
@@ -55,19 +54,9 @@ QImage greyOf(const QImage &image)
             std::memcpy(grey.scanLine(top + y), part.constScanLine(y), size_t(image.width()));
     };
     const int rows = (image.height() + kBands - 1) / kBands;
-    std::vector<std::thread> threads;
-    int top = rows;
-    try {
-        for (; top < image.height(); top += rows)
-            threads.emplace_back(convert, top, std::min(image.height(), top + rows));
-    } catch (const std::system_error &) {
-        // No thread to be had: the rest on this one.
-    }
-    convert(0, rows);
-    for (std::thread &thread : threads)
-        thread.join();
-    if (top < image.height())
-        convert(top, image.height());
+    platform::runInParts((image.height() + rows - 1) / rows, [&](int band) {
+        convert(band * rows, std::min(image.height(), (band + 1) * rows));
+    });
     return grey;
 }
 
