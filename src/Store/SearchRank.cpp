@@ -25,16 +25,12 @@ public:
     QueryData &operator=(const QueryData &) = delete;
 
     double averageLength = 0;
-    std::vector<double> idf; // each phrase's, when `order` is empty
+    std::vector<double> idf; // each phrase's
     std::vector<double> frequency;
-    // The phrases each word of the query became, in the query's order: a word
+    // The phrase each word of the query became, in the query's order: a word
     // given twice was searched once, but its score counts twice, as bm25 adds
-    // one share per phrase of the expression. A word is one phrase, or a run
-    // of phrases (first, last) when it was written out as the words it starts.
-    // Empty: each phrase once.
-    std::vector<std::pair<int, int>> order;
-    // The idf of each word in `order`.
-    std::vector<double> wordIdf;
+    // one share per phrase of the expression.
+    std::vector<int> order;
 
     // Each row's token count, read alongside the matches.
     fts5private::RowSizes sizes;
@@ -46,12 +42,6 @@ constexpr double b = 0.75;
 int countRow(const Fts5ExtensionApi *, Fts5Context *, void *count)
 {
     ++*static_cast<sqlite3_int64 *>(count);
-    return SQLITE_OK;
-}
-
-int collectRow(const Fts5ExtensionApi *api, Fts5Context *fts, void *rows)
-{
-    static_cast<std::vector<sqlite3_int64> *>(rows)->push_back(api->xRowid(fts));
     return SQLITE_OK;
 }
 
@@ -78,33 +68,27 @@ double saturation(double f, double D, double averageLength)
     return (f * (k1 + 1.0)) / (f + k1 * (1 - b + b * D / averageLength));
 }
 
-// The word order of the call's argument after the column weights ("0 1 0",
-// a run of phrases as "0-2"), or NULL for each phrase once: false when it
-// names a phrase the expression does not have.
-bool readOrder(sqlite3_value *value, int phrases, std::vector<std::pair<int, int>> &order)
+// The word order of the call's argument after the column weights ("0 1 0"),
+// or each phrase once for NULL: false when it names a phrase the expression
+// does not have, or is not numbers apart.
+bool readOrder(sqlite3_value *value, int phrases, std::vector<int> &order)
 {
-    if (sqlite3_value_type(value) == SQLITE_NULL)
-        return true;
-    const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
-    const auto phrase = [&](const char *&p, long &out) {
-        char *end = nullptr;
-        out = std::strtol(p, &end, 10);
-        const bool read = end != p && out >= 0 && out < phrases;
-        p = end;
-        return read;
-    };
-    for (const char *p = text; p && *p;) {
-        long first = 0;
-        if (!phrase(p, first))
-            return false;
-        long last = first;
-        if (*p == '-' && (!phrase(++p, last) || last < first))
-            return false;
-        order.emplace_back(int(first), int(last));
-        while (*p == ' ')
-            ++p;
+    if (value && sqlite3_value_type(value) != SQLITE_NULL) {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        for (const char *p = text; p && *p;) {
+            char *end = nullptr;
+            const long phrase = std::strtol(p, &end, 10);
+            if (end == p || phrase < 0 || phrase >= phrases || (*end != ' ' && *end != '\0'))
+                return false;
+            order.push_back(int(phrase));
+            for (p = end; *p == ' ';)
+                ++p;
+        }
+        return !order.empty();
     }
-    return !order.empty();
+    for (int phrase = 0; phrase < phrases; ++phrase)
+        order.push_back(phrase);
+    return true;
 }
 
 // bm25's statistics of the whole table and, unless `withIdf` is false, of
@@ -113,9 +97,7 @@ bool readOrder(sqlite3_value *value, int phrases, std::vector<std::pair<int, int
 // to be in at least (NULL: not known). bm25 gives a phrase in half the rows or
 // more the same least idf whatever its count, so such a phrase is not read
 // again to count its rows: for a prefix that second reading merges every
-// word it starts once more. A word written out as a run of phrases is known
-// by its first phrase's argument, and is otherwise counted as the rows any of
-// its phrases is in.
+// word it starts once more.
 int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int argc, sqlite3_value **argv, bool withIdf,
               QueryData *&data)
 {
@@ -127,7 +109,7 @@ int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int argc, sqlite3_v
         phrases, *static_cast<fts5private::RowSizeStatement *>(api->xUserData(fts)));
     const int columns = api->xColumnCount(fts);
     const bool bounded = argc > columns + 1;
-    if ((argc > columns && !readOrder(argv[columns], phrases, fresh->order)) ||
+    if (!readOrder(argc > columns ? argv[columns] : nullptr, phrases, fresh->order) ||
         (bounded && argc != columns + 1 + phrases))
         return SQLITE_MISUSE;
     sqlite3_int64 rows = 0;
@@ -142,40 +124,13 @@ int queryData(const Fts5ExtensionApi *api, Fts5Context *fts, int argc, sqlite3_v
         return least && sqlite3_value_type(least) == SQLITE_INTEGER &&
                inHalfOrMore(sqlite3_value_int64(least), rows);
     };
-    // The idf of the rows any of the phrases from `first` to `last` is in.
-    const auto idfOf = [&](int first, int last, double &idf) {
-        if (knownInHalfOrMore(first)) {
-            idf = inverseFrequency(rows, rows);
-            return SQLITE_OK;
+    for (int phrase = 0; withIdf && rc == SQLITE_OK && phrase < phrases; ++phrase) {
+        sqlite3_int64 hits = rows;
+        if (!knownInHalfOrMore(phrase)) {
+            hits = 0;
+            rc = api->xQueryPhrase(fts, phrase, &hits, countRow);
         }
-        int rc = SQLITE_OK;
-        sqlite3_int64 hits = 0;
-        if (first == last) {
-            rc = api->xQueryPhrase(fts, first, &hits, countRow);
-        } else {
-            std::vector<sqlite3_int64> matched;
-            for (int i = first; rc == SQLITE_OK && i <= last; ++i)
-                rc = api->xQueryPhrase(fts, i, &matched, collectRow);
-            std::sort(matched.begin(), matched.end());
-            hits = std::unique(matched.begin(), matched.end()) - matched.begin();
-        }
-        idf = inverseFrequency(rows, hits);
-        return rc;
-    };
-    if (withIdf && fresh->order.empty()) {
-        for (int i = 0; rc == SQLITE_OK && i < phrases; ++i)
-            rc = idfOf(i, i, fresh->idf[std::size_t(i)]);
-    } else if (withIdf) {
-        fresh->wordIdf.resize(fresh->order.size());
-        for (std::size_t word = 0; rc == SQLITE_OK && word < fresh->order.size(); ++word) {
-            const auto [first, last] = fresh->order[word];
-            const auto same = std::find(fresh->order.begin(), fresh->order.begin() + std::ptrdiff_t(word),
-                                        fresh->order[word]);
-            if (same != fresh->order.begin() + std::ptrdiff_t(word))
-                fresh->wordIdf[word] = fresh->wordIdf[std::size_t(same - fresh->order.begin())];
-            else
-                rc = idfOf(first, last, fresh->wordIdf[word]);
-        }
+        fresh->idf[std::size_t(phrase)] = inverseFrequency(rows, hits);
     }
     if (rc != SQLITE_OK)
         return rc;
@@ -229,21 +184,9 @@ void screenshotBm25(const Fts5ExtensionApi *api, Fts5Context *fts, sqlite3_conte
         return;
     }
     double score = 0.0;
-    if (data->order.empty()) {
-        for (std::size_t i = 0; i < data->idf.size(); ++i)
-            score += data->idf[i] * saturation(data->frequency[i], D, data->averageLength);
-    } else {
-        // A run's count is the sum of its phrases': the weights are whole
-        // numbers, so the sum is the one bm25 makes over the prefix's
-        // instances, bit for bit.
-        for (std::size_t word = 0; word < data->order.size(); ++word) {
-            const auto [first, last] = data->order[word];
-            double f = 0.0;
-            for (int i = first; i <= last; ++i)
-                f += data->frequency[std::size_t(i)];
-            score += data->wordIdf[word] * saturation(f, D, data->averageLength);
-        }
-    }
+    for (const int phrase : data->order)
+        score += data->idf[std::size_t(phrase)] *
+                 saturation(data->frequency[std::size_t(phrase)], D, data->averageLength);
     sqlite3_result_double(context, -1.0 * score);
 }
 

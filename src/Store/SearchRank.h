@@ -4,19 +4,16 @@ struct sqlite3;
 
 // The ranking functions of the library's search, registered on every
 // connection. screenshot_bm25(screenshot_fts, weights...) gives FTS5's bm25
-// score bit for bit, but reads each row's token count by walking (Fts5Private.h)
-// screenshot_fts_docsize alongside the matches instead of with one look-up
-// statement per row, which is most of bm25's cost over a broad match. After
-// the weights it takes an optional word order, such as '0 1 0': the phrase
-// each word of the query became, so that a word given twice is searched once
-// yet scores as bm25 scores it given twice. A word may be a run of phrases,
-// '0-2 3': a prefix written out as the words it starts, one exact phrase each,
-// which scores as the prefix would, its phrases' counts summed and its rows
-// those any of them is in.
+// score bit for bit, but reads each row's token count by walking
+// screenshot_fts_docsize alongside the matches (Fts5Private.h) instead of
+// with one look-up statement per row, which is most of bm25's cost over a
+// broad match. After the weights it takes an optional word order, such as
+// '0 1 0': the phrase each word of the query became, so that a word given
+// twice is searched once yet scores as bm25 scores it given twice.
 //
 // After the word order (NULL: each phrase once) it takes, optionally, for
-// each phrase the rows its word is known to be in at least, or NULL (a run
-// is known by its first phrase's): a phrase in half the rows or more has
+// each phrase the rows its word is known to be in at least, or NULL: a
+// phrase in half the rows or more has
 // bm25's least idf whatever its count, so it is not read a second time to
 // count them. A statement that only presumes so counts
 // its matches with screenshot_tally(screenshot_fts, ?) in its WHERE clause, a

@@ -177,25 +177,15 @@ TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
                 " SELECT id, screenshot_bm25_score(saturation, (SELECT count(*) FROM hit), rows) FROM hit",
                 phrase));
     }
-    // Repeated words searched once, scored in the query's word order; and
-    // prefixes written out as the words they start, one exact phrase each,
-    // a run of phrases scoring as its prefix: its phrases' counts summed, its
-    // rows those any of them is in, counted or given (one per phrase).
-    const std::string in = "(SELECT count(*) FROM screenshot_fts WHERE screenshot_fts MATCH '\"in\"')";
+    // Repeated words searched once, scored in the query's word order.
     const struct {
         const char *given;
         const char *searched;
         const char *order;
-        std::string rows;
     } repeats[] = {
-        {"\"in\"* \"alpha\"* \"in\"* \"in\"*", "\"in\"* \"alpha\"*", "0 1 0 0", {}},
-        {"\"bet\"* \"a\"* \"bet\"*", "\"bet\"* \"a\"*", "0 1 0", {}},
-        {"\"a\"* \"a\"*", "\"a\"*", "0 0", {}},
-        {"\"in\"* \"alpha\"*", "(\"in\" OR \"invoice\" OR \"invoices\") AND \"alpha\"*", "0-2 3", {}},
-        {"\"invoice\"*", "(\"invoice\" OR \"invoices\")", "0-1", {}},
-        {"\"bet\"* \"a\"* \"bet\"*", "(\"bet\" OR \"beta\") AND \"a\"*", "0-1 2 0-1", {}},
-        {"\"in\"* \"zulu\"*", "(\"in\" OR \"invoice\" OR \"invoices\") AND \"zulu\"", "0-2 3",
-         in + ", " + in + ", " + in + ", NULL"},
+        {"\"in\"* \"alpha\"* \"in\"* \"in\"*", "\"in\"* \"alpha\"*", "0 1 0 0"},
+        {"\"bet\"* \"a\"* \"bet\"*", "\"bet\"* \"a\"*", "0 1 0"},
+        {"\"a\"* \"a\"*", "\"a\"*", "0 0"},
     };
     for (const auto &r : repeats) {
         SCOPED_TRACE(r.searched);
@@ -203,8 +193,7 @@ TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
             scoresOf(db, builtin, r.given),
             scoresOf(db,
                      std::string("SELECT rowid, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, '") +
-                         r.order + "'" + (r.rows.empty() ? "" : ", " + r.rows) +
-                         ") FROM screenshot_fts WHERE screenshot_fts MATCH ?",
+                         r.order + "') FROM screenshot_fts WHERE screenshot_fts MATCH ?",
                      r.searched));
     }
     // Each phrase with the rows its exact words are in, as the search gives
@@ -235,10 +224,10 @@ TEST_F(SearchRank, ScoresFromPartsAndFromRepeatedWordsEqualBm25BitForBit)
     }
 }
 
-// An order naming a phrase the expression lacks, or a run backwards, is refused.
+// An order naming a phrase the expression lacks, or not numbers apart, is refused.
 TEST_F(SearchRank, AWordOrderOutsideTheExpressionIsRefused)
 {
-    for (const char *order : {"2", "0-3", "1-0", "0-"}) {
+    for (const char *order : {"2", "0 2", "0-1", "1-0", "0,1", "x"}) {
         SCOPED_TRACE(order);
         sqlite3_stmt *s = nullptr;
         const std::string sql = std::string("SELECT screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, '") +
@@ -395,8 +384,8 @@ TEST_F(WordCounts, SearchListsWhatBm25RanksInItsOrderWhateverAWordsShareOfTheRow
     }
 }
 
-// A word in half the rows or more that starts more words than are written
-// out is searched as its prefix, and lists what bm25 ranks all the same.
+// A word in half the rows or more that starts many words is searched as its
+// prefix, and lists what bm25 ranks all the same.
 TEST_F(WordCounts, AWordStartingManyWordsIsSearchedAsItsPrefix)
 {
     RawDb raw(library.file());
@@ -416,24 +405,6 @@ TEST_F(WordCounts, AWordStartingManyWordsIsSearchedAsItsPrefix)
         EXPECT_FALSE(searched.isEmpty());
         EXPECT_EQ(searched, ranked);
     }
-}
-
-// A word written out as the words it starts, in fewer than half the rows and
-// not said to be in more: its rows are those any of its words is in.
-TEST_F(WordCounts, AWrittenOutWordsRowsAreThoseOfAnyOfItsWords)
-{
-    sqlite3 *db = nullptr;
-    ASSERT_EQ(sqlite3_open(QFile::encodeName(library.file()).constData(), &db), SQLITE_OK);
-    ASSERT_EQ(store::searchrank::registerOn(db), SQLITE_OK);
-    expectBitForBit(scoresOf(db,
-                             "SELECT rowid, bm25(screenshot_fts, 10.0, 1.0, 4.0) FROM screenshot_fts"
-                             " WHERE screenshot_fts MATCH ?",
-                             "\"rare\"* \"common\"*"),
-                    scoresOf(db,
-                             "SELECT rowid, screenshot_bm25(screenshot_fts, 10.0, 1.0, 4.0, '0-1 2') FROM "
-                             "screenshot_fts WHERE screenshot_fts MATCH ?",
-                             "(\"rare\" OR \"rarely\") AND \"common\""));
-    sqlite3_close(db);
 }
 
 TEST_F(WordCounts, TallyCountsEveryMatchHiddenOnesToo)
