@@ -324,6 +324,22 @@ int main(int argc, char **argv)
         }
     }
     sqlite3_finalize(bareSearch);
+    // The store's memory once idle: a reader that searched maps the library,
+    // and lets go of the map once idle; the integrity check keeps none.
+    const auto residentMb = [] {
+        QFile status(u"/proc/self/status"_s);
+        if (!status.open(QIODevice::ReadOnly))
+            return -1.0;
+        for (const QByteArray &line : status.readAll().split('\n'))
+            if (line.startsWith("VmRSS:"))
+                return line.mid(6).trimmed().split(' ').value(0).toDouble() / 1024.0;
+        return -1.0;
+    };
+    std::printf("\nresident: after the searches %.1f MB", residentMb());
+    std::this_thread::sleep_for(std::chrono::seconds(7));
+    std::printf(", idle 7 s later %.1f MB", residentMb());
+    store->quickCheck();
+    std::printf(", right after the integrity check %.1f MB\n", residentMb());
     if (searchesOnly) {
         sqlite3_close(raw);
         return 0;
