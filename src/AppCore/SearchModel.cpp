@@ -64,6 +64,11 @@ SearchModel::~SearchModel()
     supersede();
 }
 
+void SearchModel::waitForSearches()
+{
+    searchThreads().waitForDone();
+}
+
 void SearchModel::setQuery(const QString &query)
 {
     const bool differs = !store::sameText(m_query, query);

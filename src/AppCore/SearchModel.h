@@ -42,6 +42,11 @@ public:
                 QObject *parent = nullptr);
     ~SearchModel() override;
 
+    // Waits for the searches of models already gone, which wind down on
+    // threads of their own holding the library: the process calls it before
+    // the application goes, so none runs on after main() returned.
+    static void waitForSearches();
+
     const QString &query() const { return m_query; }
     // A different text (canonical equivalents count as equal) schedules a
     // search; the same text schedules nothing.

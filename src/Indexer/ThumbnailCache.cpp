@@ -136,6 +136,8 @@ QFuture<QImage> ThumbnailCache::thumbnail(const QUrl &imageUrl, const QString &k
     QMutexLocker lock(&m_mutex);
     if (const auto hit = m_memory.constFind(memoryKey); hit != m_memory.cend())
         return QtFuture::makeReadyFuture(*hit);
+    if (m_stopped)
+        return QtFuture::makeReadyFuture(QImage());
     auto promise = std::make_unique<QPromise<QImage>>();
     promise->start();
     const QFuture<QImage> future = promise->future();
@@ -151,7 +153,8 @@ QFuture<QImage> ThumbnailCache::thumbnail(const QUrl &imageUrl, const QString &k
     m_pool.start([this, imageUrl, memoryKey, pixelSize, pending] {
         QImage image;
         try {
-            image = produce(imageUrl, memoryKey, pixelSize, pending.get());
+            if (!isStopped())
+                image = produce(imageUrl, memoryKey, pixelSize, pending.get());
         } catch (...) {
             image = QImage();
         }
@@ -162,6 +165,17 @@ QFuture<QImage> ThumbnailCache::thumbnail(const QUrl &imageUrl, const QString &k
         }
     });
     return future;
+}
+
+void ThumbnailCache::stop()
+{
+    // Requests still queued find the cache stopped and answer at once.
+    {
+        QMutexLocker lock(&m_mutex);
+        m_stopped = true;
+        m_running.clear(); // what is still running keeps nothing
+    }
+    m_pool.waitForDone();
 }
 
 void ThumbnailCache::clear()
@@ -205,6 +219,12 @@ ThumbnailCache::Callers ThumbnailCache::finish(const QString &memoryKey,
         m_memory.erase(m_memory.begin());
     m_memory.insert(memoryKey, image);
     return answered;
+}
+
+bool ThumbnailCache::isStopped() const
+{
+    QMutexLocker lock(&m_mutex);
+    return m_stopped;
 }
 
 bool ThumbnailCache::isRunning(const QString &memoryKey, const Pending *pending) const

@@ -62,6 +62,13 @@ public:
     // Requests running meanwhile still answer their callers but keep nothing.
     void clear();
 
+    // Makes no more thumbnails: requests not yet started answer a null image,
+    // the running ones are waited for, and later requests answer a null
+    // image at once. The workers decode and write through Qt's image
+    // plugins, so the shared instance is stopped while the application
+    // object still stands, not when statics go after main() returned.
+    void stop();
+
 private:
     // On the heap: Qt 6.4 crashes destroying a moved-from QPromise.
     using Callers = std::vector<std::unique_ptr<QPromise<QImage>>>;
@@ -73,6 +80,7 @@ private:
     // callers to answer.
     Callers finish(const QString &memoryKey, const std::shared_ptr<Pending> &pending, const QImage &image);
     bool isRunning(const QString &memoryKey, const Pending *pending) const;
+    bool isStopped() const;
     QString filePath(const QString &memoryKey) const;
 
     const QString m_directory;
@@ -86,6 +94,7 @@ private:
     // to it, so callers of one render must not share a future. clear() forgets
     // these; the renders still answer their callers but keep nothing.
     QHash<QString, std::shared_ptr<Pending>> m_running;
+    bool m_stopped = false;
 
     QThreadPool m_pool; // last: destroyed first, while the rest still stands
 };

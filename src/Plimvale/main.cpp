@@ -8,6 +8,7 @@
 #include "Plimvale/DesktopServices.h"
 #include "Plimvale/QuitOnSignals.h"
 #include "Plimvale/ScreenViews.h"
+#include "Plimvale/SharedWorkers.h"
 #include "Plimvale/SingleInstance.h"
 #include "Plimvale/UpdateController.h"
 #include "Screens/Settings/ShellStatus.h"
@@ -86,6 +87,8 @@ int main(int argc, char **argv)
     }
     platform::log::install();
     QApplication application(argc, argv);
+    // Destroyed after everything below and before the application.
+    const shell::SharedWorkers sharedWorkers;
     QApplication::setApplicationName(QStringLiteral("Plimvale"));
     QApplication::setApplicationVersion(QStringLiteral(PLIMVALE_VERSION));
     application.setProperty("buildVersion", QStringLiteral(PLIMVALE_BUILD));

@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <atomic>
 #include <sys/stat.h>
+#include <thread>
 
 using indexer::ThumbnailCache;
 using testing_support::halves;
@@ -461,6 +462,46 @@ TEST_F(ThumbnailCacheTest, ARenderRunningThroughAClearAnswersButKeepsNothing)
     EXPECT_EQ(renders, 2);
     EXPECT_EQ(cache.cachedThumbnail(key, 240), after.result());
     EXPECT_EQ(filesInFolder(), QStringList{fileName(key, 240)});
+}
+
+// Stopping, as the process does before the application goes: the render
+// that is running ends before stop() returns, the requests queued behind it
+// and those made later answer nothing without rendering.
+TEST_F(ThumbnailCacheTest, StopWaitsForTheRunningRenderAndDropsTheRest)
+{
+    QSemaphore started;
+    QSemaphore gate;
+    std::atomic<int> finished{0};
+    ThumbnailCache cache(folder(), limit, [&](const QUrl &url, int size) {
+        ++renders;
+        started.release();
+        gate.acquire();
+        QImage made = ThumbnailCache::makeThumbnail(url, size);
+        ++finished;
+        return made;
+    });
+    const QUrl source = paint(QStringLiteral("shot.png"), {400, 200});
+    QList<QFuture<QImage>> asked;
+    for (int size = 100; size < 100 + 2 * 8; size += 2) // more than the cache's workers
+        asked.append(cache.thumbnail(source, key, size));
+    ASSERT_TRUE(started.tryAcquire(1, 30000));
+
+    std::thread stopping([&] { cache.stop(); });
+    // Once stopped, a request answers at once (before, it joins the render).
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cache.thumbnail(source, key, 100).isFinished(); }, 30000));
+    gate.release(100);
+    stopping.join();
+    EXPECT_EQ(finished, renders) << "stop() returned before a render ended";
+    EXPECT_LT(renders, asked.size()) << "requests queued behind the workers were rendered";
+    for (const QFuture<QImage> &future : asked)
+        EXPECT_TRUE(future.isFinished());
+    EXPECT_TRUE(cache.cachedThumbnail(key, 100).isNull());
+
+    const int before = renders;
+    const QFuture<QImage> later = cache.thumbnail(source, key, 240);
+    EXPECT_TRUE(later.isFinished());
+    EXPECT_TRUE(later.result().isNull());
+    EXPECT_EQ(renders, before);
 }
 
 TEST_F(ThumbnailCacheTest, RendersOnLowPriorityWorkersAndAnswersOnTheCallersThread)

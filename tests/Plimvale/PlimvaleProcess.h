@@ -92,7 +92,9 @@ public:
                    timeoutMs) &&
                log().contains(text);
     }
-    bool waitForExit(int timeoutMs = 15000)
+    // The default only guards against a hang: a quit under a sanitizer's
+    // exit checks on a loaded machine takes far longer than one in use.
+    bool waitForExit(int timeoutMs = 60000)
     {
         return QTest::qWaitFor([&] { return m_process->state() == QProcess::NotRunning; }, timeoutMs);
     }
