@@ -372,7 +372,12 @@ TEST_F(AppStateQueueTest, filesTheLibraryRefusedAreNamedOnceItTakesWritesAgain)
                                        return row.status == store::ScreenshotStatus::named ||
                                               row.status == store::ScreenshotStatus::fallbackNamed;
                                    }) &&
-                       !state->isNaming();
+                       !state->isNaming() &&
+                       // The row is recorded named before its job is marked
+                       // done, in a write of its own.
+                       state->store()
+                           ->jobsInStates({store::JobState::queued, store::JobState::running})
+                           .isEmpty();
             },
             kBusyTimeoutMs))
             << log.captured().join(u'\n').toStdString();
@@ -388,8 +393,6 @@ TEST_F(AppStateQueueTest, filesTheLibraryRefusedAreNamedOnceItTakesWritesAgain)
         for (const QString &file : arrived)
             EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
         EXPECT_EQ(QDir(watched()).entryList(QDir::Files).size(), c.files);
-        EXPECT_TRUE(
-            state->store()->jobsInStates({store::JobState::queued, store::JobState::running}).isEmpty());
     }
 }
 
