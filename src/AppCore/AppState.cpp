@@ -33,6 +33,16 @@ constexpr int kListLimit = 5000;
 constexpr int kNamerMaxPixelSize = 1024;
 constexpr qint64 kReminderQuietMilliseconds = 604800LL * 1000;
 constexpr int kReminderMinimum = 5;
+// Free memory goes back to the system this long after naming ends.
+constexpr std::chrono::seconds kIdleTrim{2};
+// Recognition's helper engines take about 16 MB each (some 100 MB for the six
+// of an 8-core machine) and a third of a second each to start, one after
+// another: started afresh for every capture of a series they cost more CPU
+// than the reading and left the capture to be read by fewer engines. They
+// are kept while captures keep coming, through the pauses of someone taking
+// screenshots as they work, and given back after a minute without one, so
+// that a quiet app holds none of that memory.
+constexpr std::chrono::seconds kIdleEngines{60};
 
 const char *boolText(bool value)
 {
@@ -89,8 +99,11 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
     // Naming a burst of screenshots leaves decoded images' memory with the
     // allocator; once naming is quiet it goes back to the system.
     m_idleTrim.setSingleShot(true);
-    m_idleTrim.setInterval(std::chrono::seconds(2));
-    connect(&m_idleTrim, &QTimer::timeout, this, [] { platform::memory::releaseFreeMemory(); });
+    m_idleTrim.setInterval(kIdleTrim);
+    connect(&m_idleTrim, &QTimer::timeout, this, [] { platform::memory::trimFreeMemory(); });
+    m_idleEngines.setSingleShot(true);
+    m_idleEngines.setInterval(kIdleEngines);
+    connect(&m_idleEngines, &QTimer::timeout, this, [] { platform::memory::releaseFreeMemory(); });
 }
 
 AppState::~AppState()
@@ -155,10 +168,12 @@ void AppState::setIsNaming(bool value)
     if (m_isNaming == value)
         return;
     m_isNaming = value;
-    if (value)
-        m_idleTrim.stop();
-    else
-        m_idleTrim.start();
+    for (QTimer *idle : {&m_idleTrim, &m_idleEngines}) {
+        if (value)
+            idle->stop();
+        else
+            idle->start();
+    }
     Q_EMIT isNamingChanged();
     if (onNamingChanged)
         onNamingChanged(value);

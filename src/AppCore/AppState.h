@@ -357,6 +357,7 @@ private:
     QTimer m_folderRetry;
     // Runs once naming has been quiet for a while.
     QTimer m_idleTrim;
+    QTimer m_idleEngines;
     bool m_bannerSettled = false;
     bool m_probing = false;
     QFuture<void> m_firstProbe;

@@ -21,6 +21,13 @@ constexpr int kNamingTrimThreshold = 32 * 1024 * 1024;
 
 } // namespace
 
+void trimFreeMemory()
+{
+    ::mallopt(M_TRIM_THRESHOLD, kReleaseTrimThreshold);
+    ::malloc_trim(0);
+    ::mallopt(M_TRIM_THRESHOLD, kNamingTrimThreshold);
+}
+
 void releaseFreeMemory()
 {
     ::mallopt(M_TRIM_THRESHOLD, kReleaseTrimThreshold);

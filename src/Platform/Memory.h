@@ -3,9 +3,13 @@
 // The process's own memory.
 namespace platform::memory {
 
-// Stops the idle helper engines of text recognition and hands memory that
-// the allocator keeps free (after a burst of image decoding and text
-// recognition) back to the system. Callable from any thread.
+// Hands memory that the allocator keeps free (after a burst of image
+// decoding and text recognition) back to the system, keeping the helper
+// engines of text recognition. Callable from any thread.
+void trimFreeMemory();
+
+// Stops the idle helper engines of text recognition, then hands free memory
+// back as trimFreeMemory() does. Callable from any thread.
 void releaseFreeMemory();
 
 } // namespace platform::memory
