@@ -1,0 +1,106 @@
+#pragma once
+
+// The real plimvale binary for the benchmarks: started offscreen in a home
+// of its own with one watched folder, its log pumped while waiting.
+
+#include "Platform/Bookmarks.h"
+#include "Plimvale/PlimvaleProcess.h"
+#include "Store/Store.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace benchsupport {
+
+// A field of /proc/<pid>/status in megabytes; -1 when unreadable.
+inline double statusMegabytes(qint64 pid, const QByteArray &field)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith(field + ':'))
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+    return -1;
+}
+
+inline double percentile(std::vector<double> values, double fraction)
+{
+    std::sort(values.begin(), values.end());
+    const auto index = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+// Pumps the process's output while waiting, so it never blocks on a full pipe.
+inline bool waitFor(QProcess &process, QString &log, const std::function<bool()> &done, int timeoutMs)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < timeoutMs) {
+        process.waitForReadyRead(20);
+        log += QString::fromUtf8(process.readAllStandardError());
+        if (done())
+            return true;
+        if (process.state() == QProcess::NotRunning)
+            return false;
+    }
+    return false;
+}
+
+// The stage `stage` of each pipeline log line about a renamed file, in
+// seconds, in the order of the lines ("ocr=1402ms").
+inline std::vector<double> stageTimes(const QString &log, const QString &stage)
+{
+    std::vector<double> times;
+    for (const QString &line : log.split(u'\n'))
+        if (line.contains(QStringLiteral(" renamed ")))
+            for (const QString &part : line.split(u' '))
+                if (part.startsWith(stage + u'='))
+                    times.push_back(part.mid(stage.size() + 1).chopped(2).toDouble() / 1000.0);
+    return times;
+}
+
+// A home with one watched folder (`watched()`) and a scratch folder.
+class AppHome {
+public:
+    AppHome() : m_home(m_root.path())
+    {
+        QDir(m_root.path()).mkpath(QStringLiteral("scratch"));
+        auto library = store::Store::openStore(m_home.libraryFile());
+        library->upsertWatchedFolder(watched(), platform::bookmarks::create(QUrl::fromLocalFile(watched())),
+                                     false);
+    }
+
+    QString watched() const { return m_home.watched(); }
+    QString scratch() const { return m_home.path(QStringLiteral("scratch")); }
+
+    // Starts plimvale in `process` and waits until it has started; says why
+    // on stderr and answers false when it did not within 30 s. Without
+    // PLIMVALE_MODEL_HOST set, no model answers.
+    bool start(QProcess &process, QString &log) const
+    {
+        const QByteArray modelHost = qgetenv("PLIMVALE_MODEL_HOST");
+        process.setProcessEnvironment(m_home.environment(
+            QUrl(modelHost.isEmpty() ? QStringLiteral("http://127.0.0.1:9") : QString::fromUtf8(modelHost))));
+        process.start(QStringLiteral(PLIMVALE_BINARY));
+        if (waitFor(
+                process, log, [&] { return log.contains(QStringLiteral("started: ")); }, 30000))
+            return true;
+        std::fprintf(stderr, "plimvale did not start:\n%s\n", qPrintable(log));
+        return false;
+    }
+
+private:
+    QTemporaryDir m_root;
+    testsupport::PlimvaleHome m_home;
+};
+
+} // namespace benchsupport

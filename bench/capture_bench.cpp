@@ -1,0 +1,296 @@
+// How captures arriving in a watched folder fare in the real plimvale binary
+// (offscreen, a home of its own, no model answering):
+//
+//   capture_bench spaced [INTERVAL_MS]   the real programs' captures of the
+//       recognition tests, one every INTERVAL_MS (default 5000). Anchor: the
+//       warm read of each capture in this process (its engines started, the
+//       capture read once before), before plimvale starts. Goals: the
+//       pipeline's ocr stage <= 1.2x the warm read (median over the
+//       captures); arrival -> renamed <= (floor + warm read) x 1.25, the
+//       floor being the 0.5 s debounce and the 0.6 s settle.
+//   capture_bench tall   a 2500 x 8400 capture of 5,060 lines of small text,
+//       then a normal capture 0.3 s later. Goals: the normal one renamed
+//       within 10 s of its arrival; the process's peak memory under 300 MB.
+//   capture_bench quit   SIGTERM when idle, 2 s into the tall capture's
+//       read and during a burst of 20 captures; then a second start, which
+//       names what the first left. Goal: each ends within 2 s, status 0.
+
+#include "AppProcess.h"
+#include "Namer/TextRecognizer.h"
+#include "Platform/Memory.h"
+#include "Support/RenderedCaptures.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+#include <QProcess>
+
+#include <csignal>
+#include <cstdio>
+#include <vector>
+
+using benchsupport::AppHome;
+using benchsupport::percentile;
+using benchsupport::statusMegabytes;
+using benchsupport::waitFor;
+
+namespace {
+
+constexpr double kFloorSeconds = 0.5 + 0.6;
+
+double seconds(const QElapsedTimer &clock)
+{
+    return double(clock.nsecsElapsed()) / 1e9;
+}
+
+// Copies `source` into the watched folder as capture `index`; its path there.
+QString drop(const AppHome &home, const QString &source, int index)
+{
+    const QString target = QDir(home.watched()).filePath(testsupport::screenshotName(index));
+    QFile::copy(source, target);
+    return target;
+}
+
+QString tallCapture(const AppHome &home)
+{
+    // Eleven columns of 460 short lines at 16 px under a title: small text
+    // that still reads once the capture is halved as a HiDPI one.
+    QList<testing_support::PaintedLine> lines{
+        {QStringLiteral("Inventory Ledger Export"), 48, {40, 20}, true}};
+    for (int column = 0; column < 11; ++column)
+        for (int row = 0; row < 460; ++row)
+            lines.append({QStringLiteral("lot %1 shelf %2").arg(column * 460 + row).arg(row % 37), 16,
+                          QPoint(20 + column * 227, 100 + row * 18), false});
+    const QString path = QDir(home.scratch()).filePath(QStringLiteral("tall.png"));
+    testing_support::paintLines(QSize(2500, 8400), false, lines).save(path);
+    return path;
+}
+
+QString normalCapture(const AppHome &home, int index)
+{
+    const QString path = QDir(home.scratch()).filePath(QStringLiteral("normal-%1.png").arg(index));
+    if (!QFileInfo::exists(path))
+        testsupport::renderScreenshot(index).save(path);
+    return path;
+}
+
+// Waits until each of `targets` is gone from its place (renamed), pumping
+// the log; the seconds since `clock` started at which each went, -1 if not.
+std::vector<double> waitForRenames(QProcess &app, QString &log, const QStringList &targets,
+                                   const QElapsedTimer &clock, int timeoutMs)
+{
+    std::vector<double> at(size_t(targets.size()), -1);
+    waitFor(
+        app, log,
+        [&] {
+            bool all = true;
+            for (qsizetype i = 0; i < targets.size(); ++i) {
+                if (at[size_t(i)] < 0 && !QFileInfo::exists(targets[i]))
+                    at[size_t(i)] = seconds(clock);
+                all = all && at[size_t(i)] >= 0;
+            }
+            return all;
+        },
+        timeoutMs);
+    return at;
+}
+
+double quitSeconds(QProcess &app)
+{
+    QElapsedTimer clock;
+    clock.start();
+    app.terminate();
+    app.waitForFinished(120000);
+    return seconds(clock);
+}
+
+int spaced(int interval)
+{
+    const QString folder = QStringLiteral(PLIM_CAPTURES_DIR);
+    const QStringList names = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
+    std::printf("warm reads of %lld captures...\n", static_cast<long long>(names.size()));
+    namer::warmUpRecognizer();
+    namer::prepareRecognizer();
+    std::vector<double> warm;
+    for (const QString &name : names) {
+        const QUrl url = QUrl::fromLocalFile(QDir(folder).filePath(name));
+        namer::TextRecognizer::recognize(url); // engines warm, the file in the page cache
+        std::vector<double> reads;
+        for (int i = 0; i < 3; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            namer::TextRecognizer::recognize(url);
+            reads.push_back(seconds(clock));
+        }
+        warm.push_back(percentile(reads, 0.5));
+    }
+    platform::memory::releaseFreeMemory();
+
+    const AppHome home;
+    QProcess app;
+    QString log;
+    if (!home.start(app, log))
+        return 1;
+    waitFor(
+        app, log, [] { return false; }, 3000); // the warm-up
+    QStringList targets;
+    std::vector<double> arrived;
+    std::vector<double> renamedAt(size_t(names.size()), -1);
+    QElapsedTimer clock;
+    clock.start();
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        waitFor(
+            app, log, [&] { return seconds(clock) * 1000 >= double(i) * interval; }, interval + 1000);
+        targets.append(drop(home, QDir(folder).filePath(names[i]), int(i)));
+        arrived.push_back(seconds(clock));
+        const std::vector<double> at = waitForRenames(app, log, {targets.last()}, clock, interval - 100);
+        renamedAt[size_t(i)] = at.front();
+    }
+    const std::vector<double> late = waitForRenames(app, log, targets, clock, 30000);
+    // A file's log line comes once it is recorded, a moment after its rename.
+    waitFor(
+        app, log,
+        [&] { return benchsupport::stageTimes(log, QStringLiteral("ocr")).size() >= size_t(names.size()); },
+        10000);
+    const std::vector<double> ocr = benchsupport::stageTimes(log, QStringLiteral("ocr"));
+    quitSeconds(app);
+
+    std::printf("\n| capture | warm read s | pipeline ocr s | ratio | arrival->renamed s | (floor + warm) x "
+                "1.25 s |\n"
+                "|---|---|---|---|---|---|\n");
+    std::vector<double> ratios;
+    std::vector<double> latencies;
+    std::vector<double> within;
+    for (qsizetype i = 0; i < names.size(); ++i) {
+        const double renamed = renamedAt[size_t(i)] >= 0 ? renamedAt[size_t(i)] : late[size_t(i)];
+        const double latency = renamed >= 0 ? renamed - arrived[size_t(i)] : -1;
+        const double stage = size_t(i) < ocr.size() ? ocr[size_t(i)] : -1;
+        const double bound = (kFloorSeconds + warm[size_t(i)]) * 1.25;
+        std::printf("| %s | %.3f | %.3f | %.2f | %.3f | %.3f |\n", qPrintable(names[i]), warm[size_t(i)],
+                    stage, stage / warm[size_t(i)], latency, bound);
+        ratios.push_back(stage / warm[size_t(i)]);
+        latencies.push_back(latency);
+        within.push_back(latency / bound);
+    }
+    const double ratio = percentile(ratios, 0.5);
+    std::printf("\nocr stage / warm read: median %.2f, max %.2f (goal <= 1.2: %s)\n", ratio,
+                percentile(ratios, 1.0), ratio <= 1.2 ? "met" : "MISSED");
+    std::printf("arrival->renamed: median %.3f s; against (floor + warm) x 1.25: median %.2f, max %.2f "
+                "(goal <= 1: %s)\n",
+                percentile(latencies, 0.5), percentile(within, 0.5), percentile(within, 1.0),
+                percentile(within, 0.5) <= 1.0 ? "met" : "MISSED");
+    return 0;
+}
+
+int tall()
+{
+    const AppHome home;
+    const QString tallFile = tallCapture(home);
+    const QString normalFile = normalCapture(home, 1);
+    QProcess app;
+    QString log;
+    if (!home.start(app, log))
+        return 1;
+    waitFor(
+        app, log, [] { return false; }, 3000);
+    const double started = statusMegabytes(app.processId(), "VmRSS");
+    QElapsedTimer clock;
+    clock.start();
+    QStringList targets{drop(home, tallFile, 0)};
+    waitFor(
+        app, log, [] { return false; }, 300);
+    const double normalArrived = seconds(clock);
+    targets.append(drop(home, normalFile, 1));
+    const std::vector<double> at = waitForRenames(app, log, targets, clock, 300000);
+    const double peak = statusMegabytes(app.processId(), "VmHWM");
+    quitSeconds(app);
+    const double normalLatency = at[1] >= 0 ? at[1] - normalArrived : -1;
+    std::printf("| capture | arrival->renamed s | goal |\n|---|---|---|\n");
+    std::printf("| tall 2500x8400, 5,060 lines | %.2f | |\n", at[0]);
+    std::printf("| normal, 0.3 s behind it | %.2f | < 10 s: %s |\n", normalLatency,
+                normalLatency >= 0 && normalLatency < 10 ? "met" : "MISSED");
+    std::printf("\nmemory: %.1f MB after start, peak %.1f MB (goal < 300 MB: %s)\n", started, peak,
+                peak < 300 ? "met" : "MISSED");
+    for (const QString &line : log.split(u'\n'))
+        if (line.contains(QStringLiteral("budget")))
+            std::printf("log: %s\n", qPrintable(line.trimmed()));
+    return 0;
+}
+
+int quit()
+{
+    struct Row {
+        const char *when;
+        double seconds;
+        int status;
+        bool normal;
+    };
+    std::vector<Row> rows;
+    const AppHome home;
+    const QString tallFile = tallCapture(home);
+    auto run = [&](const char *when, const std::function<void(QProcess &, QString &)> &before) {
+        QProcess app;
+        QString log;
+        if (!home.start(app, log))
+            return;
+        waitFor(
+            app, log, [] { return false; }, 2000);
+        before(app, log);
+        const double took = quitSeconds(app);
+        rows.push_back({when, took, app.exitCode(), app.exitStatus() == QProcess::NormalExit});
+    };
+    run("idle", [](QProcess &, QString &) {});
+    QString tallTarget;
+    run("2 s into the tall capture's read", [&](QProcess &app, QString &log) {
+        tallTarget = drop(home, tallFile, 0);
+        waitFor(
+            app, log, [] { return false; }, 2000);
+    });
+    run("during a burst of 20 captures", [&](QProcess &app, QString &log) {
+        for (int i = 1; i <= 20; ++i) {
+            drop(home, normalCapture(home, i), i);
+            waitFor(
+                app, log, [] { return false; }, 100);
+        }
+        waitFor(
+            app, log, [] { return false; }, 1000);
+    });
+    std::printf("| SIGTERM | exit after s | status | goal < 2 s |\n|---|---|---|---|\n");
+    for (const Row &row : rows)
+        std::printf("| %s | %.2f | %s %d | %s |\n", row.when, row.seconds, row.normal ? "exit" : "crash",
+                    row.status, row.normal && row.status == 0 && row.seconds < 2 ? "met" : "MISSED");
+
+    // What the quits left is named by the next start.
+    QProcess app;
+    QString log;
+    home.start(app, log);
+    QElapsedTimer clock;
+    clock.start();
+    const std::vector<double> at = waitForRenames(app, log, {tallTarget}, clock, 300000);
+    const int left =
+        int(QDir(home.watched()).entryList({QStringLiteral("Screenshot from*")}, QDir::Files).size());
+    quitSeconds(app);
+    std::printf("\nnext start: the tall capture %s; %d capture(s) left unnamed\n",
+                at.front() >= 0 ? "named" : "NOT named", left);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("OMP_THREAD_LIMIT", "1");
+    QGuiApplication application(argc, argv);
+    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("spaced");
+    if (mode == "spaced")
+        return spaced(argc > 2 ? std::max(500, QByteArray(argv[2]).toInt()) : 5000);
+    if (mode == "tall")
+        return tall();
+    if (mode == "quit")
+        return quit();
+    std::fprintf(stderr, "usage: capture_bench spaced [INTERVAL_MS] | tall | quit\n");
+    return 2;
+}
