@@ -17,6 +17,7 @@
 #include <QApplication>
 #include <QCommandLineParser>
 #include <QDir>
+#include <QFileInfo>
 #include <QUrl>
 
 #include <csignal>
@@ -107,6 +108,12 @@ int main(int argc, char **argv)
 
     const QString folderToAdd =
         parser.value(addFolder).isEmpty() ? QString() : QDir(parser.value(addFolder)).absolutePath();
+    // Said before anything starts: the running instance would only log it.
+    if (!folderToAdd.isEmpty() && !QFileInfo(folderToAdd).isDir()) {
+        const char *problem = QFileInfo::exists(folderToAdd) ? "is not a folder" : "does not exist";
+        std::fprintf(stderr, "plimvale: cannot watch %s: it %s\n", qUtf8Printable(folderToAdd), problem);
+        return 1;
+    }
 
     store::LibraryLock libraryLock(platform::paths::libraryFile());
     shell::SingleInstance instance;

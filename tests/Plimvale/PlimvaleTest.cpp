@@ -259,6 +259,31 @@ TEST_F(PlimvaleTest, addFolderWatchesAFolderFromTheCommandLine)
     EXPECT_EQ(app.count(QStringLiteral("started again with a folder to watch")), 1);
 }
 
+TEST_F(PlimvaleTest, addFolderWithoutSuchAFolderSaysSoAndStartsNothing)
+{
+    HarborModel model;
+    const QString notAFolder = folder() + QStringLiteral("/notes.txt");
+    QFile file(notAFolder);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    const struct {
+        QString path;
+        QString said;
+    } cases[] = {
+        {folder() + QStringLiteral("/Pictures/Screenshots"), QStringLiteral("does not exist")},
+        {notAFolder, QStringLiteral("is not a folder")},
+    };
+    for (const auto &c : cases) {
+        PlimvaleProcess app(*home, model.url(), {QStringLiteral("--add-folder"), c.path});
+        ASSERT_TRUE(app.waitForExit());
+        EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(app.process().exitCode(), 1);
+        EXPECT_TRUE(app.log().contains(c.path + QStringLiteral(": it ") + c.said)) << app.log().toStdString();
+        EXPECT_EQ(app.count(QStringLiteral("started: ")), 0);
+    }
+    EXPECT_EQ(store::Store::openStore(home->libraryFile())->watchedFolders().size(), 1);
+}
+
 TEST(SingleInstanceTest, oneInstanceHoldsTheLockAndHearsTheNext)
 {
     QTemporaryDir runtime;
