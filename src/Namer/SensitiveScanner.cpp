@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <array>
+#include <vector>
 
 namespace namer {
 
@@ -83,8 +84,10 @@ const std::array<KeyPattern, 13> &keyPatterns()
 // digit, "-" or "_", so "Risk-assessment" holds no "sk-" key.
 const QString kNotAfterWord = QStringLiteral(R"((?<![\p{L}\p{Nd}_\-]))");
 
-// Each key pattern as the scan matches it, and without its guard for text
-// whose blanks were taken out: there a key may also start where a blank was.
+// Each key pattern as the scan matches it, and for text whose blanks were
+// taken out without its guard (there a key may also start where a blank was)
+// and in any case, as recognition that splits a key also misreads the case of
+// its prefix ("g Lpat -").
 struct CompiledKey {
     QRegularExpression guarded;
     QRegularExpression unguarded;
@@ -97,8 +100,8 @@ const std::array<CompiledKey, 13> &compiledKeys()
         std::array<CompiledKey, 13> all;
         for (size_t i = 0; i < keyPatterns().size(); ++i) {
             const KeyPattern &key = keyPatterns()[i];
-            all[i] = {compiled(key.atWordStart ? kNotAfterWord + key.pattern : key.pattern), compiled(key.pattern),
-                      key.atWordStart};
+            all[i] = {compiled(key.atWordStart ? kNotAfterWord + key.pattern : key.pattern),
+                      compiled(key.pattern, true), key.atWordStart};
         }
         return all;
     }();
@@ -139,10 +142,10 @@ const QRegularExpression &passwordPattern()
 // them: "_PASS" has no word boundary.
 const QRegularExpression &assignmentPattern()
 {
-    static const QRegularExpression re = compiled(
-        QStringLiteral(R"((?<![\p{L}\p{Nd}_]))"
-                       R"((?:(?i:[a-z0-9]+(?:_[a-z0-9]+)*_(?:pass(?:word|wd)?|secret|token|key|apikey))|SECRET|TOKEN|KEY|APIKEY))"
-                       R"((?![\p{L}\p{Nd}_]))" PLIM_SPACE "*[:=]" PLIM_SPACE "*(" PLIM_NON_SPACE "{4,})"));
+    static const QRegularExpression re = compiled(QStringLiteral(
+        R"((?<![\p{L}\p{Nd}_]))"
+        R"((?:(?i:[a-z0-9]+(?:_[a-z0-9]+)*_(?:pass(?:word|wd)?|secret|token|key|apikey))|SECRET|TOKEN|KEY|APIKEY))"
+        R"((?![\p{L}\p{Nd}_]))" PLIM_SPACE "*[:=]" PLIM_SPACE "*(" PLIM_NON_SPACE "{4,})"));
     return re;
 }
 
@@ -221,17 +224,41 @@ bool isKeyCharacter(QChar c)
 
 bool isBlank(QChar c)
 {
-    return c == u'\t' || c.category() == QChar::Separator_Space;
+    const char16_t u = c.unicode();
+    return u == u' ' || u == u'\t' || (u >= 0x80 && c.category() == QChar::Separator_Space);
+}
+
+// A mark that recognition puts inside a key for a letter or a digit it misread
+// ("AKIA2TVI/76BB", "Jol5;DvX"): one of these between two key characters.
+bool isNoiseInKey(const QString &text, qsizetype at)
+{
+    switch (text[at].unicode()) {
+    case u'/':
+    case u'|':
+    case u'[':
+    case u']':
+    case u'(':
+    case u')':
+    case u'{':
+    case u'}':
+    case u';':
+    case u':':
+    case u'!':
+    case u',':
+    case u'\'':
+    case u'`':
+        return at > 0 && at + 1 < text.size() && isKeyCharacter(text[at - 1]) && isKeyCharacter(text[at + 1]);
+    default:
+        return false;
+    }
 }
 
 // Recognition reads a key in a monospace font as pieces with blanks between
-// them. A piece of a key has a digit, a '_', '-' or '.', or a capital after
-// its first letter, or it is a letter or two; a longer word of prose has none
-// of these, so the blank between a key and the word after it stays.
+// them. A piece of a key mostly has a digit, a '_', '-' or '.', or a capital
+// after its first letter; a word of prose has none of these, so the blank
+// between a key and the word after it stays.
 bool looksLikeKeyPiece(QStringView piece)
 {
-    if (piece.size() <= 2)
-        return true;
     for (qsizetype i = 0; i < piece.size(); ++i) {
         const QChar c = piece[i];
         if (c.isDigit() || c == u'_' || c == u'-' || c == u'.' || (i > 0 && c.isUpper()))
@@ -240,12 +267,24 @@ bool looksLikeKeyPiece(QStringView piece)
     return false;
 }
 
+enum class Joining {
+    // For the key patterns, which find nothing in prose however it is joined:
+    // a piece of a letter or two counts too, and so does a short word between
+    // two pieces of a key (the "Ler" of "OPOS Ler 7P6hv"); a misread mark
+    // inside a key stands as a digit, which every key alphabet holds.
+    keyPatterns,
+    // For long runs of letters and digits, which prose of short words and
+    // numbers would make: only pieces that look like a key's.
+    mixedRuns,
+};
+
 // A text with the blanks between pieces of keys taken out, and where each of
 // its characters stands in the text.
 struct JoinedText {
     QString text;
-    QList<qsizetype> origin;
-    // Positions in `text` before which a blank was taken out, ascending.
+    std::vector<qsizetype> origin;
+    // Positions in `text` before which a blank was taken out, or where a
+    // misread mark stands as a digit, ascending.
     QList<qsizetype> joins;
 
     bool spansJoin(qsizetype start, qsizetype end) const
@@ -255,77 +294,174 @@ struct JoinedText {
     }
 };
 
-JoinedText joinKeyPieces(const QString &text)
+JoinedText joinKeyPieces(const QString &text, Joining joining)
 {
+    const auto pieceAt = [&text](qsizetype from) {
+        qsizetype end = from;
+        while (end < text.size() && isKeyCharacter(text[end]))
+            ++end;
+        return QStringView(text).sliced(from, end - from);
+    };
+    const auto joins = [&](QStringView before, qsizetype next) {
+        const QStringView after = pieceAt(next);
+        if (before.isEmpty() || after.isEmpty())
+            return false;
+        if (looksLikeKeyPiece(before) && looksLikeKeyPiece(after))
+            return true;
+        if (joining == Joining::mixedRuns)
+            return false;
+        if (before.size() <= 2 || after.size() <= 2)
+            return true;
+        if (after.size() > 4 || !looksLikeKeyPiece(before))
+            return false;
+        qsizetype beyond = next + after.size();
+        if (beyond >= text.size() || !isBlank(text[beyond]))
+            return false;
+        while (beyond < text.size() && isBlank(text[beyond]))
+            ++beyond;
+        return looksLikeKeyPiece(pieceAt(beyond));
+    };
     JoinedText joined;
     joined.text.reserve(text.size());
     joined.origin.reserve(text.size());
+    const auto keep = [&joined](QChar c, qsizetype at) {
+        joined.text.append(c);
+        joined.origin.push_back(at);
+    };
     qsizetype pieceStart = 0; // of the run of key characters that ends at the current position
     for (qsizetype i = 0; i < text.size();) {
         const QChar c = text[i];
+        if (joining == Joining::keyPatterns && isNoiseInKey(text, i)) {
+            joined.joins.append(joined.text.size());
+            keep(u'0', i);
+            pieceStart = i + 1;
+            ++i;
+            continue;
+        }
         if (!isBlank(c)) {
             if (!isKeyCharacter(c))
                 pieceStart = i + 1;
-            joined.text.append(c);
-            joined.origin.append(i);
+            keep(c, i);
             ++i;
             continue;
         }
         qsizetype next = i;
         while (next < text.size() && isBlank(text[next]))
             ++next;
-        qsizetype nextEnd = next;
-        while (nextEnd < text.size() && isKeyCharacter(text[nextEnd]))
-            ++nextEnd;
-        const QStringView before = QStringView(text).sliced(pieceStart, i - pieceStart);
-        const QStringView after = QStringView(text).sliced(next, nextEnd - next);
-        if (!before.isEmpty() && !after.isEmpty() && looksLikeKeyPiece(before) && looksLikeKeyPiece(after)) {
+        if (joins(QStringView(text).sliced(pieceStart, i - pieceStart), next)) {
             joined.joins.append(joined.text.size());
             i = next; // the piece after the blank goes on the one before
             continue;
         }
-        for (; i < next; ++i) {
-            joined.text.append(text[i]);
-            joined.origin.append(i);
-        }
+        for (; i < next; ++i)
+            keep(text[i], i);
         pieceStart = next;
     }
     return joined;
 }
 
-// The matches in the joined text that take in a blank that was taken out, as
+using Segments = QList<std::pair<qsizetype, qsizetype>>;
+
+// The maximal runs of characters that `belongs` takes, as [start, end) pairs.
+Segments runsOf(const QString &text, bool (*belongs)(QChar))
+{
+    Segments runs;
+    for (qsizetype i = 0; i < text.size();) {
+        if (!belongs(text[i])) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i;
+        while (end < text.size() && belongs(text[end]))
+            ++end;
+        runs.append({i, end});
+        i = end;
+    }
+    return runs;
+}
+
+// Replaces each of the ascending, separate spans of `text` with a space.
+QString blankedOut(const QString &text, const Segments &spans)
+{
+    QString result = text;
+    for (auto it = spans.crbegin(); it != spans.crend(); ++it)
+        result.replace(it->first, it->second - it->first, u' ');
+    return result;
+}
+
+// The runs of key characters in the joined text that take in a join and are
+// long enough for the shortest key (a Slack prefix and ten characters):
+// a key matched there is one a blank or a mark hid.
+Segments keySegments(const JoinedText &joined)
+{
+    Segments segments = runsOf(joined.text, isKeyCharacter);
+    segments.removeIf([&joined](const std::pair<qsizetype, qsizetype> &run) {
+        return run.second - run.first < 15 || !joined.spansJoin(run.first, run.second);
+    });
+    return segments;
+}
+
+// The lines of the joined text that take in a join and name a password, a
+// secret, a token or a key.
+Segments labelledLineSegments(const JoinedText &joined)
+{
+    static const QRegularExpression labels = compiled(QStringLiteral("pass|secret|token|key"), true);
+    Segments segments;
+    const QString &text = joined.text;
+    auto it = labels.globalMatch(text);
+    qsizetype lineEnd = -1;
+    while (it.hasNext()) {
+        const qsizetype at = it.next().capturedStart(0);
+        if (at < lineEnd)
+            continue;
+        qsizetype lineStart = at;
+        while (lineStart > 0 && !isNewline(text[lineStart - 1]))
+            --lineStart;
+        lineEnd = at;
+        while (lineEnd < text.size() && !isNewline(text[lineEnd]))
+            ++lineEnd;
+        if (joined.spansJoin(lineStart, lineEnd))
+            segments.append({lineStart, lineEnd});
+    }
+    return segments;
+}
+
+// The matches within the segments of the joined text that take in a join, as
 // `source` shows them, to the end of the piece the match ends in.
 // `atWordStart`: a match starts a word of the source.
 void appendJoinedMatches(const QRegularExpression &re, bool atWordStart, const QString &source,
-                         const JoinedText &joined, Kind kind, QList<SensitiveFinding> &out, int group = 0)
+                         const JoinedText &joined, const Segments &segments, Kind kind,
+                         QList<SensitiveFinding> &out, int group = 0)
 {
-    if (!re.isValid() || joined.joins.isEmpty())
+    if (!re.isValid())
         return;
-    const QString &text = joined.text;
-    qsizetype offset = 0;
-    while (offset < text.size()) {
-        const QRegularExpressionMatch m = re.match(text, offset);
-        if (!m.hasMatch())
-            break;
-        const qsizetype matchStart = m.capturedStart(0);
-        const qsizetype sourceStart = joined.origin[matchStart];
-        if (atWordStart && sourceStart > 0) {
-            const QChar before = source[sourceStart - 1];
-            if (before.isLetterOrNumber() || before == u'_' || before == u'-') {
-                offset = matchStart + 1;
-                continue;
+    for (const auto &[segmentStart, segmentEnd] : segments) {
+        const QString text = joined.text.mid(segmentStart, segmentEnd - segmentStart);
+        qsizetype offset = 0;
+        while (offset < text.size()) {
+            const QRegularExpressionMatch m = re.match(text, offset);
+            if (!m.hasMatch())
+                break;
+            const qsizetype matchStart = m.capturedStart(0);
+            const qsizetype sourceStart = joined.origin[segmentStart + matchStart];
+            if (atWordStart && sourceStart > 0) {
+                const QChar before = source[sourceStart - 1];
+                if (before.isLetterOrNumber() || before == u'_' || before == u'-') {
+                    offset = matchStart + 1;
+                    continue;
+                }
             }
+            offset = std::max(m.capturedEnd(0), matchStart + 1);
+            const qsizetype start = segmentStart + m.capturedStart(group);
+            const qsizetype end = segmentStart + m.capturedEnd(group);
+            if (m.capturedStart(group) < 0 || end <= start || !joined.spansJoin(start, end))
+                continue;
+            const qsizetype from = joined.origin[start];
+            qsizetype to = joined.origin[end - 1] + 1;
+            while (to < source.size() && (isKeyCharacter(source[to]) || isNoiseInKey(source, to)))
+                ++to;
+            out.append({kind, source.mid(from, to - from)});
         }
-        offset = std::max(m.capturedEnd(0), matchStart + 1);
-        const qsizetype start = m.capturedStart(group);
-        const qsizetype end = m.capturedEnd(group);
-        if (start < 0 || end <= start || !joined.spansJoin(start, end))
-            continue;
-        const qsizetype from = joined.origin[start];
-        qsizetype to = joined.origin[end - 1] + 1;
-        while (to < source.size() && isKeyCharacter(source[to]))
-            ++to;
-        out.append({kind, source.mid(from, to - from)});
     }
 }
 
@@ -336,32 +472,44 @@ bool isRunCharacter(QChar c)
 
 // Runs of 16 or more key characters with both letters and digits, pieces after
 // blanks included: a key of a kind no pattern knows, or what is left of one a
-// pattern saw only in part. Each is put out with a space.
+// pattern saw only in part. Each goes with the words it stands in, so that a
+// misread mark ("Jol5;DvX") leaves nothing of it behind.
 QString withoutLongMixedRuns(const QString &title)
 {
-    const JoinedText joined = joinKeyPieces(title);
-    const QString &text = joined.text;
-    QList<std::pair<qsizetype, qsizetype>> spans;
-    for (qsizetype i = 0; i < text.size();) {
-        if (!isRunCharacter(text[i])) {
-            ++i;
+    const JoinedText joined = joinKeyPieces(title, Joining::mixedRuns);
+    Segments spans;
+    for (const auto &[start, end] : runsOf(joined.text, isRunCharacter)) {
+        const QStringView run = QStringView(joined.text).sliced(start, end - start);
+        if (run.size() < 16 || !std::any_of(run.begin(), run.end(), [](QChar c) { return c.isDigit(); }) ||
+            !std::any_of(run.begin(), run.end(), [](QChar c) { return c.isLetter(); }))
             continue;
-        }
-        qsizetype j = i;
-        bool letter = false;
-        bool digit = false;
-        for (; j < text.size() && isRunCharacter(text[j]); ++j) {
-            digit = digit || text[j].isDigit();
-            letter = letter || text[j].isLetter();
-        }
-        if (j - i >= 16 && letter && digit)
-            spans.append({joined.origin[i], joined.origin[j - 1] + 1});
-        i = j;
+        qsizetype from = joined.origin[start];
+        qsizetype to = joined.origin[end - 1] + 1;
+        while (from > 0 && !title[from - 1].isSpace())
+            --from;
+        while (to < title.size() && !title[to].isSpace())
+            ++to;
+        if (!spans.isEmpty() && from <= spans.last().second)
+            spans.last().second = std::max(spans.last().second, to);
+        else
+            spans.append({from, to});
     }
-    QString result = title;
-    for (auto it = spans.crbegin(); it != spans.crend(); ++it)
-        result.replace(it->first, it->second - it->first, u' ');
-    return result;
+    return blankedOut(title, spans);
+}
+
+// A title may hold only part of the line a key was found on, and so only some
+// of the key's pieces: each piece of four or more key characters that a found
+// key holds is put out with a space.
+QString withoutPiecesOf(const QStringList &keys, const QString &title)
+{
+    Segments pieces = runsOf(title, isKeyCharacter);
+    pieces.removeIf([&](const std::pair<qsizetype, qsizetype> &run) {
+        const QStringView piece = QStringView(title).sliced(run.first, run.second - run.first);
+        return piece.size() < 4 || std::none_of(keys.cbegin(), keys.cend(), [piece](const QString &key) {
+                   return key.contains(piece, Qt::CaseInsensitive);
+               });
+    });
+    return blankedOut(title, pieces);
 }
 
 // Search texts for redaction and mentions: the value, and for numbers also the bare digits.
@@ -442,6 +590,12 @@ QString sensitiveKindsText(const QList<SensitiveFinding> &findings)
 
 namespace SensitiveScanner {
 
+namespace {
+// The detectors over a text whose key pieces were joined once for both.
+QList<SensitiveFinding> apiKeysIn(const QString &text, const JoinedText &joined);
+QList<SensitiveFinding> passwordsIn(const QString &text, const JoinedText &joined);
+} // namespace
+
 bool luhn(QStringView digits)
 {
     const QList<uint> scalars = digits.toUcs4();
@@ -491,14 +645,21 @@ QList<SensitiveFinding> cardNumbers(const QString &text)
 
 QList<SensitiveFinding> apiKeys(const QString &text)
 {
+    return apiKeysIn(text, joinKeyPieces(text, Joining::keyPatterns));
+}
+
+namespace {
+QList<SensitiveFinding> apiKeysIn(const QString &text, const JoinedText &joined)
+{
     QList<SensitiveFinding> found;
-    const JoinedText joined = joinKeyPieces(text);
+    const Segments segments = keySegments(joined);
     for (const CompiledKey &key : compiledKeys()) {
         appendMatches(key.guarded, text, Kind::apiKey, found);
-        appendJoinedMatches(key.unguarded, key.atWordStart, text, joined, Kind::apiKey, found);
+        appendJoinedMatches(key.unguarded, key.atWordStart, text, joined, segments, Kind::apiKey, found);
     }
     return found;
 }
+} // namespace
 
 QList<SensitiveFinding> oneTimeCodes(const QString &text, const QStringList &taken)
 {
@@ -540,24 +701,32 @@ QList<SensitiveFinding> oneTimeCodes(const QString &text, const QStringList &tak
 
 QList<SensitiveFinding> passwords(const QString &text)
 {
+    return passwordsIn(text, joinKeyPieces(text, Joining::keyPatterns));
+}
+
+namespace {
+QList<SensitiveFinding> passwordsIn(const QString &text, const JoinedText &joined)
+{
     QList<SensitiveFinding> found;
-    const JoinedText joined = joinKeyPieces(text);
+    const Segments segments = labelledLineSegments(joined);
     for (const QRegularExpression *re : {&passwordPattern(), &assignmentPattern()}) {
         appendMatches(*re, text, Kind::password, found, 1);
-        appendJoinedMatches(*re, false, text, joined, Kind::password, found, 1);
+        appendJoinedMatches(*re, false, text, joined, segments, Kind::password, found, 1);
     }
     return found;
 }
+} // namespace
 
 QList<SensitiveFinding> scan(const QString &text)
 {
+    const JoinedText joined = joinKeyPieces(text, Joining::keyPatterns);
     QList<SensitiveFinding> all = cardNumbers(text);
-    all += apiKeys(text);
+    all += apiKeysIn(text, joined);
     QStringList taken;
     for (const SensitiveFinding &f : all)
         taken.append(f.value);
     all += oneTimeCodes(text, taken);
-    all += passwords(text);
+    all += passwordsIn(text, joined);
 
     QList<SensitiveFinding> unique;
     QSet<QString> seen;
@@ -573,7 +742,8 @@ QList<SensitiveFinding> scan(const QString &text)
 
 QString redact(const QString &title, const QList<SensitiveFinding> &findings)
 {
-    QStringList texts = searchTexts(findings + cardNumbers(title) + apiKeys(title));
+    const QList<SensitiveFinding> all = findings + cardNumbers(title) + apiKeys(title);
+    QStringList texts = searchTexts(all);
     // Longest first, so a grouped card number goes before its bare digits.
     std::stable_sort(texts.begin(), texts.end(), [](const QString &a, const QString &b) {
         return graphemes::count(a) > graphemes::count(b);
@@ -582,7 +752,11 @@ QString redact(const QString &title, const QList<SensitiveFinding> &findings)
     for (const QString &text : std::as_const(texts))
         if (!text.isEmpty())
             result.replace(text, QStringLiteral(" "), Qt::CaseInsensitive);
-    return graphemes::collapseWhiteSpace(withoutLongMixedRuns(result));
+    QStringList keys;
+    for (const SensitiveFinding &f : all)
+        if (f.kind == Kind::apiKey)
+            keys.append(f.value);
+    return graphemes::collapseWhiteSpace(withoutLongMixedRuns(withoutPiecesOf(keys, result)));
 }
 
 bool mentions(const QString &text, const QList<SensitiveFinding> &findings)

@@ -159,7 +159,7 @@ TEST(SensitiveScanner, FindsApiKeys)
         {u"-----BEGIN PUBLIC KEY-----"_s, {}},
         {u"-----BEGIN CERTIFICATE-----"_s, {}},
         // Every match of the first pattern comes before those of the later ones.
-        {token(u"ghp_", 30) + u" then "_s + token(u"sk-", 20) + u" and "_s + token(u"sk-", 21),
+        {token(u"ghp_", 30) + u", then "_s + token(u"sk-", 20) + u"; "_s + token(u"sk-", 21),
          {key(token(u"sk-", 20)), key(token(u"sk-", 21)), key(token(u"ghp_", 30))}},
     };
     expectScans(std::begin(cases), std::end(cases));
@@ -188,6 +188,9 @@ TEST(SensitiveScanner, FindsKeysThatRecognitionSplit)
         {u"Bearer "_s + split(jwt, {23, 50}), {key(split(jwt, {23, 50}))}},
         {u"token\t"_s + split(token(u"ghp_", 36), {10, 11}) + u"\u00A0done"_s,
          {key(split(token(u"ghp_", 36), {10, 11}))}},
+        // A prefix misread in case, or with a misread mark inside the key.
+        {u"g Lpat -HiDUEqRPguiwZUwysivi"_s, {key(u"g Lpat -HiDUEqRPguiwZUwysivi"_s)}},
+        {u"id "_s + aws.left(8) + u"/"_s + aws.mid(8) + u" ok"_s, {key(aws.left(8) + u"/"_s + aws.mid(8))}},
         // Found whole and again with the piece after it: both go.
         {openai + u" 9kLm2n0p"_s, {key(openai), key(openai + u" 9kLm2n0p"_s)}},
         // Words of prose are not pieces of a key, nor is a key across lines.
@@ -325,13 +328,19 @@ TEST(SensitiveScanner, RedactsTitles)
         {u"Task_live_dashboardOverview"_s, {}, u"Task_live_dashboardOverview"_s},
         {u"Code 482913, password: hunter22"_s, {}, u"Code 482913, password: hunter22"_s},
         {u"  Line\n\tone \u00A0 two  "_s, {}, u"Line one two"_s},
+        // A title that holds only some pieces of a key found on its line.
+        {u"x7Y2x7Y2 Ler x7Y2x7 done"_s, {key(u"SG.aB3xY7kQ9m.x7Y2x7Y2 Ler x7Y2x7"_s)}, u"Ler done"_s},
         // A key split by recognition, found in the title itself.
-        {u"Key "_s + token(u"sk-proj-", 8) + u" "_s + token(u"", 20, u"q5R8tUv") + u" here"_s, {}, u"Key here"_s},
+        {u"Key "_s + token(u"sk-proj-", 8) + u" "_s + token(u"", 20, u"q5R8tUv") + u" here"_s,
+         {},
+         u"Key here"_s},
         // Sixteen or more key characters mixing letters and digits never stay, in pieces or not.
         {u"Build 3f2a9c1d8e7b6a5f4c3d done"_s, {}, u"Build done"_s},
+        {u"Key Sk-ant-api03-hAftNCvrOaEwLrhqYSvRzyYj9Jol5;DvXmy0OGc7Dh."_s, {}, u"Key"_s},
         {u"Ab3dEf6hIj 9kLm2n0p5q"_s, {}, u""_s},
         {u"Ref a1b2-c3d4_e5f6-g7h8"_s, {}, u"Ref"_s},
-        {u"abc123def456ghi and 2026-12-17 and Version 2 notes"_s, {},
+        {u"abc123def456ghi and 2026-12-17 and Version 2 notes"_s,
+         {},
          u"abc123def456ghi and 2026-12-17 and Version 2 notes"_s},
         {u"internationalization_guidelines"_s, {}, u"internationalization_guidelines"_s},
         {u"v2.4.1.20261217.release"_s, {}, u"v2.4.1.20261217.release"_s},
