@@ -2,11 +2,11 @@
 
 #include "AppCore/ErrorText.h"
 #include "AppCore/LibraryModel.h"
+#include "AppCore/SuggestedFolder.h"
 #include "AppCore/Texts.h"
 #include "Pipeline/FolderMatch.h"
 #include "Platform/Bookmarks.h"
 #include "Platform/Log.h"
-#include "Platform/ScreenshotFolder.h"
 #include "Watcher/FolderWatcher.h"
 
 #include <QDir>
@@ -314,7 +314,7 @@ void AppState::addFolder()
     request.message = texts::watchFolderMessage.toString();
     request.canCreateFolders = false;
     // Where the user's screenshot tool saves, as the guide suggests too.
-    request.startIn = QUrl::fromLocalFile(platform::screenshotFolder());
+    request.startIn = QUrl::fromLocalFile(appcore::suggestedScreenshotFolder());
     const std::optional<QUrl> chosen = m_chooseFolder(request);
     if (!chosen || chosen->isEmpty())
         return;

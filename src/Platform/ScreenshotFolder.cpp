@@ -1,12 +1,8 @@
 #include "Platform/ScreenshotFolder.h"
 
-#include "Platform/Paths.h"
-
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QProcess>
-#include <QStandardPaths>
 #include <QThreadPool>
 #include <QUrl>
 
@@ -80,11 +76,6 @@ QString unquoteVariantString(const QString &printed)
     return out;
 }
 
-bool isDir(const QString &path)
-{
-    return !path.isEmpty() && QFileInfo(path).isDir();
-}
-
 struct GnomeSetting {
     std::mutex mutex;
     bool started = false;
@@ -150,35 +141,12 @@ void readScreenshotSettingsInBackground()
     });
 }
 
-QString screenshotFolder()
+QString gnomeScreenshotFolderSoFar()
 {
     readScreenshotSettingsInBackground();
     GnomeSetting &setting = gnomeSetting();
-    QString gnome;
-    {
-        std::lock_guard lock(setting.mutex);
-        gnome = setting.folder.value_or(QString());
-    }
-    return screenshotFolder(gnome);
-}
-
-QString screenshotFolder(const QString &gnomeScreenshotFolder)
-{
-    // The common tools save into Pictures/Screenshots when it exists, whatever
-    // they are set to otherwise.
-    const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
-    const QString screenshots = pictures.isEmpty() ? QString() : QDir(pictures).filePath(u"Screenshots"_s);
-    if (isDir(screenshots))
-        return screenshots;
-    const QString configHome = paths::configHome();
-    for (const QString &folder :
-         {gnomeScreenshotFolder, spectacleFolder(configHome), flameshotFolder(configHome)}) {
-        if (isDir(folder))
-            return QDir::cleanPath(folder);
-    }
-    if (isDir(pictures))
-        return pictures;
-    return QDir::homePath();
+    std::lock_guard lock(setting.mutex);
+    return setting.folder.value_or(QString());
 }
 
 } // namespace platform

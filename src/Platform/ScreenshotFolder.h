@@ -4,18 +4,16 @@
 
 namespace platform {
 
-// The folder the user's screenshot tool saves into, as far as it can be found:
-// Pictures/Screenshots when it exists; else the first existing folder a tool
-// is set to (gnome-screenshot, Spectacle, flameshot, in this order); else
-// Pictures; else the home folder. Only an existing folder is returned. Quick:
-// gnome-screenshot's setting counts once the background read has answered.
-QString screenshotFolder();
-// The same, with gnome-screenshot's setting given (empty when not set).
-QString screenshotFolder(const QString &gnomeScreenshotFolder);
+// Where screenshot tools are set to save. Which folder a user's captures land
+// in is decided above this layer (it counts files with screenshot names).
+
+// gnome-screenshot's setting as far as the background read has answered:
+// empty until then, and when unset. Starts that read.
+QString gnomeScreenshotFolderSoFar();
 
 // Starts reading gnome-screenshot's setting on a pool thread, once; later calls
-// do nothing. screenshotFolder() starts it too, so calling this early only
-// gives the answer more time.
+// do nothing. gnomeScreenshotFolderSoFar() starts it too, so calling this
+// early only gives the answer more time.
 void readScreenshotSettingsInBackground();
 
 // gnome-screenshot's auto-save-directory as a local path, empty when unset,

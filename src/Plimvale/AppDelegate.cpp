@@ -2,11 +2,11 @@
 
 #include "AppCore/AppState.h"
 #include "AppCore/BatchRenameModel.h"
+#include "AppCore/SuggestedFolder.h"
 #include "AppCore/Texts.h"
 #include "DesignSystem/AppearanceSource.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Platform/Log.h"
-#include "Platform/ScreenshotFolder.h"
 #include "Platform/SleepWatcher.h"
 #include "Platform/WhenDone.h"
 #include "Plimvale/FolderDialog.h"
@@ -325,7 +325,7 @@ void AppDelegate::connectState()
             return choose(m_mainWindow ? m_mainWindow->window() : nullptr,
                           appcore::texts::batchChooserPrompt.toString(),
                           appcore::texts::batchChooserMessage.toString(), false,
-                          QUrl::fromLocalFile(platform::screenshotFolder()));
+                          QUrl::fromLocalFile(appcore::suggestedScreenshotFolder()));
         });
     }
     validateMenus();

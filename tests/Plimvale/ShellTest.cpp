@@ -2,9 +2,9 @@
 
 #include "AppCore/BatchRenameModel.h"
 #include "AppCore/LibraryModel.h"
+#include "AppCore/SuggestedFolder.h"
 #include "DesignSystem/AppearanceSource.h"
 #include "DesignSystem/ResolvedAppearance.h"
-#include "Platform/ScreenshotFolder.h"
 #include "Platform/XvfbServer.h"
 #include "Plimvale/ScreenViews.h"
 #include "Screens/Onboarding/MainWindowView.h"
@@ -336,7 +336,7 @@ TEST_F(ShellTest, theFolderChoosersGoThroughTheShell)
     EXPECT_TRUE(windowVisible()) << "the batch chooser brings the library forward";
     EXPECT_EQ(chooserParents.constFirst(), delegate->mainWindow()->window())
         << "it stands over the library window";
-    EXPECT_EQ(chooserStarts.constFirst(), QUrl::fromLocalFile(platform::screenshotFolder()));
+    EXPECT_EQ(chooserStarts.constFirst(), QUrl::fromLocalFile(appcore::suggestedScreenshotFolder()));
 
     chosenFolder = QUrl::fromLocalFile(watched());
     state->addFolder();

@@ -1,8 +1,8 @@
 #include "Screens/Onboarding/OnboardingAppState.h"
 
 #include "AppCore/PlimSettings.h"
+#include "AppCore/SuggestedFolder.h"
 #include "AppCore/Texts.h"
-#include "Platform/ScreenshotFolder.h"
 #include "Platform/SystemSound.h"
 
 namespace screens {
@@ -63,7 +63,7 @@ void OnboardingAppState::addFolder()
     appcore::FolderRequest request;
     request.prompt = appcore::texts::watchFolderPrompt.toString();
     request.message = appcore::texts::watchFolderMessage.toString();
-    request.startIn = QUrl::fromLocalFile(platform::screenshotFolder());
+    request.startIn = QUrl::fromLocalFile(appcore::suggestedScreenshotFolder());
     const std::optional<QUrl> chosen = m_options.chooseFolder(request);
     if (chosen && !chosen->isEmpty())
         m_state.addFolderAt(*chosen);
@@ -71,7 +71,7 @@ void OnboardingAppState::addFolder()
 
 QString OnboardingAppState::screenshotFolder() const
 {
-    return platform::screenshotFolder();
+    return appcore::suggestedScreenshotFolder();
 }
 
 void OnboardingAppState::openModelSettings()
