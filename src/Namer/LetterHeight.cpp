@@ -20,13 +20,34 @@ namespace namer {
 int letterHeight(const QImage &grey, QRect box)
 {
     const int background = greyLevels(grey, box).background;
-    std::vector<int> ink;
-    ink.reserve(size_t(box.height()));
-    for (int y = box.top(); y <= box.bottom(); ++y) {
-        const uchar *row = grey.constScanLine(y);
-        ink.push_back(int(std::count_if(row + box.left(), row + box.right() + 1, [&](uchar level) {
-            return std::abs(int(level) - background) > kStandsOut;
-        })));
+    const int width = box.width();
+    std::vector<uchar> marks(size_t(width) * box.height());
+    std::vector<int> columnInk(marks.size() / std::max(1, box.height()));
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar *row = grey.constScanLine(box.top() + y) + box.left();
+        uchar *mark = marks.data() + size_t(y) * width;
+        for (int x = 0; x < width; ++x)
+            if (std::abs(int(row[x]) - background) > kStandsOut) {
+                mark[x] = 1;
+                ++columnInk[size_t(x)];
+            }
+    }
+    // A column inked nearly all the way down is a frame's side or a rule,
+    // no letter's.
+    std::vector<bool> wall(columnInk.size());
+    for (int x = 0; x < width; ++x)
+        wall[size_t(x)] = 10 * columnInk[size_t(x)] >= 9 * box.height();
+    std::vector<int> ink(size_t(box.height()));
+    std::vector<int> strokes(size_t(box.height())); // runs of ink across the row
+    for (int y = 0; y < box.height(); ++y) {
+        const uchar *mark = marks.data() + size_t(y) * width;
+        bool inStroke = false;
+        for (int x = 0; x < width; ++x) {
+            ink[size_t(y)] += mark[x];
+            const bool on = mark[x] && !wall[size_t(x)];
+            strokes[size_t(y)] += on && !inStroke;
+            inStroke = on;
+        }
     }
     // Shares are of the third densest row, so that one or two rows of a rule
     // or an underline do not set them.
@@ -47,7 +68,9 @@ int letterHeight(const QImage &grey, QRect box)
         }
         runTop = y + 1;
     }
-    while (top > 0 && 10 * ink[size_t(top - 1)] >= reference)
+    // Ascenders spread wide apart (the few tall letters of a monospace line)
+    // hold little ink, but stand as several strokes across the row.
+    while (top > 0 && (10 * ink[size_t(top - 1)] >= reference || strokes[size_t(top - 1)] >= 3))
         --top;
     return bottom - top + 1;
 }

@@ -36,6 +36,13 @@ int letterCount(const QString &text)
     return letters;
 }
 
+// Lines of one font measure a little apart: capitals stand lower than
+// ascenders, and a line's tallest letters fall a pixel short on the grid now
+// and then (a terminal's heading measured 21 pixels, the line below it 22).
+// Lines at least this share of the tallest are taken as of its size, and the
+// upper of them wins; a heading set larger stands further apart.
+constexpr double kOneSize = 0.9;
+
 bool isCandidate(const RecognizedLine &line) { return !line.unsure && letterCount(line.title()) > 2; }
 
 } // namespace
@@ -128,11 +135,14 @@ QString RecognizedTextResult::promptText(int budget) const
 
 std::optional<RecognizedLine> RecognizedTextResult::largestLine() const
 {
-    std::optional<RecognizedLine> best;
+    double tallest = 0;
     for (const RecognizedLine &line : m_lines)
-        if ((!best || line.height > best->height) && isCandidate(line))
-            best = line;
-    return best;
+        if (isCandidate(line))
+            tallest = std::max(tallest, line.height);
+    for (const RecognizedLine &line : m_lines)
+        if (isCandidate(line) && line.height >= kOneSize * tallest)
+            return line;
+    return std::nullopt;
 }
 
 } // namespace namer

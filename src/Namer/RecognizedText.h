@@ -45,7 +45,8 @@ public:
     QString fullText() const;
     // The model prompt's digest within `budget` characters (graphemes).
     QString promptText(int budget) const;
-    // The tallest sure line whose title has at least three letters.
+    // The upper of the tallest sure lines whose titles have at least three
+    // letters, lines within a tenth of the tallest height counting as tall.
     std::optional<RecognizedLine> largestLine() const;
 
     // Key "lines". Decoding keeps the stored order and does not sort again.

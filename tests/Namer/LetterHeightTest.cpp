@@ -15,6 +15,7 @@ struct Line {
     int descenders = 0;
     bool frame = false;     // a button's sides, the line's full height
     bool underline = false; // two full rows under the baseline
+    int ascenderSpacing = 10;
 };
 
 constexpr int kWidth = 200;
@@ -25,10 +26,10 @@ int paint(QImage &image, int top, const Line &line)
     QPainter painter(&image);
     const int baseline = top + kMargin + line.ascenders + line.small; // first row below the letters
     painter.fillRect(QRect(10, baseline - line.small, kWidth - 20, line.small), Qt::black);
-    for (int x = 12; x < kWidth - 12; x += 10) {
+    for (int x = 12; x < kWidth - 12; x += line.ascenderSpacing)
         painter.fillRect(QRect(x, baseline - line.small - line.ascenders, 2, line.ascenders), Qt::black);
-        painter.fillRect(QRect(x + 5, baseline, 2, line.descenders), Qt::black);
-    }
+    for (int x = 17; x < kWidth - 12; x += 10)
+        painter.fillRect(QRect(x, baseline, 2, line.descenders), Qt::black);
     const int height = 2 * kMargin + line.ascenders + line.small + line.descenders + 3;
     if (line.frame) {
         painter.fillRect(QRect(0, top, 1, height), Qt::black);
@@ -41,8 +42,8 @@ int paint(QImage &image, int top, const Line &line)
 
 } // namespace
 
-// The letters reach from the baseline up through the ascenders; descenders,
-// a frame's sides and an underline add nothing.
+// The letters reach from the baseline up through the ascenders, however few;
+// descenders, a frame's sides and an underline add nothing.
 TEST(LetterHeight, MeasuresFromTheBaselineToTheTallestLetters)
 {
     struct Case {

@@ -79,6 +79,8 @@ TEST(RecognizedTextResult, LargestLineIsTallestWithThreeLetters)
         {"two letters are no candidate", {line("OK", 0.5, 0.0), line("Yes", 0.1, 0.2)}, QStringLiteral("Yes")},
         {"no candidate at all", {line("12 34", 0.5, 0.0), line("ab 1", 0.3, 0.2)}, std::nullopt},
         {"equal heights: the upper wins", {line("Lower title", 0.2, 0.5), line("Upper title", 0.2, 0.1)}, QStringLiteral("Upper title")},
+        {"within a tenth of the tallest: the upper wins", {line("Owner: Dana Whitfield", 0.0286, 0.49), line("Kitchen Renovation Quote", 0.0262, 0.36)}, QStringLiteral("Kitchen Renovation Quote")},
+        {"clearly taller wins though lower", {line("Home > Guides", 0.020, 0.1), line("Getting Started", 0.025, 0.2)}, QStringLiteral("Getting Started")},
         {"ideographs are letters", {line("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E", 0.3, 0.1), line("Short", 0.1, 0.0)}, QString::fromUtf8("\xE6\x97\xA5\xE6\x9C\xAC\xE8\xAA\x9E")},
         {"a letter with a combining mark counts once", {line("e\xCC\x81" "e\xCC\x81", 0.9, 0.0), line("abc", 0.1, 0.1)}, QStringLiteral("abc")},
         {"an unsure line never wins", {unsure("Co ea CC ee tet", 0.6, 0.0), line("error: expected", 0.1, 0.3)}, QStringLiteral("error: expected")},
