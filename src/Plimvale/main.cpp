@@ -22,6 +22,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <optional>
 
 namespace {
@@ -76,11 +77,37 @@ std::optional<int> claimInstance(store::LibraryLock &libraryLock, shell::SingleI
     return std::nullopt;
 }
 
+const QCommandLineOption addFolder(QStringLiteral("add-folder"), QStringLiteral("Watch this folder for new screenshots."),
+                                   QStringLiteral("path"));
+
+// Help, the version and a mistyped option are answered before any window
+// exists, so they work from a terminal without a desktop too.
+void readCommandLine(QCommandLineParser &parser, const QCoreApplication &application)
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Plimvale"));
+    QCoreApplication::setApplicationVersion(QStringLiteral(PLIMVALE_VERSION));
+    parser.setApplicationDescription(QStringLiteral("Gives every new screenshot a descriptive file name."));
+    parser.addHelpOption();
+    parser.addVersionOption();
+    parser.addOption(addFolder);
+    if (!parser.parse(application.arguments())) {
+        std::fprintf(stderr, "plimvale: %s\nTry --help for the options.\n", qUtf8Printable(parser.errorText()));
+        std::exit(EXIT_FAILURE);
+    }
+    if (parser.isSet(QStringLiteral("help")))
+        parser.showHelp(0);
+    if (parser.isSet(QStringLiteral("version")))
+        parser.showVersion();
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
+    QCommandLineParser parser;
     if (!hasDesktopSession()) {
+        const QCoreApplication terminal(argc, argv);
+        readCommandLine(parser, terminal);
         std::fputs("plimvale: no desktop session (neither DISPLAY nor WAYLAND_DISPLAY is set); "
                    "start it from a graphical session.\n",
                    stderr);
@@ -90,21 +117,10 @@ int main(int argc, char **argv)
     QApplication application(argc, argv);
     // Destroyed after everything below and before the application.
     const shell::SharedWorkers sharedWorkers;
-    QApplication::setApplicationName(QStringLiteral("Plimvale"));
-    QApplication::setApplicationVersion(QStringLiteral(PLIMVALE_VERSION));
+    readCommandLine(parser, application);
     application.setProperty("buildVersion", QStringLiteral(PLIMVALE_BUILD));
     QApplication::setQuitOnLastWindowClosed(false);
     design::installPlimStyle(application);
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Gives every new screenshot a descriptive file name."));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption addFolder(QStringLiteral("add-folder"),
-                                       QStringLiteral("Watch this folder for new screenshots."),
-                                       QStringLiteral("path"));
-    parser.addOption(addFolder);
-    parser.process(application);
 
     const QString folderToAdd =
         parser.value(addFolder).isEmpty() ? QString() : QDir(parser.value(addFolder)).absolutePath();

@@ -384,3 +384,42 @@ TEST(PlimvaleWithoutDesktop, saysSoInOneLineAndExits1)
     EXPECT_TRUE(err.contains(QStringLiteral("no desktop session"))) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.libraryFile()));
 }
+
+// Help and the version answer from a terminal without a desktop; a mistyped
+// option says what to try, with a desktop or without.
+TEST(PlimvaleWithoutDesktop, answersHelpVersionAndMistypedOptions)
+{
+    QTemporaryDir dir;
+    const PlimvaleHome home(dir.path());
+    struct Case {
+        QStringList arguments;
+        bool desktop;
+        int exitCode;
+        QString out;
+        QString err;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--help")}, false, 0, QStringLiteral("--add-folder <path>"), QString()},
+        {{QStringLiteral("--version")}, false, 0, QStringLiteral("Plimvale 0."), QString()},
+        {{QStringLiteral("--colour")}, false, 1, QString(), QStringLiteral("Try --help")},
+        {{QStringLiteral("--colour")}, true, 1, QString(), QStringLiteral("Try --help")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.arguments.join(u' ').toStdString() + (c.desktop ? " (desktop)" : " (terminal)"));
+        QProcessEnvironment env = home.environment(QUrl(QStringLiteral("http://127.0.0.1:9")));
+        if (!c.desktop)
+            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+                env.remove(QString::fromLatin1(name));
+        QProcess process;
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(PLIMVALE_BINARY), c.arguments);
+        ASSERT_TRUE(process.waitForFinished(15000));
+        const QString out = QString::fromUtf8(process.readAllStandardOutput());
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(process.exitCode(), c.exitCode) << err.toStdString();
+        EXPECT_TRUE(out.contains(c.out)) << out.toStdString();
+        EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+        EXPECT_FALSE(err.contains(QStringLiteral("no desktop session"))) << err.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(home.libraryFile()));
+    }
+}
