@@ -1,5 +1,5 @@
 # Our own art, compiled into the DesignSystem target: named images under
-# :/assets, the symbol set under :/symbols. tools/art/*.py draws them.
+# :/assets, the symbol set under :/symbols, the app icon under :/icons. tools/art/*.py draws them.
 set(PLIM_ART_DIR ${CMAKE_CURRENT_LIST_DIR})
 set(PLIM_ART_FILES
   assets/MascotIdle.svg
@@ -11,6 +11,16 @@ set(PLIM_ART_FILES
   assets/MascotOops.svg
   assets/MascotThanks.svg
   assets/EmptyCloud.svg
+  icons/plimvale.svg
+  icons/plimvale-symbolic.svg
+  icons/plimvale-16.png
+  icons/plimvale-22.png
+  icons/plimvale-24.png
+  icons/plimvale-32.png
+  icons/plimvale-48.png
+  icons/plimvale-64.png
+  icons/plimvale-128.png
+  icons/plimvale-256.png
   symbols/arrow.down.circle.fill.svg
   symbols/arrow.down.circle.svg
   symbols/arrow.uturn.backward.svg

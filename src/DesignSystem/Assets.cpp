@@ -1,4 +1,5 @@
 #include "DesignSystem/Assets.h"
+#include "DesignSystem/AppIcon.h"
 
 #include "DesignSystem/Tokens.h"
 
@@ -12,6 +13,7 @@
 #include <QSvgRenderer>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 
 namespace design {
@@ -43,6 +45,23 @@ QRectF fitted(const QSizeF &content, const QRectF &into, Qt::AspectRatioMode mod
     const QSizeF size = content.scaled(into.size(), mode);
     return QRectF(into.center().x() - size.width() / 2, into.center().y() - size.height() / 2, size.width(),
                   size.height());
+}
+
+// Draws a one-colour mask, made at the painter's pixel size, in `color` into `square`.
+void drawTinted(QPainter &painter, const QRectF &square, const std::function<QImage(int pixels)> &mask,
+                const QColor &color)
+{
+    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
+    QImage tinted = mask(std::max(1, int(std::ceil(square.width() * ratio))));
+    {
+        QPainter tint(&tinted);
+        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
+        tint.fillRect(tinted.rect(), color);
+    }
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.drawImage(square, tinted);
+    painter.restore();
 }
 
 // The symbol's coverage at one pixel size: black marks opaque, white cut out.
@@ -152,18 +171,7 @@ void paintSymbol(QPainter &painter, const QRectF &rect, const QString &name, con
             themed.paint(&painter, square.toAlignedRect());
         return;
     }
-    const qreal ratio = painter.device() ? painter.device()->devicePixelRatioF() : 1.0;
-    const int pixels = std::max(1, int(std::ceil(square.width() * ratio)));
-    QImage tinted = symbolMask(name, pixels);
-    {
-        QPainter tint(&tinted);
-        tint.setCompositionMode(QPainter::CompositionMode_SourceIn);
-        tint.fillRect(tinted.rect(), color);
-    }
-    painter.save();
-    painter.setRenderHint(QPainter::SmoothPixmapTransform);
-    painter.drawImage(square, tinted);
-    painter.restore();
+    drawTinted(painter, square, [&name](int pixels) { return symbolMask(name, pixels); }, color);
 }
 
 QIcon symbolIcon(const QString &name, const QColor &color)
@@ -178,6 +186,28 @@ QIcon symbolIcon(const QString &name, const QColor &color)
         icon.addPixmap(pixmap);
     }
     return icon;
+}
+
+QIcon appIcon()
+{
+    // The sizes drawn apart stay crisp where the scaled SVG would blur.
+    QIcon icon(QStringLiteral(":/icons/plimvale.svg"));
+    for (const int size : {16, 22, 24, 32, 48, 64, 128, 256})
+        icon.addFile(QStringLiteral(":/icons/plimvale-%1.png").arg(size), QSize(size, size));
+    return icon;
+}
+
+void paintAppSymbol(QPainter &painter, const QRectF &rect, const QColor &color)
+{
+    const auto mask = [](int pixels) {
+        QImage image(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter paint(&image);
+        paint.setRenderHint(QPainter::Antialiasing);
+        QSvgRenderer(QStringLiteral(":/icons/plimvale-symbolic.svg")).render(&paint, QRectF(0, 0, pixels, pixels));
+        return image;
+    };
+    drawTinted(painter, fitted(QSizeF(1, 1), rect), mask, color);
 }
 
 } // namespace design

@@ -5,6 +5,7 @@
 #include "AppCore/SuggestedFolder.h"
 #include "AppCore/Texts.h"
 #include "DesignSystem/AppearanceSource.h"
+#include "DesignSystem/AppIcon.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Platform/Log.h"
 #include "Platform/SleepWatcher.h"
@@ -117,6 +118,8 @@ void AppDelegate::launch()
 {
     // The policy at launch is set unconditionally; later changes go through updateActivationPolicy.
     m_policy = m_state.settings()->showDockIcon() ? ActivationPolicy::regular : ActivationPolicy::accessory;
+    // Every window carries the app's icon: the installed theme's when there is one, else our own.
+    QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("plimvale"), design::appIcon()));
     buildMenus();
     createLibraryWindowAndTray();
     createPanels();
@@ -136,9 +139,12 @@ std::function<void()> AppDelegate::commandRun(Command command)
 {
     switch (command) {
     case Command::about:
-        return [] {
+        return [this] {
+            // A dialog of the library window, whose menu offers it: no taskbar entry of its own.
             QMessageBox about(QMessageBox::NoIcon, texts::about.toString(),
-                              texts::aboutMessage.toString().arg(QCoreApplication::applicationVersion()));
+                              texts::aboutMessage.toString().arg(QCoreApplication::applicationVersion()),
+                              QMessageBox::Ok, m_mainWindow ? m_mainWindow->window() : nullptr);
+            about.setIconPixmap(QApplication::windowIcon().pixmap(64));
             about.setTextFormat(Qt::PlainText);
             about.exec();
         };
