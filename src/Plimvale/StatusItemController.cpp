@@ -1,6 +1,7 @@
 #include "Plimvale/StatusItemController.h"
 
 #include "AppCore/AppState.h"
+#include "DesignSystem/AppIcon.h"
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/GlassFrame.h"
 #include "DesignSystem/Palette.h"
@@ -18,96 +19,86 @@ namespace shell {
 
 namespace {
 
-struct IconRow {
-    const char *themeName;
-    QStringView label;
-};
-
-IconRow rowFor(appcore::MenuBarState state)
+QStringView labelOf(appcore::MenuBarState state)
 {
     switch (state) {
     case appcore::MenuBarState::watching:
-        return {"image-x-generic", texts::trayWatching};
+        return texts::trayWatching;
     case appcore::MenuBarState::paused:
-        return {"media-playback-pause", texts::trayPaused};
+        return texts::trayPaused;
     case appcore::MenuBarState::attention:
-        return {"dialog-warning", texts::trayAttention};
+        return texts::trayAttention;
     case appcore::MenuBarState::updateAvailable:
-        return {"software-update-available", texts::trayUpdateReady};
+        return texts::trayUpdateReady;
     }
-    return {"image-x-generic", texts::trayPlain};
+    return texts::trayPlain;
 }
 
-// Our own drawing when the icon theme has nothing: a picture frame with a
-// mark for the state, light with a dark rim, so it reads on light and dark
-// panels alike.
-QPainterPath glyph(appcore::MenuBarState state, qreal unit)
+// The mark of a state other than watching, in a badge at the cloud's lower
+// right: pause bars, an exclamation mark, a down arrow.
+QPainterPath stateMark(appcore::MenuBarState state, const QRectF &badge)
 {
-    QPainterPath path;
-    QPainterPath frame;
-    frame.addRoundedRect(QRectF(2.5 * unit, 4.5 * unit, 17 * unit, 13 * unit), 2.5 * unit, 2.5 * unit);
-    QPainterPath hole;
-    hole.addRoundedRect(QRectF(4.3 * unit, 6.3 * unit, 13.4 * unit, 9.4 * unit), 1.2 * unit, 1.2 * unit);
-    path = frame.subtracted(hole);
+    const qreal u = badge.width() / 10.0;
+    const QPointF o = badge.topLeft();
+    QPainterPath mark;
     switch (state) {
-    case appcore::MenuBarState::watching: {
-        QPainterPath hill;
-        hill.moveTo(5 * unit, 15.5 * unit);
-        hill.lineTo(10 * unit, 10 * unit);
-        hill.lineTo(17 * unit, 15.5 * unit);
-        hill.closeSubpath();
-        path.addPath(hill);
-        path.addEllipse(QPointF(14.5 * unit, 8.8 * unit), 1.5 * unit, 1.5 * unit);
+    case appcore::MenuBarState::watching:
         break;
-    }
     case appcore::MenuBarState::paused:
-        path.addRect(QRectF(8 * unit, 8 * unit, 2 * unit, 7 * unit));
-        path.addRect(QRectF(12 * unit, 8 * unit, 2 * unit, 7 * unit));
+        mark.addRect(QRectF(o + QPointF(3 * u, 2.8 * u), QSizeF(1.5 * u, 4.4 * u)));
+        mark.addRect(QRectF(o + QPointF(5.5 * u, 2.8 * u), QSizeF(1.5 * u, 4.4 * u)));
         break;
     case appcore::MenuBarState::attention:
-        path.addRect(QRectF(10 * unit, 7.5 * unit, 2 * unit, 5 * unit));
-        path.addEllipse(QPointF(11 * unit, 14.5 * unit), 1.1 * unit, 1.1 * unit);
+        mark.addRect(QRectF(o + QPointF(4.25 * u, 2.2 * u), QSizeF(1.5 * u, 3.6 * u)));
+        mark.addEllipse(o + QPointF(5 * u, 7.2 * u), 0.85 * u, 0.85 * u);
         break;
-    case appcore::MenuBarState::updateAvailable: {
-        path.addRect(QRectF(10 * unit, 7 * unit, 2 * unit, 5 * unit));
-        QPainterPath arrow;
-        arrow.moveTo(7.5 * unit, 11.5 * unit);
-        arrow.lineTo(14.5 * unit, 11.5 * unit);
-        arrow.lineTo(11 * unit, 15.5 * unit);
-        arrow.closeSubpath();
-        path.addPath(arrow);
+    case appcore::MenuBarState::updateAvailable:
+        mark.addRect(QRectF(o + QPointF(4.25 * u, 2.2 * u), QSizeF(1.5 * u, 3 * u)));
+        mark.moveTo(o + QPointF(2.6 * u, 5 * u));
+        mark.lineTo(o + QPointF(7.4 * u, 5 * u));
+        mark.lineTo(o + QPointF(5 * u, 7.8 * u));
+        mark.closeSubpath();
         break;
     }
-    }
-    return path.simplified();
+    return mark;
 }
 
+// The app's own symbolic cloud: light with a dark rim, so it reads on light
+// and dark panels alike, and a badge for any state but watching.
 QPixmap paintedIcon(appcore::MenuBarState state, int side)
 {
     QPixmap pixmap(side, side);
     pixmap.fill(Qt::transparent);
     QPainter painter(&pixmap);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath path = glyph(state, side / 22.0);
-    painter.setPen(QPen(design::PlimColor::ink.resolve(design::ColorScheme::light), side / 11.0,
-                        Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter.setBrush(design::PlimColor::paper);
-    painter.drawPath(path);
-    painter.setPen(Qt::NoPen);
-    painter.drawPath(path);
+    const QColor ink = design::PlimColor::ink.resolve(design::ColorScheme::light);
+    const qreal rim = std::max(1.0, side / 22.0);
+    const QRectF cloud = QRectF(0, 0, side, side).adjusted(rim, rim, -rim, -rim);
+    for (const QPointF offset : {QPointF(-rim, 0), QPointF(rim, 0), QPointF(0, -rim), QPointF(0, rim),
+                                 QPointF(-rim, -rim), QPointF(rim, rim), QPointF(-rim, rim), QPointF(rim, -rim)})
+        design::paintAppSymbol(painter, cloud.translated(offset), ink);
+    design::paintAppSymbol(painter, cloud, design::PlimColor::paper);
+    if (state != appcore::MenuBarState::watching) {
+        const QRectF badge(side * 0.5, side * 0.5, side * 0.5, side * 0.5);
+        painter.setPen(QPen(design::PlimColor::paper, rim));
+        painter.setBrush(ink);
+        painter.drawEllipse(badge.adjusted(rim / 2, rim / 2, -rim / 2, -rim / 2));
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(design::PlimColor::paper);
+        painter.drawPath(stateMark(state, badge));
+    }
     return pixmap;
 }
 
 } // namespace
 
-QIcon StatusItemController::iconFor(appcore::MenuBarState state, bool dimmed)
+QIcon StatusItemController::iconFor(appcore::MenuBarState state, qreal opacity)
 {
-    const qreal opacity = dimmed ? 0.35 : 1.0;
-    const QIcon themed = QIcon::fromTheme(QString::fromLatin1(rowFor(state).themeName));
     QIcon icon;
     for (const int side : {16, 22, 24, 32, 48}) {
-        QPixmap pixmap = themed.isNull() ? paintedIcon(state, side) : themed.pixmap(side);
-        if (dimmed) {
+        QPixmap pixmap = paintedIcon(state, side);
+        if (opacity < 1.0) {
+            // Faded whole, so the rim's layers fade as one.
             QPixmap faded(pixmap.size());
             faded.fill(Qt::transparent);
             QPainter painter(&faded);
@@ -123,7 +114,7 @@ QIcon StatusItemController::iconFor(appcore::MenuBarState state, bool dimmed)
 
 QString StatusItemController::labelFor(appcore::MenuBarState state)
 {
-    return rowFor(state).label.toString();
+    return labelOf(state).toString();
 }
 
 StatusItemController::StatusItemController(appcore::AppState &state, std::function<void()> openLibrary,
@@ -144,6 +135,8 @@ StatusItemController::StatusItemController(appcore::AppState &state, std::functi
           &appcore::AppState::unavailableFolderIDsChanged, &appcore::AppState::foldersChanged,
           &appcore::AppState::pendingUpdateVersionChanged})
         connect(&m_state, signal, this, &StatusItemController::refreshIcon);
+    m_pulseTimer.setInterval(pulseFrame);
+    connect(&m_pulseTimer, &QTimer::timeout, this, &StatusItemController::stepPulse);
     m_shown = m_state.menuBarState();
     m_tray.setIcon(iconFor(m_shown));
     m_tray.setToolTip(labelFor(m_shown));
@@ -168,7 +161,7 @@ void StatusItemController::refreshIcon()
     if (now == m_shown)
         return;
     m_shown = now;
-    m_tray.setIcon(iconFor(now, m_pulsing));
+    m_tray.setIcon(iconFor(now, m_pulseOpacity));
     m_tray.setToolTip(labelFor(now));
 }
 
@@ -182,14 +175,28 @@ std::optional<QRect> StatusItemController::buttonScreenRect() const
 
 void StatusItemController::pulse()
 {
-    if (m_pulsing || m_env.reduceMotion())
+    if (m_pulseTimer.isActive() || m_env.reduceMotion())
         return;
-    m_pulsing = true;
-    m_tray.setIcon(iconFor(m_shown, true));
-    QTimer::singleShot(pulseStep, this, [this] {
-        m_pulsing = false;
-        m_tray.setIcon(iconFor(m_shown));
-    });
+    m_pulseClock.start();
+    m_pulseTimer.start();
+    stepPulse();
+}
+
+// A fade out to the dimmed opacity over one step and back over the next, in
+// frames; the first frame is drawn at once, so the pulse shows with the
+// naming it marks.
+void StatusItemController::stepPulse()
+{
+    const qint64 half = pulseStep.count();
+    const qint64 t = std::max<qint64>(m_pulseClock.elapsed(), pulseFrame.count());
+    if (t >= 2 * half) {
+        m_pulseTimer.stop();
+        m_pulseOpacity = 1.0;
+    } else {
+        const qreal travelled = t < half ? qreal(t) / half : qreal(2 * half - t) / half;
+        m_pulseOpacity = 1.0 - (1.0 - pulseDimmed) * travelled;
+    }
+    m_tray.setIcon(iconFor(m_shown, m_pulseOpacity));
 }
 
 void StatusItemController::togglePopover(const std::optional<QPoint> &clickPoint)

@@ -7,9 +7,11 @@
 #include "Plimvale/ShellViews.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QIcon>
 #include <QObject>
 #include <QSystemTrayIcon>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
@@ -34,7 +36,10 @@ public:
     static constexpr QSize panelSize{design::Metrics::popoverSize.width() + 2 * inset,
                                      design::Metrics::popoverSize.height() + 2 * inset};
     static constexpr std::chrono::milliseconds reopenGuard{300};
+    // The pulse fades to `pulseDimmed` over one step and back over another.
     static constexpr std::chrono::milliseconds pulseStep{300};
+    static constexpr std::chrono::milliseconds pulseFrame{40};
+    static constexpr qreal pulseDimmed = 0.35;
 
     struct Environment {
         std::function<QList<ScreenArea>()> screens;
@@ -64,12 +69,13 @@ public:
     appcore::MenuBarState shownState() const { return m_shown; }
     QString label() const;
 
-    // The icon drawn for a state (the desktop's icon theme first).
-    static QIcon iconFor(appcore::MenuBarState state, bool dimmed = false);
+    // The app's own icon for a state, at `opacity` (below 1 while it pulses).
+    static QIcon iconFor(appcore::MenuBarState state, qreal opacity = 1.0);
     static QString labelFor(appcore::MenuBarState state);
 
 private:
     void refreshIcon();
+    void stepPulse();
 
     appcore::AppState &m_state;
     std::function<void()> m_openLibrary;
@@ -80,7 +86,9 @@ private:
     std::unique_ptr<FloatingPanel> m_panel;
     QDateTime m_lastClosed;
     appcore::MenuBarState m_shown = appcore::MenuBarState::watching;
-    bool m_pulsing = false;
+    QTimer m_pulseTimer;
+    QElapsedTimer m_pulseClock;
+    qreal m_pulseOpacity = 1.0;
 };
 
 } // namespace shell

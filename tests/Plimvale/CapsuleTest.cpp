@@ -2,8 +2,12 @@
 #include "DesignSystem/AppearanceSource.h"
 #include "Support/LogCapture.h"
 
+#include <algorithm>
+#include <cmath>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
+#include <vector>
 
 using namespace std::chrono_literals;
 using shell::CapsulePhase;
@@ -122,9 +126,34 @@ TEST_F(CapsuleTest, namingPulsesTheTrayIconOnceUnlessMotionIsReduced)
     state->onNamingChanged(false);
 
     reduceMotion = false;
+    // How opaque the icon is, from the alpha of all its pixels against the resting icon's.
+    const auto opacityOf = [&](const QImage &image) {
+        double sum = 0, rest = 0;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x) {
+                sum += qAlpha(image.pixel(x, y));
+                rest += qAlpha(resting.pixel(x, y));
+            }
+        return sum / rest;
+    };
     state->onNamingChanged(true);
     EXPECT_NE(icon(), resting) << "dimmed while naming starts";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return icon() == resting; }, 3000));
+    // A fade out and back in steps, not one jump.
+    std::vector<double> seen{opacityOf(icon())};
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            const double now = opacityOf(icon());
+            if (std::abs(now - seen.back()) > 0.001)
+                seen.push_back(now);
+            return icon() == resting;
+        },
+        3000));
+    const auto darkest = std::min_element(seen.begin(), seen.end());
+    EXPECT_NEAR(*darkest, 0.35, 0.12);
+    EXPECT_GE(darkest - seen.begin(), 2) << "fades out in steps";
+    EXPECT_GE(seen.end() - darkest, 3) << "fades back in steps";
+    EXPECT_TRUE(std::is_sorted(seen.begin(), darkest + 1, std::greater<>()));
+    EXPECT_TRUE(std::is_sorted(darkest, seen.end()));
     EXPECT_EQ(kind(), CapsulePhase::Kind::naming) << "the pulse does not depend on the capsule";
 }
 
