@@ -3,6 +3,7 @@
 #include "Platform/WhenDone.h"
 
 #include "Screens/Onboarding/OnboardingBackend.h"
+#include "Screens/Onboarding/OnboardingSummary.h"
 #include "Screens/Onboarding/OnboardingTexts.h"
 
 #include "DesignSystem/Motion.h"
@@ -266,7 +267,7 @@ void OnboardingState::takeScan(const std::optional<appcore::PileScan> &found)
     if (!found) {
         // Without a result the summary would wait for ever.
         if (!m_pileCount)
-            m_scanProblem = texts::scanFailed.toString();
+            m_scanProblem = texts::scanFailed.toString().arg(onboardingsummary::folderNames(m_backend.folders()));
         Q_EMIT changed();
         return;
     }

@@ -33,10 +33,10 @@ QString pileMessage(int count)
     return texts::pileMessageLarge.toString();
 }
 
-design::MascotPose pileMood(std::optional<int> count, bool scanFailed)
+design::MascotPose pileMood(std::optional<int> count)
 {
     if (!count)
-        return scanFailed ? design::MascotPose::oops : design::MascotPose::searching;
+        return design::MascotPose::searching;
     if (*count == 0)
         return design::MascotPose::happy;
     return *count <= 50 ? design::MascotPose::idle : design::MascotPose::oops;

@@ -23,7 +23,7 @@ QString pileCountText(int count);
 QString pileMessage(int count);
 // searching until counted, then happy for none, idle up to 50, oops beyond;
 // oops also when the scan ended without an answer.
-design::MascotPose pileMood(std::optional<int> count, bool scanFailed = false);
+design::MascotPose pileMood(std::optional<int> count);
 // The folders' names, in order, joined with ", ".
 QString folderNames(const QList<store::WatchedFolder> &folders);
 // A folder as the guide names it: inside the home folder its path from there

@@ -43,8 +43,8 @@ inline constexpr QStringView folderTip =
     u"save keeps it until you confirm.";
 inline constexpr QStringView watching = u"Watching %1";
 inline constexpr QStringView lookingThrough = u"Looking through your screenshots\u2026";
-inline constexpr QStringView scanFailed =
-    u"I couldn\u2019t look through that folder. New screenshots there still get names.";
+// The folders' names: said as the popover's banner says it.
+inline constexpr QStringView scanFailed = u"Can\u2019t reach %1 right now, so I can\u2019t look through it yet.";
 inline constexpr QStringView pileNone = u"All plim already!";
 inline constexpr QStringView pileOne = u"1 screenshot with a timestamp name";
 inline constexpr QStringView pileMany = u"%1 screenshots with timestamp names";

@@ -136,7 +136,7 @@ public:
         m_watching->setText(texts::watching.toString().arg(summary::folderNames(folders)));
         const std::optional<int> count = state().pileCount();
         const bool failed = !count && state().scanProblem();
-        m_mascot->setPose(summary::pileMood(count, failed));
+        m_mascot->setPose(summary::pileMood(count));
         m_progress->setVisible(!count && !failed);
         m_count->setVisible(count.has_value());
         m_message->setVisible(count || failed);

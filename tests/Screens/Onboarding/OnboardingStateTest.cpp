@@ -182,7 +182,8 @@ TEST_F(OnboardingStateTest, ScanWithoutAnswerEndsWithAMessageAndRetriesOnTheNext
     state->advance(1);
     backend.addWatchedFolder(QStringLiteral("/unreachable"));
     backend.answerScan(std::nullopt);
-    EVENTUALLY_EQ(state->scanProblem(), std::optional(texts::scanFailed.toString()));
+    EVENTUALLY_EQ(state->scanProblem(),
+                  std::optional(QStringLiteral("Can\u2019t reach unreachable right now, so I can\u2019t look through it yet.")));
     EXPECT_FALSE(state->pileCount());
     EXPECT_FALSE(state->visibleSteps().contains(Step::pile));
 

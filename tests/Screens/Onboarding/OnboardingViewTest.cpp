@@ -112,7 +112,6 @@ TEST_F(OnboardingViewTest, PileBandsChooseCountTextMessageAndMood)
         EXPECT_EQ(summary::pileMood(c.count), c.mood) << c.count;
     }
     EXPECT_EQ(summary::pileMood(std::nullopt), design::MascotPose::searching);
-    EXPECT_EQ(summary::pileMood(std::nullopt, true), design::MascotPose::oops);
 }
 
 TEST_F(OnboardingViewTest, FolderPageGoesFromButtonToScanningToCounted)
