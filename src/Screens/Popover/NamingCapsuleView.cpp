@@ -59,7 +59,10 @@ NamingCapsuleView::NamingCapsuleView(CapsuleState *state, UndoHandler undo, QWid
     });
     m_frames.setInterval(design::Motion::frameInterval);
     connect(&m_frames, &QTimer::timeout, this, qOverload<>(&QWidget::update));
-    connect(&m_morph, &design::Animator::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(&m_morph, &design::Animator::valueChanged, this, [this] {
+        shapeHostWindow();
+        update();
+    });
     connect(&m_morph, &design::Animator::finished, this, [this] {
         m_leaving.reset();
         shapeHostWindow();
@@ -119,6 +122,26 @@ void NamingCapsuleView::phaseChanged()
     shapeHostWindow();
 }
 
+double NamingCapsuleView::faceScale(const CapsuleState::Phase &phase, double progress, bool entering)
+{
+    const double from = phase.kind() == CapsuleState::Phase::Kind::naming ? namingScaleFrom : renamedScaleFrom;
+    // Entering grows from `from` to full size; leaving shrinks back to it.
+    const double amount = entering ? progress : 1 - progress;
+    return from + (1 - from) * std::clamp(amount, 0.0, 1.0);
+}
+
+QRectF NamingCapsuleView::drawnPill(const CapsuleState::Phase &phase, double progress, bool entering) const
+{
+    const QRectF pill = restingPill(phase);
+    if (pill.isEmpty() || (!entering && progress >= 1) || (entering && progress <= 0))
+        return {};
+    // Scaled about the top centre, as painted.
+    const double scale = faceScale(phase, progress, entering);
+    const double centre = width() / 2.0;
+    return QRectF(centre + (pill.left() - centre) * scale, pill.top() * scale, pill.width() * scale,
+                  pill.height() * scale);
+}
+
 QRectF NamingCapsuleView::restingPill(const CapsuleState::Phase &phase) const
 {
     switch (phase.kind()) {
@@ -146,7 +169,10 @@ void NamingCapsuleView::shapeHostWindow()
     // showing whatever lies behind it.
     shape.setFillRule(Qt::WindingFill);
     const QPointF offset = mapTo(host, QPoint(0, 0));
-    for (const QRectF &pill : {restingPill(m_shown), m_leaving ? restingPill(*m_leaving) : QRectF()})
+    // The pills as drawn now, so the window never shows more than they cover.
+    const double progress = m_leaving ? m_morph.value() : 1.0;
+    for (const QRectF &pill :
+         {drawnPill(m_shown, progress, true), m_leaving ? drawnPill(*m_leaving, progress, false) : QRectF()})
         if (!pill.isEmpty())
             shape.addPath(design::capsule(pill.translated(offset)));
     if (shape.isEmpty())
@@ -272,11 +298,8 @@ void NamingCapsuleView::paintFace(QPainter &painter, const CapsuleState::Phase &
     if (phase.kind() == CapsuleState::Phase::Kind::hidden)
         return;
     const bool naming = phase.kind() == CapsuleState::Phase::Kind::naming;
-    const double from = naming ? namingScaleFrom : renamedScaleFrom;
-    // Entering grows from `from` to full size; leaving shrinks back to it.
-    const double amount = entering ? progress : 1 - progress;
-    const double scale = from + (1 - from) * amount;
-    const double opacity = std::clamp(amount, 0.0, 1.0);
+    const double scale = faceScale(phase, progress, entering);
+    const double opacity = std::clamp(entering ? progress : 1 - progress, 0.0, 1.0);
     if (opacity <= 0)
         return;
     painter.save();
@@ -287,8 +310,15 @@ void NamingCapsuleView::paintFace(QPainter &painter, const CapsuleState::Phase &
     painter.translate(-width() / 2.0, 0);
     if (naming)
         paintNaming(painter, QRectF(QPointF((width() - namingSize.width()) / 2, 0), namingSize));
-    else
-        paintRenamed(painter, *phase.screenshot(), renamedLayout());
+    else {
+        const Layout layout = renamedLayout();
+        paintRenamed(painter, *phase.screenshot(), layout);
+        // The pill grows whole: while it turns, its Undo is drawn with it,
+        // and the button itself takes over once it rests.
+        if (m_leaving || !m_undoButton->isVisible())
+            m_undoButton->render(&painter, layout.button.topLeft().toPoint(), QRegion(),
+                                 QWidget::DrawChildren);
+    }
     painter.restore();
 }
 

@@ -71,6 +71,10 @@ private:
     void updateAccessibleName();
     void placeButton();
     QRectF restingPill(const CapsuleState::Phase &phase) const;
+    // The scale a phase's pill is drawn at while it enters or leaves, and
+    // its rectangle so drawn (empty once it has gone).
+    static double faceScale(const CapsuleState::Phase &phase, double progress, bool entering);
+    QRectF drawnPill(const CapsuleState::Phase &phase, double progress, bool entering) const;
     void shapeHostWindow();
     double wavePhase() const;
     Layout renamedLayout() const;

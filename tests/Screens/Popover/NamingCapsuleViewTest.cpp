@@ -186,9 +186,40 @@ TEST_F(NamingCapsuleViewTest, WithoutACompositorTheTurningPillsLeaveNoHole)
     const QRegion turning = host.mask();
     ASSERT_FALSE(turning.isEmpty());
     EXPECT_TRUE(turning.contains(namingMiddle)) << "where the two pills overlap";
-    // The renamed pill's ends, beyond the naming pill.
-    EXPECT_TRUE(turning.contains(view->mapTo(&host, QPoint(40, 27))));
-    EXPECT_TRUE(turning.contains(view->mapTo(&host, QPoint(view->width() - 40, 27))));
+    // The renamed pill grows from 60 %: its full-size ends are not shown yet,
+    // so no dark slab stands where the pill is not drawn.
+    const QPoint leftEnd = view->mapTo(&host, QPoint(40, 27));
+    const QPoint rightEnd = view->mapTo(&host, QPoint(view->width() - 40, 27));
+    EXPECT_FALSE(turning.contains(leftEnd));
+    EXPECT_FALSE(turning.contains(rightEnd));
+    EVENTUALLY_TRUE(view->undoButton()->isVisible());
+    EXPECT_TRUE(host.mask().contains(leftEnd));
+    EXPECT_TRUE(host.mask().contains(rightEnd));
+}
+
+// The renamed pill grows whole: while it turns its Undo is drawn with it,
+// scaled, before the button itself takes over.
+TEST_F(NamingCapsuleViewTest, TheRenamedPillGrowsWithItsUndo)
+{
+    design::setTimeScale(30);
+    // Short names: the pill's right half holds nothing but the Undo.
+    shot.originalName = QStringLiteral("a.png");
+    shot.currentName = QStringLiteral("b.png");
+    state.setPhase(Phase::naming());
+    auto view = makeView();
+    state.setPhase(Phase::renamed(shot));
+    const auto lightestRightHalf = [&] {
+        const QImage growing = view->grab().toImage();
+        double lightest = 0;
+        for (int y = 4; y < 50; ++y)
+            for (int x = view->width() / 2 + 40; x < view->width() - 10; ++x)
+                lightest = std::max(lightest,
+                                    double(qGray(growing.pixel(x, y))) * qAlpha(growing.pixel(x, y)) / 255);
+        return lightest;
+    };
+    EVENTUALLY_TRUE(lightestRightHalf() > 40);
+    EXPECT_FALSE(view->undoButton()->isVisible()) << "drawn with the pill, not yet the button itself";
+    design::setTimeScale(0);
 }
 
 TEST_F(NamingCapsuleViewTest, PicturesOfBothPills)
