@@ -7,6 +7,7 @@
 #include "DesignSystem/Tokens.h"
 
 #include <QFontMetricsF>
+#include <QImage>
 #include <QPainter>
 
 #include <cmath>
@@ -17,6 +18,8 @@ namespace {
 constexpr double kHeight = Metrics::badgeHeight;
 constexpr double kPadding = Metrics::badgePadding;
 constexpr double kIconGap = Spacing::xs;
+// Above this mean luminance under it, the category badge fills solid.
+constexpr double kSolidFillLuminance = 0.26;
 
 QFont badgeFont()
 {
@@ -69,6 +72,31 @@ void CategoryBadge::paint(QPainter &painter, const QRectF &rect, const QString &
     painter.setPen(Qt::white);
     painter.drawText(rect, Qt::AlignCenter | Qt::TextSingleLine, shownText);
     painter.restore();
+}
+
+bool CategoryBadge::needsSolidFill(const QImage &backdrop, const QRect &under)
+{
+    if (backdrop.isNull())
+        return false;
+    const qreal ratio = backdrop.devicePixelRatio();
+    const QRect pixels =
+        QRect(QPoint(int(under.left() * ratio), int(under.top() * ratio)), under.size() * ratio)
+            .intersected(backdrop.rect());
+    if (pixels.isEmpty())
+        return false;
+    // Mean relative luminance of what lies under the badge. White on the
+    // clear glass's shade reads at 4.5:1 only up to a backdrop luminance of
+    // about 0.26; sampling every other pixel is plenty for a mean.
+    double sum = 0;
+    int count = 0;
+    const auto linear = [](int channel) { return std::pow(channel / 255.0, 2.2); };
+    for (int y = pixels.top(); y <= pixels.bottom(); y += 2)
+        for (int x = pixels.left(); x <= pixels.right(); x += 2) {
+            const QRgb pixel = backdrop.pixel(x, y);
+            sum += 0.2126 * linear(qRed(pixel)) + 0.7152 * linear(qGreen(pixel)) + 0.0722 * linear(qBlue(pixel));
+            ++count;
+        }
+    return sum / count > kSolidFillLuminance;
 }
 
 void CategoryBadge::paintEvent(QPaintEvent *)

@@ -28,6 +28,10 @@ public:
     // Paints the badge showing `shownText` into `rect` (of sizeFor's size).
     static void paint(QPainter &painter, const QRectF &rect, const QString &shownText,
                       const ResolvedAppearance &look);
+    // Whether the part `under` (logical pixels) of `backdrop` is so light that
+    // white text on the clear glass would not read: the badge then takes the
+    // clear material's solid fill instead.
+    static bool needsSolidFill(const QImage &backdrop, const QRect &under);
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -7,6 +7,7 @@
 #include "DesignSystem/KeyCap.h"
 #include "DesignSystem/MascotView.h"
 #include "DesignSystem/Palette.h"
+#include "Support/Contrast.h"
 #include "Support/WidgetShots.h"
 
 #include <QDir>
@@ -14,6 +15,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPainter>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -239,4 +241,32 @@ TEST(Badges, SizesColoursAndLabels)
         const QPoint onGlass = category->geometry().topLeft() + QPoint(4, 10);
         EXPECT_LT(qGray(shot.pixel(onGlass)), qGray(QColor(90, 110, 160).rgb()));
     }
+}
+
+// Over a light thumbnail the clear glass's shade leaves white text faint: the
+// badge then fills solid, and its text reads at 4.5:1 or better over any backdrop.
+TEST(Badges, CategoryReadsOverLightAndDarkThumbnails)
+{
+    const QString text = QStringLiteral("Receipt");
+    const QSize size = CategoryBadge::sizeFor(text);
+    for (const QColor &under : {QColor(Qt::white), QColor(0xF2, 0xE8, 0xC8), QColor(0x9A, 0xB4, 0xD8),
+                                QColor(0x30, 0x36, 0x48), QColor(Qt::black)}) {
+        SCOPED_TRACE(under.name().toStdString());
+        QImage backdrop(size * 2, QImage::Format_ARGB32_Premultiplied);
+        backdrop.setDevicePixelRatio(2);
+        backdrop.fill(under);
+        ResolvedAppearance look;
+        look.translucencyAvailable = true;
+        if (CategoryBadge::needsSolidFill(backdrop, QRect(QPoint(0, 0), size)))
+            look.reduceTransparencyOverride = true;
+        QImage shot(size, QImage::Format_ARGB32_Premultiplied);
+        shot.fill(under);
+        QPainter painter(&shot);
+        CategoryBadge::paint(painter, QRectF(QPointF(0, 0), QSizeF(size)), text, look);
+        painter.end();
+        // The fill beside the text, at the badge's left padding.
+        const QColor fill = shot.pixelColor(3, size.height() / 2);
+        EXPECT_GE(testsupport::contrast(Qt::white, fill), 4.5) << fill.name().toStdString();
+    }
+    EXPECT_FALSE(CategoryBadge::needsSolidFill(QImage(), QRect(0, 0, 40, 20)));
 }

@@ -76,6 +76,35 @@ QString LibraryCardDelegate::headerDate(const QString &title, const QDateTime &d
     return QLocale().toString(day.date(), texts::dayDatePattern.toString());
 }
 
+LibraryCardDelegate::HeaderLine LibraryCardDelegate::fitHeader(const QString &title, const QDateTime &day,
+                                                                qsizetype count, int available)
+{
+    const QFontMetrics tm(design::font(design::TextStyle::caption, QFont::DemiBold));
+    const QFontMetrics cm(design::Look::caption());
+    const int spacing = int(design::Spacing::sm), hpad = int(design::Spacing::md);
+    HeaderLine line{title, headerDate(title, day), QString::number(count)};
+    const auto measure = [&] {
+        line.width = hpad * 2 + tm.horizontalAdvance(line.title) + spacing + cm.horizontalAdvance(line.count);
+        if (!line.date.isEmpty())
+            line.width += spacing + cm.horizontalAdvance(line.date);
+        return line.width <= available;
+    };
+    if (measure())
+        return line;
+    if (!line.date.isEmpty()) {
+        line.date = QLocale().toString(day.date(), texts::dayDateShortPattern.toString());
+        if (measure())
+            return line;
+        line.date.clear();
+        if (measure())
+            return line;
+    }
+    const int room = available - (hpad * 2 + spacing + cm.horizontalAdvance(line.count));
+    line.title = tm.elidedText(title, Qt::ElideRight, std::max(0, room));
+    measure();
+    return line;
+}
+
 QString LibraryCardDelegate::categoryBadge(const store::Screenshot &shot)
 {
     if (!shot.category || shot.category->isEmpty() || *shot.category == texts::categoryBadgeOther)
@@ -109,17 +138,11 @@ void LibraryCardDelegate::paintHeader(QPainter *painter, const QStyleOptionViewI
     const design::Look p = design::Look::of(option.widget);
     const QFont titleFont = design::font(design::TextStyle::caption, QFont::DemiBold);
     const QFont captionFont = design::Look::caption();
-    const QString date = headerDate(group.title, group.id);
-    const QString count = QString::number(group.items.size());
-
-    const QFontMetrics tm(titleFont), cm(captionFont);
+    const HeaderLine line = fitHeader(group.title, group.id, group.items.size(), option.rect.width());
     const int spacing = int(design::Spacing::sm), hpad = int(design::Spacing::md),
               height = int(design::Metrics::dayHeaderHeight);
-    int width = hpad * 2 + tm.horizontalAdvance(group.title) + spacing + cm.horizontalAdvance(count);
-    if (!date.isEmpty())
-        width += spacing + cm.horizontalAdvance(date);
     const QRect capsule(option.rect.left(), option.rect.top() + int(design::Spacing::xs),
-                        std::min(width, option.rect.width()), height);
+                        std::min(line.width, option.rect.width()), height);
     paintGlassCapsule(painter, capsule, option.widget);
 
     int x = capsule.left() + hpad;
@@ -131,10 +154,10 @@ void LibraryCardDelegate::paintHeader(QPainter *painter, const QStyleOptionViewI
                           text);
         x += w + spacing;
     };
-    draw(group.title, titleFont, p.ink);
-    if (!date.isEmpty())
-        draw(date, captionFont, p.secondary);
-    draw(count, captionFont, p.tertiary);
+    draw(line.title, titleFont, p.ink);
+    if (!line.date.isEmpty())
+        draw(line.date, captionFont, p.secondary);
+    draw(line.count, captionFont, p.tertiary);
 }
 
 void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewItem &option,
@@ -186,8 +209,14 @@ void LibraryCardDelegate::paintCard(QPainter *painter, const QStyleOptionViewIte
     m_parts.paintPreparedThumbnail(painter, thumb, image, p);
 
     const QString badge = categoryBadge(shot);
-    if (!badge.isEmpty())
-        m_parts.paintCategoryBadge(painter, categoryBadgeCorner(option.rect), badge, look);
+    if (!badge.isEmpty()) {
+        const QPoint corner = categoryBadgeCorner(option.rect);
+        design::ResolvedAppearance badgeLook = look;
+        if (design::CategoryBadge::needsSolidFill(
+                image, QRect(corner - thumb.topLeft(), design::CategoryBadge::sizeFor(badge))))
+            badgeLook.reduceTransparencyOverride = true;
+        m_parts.paintCategoryBadge(painter, corner, badge, badgeLook);
+    }
     if (!shot.sensitiveKinds.isEmpty())
         m_parts.paintSensitiveBadge(painter, sensitiveBadgeRect(option.rect).topLeft(), look);
 

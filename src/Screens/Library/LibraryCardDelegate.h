@@ -38,6 +38,15 @@ public:
     static QString timeLine(const store::Screenshot &shot);
     // The second date of a day header, only for "Today" and "Yesterday".
     static QString headerDate(const QString &title, const QDateTime &day);
+    // A day header's texts as they fit in `available` pixels: the date
+    // shortens first, then goes, then the title is elided; the count stays.
+    struct HeaderLine {
+        QString title;
+        QString date;
+        QString count;
+        int width = 0;
+    };
+    static HeaderLine fitHeader(const QString &title, const QDateTime &day, qsizetype count, int available);
     // The category badge's text, or empty when no badge shows.
     static QString categoryBadge(const store::Screenshot &shot);
 

@@ -37,6 +37,8 @@ inline constexpr QStringView menuMoveToTrash = u"Move to Trash";
 inline constexpr QStringView dayToday = u"Today";
 inline constexpr QStringView dayYesterday = u"Yesterday";
 inline constexpr QStringView dayDatePattern = u"dddd, d MMMM";
+// The same date where the full one does not fit beside the title and count.
+inline constexpr QStringView dayDateShortPattern = u"ddd d MMM";
 inline constexpr QStringView categoryBadgeOther = u"other";
 
 // Inspector.

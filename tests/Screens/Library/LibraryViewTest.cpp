@@ -369,6 +369,29 @@ TEST_F(LibraryViewFake, DayHeadersCountTheirCardsAndDateOnlyTodayAndYesterday)
     EXPECT_EQ(v.grid()->gridModel()->groups().at(0).items.size(), 1);
 }
 
+// At the window's minimum width a day header fits its capsule: the date
+// shortens first, then goes; the count always shows.
+TEST(LibraryDayHeader, FitsByShorteningTheDateFirst)
+{
+    using Delegate = screens::LibraryCardDelegate;
+    const QDateTime day(QDate(2026, 12, 16), QTime(0, 0));
+    const Delegate::HeaderLine wide = Delegate::fitHeader(u"Yesterday"_qs, day, 12, 1000);
+    ASSERT_FALSE(wide.date.isEmpty());
+    const Delegate::HeaderLine shorter = Delegate::fitHeader(u"Yesterday"_qs, day, 12, wide.width - 1);
+    EXPECT_FALSE(shorter.date.isEmpty());
+    EXPECT_LT(shorter.date.size(), wide.date.size());
+    EXPECT_EQ(shorter.title, u"Yesterday"_qs);
+    EXPECT_LE(shorter.width, wide.width - 1);
+    const Delegate::HeaderLine undated = Delegate::fitHeader(u"Yesterday"_qs, day, 12, shorter.width - 1);
+    EXPECT_TRUE(undated.date.isEmpty());
+    EXPECT_EQ(undated.title, u"Yesterday"_qs);
+    const Delegate::HeaderLine narrow = Delegate::fitHeader(u"Yesterday"_qs, day, 12, undated.width - 10);
+    EXPECT_NE(narrow.title, u"Yesterday"_qs) << "elided";
+    EXPECT_LE(narrow.width, undated.width - 10);
+    for (const auto &line : {wide, shorter, undated, narrow})
+        EXPECT_EQ(line.count, u"12"_qs);
+}
+
 TEST_F(LibraryViewFake, CardTextsAndBadges)
 {
     store::Screenshot s;
