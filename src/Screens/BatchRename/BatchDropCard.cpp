@@ -2,6 +2,7 @@
 
 #include "Screens/BatchRename/BatchRenameView.h"
 
+#include "DesignSystem/Fonts.h"
 #include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
@@ -38,6 +39,13 @@ QColor mix(const QColor &from, const QColor &to, double t)
 
 } // namespace
 
+void makeLargeButton(QPushButton *button)
+{
+    button->setFont(design::font(design::TextStyle::body, QFont::DemiBold));
+    button->setMinimumHeight(kLargeButtonHeight);
+    button->setMinimumWidth(button->sizeHint().width() + int(design::Spacing::md));
+}
+
 BatchDropCard::BatchDropCard(QWidget *parent)
     : QWidget(parent), m_icon(new QWidget(this)), m_prompt(new QLabel(this)),
       m_choose(new QPushButton(texts::batchChooseFolder.toString(), this))
@@ -57,6 +65,7 @@ BatchDropCard::BatchDropCard(QWidget *parent)
     layout->addWidget(m_prompt);
     layout->addWidget(m_choose, 0, Qt::AlignCenter);
     m_choose->setDefault(true);
+    makeLargeButton(m_choose);
     connect(m_choose, &QPushButton::clicked, this, &BatchDropCard::chooseFolder);
     for (design::Animator *animator : {&m_target, &m_bounce})
         connect(animator, &design::Animator::valueChanged, this, qOverload<>(&QWidget::update));

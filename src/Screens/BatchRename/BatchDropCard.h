@@ -15,6 +15,11 @@ class QPushButton;
 
 namespace screens {
 
+// The batch screen's large buttons: a taller capsule with the body text in
+// semibold, as the guide's large buttons.
+inline constexpr int kLargeButtonHeight = 36;
+void makeLargeButton(QPushButton *button);
+
 // The dashed card that takes a dropped folder or image files. Only drags that
 // carry local files are accepted; remote URLs are left out of every drop.
 // While a drag is over it the card lights up and grows a little, and its

@@ -267,8 +267,11 @@ QWidget *BatchRenameView::buildFinished()
     auto *another = new QPushButton(texts::batchAnotherFolder.toString(), m_finished);
     auto *show = new QPushButton(texts::batchShowInLibrary.toString(), m_finished);
     show->setDefault(true);
-    for (QPushButton *b : {undoAll, another, show})
+    for (QPushButton *b : {undoAll, another, show}) {
+        b->setObjectName(QStringLiteral("finishedButton"));
+        makeLargeButton(b);
         buttons->addWidget(b);
+    }
     buttons->addStretch(1);
     done->addLayout(buttons);
     done->addStretch(1);
@@ -297,6 +300,8 @@ QWidget *BatchRenameView::buildUndone()
     undone->addWidget(m_undoneTitle);
     auto *back = new QPushButton(texts::batchBack.toString(), m_undone);
     back->setDefault(true);
+    back->setObjectName(QStringLiteral("undoneButton"));
+    makeLargeButton(back);
     undone->addWidget(back, 0, Qt::AlignHCenter);
     undone->addStretch(1);
     connect(back, &QPushButton::clicked, this, [this] { m_batch->startOver(); });

@@ -59,6 +59,28 @@ protected:
     QTemporaryDir pile;
 };
 
+// The drop card's, the finished and the undone screens' buttons are large:
+// taller than a regular button, with their text in semibold.
+TEST_F(BatchRenameFake, LargeButtonsWhereTheScreenAsksForThem)
+{
+    makeView();
+    screens::BatchRenameView &b = batch();
+    QPushButton regular(u"Undo All"_qs);
+    regular.ensurePolished();
+    QList<QPushButton *> large = b.findChildren<QPushButton *>(u"finishedButton"_qs);
+    ASSERT_EQ(large.size(), 3);
+    large += b.findChildren<QPushButton *>(u"undoneButton"_qs);
+    large.append(b.findChild<screens::BatchDropCard *>()->chooseButton());
+    ASSERT_EQ(large.size(), 5);
+    for (QPushButton *button : large) {
+        SCOPED_TRACE(button->text().toStdString());
+        button->ensurePolished();
+        EXPECT_GE(button->minimumHeight(), screens::kLargeButtonHeight);
+        EXPECT_GT(button->minimumHeight(), regular.sizeHint().height());
+        EXPECT_EQ(button->font().weight(), QFont::DemiBold);
+    }
+}
+
 TEST_F(BatchRenameFake, DropsTakeLocalImagesOnly)
 {
     makeView();
