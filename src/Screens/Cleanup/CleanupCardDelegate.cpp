@@ -1,7 +1,9 @@
 #include "Screens/Cleanup/CleanupCardDelegate.h"
 
 #include "AppCore/LibraryModel.h"
+#include "DesignSystem/FocusRing.h"
 #include "DesignSystem/Look.h"
+#include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/Cleanup/CleanupView.h"
 #include "Screens/Library/LibraryGridModel.h"
@@ -12,6 +14,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QStyle>
 
 #include <cmath>
 
@@ -66,6 +69,19 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         ring.addRoundedRect(QRectF(thumb).adjusted(-outset, -outset, outset, outset), radius, radius);
         painter->setPen(QPen(p.accent, design::Stroke::selected));
         painter->drawPath(ring);
+    }
+    // The card the keys move and toggle, while the cards have the focus.
+    if ((option.state & QStyle::State_Selected) && option.widget && option.widget->hasFocus()) {
+        constexpr double outset = design::Metrics::cleanupRingOutset + design::Stroke::selected;
+        constexpr double radius = design::Radius::thumbnail + outset;
+        QPainterPath focus;
+        focus.addRoundedRect(QRectF(thumb).adjusted(-outset, -outset, outset, outset), radius, radius);
+        painter->save();
+        painter->setOpacity(1.0);
+        painter->setPen(design::focusRingPen(design::ResolvedAppearance::of(option.widget)));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(focus);
+        painter->restore();
     }
     // The check at the top trailing corner.
     constexpr double markSize = design::Metrics::checkMark;

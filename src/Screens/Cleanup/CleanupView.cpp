@@ -24,6 +24,8 @@
 #include <QPainter>
 #include <QPainterPath>
 #include <QPushButton>
+#include <QScrollBar>
+#include <QKeyEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -116,6 +118,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     // A card is a button: it toggles when released over the card it was
     // pressed on, and it is not dragged.
     m_view->viewport()->installEventFilter(this);
+    m_view->setKeyHandler([this](QKeyEvent *event) { return handleKey(event); });
 
     auto *footer = new QHBoxLayout(m_footer);
     footer->setContentsMargins(int(design::Spacing::xl), 0, int(design::Spacing::md), 0);
@@ -238,6 +241,60 @@ bool CleanupView::eventFilter(QObject *watched, QEvent *event)
     default:
         return false;
     }
+}
+
+bool CleanupView::handleKey(QKeyEvent *event)
+{
+    const QList<int> rows = m_view->shownRows();
+    if (rows.isEmpty())
+        return false;
+    const qsizetype at = rows.indexOf(m_view->selectedRow());
+    qsizetype step = 0;
+    switch (event->key()) {
+    case Qt::Key_Space:
+        if (at < 0)
+            makeCurrent(rows.constFirst());
+        else
+            m_actions->library()->toggleKeep(m_model->screenshot(rows.at(at)));
+        return true;
+    case Qt::Key_Left:
+        step = -1;
+        break;
+    case Qt::Key_Right:
+        step = 1;
+        break;
+    case Qt::Key_Up:
+        step = -m_view->columnCount();
+        break;
+    case Qt::Key_Down:
+        step = m_view->columnCount();
+        break;
+    default:
+        return false;
+    }
+    if (at < 0) {
+        makeCurrent(rows.constFirst());
+        return true;
+    }
+    const qsizetype target = at + step;
+    if (target < 0 || target >= rows.size())
+        return false;
+    makeCurrent(rows.at(target));
+    return true;
+}
+
+void CleanupView::makeCurrent(int row)
+{
+    m_view->setSelectedRow(row);
+    // Scrolled so that the whole card shows.
+    const QRect card = m_view->visualRect(row);
+    QScrollBar *bar = m_view->verticalScrollBar();
+    const int bottomRoom = int(design::Metrics::cleanupFooterRoom);
+    if (card.top() < 0)
+        bar->setValue(bar->value() + card.top() - int(design::Spacing::md));
+    else if (card.bottom() > m_view->viewport()->height() - bottomRoom)
+        bar->setValue(bar->value() + card.bottom() - (m_view->viewport()->height() - bottomRoom) +
+                      int(design::Spacing::md));
 }
 
 void CleanupView::paintEvent(QPaintEvent *event)

@@ -46,6 +46,9 @@ public:
     LibraryEmptyState *emptyState() const { return m_empty; }
 
     void keepAll();
+    // Keys on the cards, as on the library grid: the arrows move the current
+    // card, Space toggles whether it stays.
+    bool handleKey(QKeyEvent *event);
     // The date text of a card: day and abbreviated month.
     static QString takenText(const QDateTime &createdAt);
     // Whether the user keeps this candidate; one without an id never is.
@@ -59,6 +62,7 @@ protected:
 
 private:
     void refresh();
+    void makeCurrent(int row);
     void refreshFooter();
     void placeFooter();
     void applyPalette();

@@ -77,6 +77,38 @@ TEST_F(CleanupFlow, CardTogglesLikeAButton)
     EXPECT_TRUE(actions.calls.isEmpty());
 }
 
+// From the keyboard as on the library grid: the arrows move the current
+// card, Space toggles it; the first key only picks the first card.
+TEST_F(CleanupFlow, CardsToggleWithSpaceAndMoveWithTheArrows)
+{
+    screens::CleanupView &c = cleanup();
+    screens::LibraryGridView *grid = c.gridView();
+    grid->setFocus();
+    const QList<int> rows = grid->shownRows();
+    ASSERT_EQ(rows.size(), 2);
+    const auto shotAt = [&](int row) { return grid->model()->screenshot(row); };
+    const store::Screenshot first = shotAt(rows.at(0));
+    const store::Screenshot second = shotAt(rows.at(1));
+
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_EQ(grid->selectedRow(), rows.at(0));
+    EXPECT_FALSE(kept(first)) << "the first Space only picks a card";
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_TRUE(kept(first));
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->selectedRow(), rows.at(1));
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_TRUE(kept(second));
+    QTest::keyClick(grid, Qt::Key_Right);
+    EXPECT_EQ(grid->selectedRow(), rows.at(1)) << "no card past the last";
+    QTest::keyClick(grid, Qt::Key_Left);
+    QTest::keyClick(grid, Qt::Key_Space);
+    EXPECT_FALSE(kept(first));
+    EXPECT_TRUE(kept(second));
+    EXPECT_EQ(c.summaryText().section(u' ', 0, 0), u"1"_qs);
+    EXPECT_TRUE(actions.calls.isEmpty());
+}
+
 // A screen reader reads each card as it shows: the name without its
 // extension, Keep or Move to Trash, and selected while it is to go.
 TEST_F(CleanupFlow, CardsReadTheirNameAndWhetherTheyGo)
