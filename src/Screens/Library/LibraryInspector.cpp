@@ -160,7 +160,7 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     addSensitiveNote(details);
     addRecognizedText(details);
     addTags(details);
-    addCommands(details);
+    addCommands();
     details->addStretch(1);
     followModel();
     applyPalette();
@@ -169,7 +169,13 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
 
 QVBoxLayout *LibraryInspector::buildDetailsPane()
 {
-    auto *scroll = new QScrollArea(this);
+    // The commands stand under the scrolling details, so that they are in
+    // reach at any window height, however long the text on screen.
+    auto *page = new QWidget(this);
+    auto *pageLayout = new QVBoxLayout(page);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    pageLayout->setSpacing(0);
+    auto *scroll = new QScrollArea(page);
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -178,7 +184,8 @@ QVBoxLayout *LibraryInspector::buildDetailsPane()
     scroll->setWidget(m_details);
     // setWidget() turns the fill on; the pane's surface must show through.
     m_details->setAutoFillBackground(false);
-    m_stack->addWidget(scroll);
+    pageLayout->addWidget(scroll, 1);
+    m_stack->addWidget(page);
 
     auto *layout = new QVBoxLayout(m_details);
     const int padding = int(design::Spacing::lg);
@@ -278,26 +285,30 @@ void LibraryInspector::addTags(QVBoxLayout *layout)
     layout->addWidget(m_tagsBox);
 }
 
-void LibraryInspector::addCommands(QVBoxLayout *layout)
+void LibraryInspector::addCommands()
 {
-    auto *commands = new QHBoxLayout;
+    m_commands = new QWidget(m_stack->widget(1));
+    m_commands->setObjectName(QStringLiteral("inspectorCommands"));
+    auto *commands = new QHBoxLayout(m_commands);
+    const int padding = int(design::Spacing::lg);
+    commands->setContentsMargins(padding, int(design::Spacing::sm), padding, padding);
     commands->setSpacing(int(design::Spacing::sm));
     m_renameAgain =
-        new QPushButton(symbolIcon(QStringLiteral("sparkles")), texts::renameAgain.toString(), m_details);
+        new QPushButton(symbolIcon(QStringLiteral("sparkles")), texts::renameAgain.toString(), m_commands);
     m_renameAgain->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     m_undo = new QPushButton(symbolIcon(QStringLiteral("arrow.uturn.backward")), texts::undo.toString(),
-                             m_details);
+                             m_commands);
     m_reveal = new IconButton(
         QStringLiteral("folder"), texts::showInFolder.toString(),
         [this] {
             if (m_shot)
                 m_actions->screenshotActions().revealInFinder(*m_shot);
         },
-        m_details);
+        m_commands);
     commands->addWidget(m_renameAgain, 1);
     commands->addWidget(m_undo);
     commands->addWidget(m_reveal);
-    layout->addLayout(commands);
+    static_cast<QVBoxLayout *>(m_stack->widget(1)->layout())->addWidget(m_commands);
 
     connect(m_renameAgain, &QPushButton::clicked, this, [this] {
         if (m_shot)
@@ -478,7 +489,7 @@ void LibraryInspector::applyPalette()
     inner.setColor(QPalette::WindowText, p.ink);
     inner.setColor(QPalette::Text, p.ink);
     inner.setColor(QPalette::PlaceholderText, p.secondary);
-    for (QWidget *w : m_details->findChildren<QWidget *>())
+    for (QWidget *w : m_details->findChildren<QWidget *>() + m_commands->findChildren<QWidget *>())
         w->setPalette(inner);
     QPalette orange = inner;
     orange.setColor(QPalette::WindowText, p.orange);

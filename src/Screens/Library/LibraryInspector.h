@@ -82,7 +82,7 @@ private:
     void addSensitiveNote(QVBoxLayout *layout);
     void addRecognizedText(QVBoxLayout *layout);
     void addTags(QVBoxLayout *layout);
-    void addCommands(QVBoxLayout *layout);
+    void addCommands();
     void followModel();
 
     void refresh();
@@ -100,6 +100,7 @@ private:
     std::optional<store::Screenshot> m_shot;
 
     QStackedWidget *m_stack;
+    QWidget *m_commands = nullptr;
     LibraryEmptyState *m_empty;
     QWidget *m_details;
     ThumbnailLabel *m_thumbnail;

@@ -155,6 +155,40 @@ TEST_F(LibraryInspectorFake, FactsTagsNoteAndCommandsFollowTheRecord)
     EXPECT_EQ(actions.calls, (QStringList{u"renameAgain Bare.png"_qs, u"reveal Bare.png"_qs}));
 }
 
+// At the window's first size, with a full page of text on screen, the
+// commands are in view without scrolling: they stand under the details.
+TEST_F(LibraryInspectorFake, CommandsAreInReachAtTheFirstWindowSize)
+{
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines.append(u"Line %1 of the text on screen, long enough to wrap once in the pane"_qs.arg(i));
+    store::Screenshot shot = add(Shot(u"Invoice"_qs, testNow()).withText(lines.join(u'\n')));
+    shot.category = u"receipt"_qs;
+    shot.app = u"Browser"_qs;
+    shot.width = 1440;
+    shot.height = 900;
+    shot.tags = u"bills october"_qs;
+    files.store->updateScreenshot(shot);
+
+    // The library window's 980 × 640 less its menu bar.
+    screens::LibraryView &v = makeView(QSize(980, 616));
+    screens::LibraryInspector &inspector = inspectorOf(v);
+    actions.library()->setSelection(shot.id);
+    QApplication::processEvents();
+    ASSERT_TRUE(inspector.shown());
+    const QRect pane = inspector.rect();
+    int commands = 0;
+    for (QAbstractButton *b : inspector.findChildren<QAbstractButton *>()) {
+        if (!b->isVisibleTo(&inspector) ||
+            !(b->text() == u"Rename Again"_qs || b->text() == u"Undo"_qs || b->accessibleName() == u"Show in Folder"_qs))
+            continue;
+        ++commands;
+        const QRect at(b->mapTo(&inspector, QPoint(0, 0)), b->size());
+        EXPECT_TRUE(pane.contains(at)) << b->text().toStdString() << " at " << at.y() << " of " << pane.height();
+    }
+    EXPECT_EQ(commands, 3);
+}
+
 // One surface colour whether a screenshot is selected or not.
 TEST_F(LibraryInspectorFake, RelativeTimesFollowTheClockWhileTheWindowStaysOpen)
 {
