@@ -163,14 +163,16 @@ TEST_F(LibraryInspectorFlow, CommandsAreWholeWhenScrolledToTheEnd)
     ASSERT_GT(pane->verticalScrollBar()->maximum(), 0) << "the pane is taller than the window";
     pane->verticalScrollBar()->setValue(pane->verticalScrollBar()->maximum());
     QApplication::processEvents();
-    const QRect viewport(pane->viewport()->mapToGlobal(QPoint()), pane->viewport()->size());
+    // The commands stand under the scrolling details: whole, inside the
+    // inspector, with its padding below.
+    const QRect whole(inspector->mapToGlobal(QPoint()), inspector->size());
     for (QAbstractButton *button : inspector->findChildren<QAbstractButton *>()) {
         if (!button->isVisibleTo(inspector))
             continue;
         SCOPED_TRACE(button->accessibleName().toStdString() + button->text().toStdString());
         const QRect rect(button->mapToGlobal(QPoint()), button->size());
-        EXPECT_TRUE(viewport.contains(rect));
-        EXPECT_GE(viewport.bottom() - rect.bottom(), int(design::Spacing::lg)) << "the pane's padding below";
+        EXPECT_TRUE(whole.contains(rect));
+        EXPECT_GE(whole.bottom() - rect.bottom(), int(design::Spacing::lg)) << "the inspector's padding below";
     }
     testsupport::writeLightAndDark(v, {}, u"library-inspector-scrolled-end"_qs);
 }
