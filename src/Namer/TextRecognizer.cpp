@@ -3,7 +3,7 @@
 #include "Namer/LetterHeight.h"
 #include "Namer/LineFilter.h"
 #include "Namer/LineLayout.h"
-#include "Namer/LinePieces.h"
+#include "Namer/LineSegments.h"
 #include "Namer/NamingTypes.h"
 #include "Platform/ImageFile.h"
 #include "Platform/OcrEngine.h"
@@ -88,12 +88,12 @@ QList<platform::OcrLine> readLines(const QImage &image, int engines)
     // so the layout runs once here and the lines are shared out among the
     // engines; they come back in the layout's order.
     const std::vector<LayoutLine> layout = pageLayout(grey);
-    std::vector<Piece> pieces;
+    std::vector<Segment> pieces;
     for (size_t i = 0; i < layout.size(); ++i)
-        appendPieces(grey, i, layout[i].readArea, pieces);
+        appendSegments(grey, i, layout[i].readArea, pieces);
     std::vector<platform::OcrCut> cuts;
     cuts.reserve(pieces.size());
-    for (const Piece &piece : pieces)
+    for (const Segment &piece : pieces)
         cuts.push_back({piece.area, layout[piece.line].lightOnDark});
     const std::vector<platform::OcrLine> reads = platform::readCuts(grey, cuts, engines);
 

@@ -1,4 +1,4 @@
-#include "Namer/LinePieces.h"
+#include "Namer/LineSegments.h"
 
 #include <QStringList>
 
@@ -18,7 +18,7 @@ namespace namer {
 // faint text, a disabled label or a low-contrast separator do.
 constexpr int kFaintInk = 24;
 
-void appendPieces(const QImage &grey, size_t line, QRect area, std::vector<Piece> &pieces)
+void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Segment> &segments)
 {
     // Each row against its own commonest level, so that a band of another
     // colour across the cut (the desktop above a panel) is no ink.
@@ -51,7 +51,7 @@ void appendPieces(const QImage &grey, size_t line, QRect area, std::vector<Piece
     }
     const auto first = std::find(ink.begin(), ink.end(), true);
     if (first == ink.end()) {
-        pieces.push_back({line, area});
+        segments.push_back({line, area});
         return;
     }
     const int keep = std::max(platform::kOcrLinePadding, area.height() / 2);
@@ -65,17 +65,17 @@ void appendPieces(const QImage &grey, size_t line, QRect area, std::vector<Piece
         while (next <= last && !ink[size_t(next)])
             ++next;
         if (next <= last && next - end > 2 * area.height()) {
-            pieces.push_back(
+            segments.push_back(
                 {line, QRect(area.left() + start, area.top(), end + keep - start, area.height())});
             start = next - keep;
         }
         x = next;
     }
     const int end = std::min(area.width(), last + 1 + keep);
-    pieces.push_back({line, QRect(area.left() + start, area.top(), end - start, area.height())});
+    segments.push_back({line, QRect(area.left() + start, area.top(), end - start, area.height())});
 }
 
-// The line's text from its pieces' reads, a space between them.
+// The line's text from its segments' reads, a space between them.
 platform::OcrLine joinedRead(QRect box, std::span<const platform::OcrLine> reads)
 {
     platform::OcrLine joined{{}, box, {}};

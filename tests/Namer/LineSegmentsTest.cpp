@@ -1,4 +1,4 @@
-#include "Namer/LinePieces.h"
+#include "Namer/LineSegments.h"
 
 #include "Support/QtPrinters.h"
 
@@ -19,14 +19,14 @@ QImage cut(const std::vector<std::pair<int, int>> &ink, int background = 255, in
     return image;
 }
 
-std::vector<QRect> piecesOf(const QImage &image)
+std::vector<QRect> segmentsOf(const QImage &image)
 {
-    std::vector<namer::Piece> pieces;
-    namer::appendPieces(image, 7, image.rect(), pieces);
+    std::vector<namer::Segment> segments;
+    namer::appendSegments(image, 7, image.rect(), segments);
     std::vector<QRect> areas;
-    for (const namer::Piece &piece : pieces) {
-        EXPECT_EQ(piece.line, 7u);
-        areas.push_back(piece.area);
+    for (const namer::Segment &segment : segments) {
+        EXPECT_EQ(segment.line, 7u);
+        areas.push_back(segment.area);
     }
     return areas;
 }
@@ -35,12 +35,12 @@ std::vector<QRect> piecesOf(const QImage &image)
 
 // A blank wider than twice the cut's height parts it; the text keeps half a
 // cut's height of blank either side; faint marks are no ink.
-TEST(LinePieces, PartsACutAtItsLongBlanks)
+TEST(LineSegments, PartsACutAtItsLongBlanks)
 {
     struct Case {
         const char *name;
         QImage image;
-        std::vector<QRect> pieces;
+        std::vector<QRect> segments;
     };
     const Case cases[] = {
         {"no ink: the whole cut", cut({}), {QRect(0, 0, 400, 20)}},
@@ -53,18 +53,18 @@ TEST(LinePieces, PartsACutAtItsLongBlanks)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(piecesOf(c.image), c.pieces);
+        EXPECT_EQ(segmentsOf(c.image), c.segments);
     }
 }
 
-TEST(LinePieces, JoinsThePiecesReadsWithASpace)
+TEST(LineSegments, JoinsTheSegmentsReadsWithASpace)
 {
     const QRect box(10, 20, 300, 18);
     const platform::OcrWord word{QStringLiteral("Tasks"), 90, true, QRect(12, 20, 40, 18)};
     const platform::OcrWord clock{QStringLiteral("09:41"), 85, false, QRect(270, 20, 40, 18)};
     const platform::OcrLine one =
         namer::joinedRead(box, std::vector<platform::OcrLine>{{QStringLiteral("Tasks\n"), {}, {word}}});
-    EXPECT_EQ(one.text, QStringLiteral("Tasks\n")) << "a single piece keeps its text as read";
+    EXPECT_EQ(one.text, QStringLiteral("Tasks\n")) << "a single segment keeps its text as read";
     EXPECT_EQ(one.box, box);
 
     const std::vector<platform::OcrLine> reads = {{QStringLiteral(" Tasks \n"), {}, {word}},

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "Platform/OcrEngine.h"
+
+#include <QImage>
+#include <QRect>
+
+#include <span>
+#include <vector>
+
+namespace namer {
+
+// A stretch of a layout line's read area that is read on its own.
+struct Segment {
+    size_t line;
+    QRect area;
+};
+
+// Appends the segments of `area` (line `line`'s read area in `grey`) to
+// `segments`: the area less the blanks wider than twice its height inside it
+// and the blank at its ends, each segment keeping half the area's height of
+// blank on either side. An area without ink is one segment, whole.
+void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Segment> &segments);
+
+// The line's text and words from its segments' reads (in order), a space
+// between them; its box is `box`.
+platform::OcrLine joinedRead(QRect box, std::span<const platform::OcrLine> reads);
+
+} // namespace namer
