@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string_view>
 #include <thread>
 
@@ -216,6 +217,11 @@ private:
     // recorded screenshot whose file is gone; its row then takes the new path.
     bool adoptMovedFile(const QUrl &url, const QString &contentHash, const std::optional<QDateTime> &created);
 
+    // Reading a capture's text ends without a result when the pipeline quits.
+    struct Quitting : std::runtime_error {
+        Quitting() : std::runtime_error("quitting") {}
+    };
+
     struct NamingResult {
         namer::NamingOutput output;
         bool usedFallback = false;
@@ -231,7 +237,9 @@ private:
         bool unreadable = false;
     };
     // Recognises the image's text and scans it. Marks "ocr" on `clock`.
-    static Reading readFile(const QUrl &image, StageClock *clock = nullptr);
+    // Throws Quitting when the pipeline quit meanwhile, so that nothing is
+    // named or moved on the way out.
+    Reading readFile(const QUrl &image, StageClock *clock = nullptr) const;
     // One file named: its reading, the namers' output and the stem composed
     // from it.
     struct Naming {

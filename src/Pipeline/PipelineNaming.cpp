@@ -12,7 +12,7 @@
 
 namespace pipeline {
 
-Pipeline::Reading Pipeline::readFile(const QUrl &image, StageClock *clock)
+Pipeline::Reading Pipeline::readFile(const QUrl &image, StageClock *clock) const
 {
     Reading reading;
     try {
@@ -21,6 +21,8 @@ Pipeline::Reading Pipeline::readFile(const QUrl &image, StageClock *clock)
         // An unreadable image is named without text.
         reading.unreadable = true;
     }
+    if (m_quitting)
+        throw Quitting();
     if (clock)
         clock->mark(QStringLiteral("ocr"));
     reading.fullText = reading.recognized.fullText();

@@ -258,7 +258,7 @@ std::optional<PipelineEvent> Pipeline::Road::recordPending()
 
 void Pipeline::Road::readText()
 {
-    m_naming.text = readFile(m_content, &m_clock);
+    m_naming.text = m_pipeline.readFile(m_content, &m_clock);
     if (m_naming.text.unreadable)
         qCWarning(platform::log::pipeline(),
                   "a new file could not be read as an image; it is named without text");
@@ -448,16 +448,23 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     if (namingStarts)
         namingStarts();
 
-    road.readAndName();
-    for (bool moved = false; !moved;) {
-        if (auto stop = road.readAgainWhileWritten(false))
+    try {
+        road.readAndName();
+        for (bool moved = false; !moved;) {
+            if (auto stop = road.readAgainWhileWritten(false))
+                return *stop;
+            if (auto stop = road.moveToNewName(moved))
+                return *stop;
+        }
+        clock.mark(QStringLiteral("move"));
+        if (auto stop = road.readAgainWhileWritten(true))
             return *stop;
-        if (auto stop = road.moveToNewName(moved))
-            return *stop;
+    } catch (const Quitting &) {
+        // What was written stays, the row pending and the job running: the
+        // next start's recovery hands the file back to be named.
+        return PipelineEvent::failed(url.toLocalFile(),
+                                     QStringLiteral("Not named before the quit; named at the next start"));
     }
-    clock.mark(QStringLiteral("move"));
-    if (auto stop = road.readAgainWhileWritten(true))
-        return *stop;
     return road.recordRenamed();
 }
 

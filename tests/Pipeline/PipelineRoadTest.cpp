@@ -15,6 +15,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegularExpression>
+#include <QSemaphore>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
@@ -878,6 +879,34 @@ TEST_F(RoadTest, LogsOneLinePerFileWithItsStageTimes)
     EXPECT_TRUE(renamed.match(lines[0]).hasMatch()) << lines[0].toStdString();
     static const QRegularExpression gone(QStringLiteral("^skipped:gone  total=\\d+ms$"));
     EXPECT_TRUE(gone.match(lines[1]).hasMatch()) << lines[1].toStdString();
+}
+
+// A quit while a capture is being read ends its road: the file keeps its
+// name, its row stays pending and its job running, for the next start.
+TEST_F(RoadTest, AQuitWhileReadingLeavesTheFileForTheNextStart)
+{
+    QSemaphore reading;
+    {
+        std::lock_guard lock(m_controls->mutex);
+        m_controls->atPoint = [&reading](std::string_view point) {
+            if (point == "startJob")
+                reading.release();
+        };
+    }
+    // Busy enough that its read takes a while.
+    const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"),
+                              testing_support::paintDenseScreenshot(QSize(1600, 2400), false).image);
+    const QFuture<PipelineEvent> handled = m_pipeline->retryRecovered(QUrl::fromLocalFile(path), {}, {});
+    ASSERT_TRUE(reading.tryAcquire(1, 60000));
+    m_pipeline.reset();
+
+    EXPECT_TRUE(QFileInfo::exists(path));
+    const std::optional<store::Screenshot> row = m_store->screenshotAtPath(path);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->status, ScreenshotStatus::pending);
+    const QList<store::Job> running = m_store->jobsInStates({store::JobState::running});
+    ASSERT_EQ(running.size(), 1);
+    EXPECT_EQ(running[0].screenshotId, row->id);
 }
 
 // A file that already carries the name it would get is recorded without a move.

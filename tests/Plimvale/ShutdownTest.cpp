@@ -81,6 +81,32 @@ TEST_F(ShutdownTest, sigtermEndsTheProgramIdleOrDuringAStalledModelCall)
     }
 }
 
+// SIGTERM while a long capture is being read ends the program, status 0,
+// and leaves the capture as it came, its row pending, for the next start.
+TEST_F(ShutdownTest, sigtermDuringAReadLeavesTheCaptureForTheNextStart)
+{
+    SKIP_WHEN_INSTRUMENTED("the leak check at exit takes longer than the read");
+    const QString scratch = QDir(folder()).filePath(QStringLiteral("dense.png"));
+    ASSERT_TRUE(testing_support::paintDenseScreenshot(QSize(2000, 4000), false).image.save(scratch));
+    PlimvaleProcess app(*home, model.url());
+    ASSERT_TRUE(app.waitForLog(QStringLiteral("started: 1 folder(s)"))) << app.log().toStdString();
+    const QString path = QDir(home->watched()).filePath(testsupport::screenshotName(7));
+    ASSERT_TRUE(QFile::copy(scratch, path));
+    // Its row is recorded pending just before it is read.
+    const auto library = store::Store::openStore(home->libraryFile());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return library->screenshotAtPath(path).has_value(); }, 60000))
+        << app.log().toStdString();
+
+    app.process().terminate();
+    ASSERT_TRUE(app.waitForExit(60000));
+    EXPECT_EQ(app.process().exitStatus(), QProcess::NormalExit) << app.log().toStdString();
+    EXPECT_EQ(app.process().exitCode(), 0);
+    EXPECT_TRUE(QFileInfo::exists(path)) << app.log().toStdString();
+    const std::optional<store::Screenshot> row = library->screenshotAtPath(path);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->status, store::ScreenshotStatus::pending);
+}
+
 // Quitting while the library window has thumbnails of large screenshots
 // being made ends cleanly: the workers that decode and write them finish
 // while the application whose image plugins they use still stands.
