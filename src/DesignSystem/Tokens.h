@@ -150,13 +150,6 @@ inline constexpr double segmentInset = 2;
 inline constexpr double popoverPadding = 14;
 inline constexpr double rowThumbnail = 44;
 inline constexpr double bannerButton = 24;
-// The cleanup page: the check mark on a card, the ring around a card to be
-// trashed (outside its thumbnail), its floating footer, and the room the
-// grid leaves under its last cards for that footer.
-inline constexpr double checkMark = 22;
-inline constexpr double cleanupRingOutset = 3;
-inline constexpr double cleanupFooterHeight = 60;
-inline constexpr double cleanupFooterRoom = 96;
 // The guide's step dots, and the longer capsule of the current step.
 inline constexpr double stepDot = 6;
 inline constexpr double currentStepDot = 18;
@@ -309,8 +302,6 @@ inline constexpr double glassRim = 2;
 namespace Shape {
 // The degrees of a spinner's ring that its moving arc covers.
 inline constexpr int spinnerArc = 100;
-// The tick inside a check mark (Metrics::checkMark square), from its top left.
-inline constexpr std::array<QPointF, 3> checkTick{QPointF(6.5, 11), QPointF(9.5, 14.5), QPointF(16, 7.5)};
 // The dot drawn for a symbol the icon theme lacks, centred, as a fraction of
 // the symbol's size.
 inline constexpr double missingSymbolDot = 0.6;

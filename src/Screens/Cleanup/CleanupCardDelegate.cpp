@@ -5,11 +5,12 @@
 #include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Cleanup/CleanupMetrics.h"
+#include "Screens/Cleanup/CleanupTexts.h"
 #include "Screens/Cleanup/CleanupView.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryGridView.h"
 #include "Screens/Library/LibraryPainting.h"
-#include "Screens/Library/LibraryTexts.h"
 #include "Screens/Shared/ScreenshotLabels.h"
 
 #include <QPainter>
@@ -64,7 +65,7 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     m_parts.paintPreparedThumbnail(painter, thumb, image, p);
     if (!kept) {
         QPainterPath ring;
-        constexpr double outset = design::Metrics::cleanupRingOutset;
+        constexpr double outset = CleanupMetrics::ringOutset;
         constexpr double radius = design::Radius::thumbnail + outset;
         ring.addRoundedRect(QRectF(thumb).adjusted(-outset, -outset, outset, outset), radius, radius);
         painter->setPen(QPen(p.accent, design::Stroke::selected));
@@ -72,7 +73,7 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     }
     // The card the keys move and toggle, while the cards have the focus.
     if ((option.state & QStyle::State_Selected) && option.widget && option.widget->hasFocus()) {
-        constexpr double outset = design::Metrics::cleanupRingOutset + design::Stroke::selected;
+        constexpr double outset = CleanupMetrics::ringOutset + design::Stroke::selected;
         constexpr double radius = design::Radius::thumbnail + outset;
         QPainterPath focus;
         focus.addRoundedRect(QRectF(thumb).adjusted(-outset, -outset, outset, outset), radius, radius);
@@ -84,7 +85,7 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->restore();
     }
     // The check at the top trailing corner.
-    constexpr double markSize = design::Metrics::checkMark;
+    constexpr double markSize = CleanupMetrics::checkMark;
     const QRectF mark(thumb.right() - gap - markSize, thumb.top() + gap, markSize, markSize);
     if (kept) {
         painter->setBrush(design::withOpacity(Qt::black, design::Opacity::markShade));
@@ -96,7 +97,7 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
         painter->setPen(Qt::NoPen);
         painter->drawEllipse(mark);
         QPainterPath tick;
-        const auto &points = design::Shape::checkTick;
+        const auto &points = CleanupMetrics::checkTick;
         tick.moveTo(mark.topLeft() + points[0]);
         tick.lineTo(mark.topLeft() + points[1]);
         tick.lineTo(mark.topLeft() + points[2]);
@@ -118,7 +119,7 @@ void CleanupCardDelegate::paint(QPainter *painter, const QStyleOptionViewItem &o
     const QRect taken(nameRect.left(), nameRect.bottom() + 1 + gap, nameRect.width(),
                       QFontMetrics(captionFont).height());
     m_parts.paintElidedLine(painter, taken,
-                            texts::cleanupTaken.toString().arg(CleanupView::takenText(shot.createdAt)));
+                            cleanuptexts::taken.toString().arg(CleanupView::takenText(shot.createdAt)));
     painter->restore();
 }
 

@@ -7,17 +7,19 @@
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/Cleanup/CleanupCardDelegate.h"
+#include "Screens/Cleanup/CleanupMetrics.h"
+#include "Screens/Cleanup/CleanupTexts.h"
 #include "Screens/Library/LibraryActions.h"
 #include "Screens/Library/LibraryEmptyState.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryGridView.h"
 #include "Screens/Library/LibraryPainting.h"
-#include "Screens/Library/LibraryTexts.h"
 #include "Screens/Shared/GlassButton.h"
 #include "Screens/Shared/ScreenshotLabels.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QMouseEvent>
@@ -25,7 +27,6 @@
 #include <QPainterPath>
 #include <QPushButton>
 #include <QScrollBar>
-#include <QKeyEvent>
 #include <QStackedLayout>
 #include <QVBoxLayout>
 
@@ -68,15 +69,15 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
       m_header(new QLabel(m_content)), m_hint(new QLabel(m_content)), m_model(new LibraryGridModel(this)),
       m_view(new LibraryGridView(m_content)), m_footer(new FooterBar(m_view, m_content)),
       m_summary(new QLabel(m_footer)), m_recoverable(new QLabel(m_footer)),
-      m_keepAll(new QPushButton(texts::keepAll.toString(), m_footer)),
+      m_keepAll(new QPushButton(cleanuptexts::keepAll.toString(), m_footer)),
       m_trash(new GlassButton(QString(), GlassButton::Style::prominent, GlassButton::Size::regular, m_footer))
 {
     auto *stack = new QStackedLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
     stack->addWidget(m_empty);
     stack->addWidget(m_content);
-    m_empty->setContent(QStringLiteral("cloud"), texts::cleanupEmptyTitle.toString(),
-                        texts::cleanupEmptyMessage.toString());
+    m_empty->setContent(QStringLiteral("cloud"), cleanuptexts::emptyTitle.toString(),
+                        cleanuptexts::emptyMessage.toString());
 
     auto *layout = new QVBoxLayout(m_content);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -88,7 +89,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_header->setTextFormat(Qt::PlainText);
     m_header->setFont(design::Look::title(true));
     m_hint->setTextFormat(Qt::PlainText);
-    m_hint->setText(texts::cleanupHint.toString());
+    m_hint->setText(cleanuptexts::hint.toString());
     m_hint->setWordWrap(true);
     head->addWidget(m_header);
     head->addWidget(m_hint);
@@ -97,7 +98,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
 
     LibraryGridView::Columns columns;
     columns.centred = true;
-    columns.bottomPadding = int(design::Metrics::cleanupFooterRoom);
+    columns.bottomPadding = int(CleanupMetrics::footerRoom);
     m_view->setColumns(columns);
     m_view->setShowsHeaders(false);
     // The header sits on the grid's backdrop, without a seam where the grid begins.
@@ -112,8 +113,9 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_view->setCardAccessibility([this](int row) {
         const store::Screenshot &shot = m_model->screenshot(row);
         const bool kept = isKept(m_actions->library(), shot);
-        return LibraryGridView::CardAccessibility{nameStem(shot.currentName),
-                                                  (kept ? texts::keep : texts::trashValue).toString(), !kept};
+        return LibraryGridView::CardAccessibility{
+            nameStem(shot.currentName), (kept ? cleanuptexts::keep : cleanuptexts::trashValue).toString(),
+            !kept};
     });
     // A card is a button: it toggles when released over the card it was
     // pressed on, and it is not dragged.
@@ -128,7 +130,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_summary->setTextFormat(Qt::PlainText);
     m_summary->setFont(design::font(design::TextStyle::callout, QFont::DemiBold));
     m_recoverable->setTextFormat(Qt::PlainText);
-    m_recoverable->setText(texts::cleanupRecoverable.toString());
+    m_recoverable->setText(cleanuptexts::recoverable.toString());
     m_recoverable->setFont(design::Look::caption());
     // Stretches above and below keep the two lines together in the middle of
     // the bar rather than spread over its height.
@@ -143,7 +145,7 @@ CleanupView::CleanupView(LibraryActions *actions, const QDateTime &, indexer::Th
     m_trash->setSymbol(QStringLiteral("trash"));
     m_trash->setTint(design::PlimColor::red);
     footer->addWidget(m_trash);
-    m_footer->setFixedHeight(int(design::Metrics::cleanupFooterHeight));
+    m_footer->setFixedHeight(int(CleanupMetrics::footerHeight));
     connect(m_keepAll, &QPushButton::clicked, this, &CleanupView::keepAll);
     connect(m_trash, &QPushButton::clicked, this, [this] { m_actions->trashCleanupSelection(); });
 
@@ -162,7 +164,7 @@ void CleanupView::refresh()
     appcore::ScreenshotDayGroup all;
     all.items = candidates;
     m_model->setGroups(candidates.isEmpty() ? QList<appcore::ScreenshotDayGroup>() : QList{all});
-    m_header->setText(texts::cleanupHeader.toString().arg(candidates.size()));
+    m_header->setText(cleanuptexts::header.toString().arg(candidates.size()));
     refreshFooter();
     placeFooter();
 }
@@ -173,8 +175,8 @@ void CleanupView::refreshFooter()
     const qsizetype selected = library->cleanupSelection().size();
     const QString size =
         QLocale().formattedDataSize(library->cleanupSelectionSize(), 1, QLocale::DataSizeSIFormat);
-    m_summary->setText(texts::cleanupSummary.toString().arg(selected).arg(size));
-    m_trash->setText(texts::moveToTrash.toString().arg(selected));
+    m_summary->setText(cleanuptexts::summary.toString().arg(selected).arg(size));
+    m_trash->setText(cleanuptexts::moveToTrash.toString().arg(selected));
     m_trash->setAccessibleName(m_trash->text());
     m_trash->setEnabled(selected > 0);
     m_view->viewport()->update();
@@ -289,7 +291,7 @@ void CleanupView::makeCurrent(int row)
     // Scrolled so that the whole card shows.
     const QRect card = m_view->visualRect(row);
     QScrollBar *bar = m_view->verticalScrollBar();
-    const int bottomRoom = int(design::Metrics::cleanupFooterRoom);
+    const int bottomRoom = int(CleanupMetrics::footerRoom);
     if (card.top() < 0)
         bar->setValue(bar->value() + card.top() - int(design::Spacing::md));
     else if (card.bottom() > m_view->viewport()->height() - bottomRoom)

@@ -72,20 +72,6 @@ inline constexpr QStringView groupCategories = u"Categories";
 inline constexpr QStringView groupFolders = u"Folders";
 inline constexpr QStringView settings = u"Settings";
 
-// Cleanup.
-inline constexpr QStringView cleanupEmptyTitle = u"Nothing to clean up";
-inline constexpr QStringView cleanupEmptyMessage =
-    u"Screenshots you haven\u2019t opened in 30 days show up here. Nothing is ever deleted automatically.";
-inline constexpr QStringView cleanupHeader = u"%1 screenshots unopened for 30 days";
-inline constexpr QStringView cleanupHint = u"Everything is selected. Untick anything you want to keep.";
-inline constexpr QStringView cleanupTaken = u"Taken %1 \u00b7 never opened";
-inline constexpr QStringView cleanupSummary = u"%1 selected \u00b7 %2";
-inline constexpr QStringView cleanupRecoverable = u"They stay recoverable in the Trash until you empty it.";
-inline constexpr QStringView keepAll = u"Keep All";
-inline constexpr QStringView moveToTrash = u"Move %1 to Trash";
-inline constexpr QStringView keep = u"Keep";
-inline constexpr QStringView trashValue = u"Move to Trash";
-
 // Batch rename.
 inline constexpr QStringView batchDropTitle = u"Name a pile of older screenshots";
 inline constexpr QStringView batchDropIntro =
