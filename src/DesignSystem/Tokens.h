@@ -126,9 +126,8 @@ inline constexpr double largeSymbol = 18;
 inline constexpr double removeButton = 22;
 // A smaller symbol: in a button beside its title, in a banner.
 inline constexpr double smallSymbol = 14;
-// A spinner, and the smaller one in a batch row.
+// A spinner.
 inline constexpr int spinner = 16;
-inline constexpr int smallSpinner = 12;
 // The sizes a symbol is drawn at for an icon, in pixels; Qt picks the one
 // nearest to what a button or menu shows.
 inline constexpr std::array<int, 4> symbolIconPixels{16, 24, 32, 48};
@@ -165,24 +164,6 @@ inline constexpr double bannerSymbol = 14;
 inline constexpr double emptyStateMascot = 84;
 inline constexpr QSize emptyStateCloud{88, 60};
 inline constexpr double emptyStateSymbol = 28;
-// Batch rename: the mascot on its drop page, after renaming and after an
-// undo; the column of the drop page's text and card, and the card's
-// narrowest width; its folder symbol.
-inline constexpr double batchDropMascot = 112;
-inline constexpr double batchDoneMascot = 128;
-inline constexpr double batchUndoneMascot = 110;
-inline constexpr double batchColumnWidth = 440;
-inline constexpr double batchDropCardMinWidth = 360;
-inline constexpr double batchDropSymbol = 34;
-// The preview's progress bar and its Rename button's narrowest width.
-inline constexpr double batchProgressWidth = 140;
-inline constexpr double batchRenameMinWidth = 110;
-// A preview row: its thumbnail (asked of the cache at twice its width for
-// dense screens), the padding above and below, and its status capsule.
-inline constexpr QSize batchRowThumbnail{60, 40};
-inline constexpr int batchRowThumbnailPixels = 120;
-inline constexpr double batchRowVerticalPadding = 3;
-inline constexpr double statusBadgeHeight = 18;
 // The guide: the smallest stage, the mascot on its pile and naming-style
 // pages, the box that shows a sample name, an example row, and its own
 // capsule buttons.

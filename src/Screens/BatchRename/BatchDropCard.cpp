@@ -6,8 +6,9 @@
 #include "DesignSystem/Look.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/BatchRename/BatchRenameMetrics.h"
+#include "Screens/BatchRename/BatchRenameTexts.h"
 #include "Screens/Library/LibrarySymbols.h"
-#include "Screens/Library/LibraryTexts.h"
 
 #include <QDragEnterEvent>
 #include <QEvent>
@@ -26,8 +27,8 @@ namespace screens {
 
 namespace {
 
-constexpr int kSymbolSize = int(design::Metrics::batchDropSymbol);
-constexpr double kMaxWidth = design::Metrics::batchColumnWidth;
+constexpr int kSymbolSize = int(BatchRenameMetrics::dropSymbol);
+constexpr double kMaxWidth = BatchRenameMetrics::columnWidth;
 const int kGrowRoom = BatchDropCard::growRoom();
 
 QColor mix(const QColor &from, const QColor &to, double t)
@@ -48,7 +49,7 @@ void makeLargeButton(QPushButton *button)
 
 BatchDropCard::BatchDropCard(QWidget *parent)
     : QWidget(parent), m_icon(new QWidget(this)), m_prompt(new QLabel(this)),
-      m_choose(new QPushButton(texts::batchChooseFolder.toString(), this))
+      m_choose(new QPushButton(batchtexts::chooseFolder.toString(), this))
 {
     setAcceptDrops(true);
     setMaximumWidth(int(kMaxWidth) + 2 * kGrowRoom);
@@ -111,7 +112,7 @@ void BatchDropCard::setTargeted(bool targeted)
 void BatchDropCard::applyLook()
 {
     const design::Look p = design::Look::of(this);
-    m_prompt->setText((m_targeted ? texts::batchDropTargeted : texts::batchDropHere).toString());
+    m_prompt->setText((m_targeted ? batchtexts::dropTargeted : batchtexts::dropHere).toString());
     m_symbol = symbolPixmap(m_targeted ? QStringLiteral("arrow.down.circle.fill")
                                        : QStringLiteral("folder.badge.plus"),
                             kSymbolSize, p.accent);

@@ -9,11 +9,12 @@
 #include "DesignSystem/Tokens.h"
 #include "Platform/WhenDone.h"
 #include "Screens/BatchRename/BatchDropCard.h"
+#include "Screens/BatchRename/BatchRenameMetrics.h"
+#include "Screens/BatchRename/BatchRenameTexts.h"
 #include "Screens/BatchRename/BatchRowColumn.h"
 #include "Screens/BatchRename/BatchRowWidget.h"
 #include "Screens/BatchRename/PageSwap.h"
 #include "Screens/Library/LibraryActions.h"
-#include "Screens/Library/LibraryTexts.h"
 #include "Screens/Shared/ElidedLabel.h"
 
 #include <QCheckBox>
@@ -126,19 +127,19 @@ QWidget *BatchRenameView::buildDropZone()
 {
     QVBoxLayout *drop = nullptr;
     QWidget *dropPage = centredPage(m_stack, &drop);
-    drop->addWidget(new design::MascotView(design::MascotPose::pliming, int(design::Metrics::batchDropMascot),
+    drop->addWidget(new design::MascotView(design::MascotPose::pliming, int(BatchRenameMetrics::dropMascot),
                                            true, dropPage),
                     0, Qt::AlignHCenter);
-    drop->addWidget(centredLabel(texts::batchDropTitle.toString(), design::Look::title(true), dropPage));
-    QLabel *intro = centredLabel(texts::batchDropIntro.toString(), font(), dropPage);
-    intro->setFixedWidth(int(design::Metrics::batchColumnWidth));
-    intro->setMinimumHeight(intro->heightForWidth(int(design::Metrics::batchColumnWidth)));
+    drop->addWidget(centredLabel(batchtexts::dropTitle.toString(), design::Look::title(true), dropPage));
+    QLabel *intro = centredLabel(batchtexts::dropIntro.toString(), font(), dropPage);
+    intro->setFixedWidth(int(BatchRenameMetrics::columnWidth));
+    intro->setMinimumHeight(intro->heightForWidth(int(BatchRenameMetrics::columnWidth)));
     intro->setForegroundRole(QPalette::PlaceholderText);
     drop->addWidget(intro, 0, Qt::AlignHCenter);
     m_dropCard = new BatchDropCard(dropPage);
-    m_dropCard->setMinimumWidth(int(design::Metrics::batchDropCardMinWidth) + 2 * BatchDropCard::growRoom());
+    m_dropCard->setMinimumWidth(int(BatchRenameMetrics::dropCardMinWidth) + 2 * BatchDropCard::growRoom());
     drop->addWidget(m_dropCard, 0, Qt::AlignHCenter);
-    m_includeAll = new QCheckBox(texts::batchIncludeAll.toString(), dropPage);
+    m_includeAll = new QCheckBox(batchtexts::includeAll.toString(), dropPage);
     m_includeAll->setFont(design::Look::caption());
     m_includeAll->setChecked(m_batch->includeAllImages());
     drop->addWidget(m_includeAll, 0, Qt::AlignHCenter);
@@ -192,20 +193,20 @@ QLayout *BatchRenameView::buildPreviewHeader()
     header->addLayout(titles);
     header->addStretch(1);
     m_progress = new QProgressBar(m_preview);
-    m_progress->setFixedWidth(int(design::Metrics::batchProgressWidth));
+    m_progress->setFixedWidth(int(BatchRenameMetrics::progressWidth));
     m_progress->setTextVisible(false);
     header->addWidget(m_progress);
     m_select = new QToolButton(m_preview);
-    m_select->setText(texts::batchSelect.toString());
+    m_select->setText(batchtexts::select.toString());
     m_select->setPopupMode(QToolButton::InstantPopup);
     auto *menu = new QMenu(m_select);
-    connect(menu->addAction(texts::batchSelectAll.toString()), &QAction::triggered, this,
+    connect(menu->addAction(batchtexts::selectAll.toString()), &QAction::triggered, this,
             [this] { m_batch->setAllIncluded(true); });
-    connect(menu->addAction(texts::batchSelectNone.toString()), &QAction::triggered, this,
+    connect(menu->addAction(batchtexts::selectNone.toString()), &QAction::triggered, this,
             [this] { m_batch->setAllIncluded(false); });
     m_select->setMenu(menu);
     header->addWidget(m_select);
-    m_startOver = new QPushButton(texts::batchStartOver.toString(), m_preview);
+    m_startOver = new QPushButton(batchtexts::startOver.toString(), m_preview);
     header->addWidget(m_startOver);
     connect(m_startOver, &QPushButton::clicked, this, [this] { m_batch->startOver(); });
     return header;
@@ -233,14 +234,14 @@ QWidget *BatchRenameView::buildFooter()
     const int footerMargin = int(design::Spacing::lg);
     footer->setContentsMargins(footerMargin, footerMargin, footerMargin, footerMargin);
     footer->setSpacing(int(design::Spacing::md));
-    QLabel *reassure = centredLabel(texts::batchReassurance.toString(), design::Look::caption(), footerBox);
+    QLabel *reassure = centredLabel(batchtexts::reassurance.toString(), design::Look::caption(), footerBox);
     reassure->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     reassure->setWordWrap(false);
     reassure->setForegroundRole(QPalette::PlaceholderText);
     footer->addWidget(reassure);
     footer->addStretch(1);
-    m_rename = new QPushButton(texts::batchRename.toString(), footerBox);
-    m_rename->setMinimumWidth(int(design::Metrics::batchRenameMinWidth));
+    m_rename = new QPushButton(batchtexts::rename.toString(), footerBox);
+    m_rename->setMinimumWidth(int(BatchRenameMetrics::renameMinWidth));
     m_rename->setDefault(true);
     m_rename->setAutoDefault(true);
     footer->addWidget(m_rename);
@@ -252,7 +253,7 @@ QWidget *BatchRenameView::buildFinished()
 {
     QVBoxLayout *done = nullptr;
     m_finished = centredPage(m_stack, &done);
-    done->addWidget(new design::MascotView(design::MascotPose::happy, int(design::Metrics::batchDoneMascot),
+    done->addWidget(new design::MascotView(design::MascotPose::happy, int(BatchRenameMetrics::doneMascot),
                                            true, m_finished),
                     0, Qt::AlignHCenter);
     m_finishedTitle = centredLabel({}, design::Look::title(true), m_finished);
@@ -263,9 +264,9 @@ QWidget *BatchRenameView::buildFinished()
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(int(design::Spacing::md));
     buttons->addStretch(1);
-    auto *undoAll = new QPushButton(texts::batchUndoAll.toString(), m_finished);
-    auto *another = new QPushButton(texts::batchAnotherFolder.toString(), m_finished);
-    auto *show = new QPushButton(texts::batchShowInLibrary.toString(), m_finished);
+    auto *undoAll = new QPushButton(batchtexts::undoAll.toString(), m_finished);
+    auto *another = new QPushButton(batchtexts::anotherFolder.toString(), m_finished);
+    auto *show = new QPushButton(batchtexts::showInLibrary.toString(), m_finished);
     show->setDefault(true);
     for (QPushButton *b : {undoAll, another, show}) {
         b->setObjectName(QStringLiteral("finishedButton"));
@@ -293,12 +294,12 @@ QWidget *BatchRenameView::buildUndone()
 {
     QVBoxLayout *undone = nullptr;
     m_undone = centredPage(m_stack, &undone);
-    undone->addWidget(new design::MascotView(design::MascotPose::idle,
-                                             int(design::Metrics::batchUndoneMascot), true, m_undone),
+    undone->addWidget(new design::MascotView(design::MascotPose::idle, int(BatchRenameMetrics::undoneMascot),
+                                             true, m_undone),
                       0, Qt::AlignHCenter);
     m_undoneTitle = centredLabel({}, design::Look::title(true), m_undone);
     undone->addWidget(m_undoneTitle);
-    auto *back = new QPushButton(texts::batchBack.toString(), m_undone);
+    auto *back = new QPushButton(batchtexts::back.toString(), m_undone);
     back->setDefault(true);
     back->setObjectName(QStringLiteral("undoneButton"));
     makeLargeButton(back);
@@ -356,13 +357,13 @@ void BatchRenameView::refresh()
         next = Page::preview;
         break;
     case Case::finished:
-        m_finishedFailure->setText(texts::batchFailedLine.toString().arg(phase.failed));
+        m_finishedFailure->setText(batchtexts::failedLine.toString().arg(phase.failed));
         m_finishedFailure->setVisible(phase.failed >= 1);
         next = Page::finished;
         break;
     case Case::undone:
-        m_undoneTitle->setText(phase.reverted == 1 ? texts::batchRestoredOne.toString()
-                                                   : texts::batchRestoredMany.toString().arg(phase.reverted));
+        m_undoneTitle->setText(phase.reverted == 1 ? batchtexts::restoredOne.toString()
+                                                   : batchtexts::restoredMany.toString().arg(phase.reverted));
         next = Page::undone;
         break;
     }
@@ -382,7 +383,7 @@ void BatchRenameView::refresh()
 
 QString BatchRenameView::renamedTitle(qint64 renamed)
 {
-    return renamed == 1 ? texts::batchRenamedOne.toString() : texts::batchRenamedMany.toString().arg(renamed);
+    return renamed == 1 ? batchtexts::renamedOne.toString() : batchtexts::renamedMany.toString().arg(renamed);
 }
 
 void BatchRenameView::countUpTo(qint64 renamed, PageSwap *swap)
@@ -505,7 +506,7 @@ void BatchRenameView::refreshHeader()
     const qint64 rows = m_batch->rows().size();
     const qint64 pending = m_batch->pendingCount();
     const auto &folder = m_batch->folder();
-    m_title->setText(folder ? folderTitle(*folder) : texts::batchDroppedFiles.toString());
+    m_title->setText(folder ? folderTitle(*folder) : batchtexts::droppedFiles.toString());
     m_status->setText(statusLine(phase, rows, m_batch->proposed(), m_batch->appliedCount(), pending));
     m_progress->setVisible(phase == Case::previewing);
     m_progress->setRange(0, static_cast<int>(std::max<qint64>(rows, 1)));
@@ -513,8 +514,8 @@ void BatchRenameView::refreshHeader()
     const bool applying = phase == Case::applying;
     m_select->setEnabled(!applying);
     m_startOver->setEnabled(!applying);
-    m_rename->setText(pending > 0 ? texts::batchRenameCount.toString().arg(pending)
-                                  : texts::batchRename.toString());
+    m_rename->setText(pending > 0 ? batchtexts::renameCount.toString().arg(pending)
+                                  : batchtexts::rename.toString());
     m_rename->setEnabled(pending > 0 && !applying);
 }
 

@@ -4,6 +4,7 @@
 #include "DesignSystem/Look.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/BatchRename/BatchRenameMetrics.h"
 
 #include <QEvent>
 #include <QPainter>
@@ -20,7 +21,7 @@ namespace {
 constexpr int kSymbolSize = int(design::Metrics::largeSymbol);
 // The capsule: caption2 semibold.
 constexpr int kBadgePadding = int(design::Spacing::snug);
-constexpr int kBadgeHeight = int(design::Metrics::statusBadgeHeight);
+constexpr int kBadgeHeight = int(BatchRenameMetrics::statusBadgeHeight);
 
 QFont badgeFont()
 {

@@ -5,9 +5,10 @@
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/BatchRename/BatchRenameMetrics.h"
+#include "Screens/BatchRename/BatchRenameTexts.h"
 #include "Screens/BatchRename/BatchRowMarks.h"
 #include "Screens/Library/LibrarySymbols.h"
-#include "Screens/Library/LibraryTexts.h"
 #include "Screens/Shared/Spinner.h"
 #include "Screens/Shared/ThumbnailLabel.h"
 
@@ -25,20 +26,19 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
                                indexer::ThumbnailCache *thumbnails, QWidget *parent)
     : QWidget(parent), m_batch(batch), m_index(index), m_include(new DimmingCheckBox(this)),
       m_thumbnail(new ThumbnailLabel(
-          thumbnails, design::Metrics::batchRowThumbnailPixels, design::Radius::thumbnail,
-          qreal(design::Metrics::batchRowThumbnail.width()) / design::Metrics::batchRowThumbnail.height(),
-          this)),
+          thumbnails, BatchRenameMetrics::rowThumbnailPixels, design::Radius::thumbnail,
+          qreal(BatchRenameMetrics::rowThumbnail.width()) / BatchRenameMetrics::rowThumbnail.height(), this)),
       m_current(new QLabel(this)), m_name(new QLineEdit(this)), m_naming(new QWidget(this)),
-      m_spinner(new Spinner(design::Metrics::smallSpinner, m_naming)), m_namingText(new QLabel(m_naming)),
+      m_spinner(new Spinner(BatchRenameMetrics::rowSpinner, m_naming)), m_namingText(new QLabel(m_naming)),
       m_status(new BatchStatusMark(this))
 {
     auto *layout = new QHBoxLayout(this);
-    const int padding = int(design::Metrics::batchRowVerticalPadding);
+    const int padding = int(BatchRenameMetrics::rowVerticalPadding);
     layout->setContentsMargins(int(design::Spacing::md), padding, int(design::Spacing::md), padding);
     layout->setSpacing(int(design::Spacing::md));
-    m_include->setAccessibleName(texts::batchInclude.toString());
+    m_include->setAccessibleName(batchtexts::include.toString());
     layout->addWidget(m_include);
-    m_thumbnail->setFixedSize(design::Metrics::batchRowThumbnail);
+    m_thumbnail->setFixedSize(BatchRenameMetrics::rowThumbnail);
     layout->addWidget(m_thumbnail);
     auto *names = new QVBoxLayout;
     names->setSpacing(int(design::Spacing::xxs));
@@ -47,7 +47,7 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     m_current->setFont(mono);
     m_current->setMinimumWidth(1);
     m_current->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    m_name->setPlaceholderText(texts::batchNewName.toString());
+    m_name->setPlaceholderText(batchtexts::newName.toString());
     m_name->setFont(design::Look::headline());
     // The plain text-field style: the name reads as text, with no box.
     m_name->setFrame(false);
@@ -61,7 +61,7 @@ BatchRowWidget::BatchRowWidget(appcore::BatchRenameModel *batch, qsizetype index
     naming->setContentsMargins(0, 0, 0, 0);
     naming->setSpacing(int(design::Spacing::snug));
     m_namingText->setTextFormat(Qt::PlainText);
-    m_namingText->setText(texts::batchNaming.toString());
+    m_namingText->setText(batchtexts::naming.toString());
     m_namingText->setFont(design::Look::callout());
     naming->addWidget(m_spinner, 0, Qt::AlignVCenter);
     naming->addWidget(m_namingText, 0, Qt::AlignVCenter);
@@ -131,7 +131,7 @@ void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool loc
     if (m_name->text() != row.name)
         m_name->setText(row.name);
     m_name->setEnabled(hasProposal && !row.renamed && !locked);
-    m_name->setAccessibleName(texts::batchNewNameFor.toString().arg(fileName));
+    m_name->setAccessibleName(batchtexts::newNameFor.toString().arg(fileName));
 
     // The row's change of state animates only when it was renamed or put
     // back; under reduce motion that is a plain, quicker fade.
@@ -140,7 +140,7 @@ void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool loc
     const bool renamedChanged = m_shownRenamed && *m_shownRenamed != row.renamed;
     m_shownRenamed = row.renamed;
     if (row.renamed) {
-        m_statusText = texts::batchRenamedMark.toString();
+        m_statusText = batchtexts::renamedMark.toString();
         m_status->showKind(BatchStatusMark::Kind::renamed, m_statusText,
                            symbolPixmap(QStringLiteral("checkmark.circle.fill"),
                                         int(design::Metrics::largeSymbol), p.accent),
@@ -152,7 +152,7 @@ void BatchRowWidget::showRow(const appcore::BatchRenameModel::Row &row, bool loc
                                         int(design::Metrics::largeSymbol), p.orange),
                            false, change, reduce);
     } else if (hasProposal && row.proposal->alreadyNamed) {
-        m_statusText = texts::batchAlreadyNamed.toString();
+        m_statusText = batchtexts::alreadyNamed.toString();
         m_status->showKind(BatchStatusMark::Kind::alreadyNamed, m_statusText, {}, false, change, reduce);
     } else {
         m_statusText.clear();

@@ -10,6 +10,8 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/BatchRowWidget.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageSwap.h
   ${CMAKE_CURRENT_LIST_DIR}/PageSwap.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BatchRenameMetrics.h
+  ${CMAKE_CURRENT_LIST_DIR}/BatchRenameTexts.h
   ${CMAKE_CURRENT_LIST_DIR}/BatchRenameView.h
   ${CMAKE_CURRENT_LIST_DIR}/BatchRenameView.cpp
 )

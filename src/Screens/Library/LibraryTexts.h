@@ -72,37 +72,4 @@ inline constexpr QStringView groupCategories = u"Categories";
 inline constexpr QStringView groupFolders = u"Folders";
 inline constexpr QStringView settings = u"Settings";
 
-// Batch rename.
-inline constexpr QStringView batchDropTitle = u"Name a pile of older screenshots";
-inline constexpr QStringView batchDropIntro =
-    u"Drop a folder here. Plimvale suggests a name for every screenshot and changes nothing until you press "
-    u"Rename. Undo All puts everything back.";
-inline constexpr QStringView batchDropHere = u"Drop a folder or screenshots";
-inline constexpr QStringView batchDropTargeted = u"Drop to preview names";
-inline constexpr QStringView batchChooseFolder = u"Choose Folder\u2026";
-inline constexpr QStringView batchIncludeAll = u"Include every image, not only screenshots";
-inline constexpr QStringView batchRenamedOne = u"Renamed 1 screenshot";
-inline constexpr QStringView batchRenamedMany = u"Renamed %1 screenshots";
-inline constexpr QStringView batchFailedLine = u"%1 couldn\u2019t be renamed and kept their names.";
-inline constexpr QStringView batchUndoAll = u"Undo All";
-inline constexpr QStringView batchAnotherFolder = u"Rename Another Folder";
-inline constexpr QStringView batchShowInLibrary = u"Show in Library";
-inline constexpr QStringView batchRestoredOne = u"Restored 1 original name";
-inline constexpr QStringView batchRestoredMany = u"Restored %1 original names";
-inline constexpr QStringView batchBack = u"Back to Batch Rename";
-inline constexpr QStringView batchDroppedFiles = u"Dropped files";
-inline constexpr QStringView batchSelect = u"Select";
-inline constexpr QStringView batchSelectAll = u"Select All";
-inline constexpr QStringView batchSelectNone = u"Select None";
-inline constexpr QStringView batchStartOver = u"Start Over";
-inline constexpr QStringView batchReassurance = u"Old names are kept, so you can undo everything.";
-inline constexpr QStringView batchRename = u"Rename";
-inline constexpr QStringView batchRenameCount = u"Rename %1";
-inline constexpr QStringView batchInclude = u"Include";
-inline constexpr QStringView batchNewName = u"New name";
-inline constexpr QStringView batchNewNameFor = u"New name for %1";
-inline constexpr QStringView batchNaming = u"Naming\u2026";
-inline constexpr QStringView batchRenamedMark = u"Renamed";
-inline constexpr QStringView batchAlreadyNamed = u"Already named";
-
 } // namespace screens::texts
