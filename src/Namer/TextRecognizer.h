@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QUrl>
 
+#include <functional>
+
 namespace namer {
 
 // Reads the text lines of one screenshot with the platform OCR engine.
@@ -15,6 +17,9 @@ struct TextRecognizer {
     // or decoded, platform::OcrError when the engine fails. An image without
     // text gives the empty result.
     static RecognizedTextResult recognize(const QUrl &url);
+    // The same, asking `stopEarly` between lines (from the reading threads):
+    // once it answers true, the result holds the lines read so far.
+    static RecognizedTextResult recognize(const QUrl &url, const std::function<bool()> &stopEarly);
 
     // The lines of an already decoded image (any format).
     static RecognizedTextResult recognize(const QImage &image);
@@ -24,8 +29,13 @@ struct TextRecognizer {
 // the layout's reading order, each with its letters' height measured: the
 // page laid out once, its lines cut less their long blanks and read on the
 // calling thread's engine and `engines` - 1 helpers at once (0: one per
-// spare core). Throws platform::OcrError when an engine fails.
-QList<platform::OcrLine> readLines(const QImage &image, int engines = 0);
+// spare core). A page of more than 2,400 rows is laid out and read in
+// strips, from the top down.
+// `stopEarly`, when given, is asked before the layout, between its strips and
+// between lines: once it answers true the lines read so far are the result.
+// Throws platform::OcrError when an engine fails.
+QList<platform::OcrLine> readLines(const QImage &image, int engines = 0,
+                                   const std::function<bool()> &stopEarly = {});
 
 // Loads the calling thread's recognizer ahead of the first screenshot by
 // reading a small plain white image. Never throws.

@@ -23,6 +23,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stdexcept>
 #include <string_view>
 #include <thread>
@@ -41,6 +42,11 @@ struct PipelineOptions {
     watcher::SettleTiming settleTiming;
     // Poll interval of settling.
     std::chrono::milliseconds settlePollInterval{200};
+    // How long the text of one capture is read at most; then the lines read
+    // so far name it, so that one capture (a tall page of small text) holds
+    // the ones behind it back for about this long at most. None: every
+    // capture is read whole (the program sets it; tests read whole pages).
+    std::optional<std::chrono::milliseconds> readBudget;
     // Fault injection: called with the name of each failure point just before
     // that step runs; a test makes the step fail by throwing from it.
     std::function<void(std::string_view point)> faultPoint;
@@ -236,9 +242,10 @@ private:
         // The file could not be read as an image; it has no text.
         bool unreadable = false;
     };
-    // Recognises the image's text and scans it. Marks "ocr" on `clock`.
-    // Throws Quitting when the pipeline quit meanwhile, so that nothing is
-    // named or moved on the way out.
+    // Recognises the image's text, as far as it was read within the read
+    // budget, and scans it. Marks "ocr" on `clock`. Throws Quitting when a
+    // quit stopped the read, so that nothing is named or moved on the way
+    // out.
     Reading readFile(const QUrl &image, StageClock *clock = nullptr) const;
     // One file named: its reading, the namers' output and the stem composed
     // from it.

@@ -8,21 +8,49 @@
 #include "Namer/NameComposer.h"
 #include "Namer/TextRecognizer.h"
 #include "Pipeline/FileOps.h"
+#include "Platform/Log.h"
 #include "Platform/ModelClient.h"
+
+#include <atomic>
+#include <chrono>
+#include <optional>
 
 namespace pipeline {
 
 Pipeline::Reading Pipeline::readFile(const QUrl &image, StageClock *clock) const
 {
+    using Clock = std::chrono::steady_clock;
+    const std::optional<std::chrono::milliseconds> budget = m_options.readBudget;
+    const std::optional<Clock::time_point> deadline =
+        budget ? std::optional(Clock::now() + *budget) : std::nullopt;
+    std::atomic<bool> spent{false};
+    // Asked between lines: a quit stops the read at once, the budget once spent.
+    const auto stopEarly = [this, deadline, &spent] {
+        if (m_quitting)
+            return true;
+        if (!deadline || Clock::now() < *deadline)
+            return false;
+        spent = true;
+        return true;
+    };
     Reading reading;
     try {
-        reading.recognized = namer::TextRecognizer::recognize(image);
+        reading.recognized = namer::TextRecognizer::recognize(image, stopEarly);
     } catch (const std::exception &) {
         // An unreadable image is named without text.
         reading.unreadable = true;
     }
     if (m_quitting)
         throw Quitting();
+    // The rest is not read later: that read would hold the captures behind
+    // it back once more, and what a page that long is about shows in what
+    // was read of it (the widest lines are read first, its title among them).
+    if (spent)
+        qCInfo(platform::log::pipeline(),
+               "a capture used its reading budget of %lld ms: named from the %lld lines read by then; "
+               "the rest of it is not read",
+               static_cast<long long>(budget->count()),
+               static_cast<long long>(reading.recognized.lines().size()));
     if (clock)
         clock->mark(QStringLiteral("ocr"));
     reading.fullText = reading.recognized.fullText();

@@ -32,15 +32,28 @@ std::mutex &engineStartMutex()
     return mutex;
 }
 
+// The engine's debug output goes to a file named by a setting of the whole
+// process, which every engine reads while it works: set by each new engine,
+// it was written while another engine read it. It is set once, before the
+// first engine starts.
+void silenceEngineDebugOutput()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        tesseract::TessBaseAPI settings; // not started: it sets the process's settings
+        settings.SetVariable("debug_file", "/dev/null");
+    });
+}
+
 class Engine {
 public:
     Engine()
     {
+        silenceEngineDebugOutput();
         std::lock_guard lock(engineStartMutex());
         if (m_api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
             throw OcrError("Text recognition is not available: the English language data "
                            "for Tesseract could not be loaded");
-        m_api.SetVariable("debug_file", "/dev/null");
     }
     ~Engine()
     {
@@ -404,15 +417,16 @@ std::vector<OcrLayoutLine> layoutOf(tesseract::TessBaseAPI &api, const QImage &b
     return lines;
 }
 
-// Reads the cuts whose turn comes up, one at a time, until none is left or
-// another reader failed. Each is read as a raw line: the cut is already the
-// one the whole page reads, so no layout runs again inside it.
+// Reads the cuts whose turn comes up, one at a time, until none is left,
+// another reader failed or `stopEarly` answers true. Each is read as a raw
+// line: the cut is already the one the whole page reads, so no layout runs
+// again inside it.
 void readTurns(tesseract::TessBaseAPI &api, const QImage &grey, const std::vector<OcrCut> &cuts,
                const std::vector<size_t> &order, std::vector<OcrLine> &results, std::atomic<size_t> &next,
-               std::atomic<bool> &failed)
+               std::atomic<bool> &failed, const std::function<bool()> &stopEarly)
 {
     configure(api, tesseract::PSM_RAW_LINE);
-    for (size_t turn = next++; turn < order.size() && !failed; turn = next++) {
+    for (size_t turn = next++; turn < order.size() && !failed && !(stopEarly && stopEarly()); turn = next++) {
         const size_t i = order[turn];
         const QRect area = cuts[i].area;
         if (cuts[i].turnOver) {
@@ -489,7 +503,8 @@ QList<OcrLine> readPage(const QImage &grey)
     return readPage(threadEngine().api(), grey);
 }
 
-std::vector<OcrLine> readCuts(const QImage &grey, const std::vector<OcrCut> &cuts, int engines)
+std::vector<OcrLine> readCuts(const QImage &grey, const std::vector<OcrCut> &cuts, int engines,
+                              const std::function<bool()> &stopEarly)
 {
     if (cuts.empty() || grey.format() != QImage::Format_Grayscale8)
         return std::vector<OcrLine>(cuts.size());
@@ -511,13 +526,13 @@ std::vector<OcrLine> readCuts(const QImage &grey, const std::vector<OcrCut> &cut
     std::unique_lock use(helpers().use(), std::try_to_lock);
     const int wanted = std::min(engineCount(engines), static_cast<int>(cuts.size())) - 1;
     const Helpers::Work work{
-        [&](tesseract::TessBaseAPI &helper) { readTurns(helper, grey, cuts, order, results, next, failed); },
+        [&](tesseract::TessBaseAPI &helper) { readTurns(helper, grey, cuts, order, results, next, failed, stopEarly); },
         fail};
     const bool lent = use.owns_lock() && wanted > 0;
     if (lent)
         helpers().open(wanted, work);
     try {
-        readTurns(api, grey, cuts, order, results, next, failed);
+        readTurns(api, grey, cuts, order, results, next, failed, stopEarly);
     } catch (...) {
         api.Clear();
         fail(std::current_exception());

@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 namespace platform {
@@ -70,8 +71,11 @@ struct OcrCut {
 // once running, and are kept until releaseHelperEngines(); a read never waits
 // for one to start. Throws OcrError when an engine that reads, or a helper
 // starting while the read is open, cannot start or fails (the whole read
-// fails then).
-std::vector<OcrLine> readCuts(const QImage &grey, const std::vector<OcrCut> &cuts, int engines = 0);
+// fails then). `stopEarly`, when given, is asked before each cut, from any
+// of the reading threads: once it answers true the cuts not yet read stay
+// empty.
+std::vector<OcrLine> readCuts(const QImage &grey, const std::vector<OcrCut> &cuts, int engines = 0,
+                              const std::function<bool()> &stopEarly = {});
 
 // The whole of `grey` read in one go on the calling thread's engine, laid out
 // by the engine itself: the engine's own reading, for comparison.

@@ -20,6 +20,7 @@
 #include <QFileInfo>
 #include <QUrl>
 
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -147,7 +148,12 @@ int main(int argc, char **argv)
     });
 
     appcore::PlimSettings settings;
-    appcore::AppState state(&settings);
+    appcore::AppStateOptions stateOptions;
+    // A capture that would take longer to read (a long page of small text) is
+    // named from what was read by then: a normal capture behind it is then
+    // renamed within about 10 s of its arrival.
+    stateOptions.pipelineOptions.readBudget = std::chrono::seconds(5);
+    appcore::AppState state(&settings, std::move(stateOptions));
     state.setDesktopActions(std::make_shared<shell::DesktopServices>());
 
     shell::ShellEnvironment environment = shell::ShellEnvironment::desktop();

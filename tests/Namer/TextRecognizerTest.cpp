@@ -358,3 +358,49 @@ TEST(TextRecognizer, HelpersStartedAheadAreKeptWhileStartingAndStoppedOnceRunnin
     EXPECT_EQ(TextRecognizer::recognize(shot.image).largestLine().value_or(namer::RecognizedLine{}).text,
               shot.title);
 }
+
+// A read asked to stop between lines ends with the lines read so far, each
+// as the whole read has it; one told to stop at once reads nothing.
+TEST(TextRecognizer, AReadStoppedEarlyKeepsTheLinesReadSoFar)
+{
+    QTemporaryDir dir;
+    const QUrl url =
+        QUrl::fromLocalFile(savePng(dir, QStringLiteral("dense.png"),
+                                    testing_support::paintDenseScreenshot(QSize(1200, 1600), false).image));
+    const RecognizedTextResult whole = TextRecognizer::recognize(url);
+    ASSERT_GT(whole.lines().size(), 20);
+
+    std::atomic<int> asked{0};
+    const RecognizedTextResult part = TextRecognizer::recognize(url, [&asked] { return ++asked > 10; });
+    EXPECT_GT(asked, 10);
+    EXPECT_GT(part.lines().size(), 0);
+    EXPECT_LT(part.lines().size(), whole.lines().size());
+    // A line read in segments may have kept only some of them.
+    for (const namer::RecognizedLine &line : part.lines()) {
+        const auto same =
+            std::find_if(whole.lines().cbegin(), whole.lines().cend(),
+                         [&](const namer::RecognizedLine &read) { return read.top == line.top; });
+        ASSERT_NE(same, whole.lines().cend()) << line.text.toStdString();
+        const QStringList words = same->text.split(u' ');
+        for (const QString &word : line.text.split(u' '))
+            EXPECT_TRUE(words.contains(word)) << word.toStdString() << " in " << same->text.toStdString();
+    }
+
+    EXPECT_TRUE(TextRecognizer::recognize(url, [] { return true; }).lines().isEmpty());
+}
+
+// A page too long to lay out at once is laid out in strips: every line is
+// read once, those where two strips meet too.
+TEST(TextRecognizer, ALongPageReadsEachLineOnceAcrossItsStrips)
+{
+    QList<testing_support::PaintedLine> painted;
+    for (int row = 0; row < 120; ++row)
+        painted.append({QStringLiteral("Entry %1 of the long ledger").arg(row), 18, QPoint(40, 30 + row * 41)});
+    QTemporaryDir dir;
+    const QUrl url = QUrl::fromLocalFile(
+        savePng(dir, QStringLiteral("long.png"), testing_support::paintLines(QSize(900, 5000), false, painted)));
+    const RecognizedTextResult read = TextRecognizer::recognize(url);
+    EXPECT_EQ(read.lines().size(), painted.size());
+    for (const testing_support::PaintedLine &line : painted)
+        EXPECT_GE(indexOfLine(read, line.text), 0) << line.text.toStdString();
+}

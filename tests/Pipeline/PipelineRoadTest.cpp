@@ -881,6 +881,27 @@ TEST_F(RoadTest, LogsOneLinePerFileWithItsStageTimes)
     EXPECT_TRUE(gone.match(lines[1]).hasMatch()) << lines[1].toStdString();
 }
 
+// A capture that takes its whole reading time is named from what was read
+// by then, and the log says so once; the next file is not held back.
+TEST_F(RoadTest, ACaptureReadPastItsBudgetIsNamedFromWhatWasRead)
+{
+    testsupport::LogCapture log("app.plimrook.Plimrook.pipeline");
+    for (const bool timed : {false, true}) {
+        SCOPED_TRACE(timed ? "no time to read" : "no limit");
+        readBudget = timed ? std::optional(0ms) : std::nullopt;
+        open(timed ? QStringLiteral("timed") : QStringLiteral("unlimited"));
+        const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"),
+                                  testing_support::paintSparseScreenshot(QSize(1200, 640), false).image);
+        const PipelineEvent event = handle(path);
+        ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+        EXPECT_EQ(m_store->searchScreenshots(QStringLiteral("display"), 10).isEmpty(), timed);
+        const QStringList told = log.take().filter(QStringLiteral("reading budget"));
+        EXPECT_EQ(told.size(), timed ? 1 : 0) << told.join(u'\n').toStdString();
+        const QString next = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.13.png"), plainImage(1));
+        EXPECT_EQ(handle(next).kind, PipelineEvent::Kind::renamed);
+    }
+}
+
 // A quit while a capture is being read ends its road: the file keeps its
 // name, its row stays pending and its job running, for the next start.
 TEST_F(RoadTest, AQuitWhileReadingLeavesTheFileForTheNextStart)

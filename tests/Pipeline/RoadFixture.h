@@ -99,6 +99,7 @@ protected:
             if (!clock->growing.isEmpty())
                 testsupport::appendFile(clock->growing, QByteArrayLiteral("x"));
         };
+        options.readBudget = readBudget;
         options.faultPoint = [controls = m_controls](std::string_view point) {
             std::lock_guard lock(controls->mutex);
             if (controls->atPoint)
@@ -166,6 +167,8 @@ protected:
     }
 
     pipeline::PipelineSettings settings;
+    // None: every capture read whole, unless a test says otherwise.
+    std::optional<std::chrono::milliseconds> readBudget;
     QString m_root;
     QString m_watched;
     std::shared_ptr<store::Store> m_store;
