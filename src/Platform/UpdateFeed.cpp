@@ -134,47 +134,67 @@ FeedClient::FeedClient(QByteArray publicKey, QString currentVersion, Limits limi
     : QObject(parent), m_publicKey(std::move(publicKey)), m_currentVersion(std::move(currentVersion)),
       m_limits(limits)
 {
-    // Each redirect waits for our word, so a refused one never connects.
-    m_network.setRedirectPolicy(QNetworkRequest::UserVerifiedRedirectPolicy);
+    // Redirects are followed here, each as a request of its own: the network
+    // layer's own following (even with each redirect waiting for our word)
+    // sent one request again and again when its server closed the connection
+    // after the redirect, 14 requests for a limit of 3.
+    m_network.setRedirectPolicy(QNetworkRequest::ManualRedirectPolicy);
 }
+
+// One check across the requests it makes: its limits, why it was cut short
+// (when it was) and how many redirects it followed.
+struct FeedClient::Check {
+    std::function<void(const CheckResult &)> done;
+    QTimer total;
+    QTimer idle;
+    QString stopped;
+    int redirects = 0;
+};
 
 bool FeedClient::check(const QUrl &feed, std::function<void(const CheckResult &)> done)
 {
     if (isChecking() || !isAllowedFeedUrl(feed))
         return false;
-    QNetworkRequest request(feed);
-    request.setMaximumRedirectsAllowed(3);
-    QNetworkReply *reply = m_network.get(request);
-    m_reply = reply;
-    // Why the check was cut short, when it was.
-    auto stopped = std::make_shared<QString>();
-    const auto stop = [reply, stopped](const QString &why) {
-        if (!stopped->isEmpty())
-            return;
-        *stopped = why;
-        reply->abort();
-    };
-    auto *total = new QTimer(reply);
-    total->setSingleShot(true);
-    connect(total, &QTimer::timeout, reply, [stop, limits = m_limits] {
+    auto check = std::make_shared<Check>();
+    check->done = std::move(done);
+    check->total.setSingleShot(true);
+    connect(&check->total, &QTimer::timeout, this, [this, check = std::weak_ptr(check)] {
         qCWarning(log::updates(), "update check stopped after %lld ms",
-                  static_cast<long long>(limits.total.count()));
-        stop(QStringLiteral("the update feed did not answer in time"));
+                  static_cast<long long>(m_limits.total.count()));
+        if (auto alive = check.lock())
+            stop(*alive, QStringLiteral("the update feed did not answer in time"));
     });
-    total->start(m_limits.total);
-    auto *idle = new QTimer(reply);
-    idle->setSingleShot(true);
-    connect(idle, &QTimer::timeout, reply, [stop, limits = m_limits] {
+    check->idle.setSingleShot(true);
+    connect(&check->idle, &QTimer::timeout, this, [this, check = std::weak_ptr(check)] {
         qCWarning(log::updates(), "update check stopped: nothing received for %lld ms",
-                  static_cast<long long>(limits.idle.count()));
-        stop(QStringLiteral("the update feed stopped answering"));
+                  static_cast<long long>(m_limits.idle.count()));
+        if (auto alive = check.lock())
+            stop(*alive, QStringLiteral("the update feed stopped answering"));
     });
-    idle->start(m_limits.idle);
-    const auto heard = [idle] { idle->start(); };
+    check->total.start(m_limits.total);
+    check->idle.start(m_limits.idle);
+    request(feed, check);
+    return true;
+}
 
-    const auto refuseLarge = [stop](qint64 size) {
+void FeedClient::stop(Check &check, const QString &why)
+{
+    if (!check.stopped.isEmpty())
+        return;
+    check.stopped = why;
+    if (m_reply)
+        m_reply->abort();
+}
+
+void FeedClient::request(const QUrl &url, const std::shared_ptr<Check> &check)
+{
+    QNetworkReply *reply = m_network.get(QNetworkRequest(url));
+    m_reply = reply;
+    Check *const at = check.get();
+    const auto heard = [at] { at->idle.start(); };
+    const auto refuseLarge = [this, at](qint64 size) {
         if (size > maxFeedBytes)
-            stop(QStringLiteral("the update feed is larger than 1 MB"));
+            stop(*at, QStringLiteral("the update feed is larger than 1 MB"));
     };
     connect(reply, &QNetworkReply::metaDataChanged, this, [reply, refuseLarge, heard] {
         heard();
@@ -184,35 +204,46 @@ bool FeedClient::check(const QUrl &feed, std::function<void(const CheckResult &)
         heard();
         refuseLarge(received);
     });
-    connect(reply, &QNetworkReply::redirected, this, [reply, stop, heard](const QUrl &target) {
-        heard();
-        // A plain-HTTP target is allowed only on this machine, as for the feed;
-        // an HTTPS feed is never led down to plain HTTP.
-        const QUrl from = reply->url();
-        const bool downgrade = from.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 &&
-                               target.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0;
-        if (!isAllowedFeedUrl(target) || downgrade) {
-            qCWarning(log::updates(), "update feed redirect refused: %s", qUtf8Printable(target.toString()));
-            stop(QStringLiteral("the update feed redirects to an address that is not allowed"));
-            return;
+    connect(reply, &QNetworkReply::finished, this, [this, reply, check] {
+        reply->deleteLater();
+        m_reply.clear();
+        const QVariant redirect = reply->attribute(QNetworkRequest::RedirectionTargetAttribute);
+        if (check->stopped.isEmpty() && reply->error() == QNetworkReply::NoError && redirect.isValid()) {
+            const QUrl target = reply->url().resolved(redirect.toUrl());
+            if (follow(reply->url(), target, *check)) {
+                request(target, check);
+                return;
+            }
         }
-        Q_EMIT reply->redirectAllowed();
+        check->total.stop();
+        check->idle.stop();
+        CheckResult result;
+        if (!check->stopped.isEmpty())
+            result.error = check->stopped;
+        else if (reply->error() != QNetworkReply::NoError)
+            result.error = reply->errorString();
+        else
+            result = readSignedFeed(reply->readAll(), m_publicKey, m_currentVersion);
+        check->done(result);
     });
-    connect(reply, &QNetworkReply::finished, this,
-            [this, reply, stopped, total, idle, done = std::move(done)] {
-                total->stop();
-                idle->stop();
-                reply->deleteLater();
-                m_reply.clear();
-                CheckResult result;
-                if (!stopped->isEmpty())
-                    result.error = *stopped;
-                else if (reply->error() != QNetworkReply::NoError)
-                    result.error = reply->errorString();
-                else
-                    result = readSignedFeed(reply->readAll(), m_publicKey, m_currentVersion);
-                done(result);
-            });
+}
+
+bool FeedClient::follow(const QUrl &from, const QUrl &target, Check &check)
+{
+    if (++check.redirects > maxFeedRedirects) {
+        qCWarning(log::updates(), "update feed redirected more than %d times", maxFeedRedirects);
+        check.stopped = QStringLiteral("the update feed redirects too many times");
+        return false;
+    }
+    // A plain-HTTP target is allowed only on this machine, as for the feed;
+    // an HTTPS feed is never led down to plain HTTP.
+    const bool downgrade = from.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) == 0 &&
+                           target.scheme().compare(QStringLiteral("https"), Qt::CaseInsensitive) != 0;
+    if (!isAllowedFeedUrl(target) || downgrade) {
+        qCWarning(log::updates(), "update feed redirect refused: %s", qUtf8Printable(target.toString()));
+        check.stopped = QStringLiteral("the update feed redirects to an address that is not allowed");
+        return false;
+    }
     return true;
 }
 

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
 
 // The update layer: a signed feed of releases, fetched and checked before
@@ -22,6 +23,8 @@
 namespace platform::updates {
 
 inline constexpr qint64 maxFeedBytes = 1024 * 1024;
+// Redirects a check follows; one more ends it.
+inline constexpr int maxFeedRedirects = 3;
 
 struct Release {
     QString version;
@@ -79,6 +82,13 @@ public:
     bool check(const QUrl &feed, std::function<void(const CheckResult &)> done);
 
 private:
+    struct Check;
+    void request(const QUrl &url, const std::shared_ptr<Check> &check);
+    // Whether a redirect of `check` from `from` to `target` is followed;
+    // when not, says why in the check.
+    bool follow(const QUrl &from, const QUrl &target, Check &check);
+    void stop(Check &check, const QString &why);
+
     QNetworkAccessManager m_network;
     QByteArray m_publicKey;
     QString m_currentVersion;

@@ -30,9 +30,14 @@ public:
             while (QTcpSocket *socket = m_server.nextPendingConnection()) {
                 ++m_connections;
                 auto received = std::make_shared<QByteArray>();
-                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received] {
+                // One request a connection, as each answer says: a request
+                // sent on it while it closes is sent again on a new one.
+                auto answered = std::make_shared<bool>(false);
+                QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket, received, answered] {
                     *received += socket->readAll();
-                    if (received->contains("\r\n\r\n") && m_answer) {
+                    if (!*answered && received->contains("\r\n\r\n") && m_answer) {
+                        *answered = true;
+                        m_paths.append(QString::fromLatin1(received->split(' ').value(1)));
                         received->clear();
                         m_answer(socket);
                     }
@@ -44,6 +49,8 @@ public:
 
     bool listening() const { return m_listening; }
     int connections() const { return m_connections; }
+    // The path of each request answered so far, in order.
+    const QStringList &paths() const { return m_paths; }
     QUrl url(const QString &path = QStringLiteral("/feed.json")) const
     {
         QUrl url;
@@ -59,6 +66,7 @@ private:
     Answer m_answer;
     bool m_listening = false;
     int m_connections = 0;
+    QStringList m_paths;
 };
 
 void answerWith(QTcpSocket *socket, const QByteArray &body)
@@ -179,5 +187,45 @@ TEST(FeedFetchTest, aRedirectIsCheckedBeforeItIsFollowed)
         QTest::qWait(300);
         EXPECT_EQ(offLoopback.connections(), 0);
         EXPECT_EQ(origin.connections(), 1);
+    }
+}
+
+// A feed is followed through three redirects at most: a fourth, or a loop,
+// ends the check without another request.
+TEST(FeedFetchTest, aFeedIsFollowedThroughThreeRedirectsAtMost)
+{
+    const testsupport::SigningKey key;
+    const QByteArray feed = key.envelope(testsupport::SigningKey::releases(
+        {{QStringLiteral("2.0.0"), QStringLiteral("https://example.org/2.0")}}));
+    const struct {
+        const char *what;
+        int hops; // redirects before the feed answers; -1: for ever
+        bool found;
+    } cases[] = {
+        {"three redirects", 3, true},
+        {"four redirects", 4, false},
+        {"a loop", -1, false},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        LocalServer *self = nullptr;
+        LocalServer server(QHostAddress::LocalHost, [&](QTcpSocket *socket) {
+            const int hop = int(self->paths().size());
+            if (c.hops >= 0 && hop > c.hops)
+                answerWith(socket, feed);
+            else
+                redirectTo(socket, self->url(c.hops < 0 ? QStringLiteral("/feed.json")
+                                                        : QStringLiteral("/hop%1.json").arg(hop)));
+        });
+        self = &server;
+        ASSERT_TRUE(server.listening());
+        FeedClient client(key.publicKey(), QStringLiteral("1.0.0"));
+        const std::optional<CheckResult> result = runCheck(client, server.url());
+        ASSERT_TRUE(result.has_value());
+        EXPECT_EQ(result->failed(), !c.found) << result->error.toStdString();
+        EXPECT_EQ(result->newer.has_value(), c.found);
+        // A request started after the refusal would arrive by now.
+        QTest::qWait(300);
+        EXPECT_EQ(server.paths().size(), 4) << server.paths().join(u' ').toStdString();
     }
 }
