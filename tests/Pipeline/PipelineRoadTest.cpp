@@ -9,6 +9,7 @@
 #include "Support/Instrumented.h"
 #include "Support/QtPrinters.h"
 #include "Support/TmpfsMount.h"
+#include "Support/WithoutReadOverride.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -900,6 +901,52 @@ TEST_F(RoadTest, ACaptureReadPastItsBudgetIsNamedFromWhatWasRead)
         const QString next = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.13.png"), plainImage(1));
         EXPECT_EQ(handle(next).kind, PipelineEvent::Kind::renamed);
     }
+}
+
+// A file whose folder turns unreadable at any step of its naming keeps its
+// place and is passed over as out of reach, not failed, whether it stays in
+// its folder or is filed into another: once the folder can be read again,
+// the file is named like a new one.
+TEST_F(RoadTest, AFileWhoseFolderTurnsUnreadableIsNotFailed)
+{
+    const testsupport::WithoutReadOverride user;
+    if (!user.dropped())
+        GTEST_SKIP() << "cannot drop the capabilities that read any folder: an unreadable folder is NOT tested";
+    const QString filed = QDir(folder()).filePath(QStringLiteral("Filed"));
+    ASSERT_TRUE(QDir().mkpath(filed));
+    int round = 0;
+    for (const bool toAnother : {false, true})
+        for (const char *step : {"hash", "startJob", "writeOriginalName", "freeName", "monthFolder", "move"}) {
+            if (!toAnother && std::string_view(step) == "monthFolder")
+                continue;
+            SCOPED_TRACE(std::string(step) + (toAnother ? ", filed into another folder" : ""));
+            open(QStringLiteral("denied%1").arg(++round)); // its worker starts without them too
+            const std::optional<QUrl> destination =
+                toAnother ? std::optional(QUrl::fromLocalFile(filed)) : std::nullopt;
+            const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"),
+                                      testing_support::paintSparseScreenshot(QSize(1200, 640), false).image);
+            const QFile::Permissions readable = QFile::permissions(m_watched);
+            {
+                std::lock_guard lock(m_controls->mutex);
+                m_controls->atPoint = [folder = m_watched, at = std::string(step)](std::string_view point) {
+                    if (point == at)
+                        QFile::setPermissions(folder, {});
+                };
+            }
+            const PipelineEvent denied = handle(path, {}, destination);
+            ASSERT_TRUE(QFile::setPermissions(m_watched, readable));
+            EXPECT_EQ(denied.kind, PipelineEvent::Kind::skipped) << denied.message.toStdString();
+            EXPECT_EQ(denied.reason, SkipReason::gone);
+            EXPECT_TRUE(QFileInfo::exists(path));
+            EXPECT_FALSE(m_store->screenshotAtPath(path).has_value());
+
+            {
+                std::lock_guard lock(m_controls->mutex);
+                m_controls->atPoint = nullptr;
+            }
+            const PipelineEvent again = handle(path, {}, destination);
+            EXPECT_EQ(again.kind, PipelineEvent::Kind::renamed) << again.message.toStdString();
+        }
 }
 
 // A quit while a capture is being read ends its road: the file keeps its
