@@ -8,14 +8,13 @@
 
 namespace namer {
 
-// `grey` in black and white as the engine's Otsu thresholding makes it of a
+// The grey levels that are ink as the engine's Otsu thresholding splits a
 // whole image: one level splits the histogram where the two sides' means lie
 // furthest apart, weighted by their sizes (the first such level, in the
-// engine's arithmetic), and the side with fewer pixels is the ink. Rows of
-// bits, the first pixel in a byte's highest bit, 1 for white. The engine took
-// eleven milliseconds to threshold a 1600 by 1000 capture on its own, all
-// before its layout could start; this takes a fraction of that.
-QImage otsuBilevel(const QImage &grey)
+// engine's arithmetic), and the side with fewer pixels is the ink. The engine
+// took eleven milliseconds to threshold a 1600 by 1000 capture on its own,
+// all before its layout could start; this takes a fraction of that.
+std::array<bool, 256> otsuInk(const QImage &grey)
 {
     // Four counts at once: on a plain background one count taken pixel after
     // pixel waits for each increment before the next.
@@ -67,9 +66,20 @@ QImage otsuBilevel(const QImage &grey)
     }
     // One level all over (no threshold) is all background.
     const bool darkInk = threshold >= 0 && double(darkCount) < double(total) * 0.5;
+    std::array<bool, 256> ink{};
+    for (int level = 0; level < 256; ++level)
+        ink[size_t(level)] = threshold >= 0 && (darkInk ? level <= threshold : level > threshold);
+    return ink;
+}
+
+// Rows of bits, the first pixel in a byte's highest bit, 1 for white.
+QImage bilevel(const QImage &grey, const std::array<bool, 256> &ink)
+{
+    const int width = grey.width();
+    const int height = grey.height();
     std::array<uchar, 256> white{};
     for (int level = 0; level < 256; ++level)
-        white[size_t(level)] = threshold < 0 || (darkInk ? level > threshold : level <= threshold);
+        white[size_t(level)] = !ink[size_t(level)];
     QImage image(width, height, QImage::Format_Mono);
     if (image.isNull())
         return image;
@@ -90,6 +100,11 @@ QImage otsuBilevel(const QImage &grey)
         out[whole] = last;
     }
     return image;
+}
+
+QImage otsuBilevel(const QImage &grey)
+{
+    return bilevel(grey, otsuInk(grey));
 }
 
 // Whether `a` and `b` sit on one row of text: they share most of their
@@ -242,9 +257,11 @@ std::vector<LayoutLine> splitAtPolarity(const std::vector<LayoutLine> &lines, co
 std::vector<LayoutLine> pageLayout(const QImage &grey)
 {
     const BackgroundMap background(grey);
-    const QImage image = background.layoutImage(grey);
+    QImage image = background.layoutImage(grey);
+    const std::array<bool, 256> ink = otsuInk(image);
+    background.markTextOnInkyBackgrounds(image, grey, ink);
     std::vector<LayoutLine> lines;
-    for (const platform::OcrLayoutLine &line : platform::layoutLines(otsuBilevel(image)))
+    for (const platform::OcrLayoutLine &line : platform::layoutLines(bilevel(image, ink)))
         lines.push_back({line.box, line.readArea});
     lines = splitAtPolarity(joinRows(std::move(lines), image), background, image);
     for (LayoutLine &line : lines)

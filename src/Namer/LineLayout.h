@@ -5,6 +5,8 @@
 #include <QImage>
 #include <QRect>
 
+#include <array>
+
 #include <vector>
 
 namespace namer {
@@ -25,9 +27,15 @@ struct LayoutLine {
 // thread's engine.
 std::vector<LayoutLine> pageLayout(const QImage &grey);
 
-// `grey` in black and white (QImage::Format_Mono, 1 for white), one level
-// for the whole image as Otsu's method picks it, the side with fewer pixels
-// the ink.
+// The grey levels of `grey` that are ink when one level for the whole image
+// splits it as Otsu's method picks it, the side with fewer pixels the ink.
+std::array<bool, 256> otsuInk(const QImage &grey);
+
+// `grey` in black and white (QImage::Format_Mono, 1 for white), the levels
+// `ink` holds black.
+QImage bilevel(const QImage &grey, const std::array<bool, 256> &ink);
+
+// `grey` in black and white by otsuInk().
 QImage otsuBilevel(const QImage &grey);
 
 // Whether `a` and `b` sit on one row of text: they share most of their

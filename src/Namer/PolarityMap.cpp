@@ -1,6 +1,7 @@
 #include "Namer/PolarityMap.h"
 
 #include <bit>
+#include <cstdlib>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -9,7 +10,7 @@ namespace namer {
 
 BackgroundMap::BackgroundMap(const QImage &grey)
     : m_columns((grey.width() + kTile - 1) / kTile), m_rows((grey.height() + kTile - 1) / kTile),
-      m_dark(size_t(m_columns) * m_rows)
+      m_dark(size_t(m_columns) * m_rows), m_level(m_dark.size())
 {
     std::vector<Histogram> tiles(m_dark.size());
     static_assert(256 % kBins == 0);
@@ -62,7 +63,9 @@ BackgroundMap::BackgroundMap(const QImage &grey)
             for (int ny = std::max(0, ty - 1); ny <= std::min(m_rows - 1, ty + 1); ++ny)
                 for (int b = 0; b < kBins; ++b)
                     sum[b] += across[index(tx, ny)][b];
-            m_dark[index(tx, ty)] = std::max_element(sum.begin(), sum.end()) - sum.begin() < kBins / 2;
+            const int mode = int(std::max_element(sum.begin(), sum.end()) - sum.begin());
+            m_dark[index(tx, ty)] = mode < kBins / 2;
+            m_level[index(tx, ty)] = uchar(mode * (256 / kBins) + 128 / kBins);
         }
     settleSpots(flat);
 }
@@ -86,6 +89,48 @@ QImage BackgroundMap::layoutImage(const QImage &grey) const
         }
     }
     return image;
+}
+
+// Coloured backgrounds (banners, buttons, headers) lie this far from black
+// and white; a page, a terminal or a desktop of near black or near white
+// keeps the threshold's verdict.
+constexpr int kColouredLow = 56;
+
+void BackgroundMap::markTextOnInkyBackgrounds(QImage &layoutImage, const QImage &grey,
+                                              const std::array<bool, 256> &ink) const
+{
+    const int width = layoutImage.width();
+    const int height = layoutImage.height();
+    const uchar inkLevel = ink[0] ? 0 : 255;
+    const uchar paperLevel = 255 - inkLevel;
+    for (int ty = 0; ty < m_rows; ++ty)
+        for (int tx = 0; tx < m_columns; ++tx) {
+            const int level = m_level[index(tx, ty)];
+            if (level < kColouredLow || level > 255 - kColouredLow ||
+                !ink[size_t(m_dark[index(tx, ty)] ? 255 - level : level)])
+                continue;
+            // A tile at the band's edge holds some of what lies beside it,
+            // which stands out from the band as much as text does (it drew
+            // a line under a title bar that the layout took for part of the
+            // title): ink stands out from every background around the tile.
+            std::array<int, 9> around{};
+            size_t count = 0;
+            for (int ny = std::max(0, ty - 1); ny <= std::min(m_rows - 1, ty + 1); ++ny)
+                for (int nx = std::max(0, tx - 1); nx <= std::min(m_columns - 1, tx + 1); ++nx)
+                    around[count++] = m_level[index(nx, ny)];
+            auto standsOut = [&](int pixel) {
+                for (size_t i = 0; i < count; ++i)
+                    if (std::abs(pixel - around[i]) < kInkContrast)
+                        return false;
+                return true;
+            };
+            for (int y = ty * kTile; y < std::min(height, (ty + 1) * kTile); ++y) {
+                const uchar *in = grey.constScanLine(y);
+                uchar *out = layoutImage.scanLine(y);
+                for (int x = tx * kTile; x < std::min(width, (tx + 1) * kTile); ++x)
+                    out[x] = standsOut(in[x]) ? inkLevel : paperLevel;
+            }
+        }
 }
 
 std::vector<std::pair<int, int>> BackgroundMap::stretches(QRect area) const
@@ -131,13 +176,14 @@ void BackgroundMap::settleSpots(const std::vector<Flat> &flat)
     std::vector<bool> seen(m_dark.size());
     std::vector<size_t> members;
     std::vector<size_t> stack;
-    std::vector<size_t> spots;
+    std::vector<std::pair<size_t, size_t>> spots; // a tile and one beside its area
     for (size_t start = 0; start < m_dark.size(); ++start) {
         if (seen[start])
             continue;
         const bool dark = m_dark[start];
         const Flat own = dark ? Flat::dark : Flat::light;
         bool background = false;
+        size_t outside = start; // a tile beside the area, of the other verdict
         members.clear();
         stack.push_back(start);
         seen[start] = true;
@@ -151,7 +197,9 @@ void BackgroundMap::settleSpots(const std::vector<Flat> &flat)
                          (tx + 1 < m_columns && ty + 1 < m_rows && flat[t] == own && flat[t + 1] == own &&
                           flat[t + m_columns] == own && flat[t + m_columns + 1] == own);
             auto visit = [&](size_t n) {
-                if (!seen[n] && m_dark[n] == dark) {
+                if (m_dark[n] != dark)
+                    outside = n;
+                else if (!seen[n]) {
                     seen[n] = true;
                     stack.push_back(n);
                 }
@@ -166,10 +214,14 @@ void BackgroundMap::settleSpots(const std::vector<Flat> &flat)
                 visit(t + m_columns);
         }
         if (!background)
-            spots.insert(spots.end(), members.begin(), members.end());
+            for (size_t t : members)
+                spots.push_back({t, outside});
     }
-    for (size_t t : spots)
+    // A spot's level is the ink's; the background is the one around it.
+    for (const auto &[t, outside] : spots) {
         m_dark[t] = !m_dark[t];
+        m_level[t] = m_level[outside];
+    }
 }
 
 GreyLevels greyLevels(const QImage &grey, QRect area)

@@ -31,6 +31,15 @@ public:
     // The image with every dark-background tile turned over.
     QImage layoutImage(const QImage &grey) const;
 
+    // The layout thresholds its image at one level for the whole capture, and
+    // the light text on a red or green banner, a blue button or a coloured
+    // table header sat inside a block of ink there, where the layout found
+    // no line. In `layoutImage` (of `grey`), each tile whose background is
+    // `ink` (by level) becomes black where a pixel stands out from that
+    // background, in either direction, and white elsewhere.
+    void markTextOnInkyBackgrounds(QImage &layoutImage, const QImage &grey,
+                                   const std::array<bool, 256> &ink) const;
+
     // The stretches of `area`, left to right, over which the background keeps
     // one verdict (taken over the area's rows, tile column by tile column);
     // a stretch narrower than two tiles joins its neighbour.
@@ -48,7 +57,13 @@ private:
     int m_columns;
     int m_rows;
     std::vector<bool> m_dark;
+    std::vector<uchar> m_level; // each tile's background grey level
 };
+
+// How far a pixel lies from a coloured background's level to be ink in the
+// layout's image: about half the contrast of white text on a banner or a
+// button, so that the anti-aliased edges of its letters stay apart.
+constexpr int kInkContrast = 80;
 
 // How far a pixel's grey level lies from the background's for it to be text:
 // anti-aliased edges lie between the two and do not count.

@@ -126,12 +126,10 @@ const Capture kCaptures[] = {
     {"real/zenity-question-over-page.png",
      "Restart the payment gateway service now?",
      {"restart", "gateway", "nightly", "midnight"},
-     "the page's heading behind the dialog wins over its question; white text on banners and buttons is not "
-     "read"},
+     "the page's heading behind the dialog wins over its question"},
     {"real/chromium-white-on-banners.png",
      "Server Status Dashboard",
-     {"gateway", "nightly", "eighty", "acknowledge"},
-     "white text on red, orange and grey is not read"},
+     {"gateway", "nightly", "eighty", "acknowledge"}},
 };
 
 class DesktopCapture : public testing::TestWithParam<Capture> {};

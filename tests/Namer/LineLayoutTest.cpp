@@ -1,8 +1,12 @@
 #include "Namer/LineLayout.h"
 
+#include "Namer/TextRecognizer.h"
 #include "Support/QtPrinters.h"
 
 #include "PaintedBlocks.h"
+
+#include <QFont>
+#include <QPainter>
 
 #include <gtest/gtest.h>
 
@@ -132,4 +136,91 @@ TEST(LineLayout, PartsALineWhereTheBackgroundTurnsOver)
     EXPECT_EQ(parts[0].box, QRect(16, 20, 144, 16));
     EXPECT_EQ(parts[1].box, QRect(160, 30, 136, 16));
     EXPECT_EQ(parts[1].readArea, QRect(160, 26, 136, 24));
+}
+
+// Where the whole image's threshold takes a coloured band for ink, the
+// layout's image shows what stands out from the band instead (light letters
+// black, the band white); elsewhere it keeps the threshold's verdict.
+TEST(LineLayout, MarksTheTextOnBandsTheThresholdTakesForInk)
+{
+    // A white page with dark text, a band of 120 (a blue button in grey,
+    // which the layout's image turns over to 135) with white letters, and one
+    // of 235 (a light stripe of a table).
+    const QImage image = testing_support::paintedBlocks(
+        {320, 320}, 255,
+        word(16, 8, 120, 16) + std::vector<Block>{{QRect(0, 40, 320, 48), 120}, {QRect(0, 100, 320, 48), 235}} +
+            word(16, 56, 120, 16, 255) + word(16, 116, 120, 16, 60));
+    const namer::BackgroundMap map(image);
+    QImage layout = map.layoutImage(image);
+    const std::array<bool, 256> ink = namer::otsuInk(layout);
+    ASSERT_TRUE(ink[135]) << "the band is ink at the whole image's level";
+    map.markTextOnInkyBackgrounds(layout, image, ink);
+    auto inked = [&](int x, int y) { return ink[size_t(layout.pixelColor(x, y).red())]; };
+    EXPECT_FALSE(inked(200, 64)) << "the band around its text";
+    EXPECT_TRUE(inked(17, 64)) << "a light letter on the band";
+    EXPECT_FALSE(inked(19, 64)) << "between two letters on the band";
+    EXPECT_TRUE(inked(17, 12)) << "a dark letter on the page";
+    EXPECT_FALSE(inked(200, 12)) << "the page";
+    EXPECT_TRUE(inked(17, 124)) << "a dark letter on the light row";
+    EXPECT_FALSE(inked(200, 124)) << "the light row";
+}
+
+// Light text on coloured banners, buttons and table headers, as a browser
+// shows them on a white page under a dark heading, is read.
+TEST(LineLayout, ReadsLightTextOnColouredBands)
+{
+    struct Band {
+        QColor fill;
+        QString text;
+        int width;
+    };
+    struct Case {
+        const char *name;
+        std::vector<Band> bands;
+    };
+    const Case cases[] = {
+        {"banners",
+         {{QColor(0xc6, 0x28, 0x28), QStringLiteral("Payment gateway unreachable since noon"), 1100},
+          {QColor(0x2e, 0x7d, 0x32), QStringLiteral("Nightly backup completed without errors"), 1100},
+          {QColor(0xef, 0x6c, 0x00), QStringLiteral("Storage node three is nearly full"), 1100}}},
+        {"buttons",
+         {{QColor(0x1a, 0x73, 0xe8), QStringLiteral("Restart service"), 180},
+          {QColor(0xd3, 0x2f, 0x2f), QStringLiteral("Page the engineer"), 210},
+          {QColor(0x5f, 0x63, 0x68), QStringLiteral("Acknowledge"), 150}}},
+        {"table header",
+         {{QColor(0x2e, 0x7d, 0x32), QStringLiteral("Plant      Variety      Price      Status"), 500}}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image(1280, 400, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(30);
+        font.setBold(true);
+        painter.setFont(font);
+        painter.setPen(QColor(0x21, 0x25, 0x29));
+        painter.drawText(QPoint(40, 60), QStringLiteral("Server Status Dashboard"));
+        font.setPixelSize(18);
+        font.setBold(false);
+        painter.setFont(font);
+        int x = 40;
+        int y = 110;
+        QStringList words;
+        for (const Band &band : c.bands) {
+            const bool row = band.width > 600;
+            painter.fillRect(QRect(x, y, band.width, 44), band.fill);
+            painter.setPen(Qt::white);
+            painter.drawText(QRect(x + 16, y, band.width - 16, 44), Qt::AlignVCenter, band.text);
+            words += band.text.split(u' ', Qt::SkipEmptyParts);
+            if (row)
+                y += 56;
+            else
+                x += band.width + 12;
+        }
+        painter.end();
+        const QString read = namer::TextRecognizer::recognize(image).fullText();
+        for (const QString &w : words)
+            EXPECT_TRUE(read.contains(w)) << w.toStdString() << " in:\n" << read.toStdString();
+    }
 }
