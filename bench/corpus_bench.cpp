@@ -76,6 +76,18 @@ struct Recall {
     double share() const { return total ? double(found) / total : 1.0; }
 };
 
+// The capture's legible words that `theirs` holds and `ours` does not.
+QStringList onlyIn(const Capture &capture, const QString &theirs, const QString &ours)
+{
+    const QStringList a = tokens(theirs), b = tokens(ours);
+    const QSet<QString> inTheirs(a.cbegin(), a.cend()), inOurs(b.cbegin(), b.cend());
+    QStringList words;
+    for (const QString &word : capture.words)
+        if (inTheirs.contains(word) && !inOurs.contains(word))
+            words.append(word);
+    return words;
+}
+
 Recall recall(const Capture &capture, const QString &recognized)
 {
     const QStringList read = tokens(recognized);
@@ -355,11 +367,12 @@ int main(int argc, char **argv)
             misses.append(QStringLiteral("  %1: wanted \"%2\", ours named \"%3\", the program's \"%4\"")
                               .arg(capture.id, capture.title, o.name, c.name));
         if (oRecall.found < cRecall.found - 2)
-            behindList.append(QStringLiteral("  %1: %2 words against the program's %3 of %4")
+            behindList.append(QStringLiteral("  %1: %2 words against the program's %3 of %4; missed: %5")
                                   .arg(capture.id)
                                   .arg(oRecall.found)
                                   .arg(cRecall.found)
-                                  .arg(cRecall.total));
+                                  .arg(cRecall.total)
+                                  .arg(onlyIn(capture, c.text, o.text).join(u' ')));
     }
 
     std::printf("\n%-12s %8s | %11s %7s %8s %8s | %11s %7s %8s %8s | %7s %9s %7s\n", "kind", "captures",
