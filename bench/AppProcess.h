@@ -20,16 +20,24 @@
 
 namespace benchsupport {
 
-// A field of /proc/<pid>/status in megabytes; -1 when unreadable.
-inline double statusMegabytes(qint64 pid, const QByteArray &field)
+// The number a field of /proc/<pid>/status starts with (kB for memory);
+// -1 when unreadable.
+inline double statusNumber(qint64 pid, const QByteArray &field)
 {
     QFile status(QStringLiteral("/proc/%1/status").arg(pid));
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray &line : status.readAll().split('\n'))
         if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble() / 1024.0;
+            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble();
     return -1;
+}
+
+// A memory field of /proc/<pid>/status in megabytes; -1 when unreadable.
+inline double statusMegabytes(qint64 pid, const QByteArray &field)
+{
+    const double kilobytes = statusNumber(pid, field);
+    return kilobytes < 0 ? -1 : kilobytes / 1024.0;
 }
 
 inline double percentile(std::vector<double> values, double fraction)
@@ -68,29 +76,36 @@ inline std::vector<double> stageTimes(const QString &log, const QString &stage)
     return times;
 }
 
-// A home with one watched folder (`watched()`) and a scratch folder.
+// A home with one watched folder (`watched()`) and a scratch folder. `fill`
+// is handed the library file, its tables made, before the folder is added.
 class AppHome {
 public:
-    AppHome() : m_home(m_root.path())
+    explicit AppHome(const std::function<void(const QString &libraryFile)> &fill = {}) : m_home(m_root.path())
     {
         QDir(m_root.path()).mkpath(QStringLiteral("scratch"));
+        if (fill) {
+            store::Store::openStore(m_home.libraryFile()).reset();
+            fill(m_home.libraryFile());
+        }
         auto library = store::Store::openStore(m_home.libraryFile());
         library->upsertWatchedFolder(watched(), platform::bookmarks::create(QUrl::fromLocalFile(watched())),
                                      false);
     }
 
     QString watched() const { return m_home.watched(); }
+    QString libraryFile() const { return m_home.libraryFile(); }
     QString scratch() const { return m_home.path(QStringLiteral("scratch")); }
 
     // Starts plimvale in `process` and waits until it has started; says why
     // on stderr and answers false when it did not within 30 s. Without
-    // PLIMVALE_MODEL_HOST set, no model answers.
-    bool start(QProcess &process, QString &log) const
+    // PLIMVALE_MODEL_HOST set, no model answers. `binary`: another build of
+    // plimvale, to compare with.
+    bool start(QProcess &process, QString &log, const QString &binary = QStringLiteral(PLIMVALE_BINARY)) const
     {
         const QByteArray modelHost = qgetenv("PLIMVALE_MODEL_HOST");
         process.setProcessEnvironment(m_home.environment(
             QUrl(modelHost.isEmpty() ? QStringLiteral("http://127.0.0.1:9") : QString::fromUtf8(modelHost))));
-        process.start(QStringLiteral(PLIMVALE_BINARY));
+        process.start(binary);
         if (waitFor(
                 process, log, [&] { return log.contains(QStringLiteral("started: ")); }, 30000))
             return true;

@@ -2,23 +2,26 @@
 // in a home of its own with one watched folder, is given rendered screenshots
 // copied into that folder one every 0.2 s.
 //
-//   app_bench [COUNT [INTERVAL_MS]] [--library ROWS]
+//   app_bench [COUNT [INTERVAL_MS]] [--library ROWS] [--binary PLIMVALE]
 //                                       COUNT screenshots (default 100), one every
 //                                       INTERVAL_MS (default 200); with --library the
-//                                       app starts with a library of ROWS screenshots
+//                                       app starts with a library of ROWS screenshots;
+//                                       --binary runs another build of plimvale
 //
 // Prints the time from each file's arrival to its rename (median, p95, max)
-// and the process's memory and threads: hidden and idle after start-up (its
+// and the process's memory and threads: hidden 12 s after start-up (its
 // integrity check and first reads done, its readers idle long enough to let
-// go of their maps), peak, and idle again after the run. Targets: median
-// latency under settle + debounce + 1.0 s (2.0 s); idle memory under 80 MB,
-// with a library of 100,000 screenshots under 100 MB; as many threads idle
-// after the run as idle after the start. Without PLIMVALE_MODEL_HOST set, no model answers
-// and names come from the recognized text alone.
+// go of their maps, recognition warmed for a first capture) and idle 75 s
+// after it, peak, in a pause 12 s after the run (recognition kept warm for
+// the next capture), and idle 75 s after it (naming quiet for a minute).
+// Targets: median latency under settle + debounce + 1.0 s (2.0 s); idle
+// memory at most 60 MB, with a library of 100,000 screenshots at most
+// 100 MB; no more threads idle than 12 s after the start.
+// Without PLIMVALE_MODEL_HOST set, no model answers and names come from the
+// recognized text alone.
 
+#include "AppProcess.h"
 #include "BenchLibrary.h"
-#include "Platform/Bookmarks.h"
-#include "Store/Store.h"
 #include "Support/RenderedCaptures.h"
 
 #include <QDir>
@@ -26,64 +29,40 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
-#include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <random>
-#include <cstdio>
 #include <vector>
+
+using benchsupport::percentile;
+using benchsupport::statusMegabytes;
+using benchsupport::statusNumber;
+using benchsupport::waitFor;
 
 namespace {
 
 constexpr double kTargetMedianSeconds = 0.5 + 0.5 + 1.0;
-constexpr double kTargetIdleMegabytes = 80.0;
+constexpr double kTargetIdleMegabytes = 60.0;
 constexpr double kTargetIdleLibraryMegabytes = 100.0;
 // Long enough for the start's integrity check and first reads to end and for
-// the store's readers to let go of their maps.
-constexpr int kIdleWaitMs = 12000;
+// the store's readers to let go of their maps; after a run, a pause in a
+// series of captures, while recognition is kept warm for the next one.
+constexpr int kPauseWaitMs = 12000;
+// Once naming has been quiet for a minute the app gives its recognition
+// engines back: then it is idle.
+constexpr int kQuietWaitMs = 75000;
 
-// The number a field of /proc/<pid>/status starts with; -1 when unreadable.
-double statusNumber(qint64 pid, const QByteArray &field)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly))
-        return -1;
-    for (const QByteArray &line : status.readAll().split('\n'))
-        if (line.startsWith(field + ':'))
-            return line.mid(field.size() + 1).trimmed().split(' ').value(0).toDouble();
-    return -1;
-}
+struct Memory {
+    double rss = 0;
+    double anonymous = 0;
+    double threads = 0;
+};
 
-// A memory field of /proc/<pid>/status (in kB there) in megabytes.
-double statusMegabytes(qint64 pid, const QByteArray &field)
+Memory memoryOf(qint64 pid)
 {
-    const double kilobytes = statusNumber(pid, field);
-    return kilobytes < 0 ? -1 : kilobytes / 1024.0;
-}
-
-double percentile(std::vector<double> values, double fraction)
-{
-    std::sort(values.begin(), values.end());
-    const auto index = static_cast<size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-
-// Pumps the process's output while waiting, so it never blocks on a full pipe.
-bool waitFor(QProcess &process, QString &log, const std::function<bool()> &done, int timeoutMs)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < timeoutMs) {
-        process.waitForReadyRead(20);
-        log += QString::fromUtf8(process.readAllStandardError());
-        if (done())
-            return true;
-        if (process.state() == QProcess::NotRunning)
-            return false;
-    }
-    return false;
+    return {statusMegabytes(pid, "VmRSS"), statusMegabytes(pid, "RssAnon"), statusNumber(pid, "Threads")};
 }
 
 } // namespace
@@ -94,70 +73,49 @@ int main(int argc, char **argv)
     QGuiApplication app(argc, argv);
     QList<QByteArray> positional;
     int libraryRows = 0;
+    QString binary = QStringLiteral(PLIMVALE_BINARY);
     for (int i = 1; i < argc; ++i) {
         if (QByteArray(argv[i]) == "--library" && i + 1 < argc)
             libraryRows = QByteArray(argv[++i]).toInt();
+        else if (QByteArray(argv[i]) == "--binary" && i + 1 < argc)
+            binary = QString::fromLocal8Bit(argv[++i]);
         else
             positional.append(argv[i]);
     }
     const int count = positional.size() > 0 ? std::max(1, positional[0].toInt()) : 100;
     const int interval = positional.size() > 1 ? std::max(1, positional[1].toInt()) : 200;
 
-    QTemporaryDir root;
-    QDir dir(root.path());
-    for (const char *sub : {"home", "data", "config", "cache", "runtime", "watched", "scratch"})
-        dir.mkpath(QString::fromUtf8(sub));
-    QFile::setPermissions(dir.filePath(QStringLiteral("runtime")),
-                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QString watched = dir.filePath(QStringLiteral("watched"));
-    {
-        const QString file = dir.filePath(QStringLiteral("data/Plimrook/Plimrook.sqlite"));
-        store::Store::openStore(file).reset();
-        if (libraryRows > 0) {
-            std::printf("building a library of %d screenshots...\n", libraryRows);
-            std::mt19937_64 random(20260307);
-            bench::Corpus corpus(random, 30'000);
-            std::map<QString, int> documentFrequency;
-            bench::buildLibrary(file, libraryRows, corpus, random, documentFrequency,
-                                QDateTime::currentDateTimeUtc());
-        }
-        auto library = store::Store::openStore(file);
-        library->upsertWatchedFolder(watched, platform::bookmarks::create(QUrl::fromLocalFile(watched)),
-                                     false);
-    }
+    benchsupport::AppHome home([libraryRows](const QString &file) {
+        if (libraryRows == 0)
+            return;
+        std::printf("building a library of %d screenshots...\n", libraryRows);
+        std::mt19937_64 random(20260307);
+        bench::Corpus corpus(random, 30'000);
+        std::map<QString, int> documentFrequency;
+        bench::buildLibrary(file, libraryRows, corpus, random, documentFrequency, QDateTime::currentDateTimeUtc());
+    });
+    const QString watched = home.watched();
     std::printf("rendering %d screenshots...\n", count);
     QStringList rendered;
     for (int i = 0; i < count; ++i) {
-        rendered.append(dir.filePath(QStringLiteral("scratch/%1.png").arg(i)));
+        rendered.append(QDir(home.scratch()).filePath(QStringLiteral("%1.png").arg(i)));
         testsupport::renderScreenshot(i).save(rendered.last());
     }
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("HOME"), dir.filePath(QStringLiteral("home")));
-    env.insert(QStringLiteral("XDG_DATA_HOME"), dir.filePath(QStringLiteral("data")));
-    env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
-    env.insert(QStringLiteral("XDG_CACHE_HOME"), dir.filePath(QStringLiteral("cache")));
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), dir.filePath(QStringLiteral("runtime")));
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("QT_FORCE_STDERR_LOGGING"), QStringLiteral("1"));
-    if (!env.contains(QStringLiteral("PLIMVALE_MODEL_HOST")))
-        env.insert(QStringLiteral("PLIMVALE_MODEL_HOST"), QStringLiteral("http://127.0.0.1:9"));
     QProcess plimvale;
-    plimvale.setProcessEnvironment(env);
-    plimvale.start(QStringLiteral(PLIMVALE_BINARY));
     QString log;
-    if (!waitFor(
-            plimvale, log, [&] { return log.contains(QStringLiteral("started: ")); }, 30000)) {
-        std::fprintf(stderr, "plimvale did not start:\n%s\n", qPrintable(log));
+    if (!home.start(plimvale, log, binary))
         return 1;
-    }
     const qint64 pid = plimvale.processId();
+    const auto memoryAfter = [&](int milliseconds) {
+        waitFor(
+            plimvale, log, [] { return false; }, milliseconds);
+        return memoryOf(pid);
+    };
     // Let the warm-up, the integrity check and the first reads finish, and
     // the app sit hidden and idle, before the first file.
-    waitFor(
-        plimvale, log, [] { return false; }, kIdleWaitMs);
-    const double startedRss = statusMegabytes(pid, "VmRSS");
-    const double startedThreads = statusNumber(pid, "Threads");
+    const Memory started = memoryAfter(kPauseWaitMs);
+    const Memory startedQuiet = memoryAfter(kQuietWaitMs - kPauseWaitMs);
 
     std::vector<qint64> arrived(count, -1);
     std::vector<qint64> renamed(count, -1);
@@ -186,10 +144,8 @@ int main(int argc, char **argv)
     }
     const double peak = statusMegabytes(pid, "VmHWM");
     const double busyThreads = statusNumber(pid, "Threads");
-    waitFor(
-        plimvale, log, [] { return false; }, kIdleWaitMs);
-    const double idleRss = statusMegabytes(pid, "VmRSS");
-    const double idleThreads = statusNumber(pid, "Threads");
+    const Memory paused = memoryAfter(kPauseWaitMs);
+    const Memory quiet = memoryAfter(kQuietWaitMs - kPauseWaitMs);
 
     std::vector<double> latencies;
     for (int i = 0; i < count; ++i)
@@ -207,12 +163,7 @@ int main(int argc, char **argv)
                 interval / 1000.0);
     // The pipeline's own stage timings, from its log lines ("settle=503ms ...").
     for (const QString &stage : {QStringLiteral("settle"), QStringLiteral("ocr"), QStringLiteral("total")}) {
-        std::vector<double> times;
-        for (const QString &line : log.split(u'\n'))
-            if (line.contains(QStringLiteral(" renamed ")))
-                for (const QString &part : line.split(u' '))
-                    if (part.startsWith(stage + u'='))
-                        times.push_back(part.mid(stage.size() + 1).chopped(2).toDouble() / 1000.0);
+        const std::vector<double> times = benchsupport::stageTimes(log, stage);
         if (!times.empty())
             std::printf("  stage %s: median %.3f s\n", qPrintable(stage), percentile(times, 0.5));
     }
@@ -221,13 +172,20 @@ int main(int argc, char **argv)
                 median < kTargetMedianSeconds ? "met" : "MISSED");
     const double idleTarget = libraryRows >= 100'000 ? kTargetIdleLibraryMegabytes : kTargetIdleMegabytes;
     std::printf("library: %d screenshots\n", libraryRows);
-    std::printf("memory: hidden and idle after start %.1f MB, peak %.1f MB, idle after the run %.1f MB "
-                "(target idle < %.0f MB: %s)\n",
-                startedRss, peak, idleRss, idleTarget,
-                std::max(startedRss, idleRss) < idleTarget ? "met" : "MISSED");
-    std::printf("threads: idle after start %.0f, at the end of the run %.0f, idle after the run %.0f (%s)\n",
-                startedThreads, busyThreads, idleThreads,
-                idleThreads <= startedThreads ? "back to the idle count" : "MORE THAN IDLE");
+    std::printf("memory (MB, resident of which anonymous, threads): peak %.1f, %.0f threads at the end of "
+                "the run\n",
+                peak, busyThreads);
+    const auto line = [&](const char *moment, const Memory &memory, bool goal) {
+        std::printf("  %-44s %6.1f %6.1f %4.0f", moment, memory.rss, memory.anonymous, memory.threads);
+        if (goal)
+            std::printf("  (goal <= %.0f MB, <= %.0f threads: %s)", idleTarget, started.threads,
+                        memory.rss <= idleTarget && memory.threads <= started.threads ? "met" : "MISSED");
+        std::printf("\n");
+    };
+    line("hidden, 12 s after start (recognition warmed)", started, false);
+    line("hidden and idle, 75 s after start", startedQuiet, true);
+    line("a pause in a series, 12 s after the run", paused, false);
+    line("idle, 75 s after the run", quiet, true);
     std::printf("exit after SIGTERM: %d\n", plimvale.exitCode());
     return 0;
 }
