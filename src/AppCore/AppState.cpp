@@ -41,7 +41,9 @@ constexpr std::chrono::seconds kIdleTrim{2};
 // than the reading and left the capture to be read by fewer engines. They
 // are kept while captures keep coming, through the pauses of someone taking
 // screenshots as they work, and given back after a minute without one, so
-// that a quiet app holds none of that memory.
+// that a quiet app holds none of that memory. The engine that reads goes with
+// them (some 14 MB, a fifth of a quiet app): a capture on its way starts it
+// again while it settles, which takes longer than the start.
 constexpr std::chrono::seconds kIdleEngines{60};
 
 const char *boolText(bool value)
@@ -128,7 +130,15 @@ QFuture<void> AppState::warmUp()
         prewarm = [config = m_options.modelConfig] { namer::prewarmModel(config); };
     // No recognition to warm without a pipeline; none either once it is going.
     QFuture<void> recognizer = m_pipeline ? m_pipeline->warmUpRecognizer() : QtFuture::makeReadyFuture();
-    return recognizer.then(&m_warmUps, [prewarm] { prewarm(); });
+    // The warmed engine waits for a capture as long as a series' last one
+    // would, then goes with the rest: one comes back while a capture settles.
+    return recognizer
+        .then(this,
+              [this] {
+                  if (!m_isNaming)
+                      m_idleEngines.start();
+              })
+        .then(&m_warmUps, [prewarm] { prewarm(); });
 }
 
 // --- Observed fields ---

@@ -31,8 +31,8 @@ void trimFreeMemory()
 void releaseFreeMemory()
 {
     ::mallopt(M_TRIM_THRESHOLD, kReleaseTrimThreshold);
-    // The helper engines hold most of what a quiet app can give back.
-    releaseHelperEngines();
+    // The engines hold most of what a quiet app can give back.
+    releaseIdleEngines();
     ::malloc_trim(0);
     ::mallopt(M_TRIM_THRESHOLD, kNamingTrimThreshold);
 }

@@ -8,8 +8,9 @@ namespace platform::memory {
 // engines of text recognition. Callable from any thread.
 void trimFreeMemory();
 
-// Stops the idle helper engines of text recognition, then hands free memory
-// back as trimFreeMemory() does. Callable from any thread.
+// Stops the idle engines of text recognition, the helpers and the reading
+// threads' own, then hands free memory back as trimFreeMemory() does.
+// Callable from any thread.
 void releaseFreeMemory();
 
 } // namespace platform::memory

@@ -69,15 +69,69 @@ private:
 
 std::atomic<int> g_startedEngines{0};
 
-Engine &threadEngine()
+// The engine a thread reads on. A quiet app stops it from whichever thread
+// releases memory, while the thread does not read, and a screenshot on its
+// way has it started again before its turn (see Helpers::refill).
+struct ReaderSlot {
+    std::mutex use; // held while the thread reads
+    std::unique_ptr<Engine> engine;
+    bool released = false; // stopped by a release, not yet started again
+    bool refilling = false;
+};
+
+std::mutex &slotsMutex()
 {
-    thread_local std::unique_ptr<Engine> engine;
-    if (!engine) {
-        engine = std::make_unique<Engine>();
-        ++g_startedEngines;
-    }
-    return *engine;
+    static std::mutex mutex;
+    return mutex;
 }
+
+std::vector<std::weak_ptr<ReaderSlot>> &readerSlots()
+{
+    static std::vector<std::weak_ptr<ReaderSlot>> slots;
+    return slots;
+}
+
+std::vector<std::shared_ptr<ReaderSlot>> liveSlots()
+{
+    std::lock_guard lock(slotsMutex());
+    std::vector<std::shared_ptr<ReaderSlot>> live;
+    for (const std::weak_ptr<ReaderSlot> &slot : readerSlots())
+        if (std::shared_ptr<ReaderSlot> held = slot.lock())
+            live.push_back(std::move(held));
+    return live;
+}
+
+// The calling thread's engine, started on first use or after a release, and
+// held for one read.
+class ThreadEngine {
+public:
+    ThreadEngine() : m_slot(threadSlot()), m_use(m_slot->use)
+    {
+        if (!m_slot->engine) {
+            m_slot->engine = std::make_unique<Engine>();
+            ++g_startedEngines;
+        }
+        m_slot->released = false;
+    }
+
+    tesseract::TessBaseAPI &api() { return m_slot->engine->api(); }
+
+private:
+    static std::shared_ptr<ReaderSlot> threadSlot()
+    {
+        thread_local std::shared_ptr<ReaderSlot> slot;
+        if (!slot) {
+            slot = std::make_shared<ReaderSlot>();
+            std::lock_guard lock(slotsMutex());
+            std::erase_if(readerSlots(), [](const std::weak_ptr<ReaderSlot> &gone) { return gone.expired(); });
+            readerSlots().push_back(slot);
+        }
+        return slot;
+    }
+
+    std::shared_ptr<ReaderSlot> m_slot;
+    std::lock_guard<std::mutex> m_use;
+};
 
 // Threads that help read one image, each with an engine of its own. An
 // engine costs tens of megabytes to start, so they are kept while
@@ -131,6 +185,29 @@ public:
     {
         std::lock_guard lock(m_mutex);
         make(count);
+    }
+
+    // Starts an engine for `slot`, whose thread's engine a release stopped,
+    // on a thread of its own, and hands it over unless the thread has started
+    // one meanwhile.
+    void refill(const std::shared_ptr<ReaderSlot> &slot)
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            try {
+                m_threads.push_back(std::make_unique<Thread>());
+                Thread &thread = *m_threads.back();
+                ++m_starting;
+                thread.thread = std::thread([this, &thread, slot] { runRefill(thread, slot); });
+                return;
+            } catch (const std::system_error &) {
+                --m_starting;
+                m_threads.pop_back();
+            }
+        }
+        // No thread to be had: the reader starts its own when it reads.
+        std::lock_guard use(slot->use);
+        slot->refilling = false;
     }
 
     // Stops the helpers unless a read has them or one is still starting (the
@@ -220,6 +297,29 @@ private:
         }
         lock.unlock();
         engine.reset(); // on this thread, into this thread's arena
+    }
+
+    void runRefill(Thread &self, const std::shared_ptr<ReaderSlot> &slot)
+    {
+        std::unique_ptr<Engine> engine;
+        try {
+            engine = std::make_unique<Engine>();
+        } catch (...) {
+            // The reader starts its own, and says why if it cannot.
+        }
+        {
+            std::lock_guard use(slot->use);
+            if (engine && !slot->engine) {
+                slot->engine = std::move(engine);
+                slot->released = false;
+                ++g_startedEngines;
+            }
+            slot->refilling = false;
+        }
+        engine.reset();
+        std::lock_guard lock(m_mutex);
+        --m_starting;
+        self.ended = true;
     }
 
     void stop()
@@ -481,6 +581,16 @@ void startHelperEngines()
     // engine, so the helpers come after it.
     if (g_startedEngines.load() == 0)
         return;
+    // The reading engines first: engines start one at a time, and a read
+    // waits for its own engine but never for a helper.
+    for (const std::shared_ptr<ReaderSlot> &slot : liveSlots()) {
+        std::unique_lock use(slot->use, std::try_to_lock);
+        if (!use.owns_lock() || !slot->released || slot->refilling || slot->engine)
+            continue; // reading, or running, or never stopped, or on its way
+        slot->refilling = true;
+        use.unlock();
+        helpers().refill(slot);
+    }
     helpers().start(engineCount(0) - 1);
 }
 
@@ -489,18 +599,39 @@ bool releaseHelperEngines()
     return helpers().release();
 }
 
+bool releaseIdleEngines()
+{
+    if (!helpers().release())
+        return false;
+    for (const std::shared_ptr<ReaderSlot> &slot : liveSlots()) {
+        std::unique_lock use(slot->use, std::try_to_lock);
+        if (use.owns_lock() && slot->engine) {
+            slot->engine.reset();
+            slot->released = true;
+        }
+    }
+    // The engine keeps the word lists of engines that stopped for the next
+    // to start (some 4 MB): none is starting, and one that does reads them
+    // again.
+    std::lock_guard lock(engineStartMutex());
+    tesseract::TessBaseAPI::ClearPersistentCache();
+    return true;
+}
+
 std::vector<OcrLayoutLine> layoutLines(const QImage &bilevel)
 {
     if (bilevel.isNull() || bilevel.format() != QImage::Format_Mono)
         return {};
-    return layoutOf(threadEngine().api(), bilevel);
+    ThreadEngine engine;
+    return layoutOf(engine.api(), bilevel);
 }
 
 QList<OcrLine> readPage(const QImage &grey)
 {
     if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
         return {};
-    return readPage(threadEngine().api(), grey);
+    ThreadEngine engine;
+    return readPage(engine.api(), grey);
 }
 
 std::vector<OcrLine> readCuts(const QImage &grey, const std::vector<OcrCut> &cuts, int engines,
@@ -508,7 +639,8 @@ std::vector<OcrLine> readCuts(const QImage &grey, const std::vector<OcrCut> &cut
 {
     if (cuts.empty() || grey.format() != QImage::Format_Grayscale8)
         return std::vector<OcrLine>(cuts.size());
-    tesseract::TessBaseAPI &api = threadEngine().api();
+    ThreadEngine engine;
+    tesseract::TessBaseAPI &api = engine.api();
     std::vector<OcrLine> results(cuts.size());
     const std::vector<size_t> order = readingOrder(cuts);
     std::atomic<size_t> next{0};

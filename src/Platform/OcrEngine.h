@@ -66,7 +66,7 @@ struct OcrCut {
 // (0 picks one engine per spare core, at most 7). One result per cut, in the
 // cuts' order: its text (untrimmed) and its words, their boxes in pixels of
 // `grey`; its box is left empty. The calling thread's engine is created on
-// first use and kept for the thread's life. Helper engines start on first
+// first use and kept until releaseIdleEngines(). Helper engines start on first
 // use, one at a time, each on its thread while the read goes on, join it
 // once running, and are kept until releaseHelperEngines(); a read never waits
 // for one to start. Throws OcrError when an engine that reads, or a helper
@@ -85,10 +85,11 @@ QList<OcrLine> readPage(const QImage &grey);
 // recognised: a warm-up counts only on the thread that recognises later.
 int startedEngines();
 
-// Starts the helper engines a read uses, on their threads, and returns at
-// once: a caller that knows an image is on its way has them running by the
-// time it is read. Does nothing before the first engine has started (a
-// warm-up starts one). Callable from any thread.
+// Starts the helper engines a read uses, on their threads, and the engines
+// of reading threads that releaseIdleEngines() stopped, and returns at once:
+// a caller that knows an image is on its way has them running by the time it
+// is read. Does nothing before the first engine has started (a warm-up
+// starts one). Callable from any thread.
 void startHelperEngines();
 
 // Stops the idle helper engines, freeing their memory, and says whether it
@@ -96,5 +97,12 @@ void startHelperEngines();
 // progress keeps the engines it uses, and while a helper is still starting,
 // all are kept.
 bool releaseHelperEngines();
+
+// Stops the helper engines as releaseHelperEngines() does, and then every
+// thread's own engine that is not reading, and says whether the helpers
+// stopped (the threads' engines are left alone when they did not). A thread
+// that reads again starts its engine again, unless startHelperEngines() had
+// it started first.
+bool releaseIdleEngines();
 
 } // namespace platform

@@ -427,6 +427,8 @@ void unmap(Connection &reader)
     } catch (const StoreError &) {
         // It keeps or lacks its map: memory or time, not correctness.
     }
+    // And its page cache, which keeps what it copied in until it closes.
+    sqlite3_db_release_memory(reader.handle());
 }
 
 } // namespace
@@ -455,11 +457,21 @@ void Database::unmapWhenIdle()
             std::unique_ptr<Connection> reader = std::move(next->connection);
             m_idleReaders.erase(next);
             lock.unlock();
+            releaseWriterCache();
             unmap(*reader);
             returnReader(std::move(reader), false);
             lock.lock();
         }
     }
+}
+
+void Database::releaseWriterCache()
+{
+    // Reads follow writes (the lists shown after a rename), so the writer is
+    // as quiet as the readers by now; one in use keeps its cache.
+    std::unique_lock writer(m_writerMutex, std::try_to_lock);
+    if (writer.owns_lock())
+        sqlite3_db_release_memory(m_writer->handle());
 }
 
 void Database::unmapIdleReaders()

@@ -242,6 +242,8 @@ private:
     std::unique_ptr<Connection> leaseReader();
     std::unique_ptr<Connection> openReader(std::unique_lock<std::mutex> &lock);
     void returnReader(std::unique_ptr<Connection> reader, bool mapped = true);
+    // Hands the writer's page cache back unless a write runs.
+    void releaseWriterCache();
     void unmapWhenIdle();
 
     QString m_path;

@@ -404,3 +404,51 @@ TEST(TextRecognizer, ALongPageReadsEachLineOnceAcrossItsStrips)
     for (const testing_support::PaintedLine &line : painted)
         EXPECT_GE(indexOfLine(read, line.text), 0) << line.text.toStdString();
 }
+
+// A quiet app's release stops the engine of the thread that reads as well,
+// never one in the middle of a read; a screenshot on its way has it started
+// again, so the read that follows finds it running, and a thread that reads
+// without one on its way starts its own again.
+TEST(TextRecognizer, AReleaseStopsTheReadingEngineAndAScreenshotOnItsWayStartsItAgain)
+{
+    const PaintedScreenshot shot = testing_support::paintSparseScreenshot(QSize(1000, 700), false);
+    const QImage grey = preparedGrey(shot.image, false);
+    const auto title = [&] {
+        return TextRecognizer::recognize(shot.image).largestLine().value_or(namer::RecognizedLine{}).text;
+    };
+    const auto releaseAll = [] {
+        for (int i = 0; i < 3000 && !platform::releaseIdleEngines(); ++i) // not while one starts
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    };
+    namer::warmUpRecognizer();
+    const QString expected = joined(readable(namer::readLines(grey, 3)));
+    ASSERT_FALSE(expected.isEmpty());
+
+    // Reads on another thread while releases come again and again.
+    std::atomic<bool> reading{true};
+    QString readMeanwhile;
+    std::thread reader([&] {
+        readMeanwhile = joined(readable(namer::readLines(grey, 3)));
+        reading = false;
+    });
+    while (reading) {
+        platform::releaseIdleEngines();
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    reader.join();
+    EXPECT_EQ(readMeanwhile.toStdString(), expected.toStdString());
+
+    releaseAll();
+    int before = platform::startedEngines();
+    namer::prepareRecognizer();
+    for (int i = 0; i < 3000 && platform::startedEngines() == before; ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    EXPECT_EQ(platform::startedEngines(), before + 1) << "this thread's engine is started again";
+    EXPECT_EQ(title(), shot.title);
+    EXPECT_EQ(platform::startedEngines(), before + 1) << "the read finds it running";
+
+    releaseAll();
+    before = platform::startedEngines();
+    EXPECT_EQ(title(), shot.title);
+    EXPECT_EQ(platform::startedEngines(), before + 1) << "the read starts it itself";
+}

@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 using namespace storetest;
@@ -86,35 +87,55 @@ TEST(Concurrency, WritersAndSearchersShareOneStore)
               total + writers * ((renamesPerWriter + 2) / 3));
 }
 
-// An idle reader lets go of its map of the library file, so an idle app
-// holds none; the next read maps it again.
-TEST(Concurrency, IdleReadersLetGoOfTheirMaps)
+// An idle reader lets go of its map of the library file and of the pages it
+// copied into its cache, and the writer of its cache, so an idle app holds
+// none of them; the next read maps the file again.
+TEST(Concurrency, IdleReadersLetGoOfTheirMapsAndCaches)
 {
     TempLibrary library;
+    std::optional<RawDb> keepsTheLog; // the last connection to close empties it into the file
     {
         const auto store = library.open();
+        keepsTheLog.emplace(library.file());
         for (int i = 0; i < 50; ++i)
             store->insertScreenshot(screenshot(u"/p/%1.png"_s.arg(i)));
+        // Into the file itself: pages still in the write-ahead log are not mapped.
+        keepsTheLog->exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
+        // These stay in the log, and a reader copies them into its cache.
+        const QString folder = u"/p/"_s + QString(1000, u'f');
+        for (int i = 50; i < 450; ++i)
+            store->insertScreenshot(screenshot(u"%1/%2.png"_s.arg(folder).arg(i)));
     }
-    // Into the file itself: pages still in the write-ahead log are not mapped.
-    RawDb(library.file()).exec(u"PRAGMA wal_checkpoint(TRUNCATE)"_s);
     const auto database = db::Database::openPool(library.file());
     const auto readAll = [&] {
         return database->read([](db::Connection &c) {
-            db::Statement query(c, "SELECT count(*) FROM screenshot");
+            db::Statement query(c, "SELECT count(*), sum(length(path)) FROM screenshot");
             return query.step() ? query.int64(0) : -1;
         });
     };
-    ASSERT_EQ(readAll(), 50);
+    const auto cachedBy = [](db::Connection &c) {
+        int bytes = 0, highest = 0;
+        sqlite3_db_status(c.handle(), SQLITE_DBSTATUS_CACHE_USED, &bytes, &highest, 0);
+        return bytes;
+    };
+    const auto cached = [&] { return database->read(cachedBy); };
+    const auto cachedByWriter = [&] { return database->exclusive(cachedBy); };
+    ASSERT_EQ(readAll(), 450);
     EXPECT_EQ(mapsOf(library.file()).size(), 1);
+    const int cachedWhileReading = cached();
+    // The writer goes through every page of the table.
+    database->write([](db::Connection &c) { c.execute("UPDATE screenshot SET path = path || '~'"); });
+    const int cachedWhileWriting = cachedByWriter();
 
     database->setUnmapAfter(std::chrono::milliseconds(20));
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60); // a hang guard
     while (!mapsOf(library.file()).isEmpty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     EXPECT_TRUE(mapsOf(library.file()).isEmpty());
+    EXPECT_LT(cached(), cachedWhileReading / 4) << "of " << cachedWhileReading << " bytes cached";
+    EXPECT_LT(cachedByWriter(), cachedWhileWriting / 4) << "of " << cachedWhileWriting << " bytes cached";
 
     database->setUnmapAfter(std::chrono::hours(1));
-    ASSERT_EQ(readAll(), 50);
+    ASSERT_EQ(readAll(), 450);
     EXPECT_EQ(mapsOf(library.file()).size(), 1);
 }
