@@ -58,7 +58,6 @@ constexpr double inner(double outer, double inset)
 
 namespace Metrics {
 inline constexpr QSize popoverSize{360, 480};
-inline constexpr double rowHeight = 44;
 inline constexpr double searchPanelWidth = 640;
 inline constexpr double searchBarHeight = 56;
 inline constexpr int searchResultLimit = 6; // a count, not a length
@@ -94,36 +93,13 @@ inline constexpr double toolbarSearchMinWidth = 160;
 // The first and the smallest size of the Quick Look window.
 inline constexpr QSize quickLookSize{900, 620};
 inline constexpr QSize quickLookMinSize{320, 220};
-// The first size of the settings in a window of their own (over the guide):
-// a page column and its margins.
-inline constexpr QSize settingsWindowSize{680, 560};
-// The widest the settings' page column and their page picker grow.
-inline constexpr int settingsPageMaxWidth = 620;
-inline constexpr int settingsPickerMaxWidth = 480;
 // A symbol beside a row's title or in a field.
 inline constexpr double symbol = 16;
 // The library sidebar's rows (and its Settings button), and its group headers.
 inline constexpr double sidebarRowHeight = 30;
 inline constexpr double sidebarHeaderHeight = 28;
-// The search panel: its bar's padding at the sides, and the room around its
-// card for the card's shadow (above it, the small spacing).
-inline constexpr double searchBarPadding = 20;
-inline constexpr double searchPanelSideRoom = 20;
-inline constexpr double searchPanelRoomBelow = 44;
-inline constexpr double searchSymbol = 20;
-// A search result: its thumbnail, the padding above and below it, the room
-// between the thumbnail and the text and between the text's two lines, and
-// the width it asks for.
-inline constexpr QSize resultThumbnail{64, 42};
-inline constexpr int resultThumbnailPixels = 200;
-inline constexpr double resultVerticalPadding = 9;
-inline constexpr double resultColumnSpacing = 14;
-inline constexpr double resultLineSpacing = 3;
-inline constexpr double resultRowWidth = 400;
 // A larger symbol: leading a settings row, marking a batch row's outcome.
 inline constexpr double largeSymbol = 18;
-// The round remove button of a settings folder row.
-inline constexpr double removeButton = 22;
 // A smaller symbol: in a button beside its title, in a banner.
 inline constexpr double smallSymbol = 14;
 // A spinner.

@@ -87,7 +87,6 @@ TEST(Tokens, ScalesAndSizes)
     EXPECT_EQ(Metrics::windowMinSize, QSize(720, 480));
     static_assert(std::is_same_v<decltype(Metrics::searchResultLimit), const int>);
     EXPECT_EQ(Metrics::searchResultLimit, 6);
-    EXPECT_EQ(Metrics::rowHeight, 44);
     EXPECT_EQ(Metrics::searchPanelWidth, 640);
     EXPECT_EQ(Metrics::searchBarHeight, 56);
     EXPECT_EQ(Metrics::sidebarWidth, 200);

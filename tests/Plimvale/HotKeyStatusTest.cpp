@@ -2,8 +2,8 @@
 
 #include "Platform/XvfbServer.h"
 #include "Plimvale/ScreenViews.h"
+#include "Screens/Settings/SettingsTexts.h"
 #include "Screens/Settings/ShellStatus.h"
-#include "Screens/Shared/SearchSettingsTexts.h"
 #include "Support/Artifacts.h"
 #include "Support/Eventually.h"
 
@@ -19,7 +19,7 @@ using testsupport::ShellFixture;
 
 namespace {
 
-namespace texts = screens::searchsettings;
+namespace texts = screens::settingstexts;
 
 // An X client holding Alt+Shift+Space (the default search shortcut) for as
 // long as it lives.

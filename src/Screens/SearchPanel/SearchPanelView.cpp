@@ -9,8 +9,9 @@
 #include "DesignSystem/Tokens.h"
 #include "Screens/SearchPanel/ResultSubtitle.h"
 #include "Screens/SearchPanel/SearchPanelActions.h"
+#include "Screens/SearchPanel/SearchPanelMetrics.h"
+#include "Screens/SearchPanel/SearchPanelTexts.h"
 #include "Screens/SearchPanel/SearchResultRow.h"
-#include "Screens/Shared/SearchSettingsTexts.h"
 #include "Screens/Shared/SymbolLabel.h"
 
 #include <QEasingCurve>
@@ -24,11 +25,11 @@
 
 namespace screens {
 
-namespace texts = searchsettings;
+namespace texts = searchtexts;
 
 namespace {
 
-constexpr int barPadding = int(design::Metrics::searchBarPadding);
+constexpr int barPadding = int(SearchPanelMetrics::barPadding);
 constexpr int barSpacing = int(design::Spacing::md);
 constexpr int dividerPadding = int(design::Spacing::md);
 constexpr int listPadding = int(design::Spacing::sm);
@@ -127,7 +128,7 @@ QWidget *SearchPanelView::makeSearchBar()
     row->setContentsMargins(barPadding, 0, barPadding, 0);
     row->setSpacing(barSpacing);
     row->addWidget(new SymbolLabel(QStringLiteral("magnifyingglass"), SymbolLabel::Tint::secondary,
-                                   int(design::Metrics::searchSymbol), bar));
+                                   int(SearchPanelMetrics::searchSymbol), bar));
     m_field = new QLineEdit(bar);
     m_field->setFrame(false);
     m_field->setPlaceholderText(texts::searchPrompt.toString());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DesignSystem/Tokens.h"
+#include "Screens/SearchPanel/SearchPanelMetrics.h"
 #include "Store/Records.h"
 
 #include <QDateTime>
@@ -43,9 +44,9 @@ public:
     static constexpr int cardWidth = int(design::Metrics::searchPanelWidth);
     static constexpr int barHeight = int(design::Metrics::searchBarHeight);
     // Room around the card, inside the panel, for its shadow.
-    static constexpr int sideMargin = int(design::Metrics::searchPanelSideRoom);
+    static constexpr int sideMargin = int(SearchPanelMetrics::sideRoom);
     static constexpr int topMargin = int(design::Spacing::sm);
-    static constexpr int bottomMargin = int(design::Metrics::searchPanelRoomBelow);
+    static constexpr int bottomMargin = int(SearchPanelMetrics::roomBelow);
 
     SearchPanelView(SearchPanelActions &actions, appcore::SearchModel &search, std::function<void()> close,
                     QDateTime now, QWidget *parent = nullptr);

@@ -4,6 +4,7 @@
 #include "DesignSystem/ThumbnailPainting.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/SearchPanel/ResultSubtitle.h"
+#include "Screens/SearchPanel/SearchPanelMetrics.h"
 
 #include <QAccessibleWidget>
 #include <QApplication>
@@ -44,13 +45,13 @@ QAccessibleInterface *rowAccessible(const QString &className, QObject *object)
 } // namespace
 
 namespace {
-constexpr int thumbnailWidth = design::Metrics::resultThumbnail.width();
-constexpr int thumbnailHeight = design::Metrics::resultThumbnail.height();
+constexpr int thumbnailWidth = SearchPanelMetrics::resultThumbnail.width();
+constexpr int thumbnailHeight = SearchPanelMetrics::resultThumbnail.height();
 constexpr int horizontalPadding = int(design::Spacing::md);
-constexpr int verticalPadding = int(design::Metrics::resultVerticalPadding);
-constexpr int columnSpacing = int(design::Metrics::resultColumnSpacing);
+constexpr int verticalPadding = int(SearchPanelMetrics::resultVerticalPadding);
+constexpr int columnSpacing = int(SearchPanelMetrics::resultColumnSpacing);
 constexpr int minimumGap = int(design::Spacing::sm);
-constexpr int textSpacing = int(design::Metrics::resultLineSpacing);
+constexpr int textSpacing = int(SearchPanelMetrics::resultLineSpacing);
 } // namespace
 
 SearchResultRow::SearchResultRow(store::Screenshot screenshot, QString subtitle, QWidget *parent)
@@ -115,7 +116,7 @@ QSize SearchResultRow::sizeHint() const
     const QFont body = design::font(design::TextStyle::body, QFont::Medium);
     const QFont caption = design::font(design::TextStyle::caption);
     const int textHeight = QFontMetrics(body).height() + textSpacing + QFontMetrics(caption).height();
-    return {int(design::Metrics::resultRowWidth),
+    return {int(SearchPanelMetrics::resultRowWidth),
             std::max(thumbnailHeight, textHeight) + 2 * verticalPadding};
 }
 
@@ -124,7 +125,7 @@ QImage SearchResultRow::thumbnail()
     if (m_screenshot.contentHash.isEmpty())
         return {};
     return m_thumbnails->thumbnail(QUrl::fromLocalFile(m_screenshot.path), m_screenshot.contentHash,
-                                   design::Metrics::resultThumbnailPixels);
+                                   SearchPanelMetrics::resultThumbnailPixels);
 }
 
 void SearchResultRow::paintEvent(QPaintEvent *)

@@ -4,8 +4,9 @@
 #include "DesignSystem/Tokens.h"
 #include "Screens/Settings/SettingsActions.h"
 #include "Screens/Settings/SettingsForm.h"
+#include "Screens/Settings/SettingsMetrics.h"
+#include "Screens/Settings/SettingsTexts.h"
 #include "Screens/Shared/ElidedLabel.h"
-#include "Screens/Shared/SearchSettingsTexts.h"
 #include "Screens/Shared/SwitchButton.h"
 #include "Screens/Shared/SymbolLabel.h"
 
@@ -19,7 +20,7 @@
 
 namespace screens {
 
-namespace texts = searchsettings;
+namespace texts = settingstexts;
 
 namespace {
 
@@ -78,9 +79,9 @@ FolderRow::FolderRow(SettingsActions &actions, store::WatchedFolder folder, bool
     auto *minus = new SymbolLabel(QStringLiteral("minus.circle"), SymbolLabel::Tint::secondary,
                                   int(design::Metrics::largeSymbol), m_remove);
     minus->setAttribute(Qt::WA_TransparentForMouseEvents);
-    constexpr int button = int(design::Metrics::removeButton);
+    constexpr int button = int(SettingsMetrics::removeButton);
     m_remove->setFixedSize(button, button);
-    constexpr int inset = int(design::Metrics::removeButton - design::Metrics::largeSymbol) / 2;
+    constexpr int inset = int(SettingsMetrics::removeButton - design::Metrics::largeSymbol) / 2;
     minus->move(inset, inset);
     m_remove->setAccessibleName(texts::stopWatching.toString());
     m_remove->setToolTip(texts::stopWatching.toString());

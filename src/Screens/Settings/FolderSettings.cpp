@@ -3,14 +3,14 @@
 #include "Screens/Settings/FolderRow.h"
 #include "Screens/Settings/SettingsActions.h"
 #include "Screens/Settings/SettingsSection.h"
-#include "Screens/Shared/SearchSettingsTexts.h"
+#include "Screens/Settings/SettingsTexts.h"
 
 #include <QLabel>
 #include <QPushButton>
 
 namespace screens {
 
-namespace texts = searchsettings;
+namespace texts = settingstexts;
 
 FolderSettings::FolderSettings(SettingsActions &actions, QWidget *parent)
     : SettingsForm(parent), m_actions(actions)

@@ -8,8 +8,8 @@
 #include "Screens/Settings/SegmentedControl.h"
 #include "Screens/Settings/SettingsActions.h"
 #include "Screens/Settings/SettingsSection.h"
+#include "Screens/Settings/SettingsTexts.h"
 #include "Screens/Settings/UpdatesRow.h"
-#include "Screens/Shared/SearchSettingsTexts.h"
 #include "Screens/Shared/SwitchButton.h"
 
 #include <QComboBox>
@@ -19,7 +19,7 @@
 
 namespace screens {
 
-namespace texts = searchsettings;
+namespace texts = settingstexts;
 
 namespace {
 

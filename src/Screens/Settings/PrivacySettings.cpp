@@ -4,7 +4,7 @@
 #include "DesignSystem/Look.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/Settings/SettingsSection.h"
-#include "Screens/Shared/SearchSettingsTexts.h"
+#include "Screens/Settings/SettingsTexts.h"
 #include "Screens/Shared/SwitchButton.h"
 #include "Screens/Shared/SymbolLabel.h"
 
@@ -14,7 +14,7 @@
 
 namespace screens {
 
-namespace texts = searchsettings;
+namespace texts = settingstexts;
 
 namespace {
 

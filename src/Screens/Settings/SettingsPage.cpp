@@ -1,10 +1,10 @@
 #include "Screens/Settings/SettingsPage.h"
 
-#include "Screens/Shared/SearchSettingsTexts.h"
+#include "Screens/Settings/SettingsTexts.h"
 
 namespace screens {
 
-namespace texts = searchsettings;
+namespace texts = settingstexts;
 
 QString toString(SettingsPage page)
 {

@@ -8,7 +8,7 @@
 #include "Screens/Settings/PrivacySettings.h"
 #include "Screens/Settings/SegmentedControl.h"
 #include "Screens/Settings/SettingsActions.h"
-#include "Screens/Shared/SearchSettingsTexts.h"
+#include "Screens/Settings/SettingsTexts.h"
 
 #include <QHBoxLayout>
 #include <QPainter>
@@ -18,7 +18,7 @@
 
 namespace screens {
 
-namespace texts = searchsettings;
+namespace texts = settingstexts;
 
 SettingsView::SettingsView(SettingsActions &actions, std::optional<Page> initial,
                            RestoreConfirmer confirmRestore, QWidget *parent)

@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Tokens.h"
 #include "Screens/Settings/NamingSettings.h"
+#include "Screens/Settings/SettingsMetrics.h"
 #include "Screens/Settings/SettingsPage.h"
 
 #include <QWidget>
@@ -25,8 +26,8 @@ class SettingsView : public QWidget {
 public:
     using Page = SettingsPage;
 
-    static constexpr int pickerMaxWidth = design::Metrics::settingsPickerMaxWidth;
-    static constexpr int pageMaxWidth = design::Metrics::settingsPageMaxWidth;
+    static constexpr int pickerMaxWidth = SettingsMetrics::pickerMaxWidth;
+    static constexpr int pageMaxWidth = SettingsMetrics::pageMaxWidth;
 
     // With `initial`, that page is chosen before the view is first drawn.
     SettingsView(SettingsActions &actions, std::optional<Page> initial = std::nullopt,

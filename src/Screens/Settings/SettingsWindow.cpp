@@ -1,8 +1,9 @@
 #include "Screens/Settings/SettingsWindow.h"
 
 #include "DesignSystem/Tokens.h"
+#include "Screens/Settings/SettingsMetrics.h"
+#include "Screens/Settings/SettingsTexts.h"
 #include "Screens/Shared/OwnedWindow.h"
-#include "Screens/Shared/SearchSettingsTexts.h"
 
 #include <QKeyEvent>
 #include <QVBoxLayout>
@@ -14,11 +15,11 @@ namespace screens {
 SettingsWindow::SettingsWindow(QWidget *view, QWidget *owner) : QWidget(owner, Qt::Dialog), m_view(view)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    setWindowTitle(searchsettings::windowTitle.toString());
+    setWindowTitle(settingstexts::windowTitle.toString());
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(view);
-    resize(design::Metrics::settingsWindowSize);
+    resize(SettingsMetrics::windowSize);
     setMinimumSize(design::Metrics::detailMinSize);
 }
 

@@ -3,7 +3,7 @@
 #include "AppCore/UpdateChecking.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/Settings/SettingsForm.h"
-#include "Screens/Shared/SearchSettingsTexts.h"
+#include "Screens/Settings/SettingsTexts.h"
 #include "Screens/Shared/SwitchButton.h"
 
 #include <QCoreApplication>
@@ -13,7 +13,7 @@
 
 namespace screens {
 
-namespace texts = searchsettings;
+namespace texts = settingstexts;
 
 VersionInfo VersionInfo::current()
 {

@@ -1,5 +1,7 @@
 # The settings pages.
 target_sources(Screens PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsMetrics.h
+  ${CMAKE_CURRENT_LIST_DIR}/SettingsTexts.h
   ${CMAKE_CURRENT_LIST_DIR}/ShellStatus.h
   ${CMAKE_CURRENT_LIST_DIR}/SettingsActions.h
   ${CMAKE_CURRENT_LIST_DIR}/SettingsAppState.h ${CMAKE_CURRENT_LIST_DIR}/SettingsAppState.cpp

@@ -11,7 +11,6 @@ target_sources(Screens PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FileDrag.h ${CMAKE_CURRENT_LIST_DIR}/FileDrag.cpp
   ${CMAKE_CURRENT_LIST_DIR}/Spinner.h ${CMAKE_CURRENT_LIST_DIR}/Spinner.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ThumbnailLabel.h ${CMAKE_CURRENT_LIST_DIR}/ThumbnailLabel.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/SearchSettingsTexts.h
   ${CMAKE_CURRENT_LIST_DIR}/SymbolLabel.h ${CMAKE_CURRENT_LIST_DIR}/SymbolLabel.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ScaledPicture.h ${CMAKE_CURRENT_LIST_DIR}/ScaledPicture.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocalModelLine.h ${CMAKE_CURRENT_LIST_DIR}/LocalModelLine.cpp

@@ -2,22 +2,9 @@
 
 #include <QStringView>
 
-// Every text of the search panel and the settings pages that a user can see,
-// in one place. Texts naming a key or a desktop feature use this desktop's words.
-namespace screens::searchsettings {
-
-// Search panel.
-inline constexpr QStringView searchPrompt = u"Search screenshots by what was on them";
-inline constexpr QStringView searchFieldLabel = u"Search screenshots";
-inline constexpr QStringView escKey = u"esc";
-inline constexpr QStringView noMatches = u"No screenshots match. Try a word that was on the screen.";
-inline constexpr QStringView openKey = u"\u21A9";
-inline constexpr QStringView openLabel = u"Open";
-inline constexpr QStringView revealKey = u"Ctrl+\u21A9";
-inline constexpr QStringView revealLabel = u"Show in Folder";
-inline constexpr QStringView copyKey = u"Ctrl+C";
-inline constexpr QStringView copyLabel = u"Copy image";
-inline constexpr QStringView dragHint = u"Drag into any app";
+// Every text of the settings pages that a user can see, in one place. Texts
+// naming a key or a desktop feature use this desktop's words.
+namespace screens::settingstexts {
 
 // Settings view.
 inline constexpr QStringView pagePickerTitle = u"Settings page";
@@ -114,4 +101,4 @@ inline constexpr QStringView networkHeader = u"Network";
 inline constexpr QStringView networkText = u"Plimvale connects to the network only to check for updates. No "
                                            u"screenshots, names or recognized text are ever sent.";
 
-} // namespace screens::searchsettings
+} // namespace screens::settingstexts
