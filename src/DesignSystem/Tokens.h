@@ -69,35 +69,18 @@ inline constexpr double sidebarWidth = 200;
 inline constexpr double inspectorWidth = 320;
 inline constexpr double cardMinWidth = 180;
 inline constexpr double cardMaxWidth = 240;
-// The same with small thumbnails (library grid).
-inline constexpr double smallCardMinWidth = 130;
-inline constexpr double smallCardMaxWidth = 170;
 // Width to height of the thumbnails on cards and in the inspector.
 inline constexpr double thumbnailAspect = 1.6;
 // The smallest detail column of the library window, beside the sidebar.
 inline constexpr QSize detailMinSize{420, 320};
-// The height of a day's header capsule over the library grid.
-inline constexpr double dayHeaderHeight = 28;
+// A one-line text field on glass.
+inline constexpr double fieldHeight = 34;
 // How far down glass's upper-edge light fades, and how far the blur behind
 // a glass surface reaches past its edges.
 inline constexpr double glassHighlightFade = 24;
 inline constexpr int backdropBlurReach = 12;
-// A one-line text field on glass, and a tag chip.
-inline constexpr double fieldHeight = 34;
-inline constexpr double chipHeight = 22;
-// A symbol button in a window's toolbar, and the toolbar's search field.
-inline constexpr QSize toolButtonSize{30, 26};
-inline constexpr double toolbarSearchWidth = 240;
-// The narrowest the toolbar's search field gets in a small window.
-inline constexpr double toolbarSearchMinWidth = 160;
-// The first and the smallest size of the Quick Look window.
-inline constexpr QSize quickLookSize{900, 620};
-inline constexpr QSize quickLookMinSize{320, 220};
 // A symbol beside a row's title or in a field.
 inline constexpr double symbol = 16;
-// The library sidebar's rows (and its Settings button), and its group headers.
-inline constexpr double sidebarRowHeight = 30;
-inline constexpr double sidebarHeaderHeight = 28;
 // A larger symbol: leading a settings row, marking a batch row's outcome.
 inline constexpr double largeSymbol = 18;
 // A smaller symbol: in a button beside its title, in a banner.
@@ -125,12 +108,6 @@ inline constexpr double segmentInset = 2;
 inline constexpr double popoverPadding = 14;
 inline constexpr double rowThumbnail = 44;
 inline constexpr double bannerButton = 24;
-// The guide's step dots, and the longer capsule of the current step.
-inline constexpr double stepDot = 6;
-inline constexpr double currentStepDot = 18;
-// Room a widget keeps at each edge for the antialiased edge of the shapes
-// it draws right up to its size.
-inline constexpr double antialiasRoom = 1;
 // The design system's own controls: a key cap, a badge, a banner's symbol
 // and the empty state's picture.
 inline constexpr QSize keyCapMinSize{22, 20};
@@ -140,47 +117,8 @@ inline constexpr double bannerSymbol = 14;
 inline constexpr double emptyStateMascot = 84;
 inline constexpr QSize emptyStateCloud{88, 60};
 inline constexpr double emptyStateSymbol = 28;
-// The guide: the smallest stage, the mascot on its pile and naming-style
-// pages, the box that shows a sample name, an example row, and its own
-// capsule buttons.
-inline constexpr QSize stageMinSize{720, 540};
-// The guide's card: as wide as the search panel.
-inline constexpr QSize guideCardSize{int(searchPanelWidth), 480};
-inline constexpr double guidePileMascot = 84;
-inline constexpr double guideStyleMascot = 76;
-// The mascot greeting on the first page and cheering on the last, beside the
-// folder choice, and over a practice step's status.
-inline constexpr double guideHiMascot = 104;
-inline constexpr double guideDoneMascot = 104;
-inline constexpr double guideFolderMascot = 76;
-inline constexpr double guideStatusMascot = 80;
-inline constexpr double guideSampleHeight = 44;
-inline constexpr double guideExampleRowHeight = 52;
-inline constexpr double guideButtonHeight = 32;
-// An example row's picture symbol and the column it stands in, and a
-// segment of the guide's name-style picker.
-inline constexpr double guideExampleSymbol = 20;
-inline constexpr double guideExampleSymbolColumn = 24;
-inline constexpr double guideSegmentHeight = 28;
-// The library: symbols on its toolbar's and inspector's buttons are drawn at
-// this many pixels and scaled down by the button; the grid scrolls this far a
-// step, paints this far past the region it is asked for, and drags a picture
-// no larger than dragPicture square.
-inline constexpr int toolIconPixels = 32;
-inline constexpr int gridScrollStep = 40;
-inline constexpr int gridPaintMargin = 24;
-inline constexpr int dragPicture = 120;
-// The thumbnails asked of the cache, longest side in pixels: the library
-// grid's and the cleanup grid's cards, and the inspector's picture.
-inline constexpr int gridThumbnailPixels = 480;
-inline constexpr int inspectorThumbnailPixels = 720;
-// Room around a shape painted once into an image and drawn from there, for
-// its antialiased edge.
-inline constexpr int cachedShapeMargin = 2;
 // A thumbnail's preferred width: the inspector's column inside its padding.
 inline constexpr int thumbnailLabelWidth = int(inspectorWidth - 2 * Spacing::lg);
-// The width the library grid is laid out for until it is first measured.
-inline constexpr double initialGridWidth = 600;
 // How far inside a filled capsule button its focus ring runs.
 inline constexpr double focusRingInset = 2;
 // Qt's own controls, as the application style draws them: a check box's or
@@ -259,9 +197,6 @@ inline constexpr double glassRim = 2;
 namespace Shape {
 // The degrees of a spinner's ring that its moving arc covers.
 inline constexpr int spinnerArc = 100;
-// The dot drawn for a symbol the icon theme lacks, centred, as a fraction of
-// the symbol's size.
-inline constexpr double missingSymbolDot = 0.6;
 // The marks in a checked check box and radio button. The tick and the dash
 // of a partly checked box reach indicatorMark of the box's width to each
 // side of its centre; their points are in units of that reach, x to the

@@ -7,6 +7,7 @@
 #include "DesignSystem/Tokens.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryGridView.h"
+#include "Screens/Library/LibraryMetrics.h"
 #include "Screens/Library/LibraryPainting.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Library/LibraryViewState.h"
@@ -77,7 +78,7 @@ QString LibraryCardDelegate::headerDate(const QString &title, const QDateTime &d
 }
 
 LibraryCardDelegate::HeaderLine LibraryCardDelegate::fitHeader(const QString &title, const QDateTime &day,
-                                                                qsizetype count, int available)
+                                                               qsizetype count, int available)
 {
     const QFontMetrics tm(design::font(design::TextStyle::caption, QFont::DemiBold));
     const QFontMetrics cm(design::Look::caption());
@@ -140,7 +141,7 @@ void LibraryCardDelegate::paintHeader(QPainter *painter, const QStyleOptionViewI
     const QFont captionFont = design::Look::caption();
     const HeaderLine line = fitHeader(group.title, group.id, group.items.size(), option.rect.width());
     const int spacing = int(design::Spacing::sm), hpad = int(design::Spacing::md),
-              height = int(design::Metrics::dayHeaderHeight);
+              height = int(LibraryMetrics::dayHeaderHeight);
     const QRect capsule(option.rect.left(), option.rect.top() + int(design::Spacing::xs),
                         std::min(line.width, option.rect.width()), height);
     paintGlassCapsule(painter, capsule, option.widget);

@@ -7,6 +7,7 @@
 #include "Indexer/ThumbnailCache.h"
 #include "Platform/WhenDone.h"
 #include "Screens/Library/LibraryGridModel.h"
+#include "Screens/Library/LibraryMetrics.h"
 #include "Screens/Shared/FileDrag.h"
 
 #include <QAbstractItemDelegate>
@@ -169,7 +170,7 @@ LibraryGridView::LibraryGridView(QWidget *parent) : QAbstractScrollArea(parent)
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    verticalScrollBar()->setSingleStep(design::Metrics::gridScrollStep);
+    verticalScrollBar()->setSingleStep(LibraryMetrics::gridScrollStep);
     // The grid paints its own background, so a scrolled frame repaints only
     // the viewport and not the window behind it.
     viewport()->setAttribute(Qt::WA_OpaquePaintEvent);
@@ -479,12 +480,12 @@ void LibraryGridView::paintEvent(QPaintEvent *event)
     option.widget = this;
     option.font = font();
     const int start =
-        std::max(0, firstRowAtOrBelow(dirty.top() - design::Metrics::gridPaintMargin) - m_columnCount);
+        std::max(0, firstRowAtOrBelow(dirty.top() - LibraryMetrics::gridPaintMargin) - m_columnCount);
     for (int row = start; row < m_rects.size(); ++row) {
         const QRect &r = m_rects.at(row);
         if (r.isNull())
             continue;
-        if (r.top() > dirty.bottom() + design::Metrics::gridPaintMargin)
+        if (r.top() > dirty.bottom() + LibraryMetrics::gridPaintMargin)
             break;
         option.rect = r.translated(0, -top);
         option.state = QStyle::State_Enabled;
@@ -663,7 +664,7 @@ void LibraryGridView::mouseMoveEvent(QMouseEvent *event)
     const QImage thumb = thumbnailFor(row);
     if (!thumb.isNull())
         drag->setPixmap(
-            QPixmap::fromImage(thumb.scaled(design::Metrics::dragPicture, design::Metrics::dragPicture,
+            QPixmap::fromImage(thumb.scaled(LibraryMetrics::dragPicture, LibraryMetrics::dragPicture,
                                             Qt::KeepAspectRatio, Qt::SmoothTransformation)));
     drag->exec(Qt::CopyAction);
 }

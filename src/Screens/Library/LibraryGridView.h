@@ -2,6 +2,7 @@
 
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Screens/Library/LibraryGridModel.h"
+#include "Screens/Library/LibraryMetrics.h"
 #include "Screens/Library/LibraryViewState.h"
 
 #include <QAbstractScrollArea>
@@ -44,8 +45,8 @@ public:
     static constexpr int columnSpacing = libraryrules::gridColumnSpacing;
     static constexpr int rowSpacing = libraryrules::gridRowSpacing;
     // A day's capsule with room above and below it.
-    static constexpr int headerHeight = int(design::Metrics::dayHeaderHeight + 2 * design::Spacing::xs);
-    static constexpr int thumbnailPixels = design::Metrics::gridThumbnailPixels;
+    static constexpr int headerHeight = int(LibraryMetrics::dayHeaderHeight + 2 * design::Spacing::xs);
+    static constexpr int thumbnailPixels = LibraryMetrics::gridThumbnailPixels;
     // Requests running at once; more would only queue in the cache's pool.
     static constexpr int requestsInFlight = 6;
 

@@ -9,6 +9,7 @@
 #include "DesignSystem/Tokens.h"
 #include "Screens/Library/LibraryActions.h"
 #include "Screens/Library/LibraryEmptyState.h"
+#include "Screens/Library/LibraryMetrics.h"
 #include "Screens/Library/LibraryPainting.h"
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
@@ -72,7 +73,7 @@ QLabel *plainLabel(const QString &text, QWidget *parent)
 // and the row, as wide as the pane lets it be, cuts off those past its edge.
 class ChipRow : public QWidget {
 public:
-    static constexpr int chipHeight = int(design::Metrics::chipHeight);
+    static constexpr int chipHeight = int(LibraryMetrics::chipHeight);
     static constexpr int chipPadding = int(design::Spacing::sm);
     static constexpr int spacing = int(design::Spacing::snug);
 
@@ -196,7 +197,7 @@ QVBoxLayout *LibraryInspector::buildDetailsPane()
 
 void LibraryInspector::addThumbnail(QVBoxLayout *layout)
 {
-    m_thumbnail = new ThumbnailLabel(m_thumbnails, design::Metrics::inspectorThumbnailPixels,
+    m_thumbnail = new ThumbnailLabel(m_thumbnails, LibraryMetrics::inspectorThumbnailPixels,
                                      design::Radius::control, design::Metrics::thumbnailAspect, m_details);
     layout->addWidget(m_thumbnail);
 }
@@ -501,9 +502,9 @@ void LibraryInspector::applyPalette()
     eye.setDevicePixelRatio(ratio);
     m_sensitiveIcon->setPixmap(eye);
     m_renameAgain->setIcon(
-        QIcon(symbolPixmap(QStringLiteral("sparkles"), design::Metrics::toolIconPixels, p.ink)));
+        QIcon(symbolPixmap(QStringLiteral("sparkles"), LibraryMetrics::toolIconPixels, p.ink)));
     m_undo->setIcon(
-        QIcon(symbolPixmap(QStringLiteral("arrow.uturn.backward"), design::Metrics::toolIconPixels, p.ink)));
+        QIcon(symbolPixmap(QStringLiteral("arrow.uturn.backward"), LibraryMetrics::toolIconPixels, p.ink)));
 }
 
 void LibraryInspector::paintEvent(QPaintEvent *)

@@ -7,6 +7,7 @@
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Texts.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Library/LibraryMetrics.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -93,7 +94,7 @@ namespace {
 // Enough for a few screens of cards; past it everything is laid out anew.
 constexpr qsizetype textLimit = 2000;
 constexpr qsizetype imageLimit = 64;
-constexpr int imageMargin = design::Metrics::cachedShapeMargin;
+constexpr int imageMargin = LibraryMetrics::cachedShapeMargin;
 
 // Device pixels per point where the painter paints: the device's ratio, or
 // the target image's when a widget is rendered into one.

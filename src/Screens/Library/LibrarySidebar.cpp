@@ -5,6 +5,7 @@
 #include "DesignSystem/Look.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/Library/LibraryActions.h"
+#include "Screens/Library/LibraryMetrics.h"
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
 
@@ -47,7 +48,7 @@ public:
     {
         const auto &row = m_sidebar->rows().at(index.data(RowIndexRole).toInt());
         return {option.rect.width(),
-                int(row.section ? design::Metrics::sidebarRowHeight : design::Metrics::sidebarHeaderHeight)};
+                int(row.section ? LibraryMetrics::sidebarRowHeight : LibraryMetrics::sidebarHeaderHeight)};
     }
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override
@@ -101,7 +102,7 @@ class SettingsButton : public QPushButton {
 public:
     SettingsButton(QWidget *parent) : QPushButton(texts::settings.toString(), parent)
     {
-        setFixedHeight(int(design::Metrics::sidebarRowHeight));
+        setFixedHeight(int(LibraryMetrics::sidebarRowHeight));
         setFlat(true);
         setCursor(Qt::PointingHandCursor);
     }

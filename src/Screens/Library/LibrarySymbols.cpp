@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Assets.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Library/LibraryMetrics.h"
 
 #include <QHash>
 #include <QPainter>
@@ -64,7 +65,7 @@ QPixmap symbolPixmap(const QString &symbol, int size, const QColor &color)
     if (icon.isNull()) {
         painter.setBrush(color);
         painter.setPen(Qt::NoPen);
-        constexpr double dot = design::Shape::missingSymbolDot;
+        constexpr double dot = LibraryMetrics::missingSymbolDot;
         painter.drawEllipse(QRectF(size * (1 - dot) / 2, size * (1 - dot) / 2, size * dot, size * dot));
         return pixmap;
     }

@@ -11,6 +11,7 @@
 #include "Screens/Library/LibraryGrid.h"
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryGridView.h"
+#include "Screens/Library/LibraryMetrics.h"
 #include "Screens/Library/LibrarySidebar.h"
 #include "Screens/Library/LibrarySymbols.h"
 #include "Screens/Library/LibraryTexts.h"
@@ -37,7 +38,7 @@ QToolButton *toolButton(const QString &symbol, QStringView accessible, QWidget *
     button->setAccessibleName(accessible.toString());
     button->setToolTip(accessible.toString());
     button->setAutoRaise(true);
-    button->setFixedSize(design::Metrics::toolButtonSize);
+    button->setFixedSize(LibraryMetrics::toolButtonSize);
     return button;
 }
 
@@ -51,8 +52,8 @@ public:
 
     explicit ToolbarSearchField(QWidget *parent) : QLineEdit(parent)
     {
-        setMinimumWidth(int(design::Metrics::toolbarSearchMinWidth));
-        setMaximumWidth(int(design::Metrics::toolbarSearchWidth));
+        setMinimumWidth(int(LibraryMetrics::toolbarSearchMinWidth));
+        setMaximumWidth(int(LibraryMetrics::toolbarSearchWidth));
         setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     }
     QSize sizeHint() const override { return {minimumWidth(), QLineEdit::sizeHint().height()}; }
@@ -316,7 +317,7 @@ void LibraryView::changeEvent(QEvent *event)
         {m_small, "square.grid.3x3"}, {m_large, "square.grid.2x2"}, {m_inspectorButton, "sidebar.right"}};
     for (const auto &[button, symbol] : icons)
         button->setIcon(
-            QIcon(symbolPixmap(QString::fromLatin1(symbol), design::Metrics::toolIconPixels, p.ink)));
+            QIcon(symbolPixmap(QString::fromLatin1(symbol), LibraryMetrics::toolIconPixels, p.ink)));
     if (auto *divider = m_body->findChild<QWidget *>(QStringLiteral("sidebarDivider"))) {
         QPalette d = divider->palette();
         d.setColor(QPalette::Window, p.hairline);

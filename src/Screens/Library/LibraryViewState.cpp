@@ -1,5 +1,6 @@
 #include "Screens/Library/LibraryViewState.h"
 
+#include "Screens/Library/LibraryMetrics.h"
 #include "Screens/Library/LibraryTexts.h"
 
 #include <algorithm>
@@ -61,8 +62,8 @@ GridColumns libraryColumns(bool largeThumbnails)
 {
     GridColumns columns;
     if (!largeThumbnails) {
-        columns.minWidth = int(design::Metrics::smallCardMinWidth);
-        columns.maxWidth = int(design::Metrics::smallCardMaxWidth);
+        columns.minWidth = int(LibraryMetrics::smallCardMinWidth);
+        columns.maxWidth = int(LibraryMetrics::smallCardMaxWidth);
     }
     return columns;
 }

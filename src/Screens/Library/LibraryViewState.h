@@ -2,6 +2,7 @@
 
 #include "AppCore/LibrarySection.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Library/LibraryMetrics.h"
 
 #include <QDateTime>
 #include <QList>
@@ -75,7 +76,7 @@ class LibraryViewState : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr double initialGridWidth = design::Metrics::initialGridWidth;
+    static constexpr double initialGridWidth = LibraryMetrics::initialGridWidth;
 
     using QObject::QObject;
 

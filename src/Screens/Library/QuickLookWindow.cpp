@@ -4,6 +4,7 @@
 #include "DesignSystem/Tokens.h"
 #include "Platform/WhenDone.h"
 #include "Platform/WindowHints.h"
+#include "Screens/Library/LibraryMetrics.h"
 #include "Screens/Library/LibraryTexts.h"
 #include "Screens/Shared/OwnedWindow.h"
 
@@ -24,8 +25,8 @@ namespace screens {
 QuickLookWindow::QuickLookWindow(QWidget *parent) : QWidget(parent, Qt::Dialog)
 {
     setAttribute(Qt::WA_DeleteOnClose, false);
-    resize(design::Metrics::quickLookSize);
-    setMinimumSize(design::Metrics::quickLookMinSize);
+    resize(LibraryMetrics::quickLookSize);
+    setMinimumSize(LibraryMetrics::quickLookMinSize);
 }
 
 QuickLookWindow::~QuickLookWindow()

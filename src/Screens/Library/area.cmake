@@ -1,6 +1,7 @@
 # The library window: root view, sidebar, grid, cards, inspector and the
 # preview window.
 target_sources(Screens PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/LibraryMetrics.h
   ${CMAKE_CURRENT_LIST_DIR}/LibraryTexts.h
   ${CMAKE_CURRENT_LIST_DIR}/LibraryActions.h
   ${CMAKE_CURRENT_LIST_DIR}/AppStateLibraryActions.h

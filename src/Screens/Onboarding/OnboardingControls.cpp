@@ -7,6 +7,7 @@
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Onboarding/OnboardingMetrics.h"
 #include "Screens/Onboarding/OnboardingTexts.h"
 #include "Screens/Shared/GlassButton.h"
 
@@ -21,8 +22,8 @@ namespace screens::onboardingcontrols {
 namespace {
 
 constexpr double kTitleSize = design::guideTitleSize;
-constexpr double kExampleRowHeight = design::Metrics::guideExampleRowHeight;
-constexpr double kButtonHeight = design::Metrics::guideButtonHeight;
+constexpr double kExampleRowHeight = OnboardingMetrics::exampleRowHeight;
+constexpr double kButtonHeight = OnboardingMetrics::buttonHeight;
 constexpr double kSymbol = design::Metrics::symbol;
 constexpr double kNameScrambleSeconds = design::Motion::nameScramble;
 } // namespace
@@ -223,7 +224,7 @@ QSize StyleSegment::sizeHint() const
 {
     const QFontMetrics metrics(design::font(design::TextStyle::callout, QFont::DemiBold));
     return QSize(metrics.horizontalAdvance(text()) + int(2 * design::Spacing::md),
-                 int(design::Metrics::guideSegmentHeight));
+                 int(OnboardingMetrics::segmentHeight));
 }
 
 void StyleSegment::paintEvent(QPaintEvent *)
@@ -323,9 +324,9 @@ ExampleRow::ExampleRow(const QString &original, const QString &name, bool reveal
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(int(design::Spacing::md), 0, int(design::Spacing::md), 0);
     layout->setSpacing(int(design::Spacing::md));
-    m_icon = new Symbol(QStringLiteral("photo"), design::Metrics::guideExampleSymbol,
-                        design::SystemColor::secondary);
-    m_icon->setFixedWidth(int(design::Metrics::guideExampleSymbolColumn));
+    m_icon =
+        new Symbol(QStringLiteral("photo"), OnboardingMetrics::exampleSymbol, design::SystemColor::secondary);
+    m_icon->setFixedWidth(int(OnboardingMetrics::exampleSymbolColumn));
     layout->addWidget(m_icon);
     auto *names = new QVBoxLayout;
     names->setSpacing(int(design::Spacing::xxs));

@@ -5,6 +5,7 @@
 
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Onboarding/OnboardingMetrics.h"
 
 #include <QHBoxLayout>
 
@@ -16,7 +17,7 @@ using namespace onboardingcontrols;
 
 namespace {
 
-constexpr double kDoneMascotSize = design::Metrics::guideDoneMascot;
+constexpr double kDoneMascotSize = OnboardingMetrics::doneMascot;
 
 class DonePage : public OnboardingPage {
 public:

@@ -9,6 +9,7 @@
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Onboarding/OnboardingMetrics.h"
 
 #include <QButtonGroup>
 #include <QHBoxLayout>
@@ -21,9 +22,9 @@ using namespace onboardingcontrols;
 
 namespace {
 
-constexpr double kPileMascotSize = design::Metrics::guidePileMascot;
-constexpr double kStyleMascotSize = design::Metrics::guideStyleMascot;
-constexpr double kSampleHeight = design::Metrics::guideSampleHeight;
+constexpr double kPileMascotSize = OnboardingMetrics::pileMascot;
+constexpr double kStyleMascotSize = OnboardingMetrics::styleMascot;
+constexpr double kSampleHeight = OnboardingMetrics::sampleHeight;
 constexpr double kSampleScrambleSeconds = design::Motion::sampleScramble;
 constexpr int kPlaceholderRows = 3;
 

@@ -8,6 +8,7 @@
 #include "DesignSystem/KeyCap.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Onboarding/OnboardingMetrics.h"
 
 #include <QHBoxLayout>
 
@@ -19,7 +20,7 @@ using namespace onboardingcontrols;
 
 namespace {
 
-constexpr double kStatusMascotSize = design::Metrics::guideStatusMascot;
+constexpr double kStatusMascotSize = OnboardingMetrics::statusMascot;
 constexpr double kNameScrambleSeconds = design::Motion::nameScramble;
 
 // The shortcut to press, then what to do.

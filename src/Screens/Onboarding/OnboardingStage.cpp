@@ -4,6 +4,7 @@
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Onboarding/OnboardingMetrics.h"
 #include "Screens/Onboarding/OnboardingView.h"
 
 #include <QGridLayout>
@@ -55,7 +56,7 @@ void blurPass(std::vector<float> &values, int lines, int length, int along, int 
 
 OnboardingStage::OnboardingStage(OnboardingBackend &backend, QWidget *parent) : QWidget(parent)
 {
-    setMinimumSize(design::Metrics::stageMinSize);
+    setMinimumSize(OnboardingMetrics::stageMinSize);
     auto *layout = new QGridLayout(this);
     const int margin = int(design::Spacing::xl);
     layout->setContentsMargins(margin, margin, margin, margin);

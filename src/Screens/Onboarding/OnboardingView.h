@@ -2,6 +2,7 @@
 
 #include "DesignSystem/Animator.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Onboarding/OnboardingMetrics.h"
 #include "Screens/Onboarding/OnboardingPage.h"
 #include "Screens/Onboarding/OnboardingState.h"
 
@@ -31,7 +32,7 @@ class OnboardingView : public QWidget {
     Q_OBJECT
 
 public:
-    static constexpr QSize cardSize = design::Metrics::guideCardSize;
+    static constexpr QSize cardSize = OnboardingMetrics::cardSize;
 
     // `finish` runs after the guide has set onboardingDone.
     explicit OnboardingView(OnboardingBackend &backend, std::function<void()> finish = {},

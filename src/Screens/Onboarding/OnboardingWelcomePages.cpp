@@ -7,6 +7,7 @@
 #include "DesignSystem/Fonts.h"
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Onboarding/OnboardingMetrics.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -19,8 +20,8 @@ using namespace onboardingcontrols;
 
 namespace {
 
-constexpr double kHiMascotSize = design::Metrics::guideHiMascot;
-constexpr double kFolderMascotSize = design::Metrics::guideFolderMascot;
+constexpr double kHiMascotSize = OnboardingMetrics::hiMascot;
+constexpr double kFolderMascotSize = OnboardingMetrics::folderMascot;
 constexpr double kCountTextSize = design::guideCountSize;
 
 class HiPage : public OnboardingPage {

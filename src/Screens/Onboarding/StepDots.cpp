@@ -4,6 +4,7 @@
 #include "DesignSystem/Motion.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Onboarding/OnboardingMetrics.h"
 #include "Screens/Onboarding/OnboardingTexts.h"
 
 #include <QPainter>
@@ -12,10 +13,10 @@ namespace screens {
 
 namespace {
 
-constexpr double kDot = design::Metrics::stepDot;
-constexpr double kCurrentDot = design::Metrics::currentStepDot;
+constexpr double kDot = OnboardingMetrics::stepDot;
+constexpr double kCurrentDot = OnboardingMetrics::currentStepDot;
 constexpr double kGap = design::Spacing::snug;
-constexpr double kEdgeRoom = design::Metrics::antialiasRoom;
+constexpr double kEdgeRoom = OnboardingMetrics::antialiasRoom;
 const design::Animation &kDotSpring = design::Motion::stepDots();
 
 QColor mix(const QColor &from, const QColor &to, double t)
