@@ -55,7 +55,7 @@ QColor glassTint(GlassMaterial material, ColorScheme scheme, bool sharpBackdrop)
 {
     const QColor tint =
         (material == GlassMaterial::control ? GlassColor::controlTint : GlassColor::tint).resolve(scheme);
-    // Over a sharp backdrop the other windows' text must fade to a ghost,
+    // Over a sharp backdrop nothing of the other windows' text may be read,
     // whatever the material.
     return sharpBackdrop ? withOpacity(tint, Opacity::sharpBackdropGlass) : tint;
 }
@@ -215,7 +215,8 @@ void paintGlass(QPainter &painter, const QPainterPath &shape, GlassMaterial mate
     } else {
         const QColor fill =
             material == GlassMaterial::prominent
-                ? withOpacity(tint.value_or(PlimColor::accent.resolve(scheme)), Opacity::prominentGlass)
+                ? withOpacity(tint.value_or(PlimColor::accent.resolve(scheme)),
+                              appearance.sharpBackdrop ? Opacity::sharpBackdropGlass : Opacity::prominentGlass)
                 : glassTint(material, scheme, appearance.sharpBackdrop);
         painter.setBrush(fill);
         painter.drawPath(shape);

@@ -82,8 +82,7 @@ void paintBlurredBackdrop(QPainter &painter, const QPainterPath &shape, const QW
 
 // The translucent fill of glass (not `clear`, not `prominent`): dense enough
 // that the panel's ink reads at 4.5:1 over any backdrop, and over an
-// unblurred one (`sharpBackdrop`) that the backdrop's own text fades to a
-// ghost.
+// unblurred one (`sharpBackdrop`) that none of the backdrop's text shows.
 QColor glassTint(GlassMaterial material, ColorScheme scheme, bool sharpBackdrop);
 
 // The flat fill the material gets when transparency is reduced.

@@ -268,9 +268,10 @@ inline constexpr double searchPanelGlow = 0.45;
 inline constexpr double excluded = 0.55;
 // The fill of a drop card at rest; taking a drag it is opaque.
 inline constexpr double dropCardFill = 0.7;
-// Glass: any material over a sharp backdrop (other windows' text fades to a
-// ghost, at most 1.5:1 against it), and prominent glass over its tint.
-inline constexpr double sharpBackdropGlass = 0.9;
+// Glass: any material over a sharp backdrop, where nothing of the other
+// windows' text may show (through 0.9 it still read word for word), and
+// prominent glass over its tint.
+inline constexpr double sharpBackdropGlass = 1.0;
 inline constexpr double prominentGlass = 0.85;
 // The border of glass under increased contrast and under reduced
 // transparency alone; and of clear glass, which is white.

@@ -141,7 +141,7 @@ TEST(Glass, ProminentWithoutTintUsesTheAccent)
     }
 }
 
-TEST(Glass, TranslucentWindowWithoutACompositorIsOpaque)
+TEST(Glass, TranslucentWindowIsOpaqueUnlessSomethingBlursBehindIt)
 {
     GlassWindow window;
     const QSize size(200, 120);
@@ -152,10 +152,11 @@ TEST(Glass, TranslucentWindowWithoutACompositorIsOpaque)
         EXPECT_EQ(opaque.pixelColor(kCentre), SystemColor::windowBackground.resolve(scheme));
         EXPECT_EQ(qAlpha(opaque.pixel(0, 0)), 0); // outside the rounded corner
 
+        // Composed, but with nothing blurring behind it: rounded, and as
+        // dense as its tint can be, so no other window's text shows through.
         const QImage composited = testsupport::writeWidgetShot(
             window, size, {.dark = dark, .compositing = true}, QStringLiteral("glass-pane-window"));
-        EXPECT_LT(qAlpha(composited.pixel(kCentre)), 255);
-        EXPECT_GT(qAlpha(composited.pixel(kCentre)), 100);
+        EXPECT_EQ(qAlpha(composited.pixel(kCentre)), 255);
         EXPECT_EQ(qAlpha(composited.pixel(0, 0)), 0);
     }
     // The same window inside an opaque one may stay translucent.
@@ -237,10 +238,10 @@ TEST(Glass, PanelTextStaysLegibleOverABusyWindowBehindIt)
                 const QColor onBlack = image.pixelColor(overBlack);
                 EXPECT_GE(testsupport::contrast(ink, onWhite), 4.5) << what;
                 EXPECT_GE(testsupport::contrast(ink, onBlack), 4.5) << what;
-                if (sharp) {
-                    EXPECT_LE(testsupport::contrast(onWhite, onBlack), 1.5) << what << ": the text behind competes";
-                }
-                EXPECT_GT(testsupport::contrast(onWhite, onBlack), 1.02) << what << ": still glass, not a slab";
+                if (sharp)
+                    EXPECT_LT(testsupport::contrast(onWhite, onBlack), 1.01) << what << ": the backdrop shows";
+                else
+                    EXPECT_GT(testsupport::contrast(onWhite, onBlack), 1.02) << what << ": still glass, not a slab";
             }
         }
     }

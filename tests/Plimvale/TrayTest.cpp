@@ -8,13 +8,21 @@
 #include "Support/RenderedCaptures.h"
 #include "Support/TestFiles.h"
 
+#include <QFontMetrics>
 #include <QImage>
+#include <QPainter>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QRegion>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+#include <string>
+#include <utility>
 
 using testsupport::PlimvaleHome;
 using testsupport::PlimvaleProcess;
@@ -365,4 +373,172 @@ TEST_F(TrayTest, panelsStayOutOfTaskListsAndAskTheCompositorToBlurBehindThem)
 
     app->process().terminate();
     ASSERT_TRUE(app->waitForExit());
+}
+
+namespace {
+
+// Words no panel of ours says, for the window behind the panels.
+const QStringList busyWords{QStringLiteral("Quokka"),    QStringLiteral("Zeppelin"), QStringLiteral("Marmalade"),
+                            QStringLiteral("Turquoise"), QStringLiteral("Gazebo"),   QStringLiteral("Pelican"),
+                            QStringLiteral("Invoice"),   QStringLiteral("Lantern")};
+
+// A window full of text at the panels' own size, dark on light, as a
+// document or a web page behind them would be.
+QImage busyPage(const QSize &size)
+{
+    QImage page(size, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(14);
+    painter.setFont(font);
+    painter.setPen(QColor(0x20, 0x20, 0x20));
+    const int line = QFontMetrics(font).lineSpacing() + 4;
+    int shift = 0;
+    for (int y = line; y < size.height(); y += line, ++shift) {
+        QString text;
+        for (int i = 0; text.size() < 400; ++i)
+            text += busyWords.at((i + shift) % busyWords.size()) + QStringLiteral(" INV-20931 ");
+        painter.drawText(4 - (shift % 5) * 17, y, text);
+    }
+    return page;
+}
+
+// The words the tesseract program reads in `image`, in lower case.
+QStringList wordsIn(const QImage &image, const QString &scratch)
+{
+    // Read at twice the size, as small screen text reads best.
+    image.scaled(image.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(scratch);
+    QProcess ocr;
+    ocr.start(QStringLiteral("tesseract"), {scratch, QStringLiteral("stdout")});
+    if (!ocr.waitForFinished(120000))
+        return {};
+    QStringList words;
+    static const QRegularExpression word(QStringLiteral("[A-Za-z]{4,}"));
+    for (const auto &match : word.globalMatch(QString::fromUtf8(ocr.readAllStandardOutput())))
+        words.append(match.captured().toLower());
+    return words;
+}
+
+} // namespace
+
+// Glass over a window full of text, with a compositor that offers no blur
+// and without one: the tesseract program reads no word of the window behind
+// the popover and the search panel, while it reads the panels' own, and the
+// page leaves the panels' pixels as they are over a blank screen.
+TEST_F(TrayTest, glassLetsNoWordOfTheWindowBehindThrough)
+{
+    for (const char *tool : {"openbox", "xcompmgr", "tesseract", "display"})
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            GTEST_SKIP() << tool << " is not installed";
+    const QString page = QDir(folder()).filePath(QStringLiteral("busy.png"));
+    ASSERT_TRUE(busyPage(QSize(1280, 776)).save(page));
+    const QString scratch = QDir(folder()).filePath(QStringLiteral("read.png"));
+    startClient(QStringLiteral("openbox"), {QStringLiteral("--sm-disable")});
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            return server.run(QStringLiteral("xprop"), {QStringLiteral("-root"), QStringLiteral("_NET_SUPPORTING_WM_CHECK")})
+                .contains("window id");
+        },
+        30000));
+
+    for (const bool composited : {false, true}) {
+        SCOPED_TRACE(composited ? "with xcompmgr" : "without a compositor");
+        QProcess *compositor = nullptr;
+        if (composited) {
+            compositor = &startClient(QStringLiteral("xcompmgr"));
+            ASSERT_TRUE(QTest::qWaitFor([&] { return platform::Compositing::x11HasCompositor(server.display()); }, 30000));
+        }
+        auto app = start(QStringLiteral("light"));
+        ASSERT_TRUE(app->waitForLog(QStringLiteral("started: "))) << app->log().toStdString();
+        const std::optional<XWindow> icon = embeddedIcon();
+        ASSERT_TRUE(icon);
+        const auto ours = [&](QSize size) {
+            return findWindow(server, [size](const XWindow &w) {
+                return w.frame.size() == size && w.line.contains(QStringLiteral("(\"plimvale\" \"Plimvale\")"));
+            });
+        };
+        // Each panel, read over the blank screen and then over the page.
+        struct Shown {
+            const char *what;
+            QSize size;
+            QRect glass; // within the panel
+            std::function<void()> open;
+        };
+        const Shown panels[] = {
+            {"popover", QSize(384, 504), QRect(12, 12, 360, 480),
+             [&] {
+                 server.run(QStringLiteral("xdotool"),
+                            {QStringLiteral("mousemove"), QString::number(icon->frame.center().x()),
+                             QString::number(icon->frame.center().y()), QStringLiteral("click"), QStringLiteral("1")});
+             }},
+            // The search bar: 640 by 56, 20 in from the panel's sides and 16 from its top.
+            {"search panel", QSize(680, 600), QRect(24, 20, 632, 48),
+             [&] { server.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("alt+shift+space")}); }},
+        };
+        QProcess *behind = nullptr;
+        std::map<std::string, QImage> blank;
+        for (const bool busy : {false, true}) {
+            if (busy) {
+                behind = &startClient(QStringLiteral("display"),
+                                      {QStringLiteral("-geometry"), QStringLiteral("+0+24"), page});
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] { return findWindow(server, [](const XWindow &w) { return w.frame.width() >= 1280; }).has_value(); },
+                    30000));
+            }
+            for (const Shown &shown : panels) {
+                SCOPED_TRACE(shown.what);
+                std::optional<XWindow> panel;
+                ASSERT_TRUE(QTest::qWaitFor(
+                    [&] {
+                        shown.open();
+                        return QTest::qWaitFor([&] { return (panel = ours(shown.size)).has_value(); }, 2000);
+                    },
+                    15000));
+                QTest::qWait(400); // the fade-in
+                // Where it stands now: a window may be mapped first and placed after.
+                panel = ours(shown.size);
+                ASSERT_TRUE(panel);
+                const QString name = QStringLiteral("glass-%1-%2-%3.png")
+                                         .arg(QString::fromLatin1(shown.what).replace(u' ', u'-'),
+                                              composited ? QStringLiteral("composited") : QStringLiteral("opaque"),
+                                              busy ? QStringLiteral("busy") : QStringLiteral("blank"));
+                grab(name);
+                const QImage screen(testsupport::artifactPath(name));
+                ASSERT_FALSE(screen.isNull());
+                const QImage glass = screen.copy(shown.glass.translated(panel->frame.topLeft()))
+                                         .convertToFormat(QImage::Format_RGB32);
+                testsupport::writeArtifact(glass, QString(name).replace(QStringLiteral(".png"), QStringLiteral("-read.png")));
+                const QStringList read = wordsIn(glass, scratch);
+                EXPECT_TRUE(read.contains(QStringLiteral("screenshots")))
+                    << "the panel's own text: " << read.join(u' ').toStdString();
+                if (!busy) {
+                    blank[shown.what] = glass;
+                } else {
+                    for (const QString &word : busyWords)
+                        EXPECT_FALSE(read.contains(word.toLower()))
+                            << word.toStdString() << " read through the glass: " << read.join(u' ').toStdString();
+                    // Even a ghost of the page too faint to read would change
+                    // the panel's pixels; only the field's blinking caret may.
+                    const QImage &alone = blank[shown.what];
+                    ASSERT_EQ(alone.size(), glass.size());
+                    int changed = 0;
+                    for (int y = 0; y < glass.height(); ++y)
+                        for (int x = 0; x < glass.width(); ++x) {
+                            const QRgb a = alone.pixel(x, y), b = glass.pixel(x, y);
+                            changed += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
+                                                 std::abs(qBlue(a) - qBlue(b))}) > 8;
+                        }
+                    EXPECT_LE(changed, glass.width() * glass.height() / 100) << "pixels of the panel the page changed";
+                }
+                server.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !ours(shown.size); }, 5000));
+            }
+        }
+        stop(*behind);
+        app->process().terminate();
+        ASSERT_TRUE(app->waitForExit());
+        if (compositor)
+            stop(*compositor);
+    }
 }
