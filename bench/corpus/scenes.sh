@@ -6,13 +6,14 @@
 #   page FILE THEME WxH X Y TITLE shown|covered
 #   message X Y TEXT
 #   finish "the line a person would name it by"
-
-gcc_title="src/parser.cpp:42:17: error: 'peek_char' was not declared in this scope"
+#
+# A terminal alone is named by its window's title, as an editor by its
+# file's: its lines are of one size and none says what the window is.
 
 # Light windows on light desktops.
 begin light-term-gcc light 1600x1000 1 light 'gradient:#dfe6ee-#b9c6d6'
 term term-gcc.txt light 11 90x14 220 160 'dana@orchard: ~/src/calc' shown
-finish "$gcc_title"
+finish 'dana@orchard: ~/src/calc'
 
 begin light-doc-report light 1600x1000 1 light 'solid:#d8dde6'
 term term-git.txt light 11 70x12 80 60 'dana@orchard: ~/src/budget' covered
@@ -34,7 +35,7 @@ finish 'Save changes to the document before closing?'
 
 begin light-term-shell-small light 1366x768 1 light 'solid:#eceff1'
 term term-shell.txt light 9 90x14 100 80 'dana@orchard: ~/photos' shown
-finish 'dana@orchard:~/photos$ ls -lh --sort=size'
+finish 'dana@orchard: ~/photos'
 
 begin light-web-wiki-hidpi light 2560x1440 2 light 'gradient:#fdfbfb-#dfe9f3'
 page web-wiki.page light 1000x560 140 40 'Lighthouse of Alexandria - Browser' shown
@@ -51,12 +52,12 @@ finish 'Backup finished without errors.'
 
 begin light-term-log-large light 1600x1000 1 light 'gradient:#eef2f3-#8e9eab'
 term term-log.txt light 14 90x10 120 200 'journalctl -f' shown
-finish 'Dec 17 01:12:44 orchard systemd[1]: Starting Daily backup of home folders...'
+finish 'journalctl -f'
 
 # Dark windows on dark desktops.
 begin dark-term-gcc dark 1600x1000 1 dark 'solid:#101010'
 term term-gcc.txt dark 11 90x14 220 160 'dana@orchard: ~/src/calc' shown
-finish "$gcc_title"
+finish 'dana@orchard: ~/src/calc'
 
 begin dark-web-news dark 1600x1000 1 dark 'gradient:#0f2027-#2c5364'
 page sheet-inventory.page dark 800x400 60 60 'inventory.ods - Calc' covered
@@ -73,7 +74,7 @@ finish 'Migration Plan for Payment Service'
 
 begin dark-term-log-small dark 1366x768 1 dark 'solid:#0d1117'
 term term-log.txt dark 9 90x10 120 120 'journalctl -f' shown
-finish 'Dec 17 01:12:44 orchard systemd[1]: Starting Daily backup of home folders...'
+finish 'journalctl -f'
 
 begin dark-dialog-delete dark 1600x1000 1 dark 'gradient:#232526-#414345'
 term term-git.txt dark 11 80x14 260 140 'dana@orchard: ~/src/budget' covered
@@ -82,7 +83,7 @@ finish 'Permanently delete three selected files?'
 
 begin dark-term-rust-hidpi dark 2560x1440 2 dark 'gradient:#000000-#434343'
 term term-rust.txt dark 11 80x10 120 80 'dana@orchard: ~/src/weather-panel' shown
-finish 'error[E0382]: borrow of moved value: `user_settings`'
+finish 'dana@orchard: ~/src/weather-panel'
 
 begin dark-web-forum-hidpi dark 2560x1440 2 dark 'plasma:29:dark'
 page web-forum.page dark 1000x560 140 40 'Printer Shows Offline - Browser' shown
@@ -90,7 +91,7 @@ finish 'Printer Shows Offline After Update'
 
 begin dark-term-python-large dark 1600x1000 1 dark 'solid:#1a1a1a'
 term term-python.txt dark 14 80x10 160 180 'dana@orchard: ~/tools' shown
-finish '$ python3 invoice_tool.py --month march'
+finish 'dana@orchard: ~/tools'
 
 begin dark-web-mail dark 1366x768 1 dark 'gradient:#141e30-#243b55'
 page web-mail.page dark 960x560 200 60 'Inbox - Mail' shown
@@ -104,11 +105,11 @@ finish 'Quarterly Report for the Harbour Cafe'
 
 begin mixed-term-gcc-dark-on-light mixed 1600x1000 1 light 'solid:#d8dde6'
 term term-gcc.txt dark 11 90x14 220 160 'dana@orchard: ~/src/calc' shown
-finish "$gcc_title"
+finish 'dana@orchard: ~/src/calc'
 
 begin mixed-term-gcc-on-thumbs mixed 1600x1000 1 dark 'thumbs:5'
 term term-gcc.txt light 11 90x12 420 300 'dana@orchard: ~/src/calc' shown
-finish "$gcc_title"
+finish 'dana@orchard: ~/src/calc'
 
 begin mixed-web-shop-on-dark mixed 1600x1000 1 dark 'gradient:#141e30-#243b55'
 page web-shop.page light 1000x600 300 120 'Cast Iron Skillet - Browser' shown
@@ -147,11 +148,11 @@ finish 'Letter to the Building Committee'
 
 begin mixed-term-tests-dark-hidpi-on-light mixed 2560x1440 2 light 'gradient:#e0eafc-#cfdef3'
 term term-tests.txt dark 11 80x10 120 80 'dana@orchard: ~/shop' shown
-finish 'FAILED tests/test_checkout.py::test_discount_applies_once'
+finish 'dana@orchard: ~/shop'
 
 begin mixed-term-apt-light-on-plasma mixed 1366x768 1 dark 'plasma:47:dark'
 term term-apt.txt light 10 80x12 160 100 'dana@orchard: ~' shown
-finish '$ sudo apt full-upgrade'
+finish 'dana@orchard: ~'
 
 begin mixed-doc-notes-dark-on-plasma mixed 1600x1000 1 light 'plasma:53:light'
 page doc-notes.page dark 1000x620 300 140 'notes.odt - Writer' shown

@@ -1,6 +1,7 @@
 #include "Namer/RecognizedText.h"
 
 #include <QJsonArray>
+#include <QRegularExpression>
 #include <QTextBoundaryFinder>
 
 #include <unicode/uchar.h>
@@ -43,7 +44,49 @@ int letterCount(const QString &text)
 // upper of them wins; a heading set larger stands further apart.
 constexpr double kOneSize = 0.9;
 
+// A heading stands out when it is this much taller than the middle line of
+// the window; lines of one font measure within a few pixels of each other,
+// and a terminal's block cursor stands a fifth taller than its line.
+constexpr double kStandsOut = 1.3;
+// A window of this many lines or fewer is a dialog or a note: its text says
+// what it is about better than its title bar.
+constexpr int kFewLines = 4;
+
 bool isCandidate(const RecognizedLine &line) { return !line.unsure && letterCount(line.title()) > 2; }
+
+int wordCount(const QString &text)
+{
+    static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
+    int count = 0;
+    for (QRegularExpressionMatchIterator it = word.globalMatch(text); it.hasNext(); it.next())
+        ++count;
+    return count;
+}
+
+const char *roleKey(LineRole role)
+{
+    switch (role) {
+    case LineRole::windowTitle:
+        return "windowTitle";
+    case LineRole::furniture:
+        return "furniture";
+    case LineRole::content:
+        break;
+    }
+    return "content";
+}
+
+// The upper of the tallest of `lines`, lines of one size counting alike.
+std::optional<RecognizedLine> upperTallest(const QList<RecognizedLine> &lines)
+{
+    double tallest = 0;
+    for (const RecognizedLine &line : lines)
+        tallest = std::max(tallest, line.height);
+    for (const RecognizedLine &line : lines)
+        if (line.height >= kOneSize * tallest)
+            return line;
+    return std::nullopt;
+}
 
 } // namespace
 
@@ -67,14 +110,22 @@ QJsonObject RecognizedLine::toJson() const
         object.insert(QStringLiteral("unsure"), true);
     if (!sureText.isEmpty())
         object.insert(QStringLiteral("sure"), sureText);
+    if (role != LineRole::content)
+        object.insert(QStringLiteral("role"), QString::fromLatin1(roleKey(role)));
     return object;
 }
 
 RecognizedLine RecognizedLine::fromJson(const QJsonObject &object)
 {
-    return {object.value(QStringLiteral("text")).toString(), object.value(QStringLiteral("height")).toDouble(),
-            object.value(QStringLiteral("top")).toDouble(), object.value(QStringLiteral("unsure")).toBool(),
-            object.value(QStringLiteral("sure")).toString()};
+    RecognizedLine line{object.value(QStringLiteral("text")).toString(),
+                        object.value(QStringLiteral("height")).toDouble(),
+                        object.value(QStringLiteral("top")).toDouble(), object.value(QStringLiteral("unsure")).toBool(),
+                        object.value(QStringLiteral("sure")).toString()};
+    const QString role = object.value(QStringLiteral("role")).toString();
+    for (LineRole known : {LineRole::windowTitle, LineRole::furniture})
+        if (role == QLatin1String(roleKey(known)))
+            line.role = known;
+    return line;
 }
 
 QJsonObject RecognizedTextResult::toJson() const
@@ -135,14 +186,41 @@ QString RecognizedTextResult::promptText(int budget) const
 
 std::optional<RecognizedLine> RecognizedTextResult::largestLine() const
 {
-    double tallest = 0;
-    for (const RecognizedLine &line : m_lines)
-        if (isCandidate(line))
-            tallest = std::max(tallest, line.height);
-    for (const RecognizedLine &line : m_lines)
-        if (isCandidate(line) && line.height >= kOneSize * tallest)
-            return line;
-    return std::nullopt;
+    QList<RecognizedLine> content;
+    QList<RecognizedLine> all;
+    std::optional<RecognizedLine> windowTitle;
+    const bool inWindow = std::any_of(m_lines.cbegin(), m_lines.cend(),
+                                      [](const RecognizedLine &line) { return line.role != LineRole::content; });
+    for (const RecognizedLine &line : m_lines) {
+        if (!isCandidate(line))
+            continue;
+        all.append(line);
+        if (line.role == LineRole::content)
+            content.append(line);
+        else if (line.role == LineRole::windowTitle && !windowTitle)
+            windowTitle = line;
+    }
+    if (content.isEmpty())
+        return windowTitle ? windowTitle : upperTallest(all);
+
+    std::vector<double> heights;
+    for (const RecognizedLine &line : content)
+        heights.push_back(line.height);
+    const auto middleAt = heights.begin() + (heights.size() - 1) / 2;
+    std::nth_element(heights.begin(), middleAt, heights.end());
+    const double middle = *middleAt;
+    const double tallest = *std::max_element(heights.begin(), heights.end());
+    if (content.size() == 1 || tallest >= kStandsOut * middle)
+        return upperTallest(content);
+    if (inWindow && content.size() <= kFewLines) {
+        for (const RecognizedLine &line : content)
+            if (wordCount(line.title()) >= 3)
+                return line;
+        return content.first();
+    }
+    if (windowTitle)
+        return windowTitle;
+    return upperTallest(content);
 }
 
 } // namespace namer

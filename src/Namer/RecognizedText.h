@@ -8,6 +8,13 @@
 
 namespace namer {
 
+// Where a line stands in the windows of a capture: in the window a person
+// looks at (`content`), on that window's title bar (`windowTitle`), or
+// elsewhere (`furniture`: menu bars, other windows, the desktop's panel).
+// Every line stays in the text; only content and the window's title may name
+// the capture.
+enum class LineRole { content, windowTitle, furniture };
+
 // One recognized line. `height` and `top` are fractions of the image height;
 // `top` is the top of the line's box, measured from the image's top edge, and
 // `height` the size of its text (how tall its letters stand). An `unsure`
@@ -21,13 +28,15 @@ struct RecognizedLine {
     double top = 0;
     bool unsure = false;
     QString sureText{};
+    LineRole role = LineRole::content;
 
     // What the line gives a title: its sure text, else all of it.
     const QString &title() const { return sureText.isEmpty() ? text : sureText; }
 
     friend bool operator==(const RecognizedLine &, const RecognizedLine &);
 
-    // Keys "text", "height", "top", "unsure" when it is and "sure" when set.
+    // Keys "text", "height", "top", "unsure" when it is, "sure" when set and
+    // "role" ("windowTitle" or "furniture") when not content.
     QJsonObject toJson() const;
     static RecognizedLine fromJson(const QJsonObject &object);
 };
@@ -45,8 +54,12 @@ public:
     QString fullText() const;
     // The model prompt's digest within `budget` characters (graphemes).
     QString promptText(int budget) const;
-    // The upper of the tallest sure lines whose titles have at least three
-    // letters, lines within a tenth of the tallest height counting as tall.
+    // The line a person names the capture by, among the sure content lines
+    // whose titles have at least three letters: the upper of the tallest when
+    // one stands out by size (lines within a tenth of the tallest count as
+    // tall); else, in a window of a few lines (a dialog), its first line of
+    // three words or more; else the window's title; else the upper of the
+    // tallest. A capture without content lines is judged on all its lines.
     std::optional<RecognizedLine> largestLine() const;
 
     // Key "lines". Decoding keeps the stored order and does not sort again.

@@ -5,13 +5,16 @@
 #include "Namer/LineLayout.h"
 #include "Namer/LineSegments.h"
 #include "Namer/NamingTypes.h"
+#include "Namer/WindowFrames.h"
 #include "Platform/ImageFile.h"
 #include "Platform/OcrEngine.h"
 #include "Platform/Parts.h"
 
+#include <QColor>
 #include <QColorSpace>
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <functional>
 #include <span>
@@ -129,18 +132,204 @@ void readLayout(const QImage &grey, const std::vector<LayoutLine> &layout, int e
     }
 }
 
+// A title bar's text is set smaller than the window's and on a band of its
+// own colour, which the page's layout often misses or misreads; it is cut
+// out and read enlarged this many times, as one line.
+constexpr int kTitleBarScale = 3;
+
+struct TitleRead {
+    QString text;
+    double confidence = 0; // the words' mean
+};
+
+// A title bar's words without the window's icon and buttons, which read as
+// stray marks at its ends: a letter or two, or a guess.
+TitleRead sureWords(const platform::OcrLine &read)
+{
+    auto stray = [](const platform::OcrWord &word) {
+        constexpr float kGuess = 25;
+        const auto letters = std::count_if(word.text.cbegin(), word.text.cend(),
+                                           [](QChar c) { return c.isLetterOrNumber(); });
+        return letters < 3 || word.confidence < kGuess;
+    };
+    qsizetype first = 0;
+    qsizetype end = read.words.size();
+    while (first < end && stray(read.words[first]))
+        ++first;
+    while (end > first && stray(read.words[end - 1]))
+        --end;
+    TitleRead title;
+    QStringList words;
+    for (qsizetype i = first; i < end; ++i) {
+        words.append(read.words[i].text);
+        title.confidence += read.words[i].confidence;
+    }
+    if (!words.isEmpty())
+        title.confidence /= double(words.size());
+    title.text = words.join(u' ');
+    return title;
+}
+
+// The title bar's text, read on the calling thread's engine; empty when it
+// holds none. Only the widest run of ink is read: the window's icon and
+// buttons stand apart from the title at the band's ends.
+QString readTitleBar(const QImage &grey, QRect bar)
+{
+    bar = bar.adjusted(0, 1, 0, -1).intersected(grey.rect());
+    if (bar.height() < 4 || bar.width() < 8)
+        return {};
+    std::vector<uchar> levels;
+    for (int y = bar.top(); y <= bar.bottom(); ++y)
+        levels.insert(levels.end(), grey.constScanLine(y) + bar.left(), grey.constScanLine(y) + bar.right() + 1);
+    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+    const int background = levels[levels.size() / 2];
+    constexpr int kInk = 40;
+    std::vector<bool> ink(size_t(bar.width()), false);
+    qint64 lighter = 0;
+    qint64 darker = 0;
+    for (int y = bar.top(); y <= bar.bottom(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = bar.left(); x <= bar.right(); ++x) {
+            const int step = int(row[x]) - background;
+            if (std::abs(step) > kInk) {
+                ink[size_t(x - bar.left())] = true;
+                (step > 0 ? lighter : darker) += 1;
+            }
+        }
+    }
+    // Runs of ink columns a band's height apart belong to different things.
+    int bestLeft = -1, bestRight = -1, bestInk = 0;
+    for (int x = 0; x < bar.width();) {
+        if (!ink[size_t(x)]) {
+            ++x;
+            continue;
+        }
+        int left = x, right = x, count = 0;
+        for (int gap = 0; x < bar.width() && gap < bar.height(); ++x) {
+            if (ink[size_t(x)]) {
+                right = x;
+                ++count;
+                gap = 0;
+            } else {
+                ++gap;
+            }
+        }
+        if (count > bestInk) {
+            bestInk = count;
+            bestLeft = left;
+            bestRight = right;
+        }
+    }
+    if (bestLeft < 0)
+        return {};
+    // The text's rows: a bar's highlight or shadow runs all along the row
+    // and is no letter.
+    const int left = bar.left() + bestLeft;
+    const int right = bar.left() + bestRight;
+    int top = -1;
+    int bottom = -1;
+    for (int y = bar.top(); y <= bar.bottom(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        const auto count = std::count_if(row + left, row + right + 1,
+                                         [&](uchar level) { return std::abs(int(level) - background) > kInk; });
+        if (count > 0 && count * 5 < (right - left + 1) * 4) {
+            top = top < 0 ? y : top;
+            bottom = y;
+        }
+    }
+    if (top < 0)
+        return {};
+    const QRect text = QRect(QPoint(left, top - 1), QPoint(right, bottom + 1)).intersected(bar);
+    // The text's level from the letters' cores, not their anti-aliased edges.
+    std::vector<uchar> inks;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = text.left(); x <= text.right(); ++x)
+            if ((lighter > darker) ? int(row[x]) - background > kInk : background - int(row[x]) > kInk)
+                inks.push_back(row[x]);
+    }
+    if (inks.empty())
+        return {};
+    const auto core = lighter > darker ? inks.begin() + qsizetype(inks.size()) * 9 / 10
+                                       : inks.begin() + qsizetype(inks.size()) / 10;
+    std::nth_element(inks.begin(), core, inks.end());
+    const double span = double(*core) - background;
+    const QImage scaled = grey.copy(text).scaled(text.size() * kTitleBarScale, Qt::IgnoreAspectRatio,
+                                                 Qt::SmoothTransformation);
+    const int margin = bar.height() * kTitleBarScale / 2;
+    // Dark text on white with a margin around it, as the engine reads a line
+    // best: once as the bar shows it, turned over when its text is light,
+    // and once stretched from the bar's level to the text's, which brings a
+    // textured or gradient bar's text out and blurs a small bold title's
+    // letters; the surer reading names the window.
+    auto band = [&](bool stretched) {
+        QImage image(scaled.size() + QSize(2 * margin, 2 * margin), QImage::Format_Grayscale8);
+        const int paper = stretched ? 255 : background;
+        image.fill(QColor(paper, paper, paper));
+        for (int y = 0; y < scaled.height(); ++y) {
+            uchar *row = image.scanLine(y + margin) + margin;
+            std::memcpy(row, scaled.constScanLine(y), size_t(scaled.width()));
+            if (stretched)
+                for (int x = 0; x < scaled.width(); ++x)
+                    row[x] = uchar(255 - std::lround(255 * std::clamp((row[x] - background) / span, 0.0, 1.0)));
+        }
+        if (!stretched && lighter > darker)
+            image.invertPixels();
+        return image;
+    };
+    TitleRead best;
+    for (bool stretched : {false, true}) {
+        TitleRead read = sureWords(platform::readLine(band(stretched)));
+        if (read.confidence > best.confidence)
+            best = read;
+    }
+    return best.confidence >= kSureConfidence ? best.text : QString();
+}
+
+// Marks each line with its place among the capture's windows: menu bars,
+// other windows and the desktop around the one a person looks at are
+// furniture; that window's title bar is read as its title.
+void placeInWindows(QList<RecognizedLine> &lines, const QList<QRect> &boxes, const QImage &grey, bool readTitle)
+{
+    const std::optional<WindowFrame> focus = focusWindow(findWindows(grey));
+    // The page's layout joins lines of windows side by side: a line is the
+    // window's when a third of it lies inside.
+    auto inside = [&](const QRect &box) {
+        return focus->frame.intersected(box).width() * 3 >= box.width() &&
+               focus->frame.contains(QPoint(focus->frame.center().x(), box.center().y()));
+    };
+    for (qsizetype i = 0; i < lines.size(); ++i) {
+        if (isMenuBar(lines[i].text) ||
+            (focus && (!inside(boxes[i]) || focus->titleBar.contains(boxes[i].center()))))
+            lines[i].role = LineRole::furniture;
+    }
+    if (!readTitle || !focus || focus->titleBar.isEmpty())
+        return;
+    const QString title = readTitleBar(grey, focus->titleBar);
+    if (title.isEmpty())
+        return;
+    RecognizedLine line{title, 0, focus->titleBar.top() / double(grey.height()), false,
+                        withoutProgramName(title)};
+    line.role = LineRole::windowTitle;
+    lines.append(line);
+}
+
 RecognizedTextResult fromImage(QImage image, const std::function<bool()> &stopEarly = {})
 {
     QImage grey = greyOf(image);
     image = QImage();
     const double imageHeight = grey.height();
     QList<RecognizedLine> lines;
+    QList<QRect> boxes;
     for (const platform::OcrLine &line : readLines(grey, 0, stopEarly)) {
         const QString text = line.text.trimmed();
         if (text.isEmpty())
             continue;
         lines.append(recognizedLine(line, text, imageHeight));
+        boxes.append(line.box);
     }
+    // A read stopped for a quit names nothing: its title bar is left unread.
+    placeInWindows(lines, boxes, grey, !(stopEarly && stopEarly()));
     return RecognizedTextResult(std::move(lines));
 }
 

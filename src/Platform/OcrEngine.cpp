@@ -634,6 +634,24 @@ QList<OcrLine> readPage(const QImage &grey)
     return readPage(engine.api(), grey);
 }
 
+OcrLine readLine(const QImage &grey)
+{
+    OcrLine read;
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return read;
+    ThreadEngine engine;
+    tesseract::TessBaseAPI &api = engine.api();
+    configure(api, tesseract::PSM_SINGLE_LINE);
+    setImage(api, grey, grey.rect());
+    recognizeSingleThreaded(api);
+    for (const OcrLine &line : resultLines(api)) {
+        read.text += line.text;
+        read.words += line.words;
+    }
+    api.Clear();
+    return read;
+}
+
 std::vector<OcrLine> readCuts(const QImage &grey, const std::vector<OcrCut> &cuts, int engines,
                               const std::function<bool()> &stopEarly)
 {

@@ -77,6 +77,12 @@ struct OcrCut {
 std::vector<OcrLine> readCuts(const QImage &grey, const std::vector<OcrCut> &cuts, int engines = 0,
                               const std::function<bool()> &stopEarly = {});
 
+// All of `grey` (8-bit grey, dark text on light) read as one line of text
+// the engine finds inside it, on the calling thread's engine: for a line cut
+// out with a margin and stray marks around it, which a raw line's reading
+// takes for letters. Throws OcrError when the engine fails.
+OcrLine readLine(const QImage &grey);
+
 // The whole of `grey` read in one go on the calling thread's engine, laid out
 // by the engine itself: the engine's own reading, for comparison.
 QList<OcrLine> readPage(const QImage &grey);

@@ -27,6 +27,23 @@ RecognizedLine trimmed(const char *text, const char *sure, double height, double
     return {QString::fromUtf8(text), height, top, false, QString::fromUtf8(sure)};
 }
 
+RecognizedLine placed(RecognizedLine line, namer::LineRole role)
+{
+    line.role = role;
+    return line;
+}
+
+RecognizedLine furniture(const char *text, double height, double top)
+{
+    return placed(line(text, height, top), namer::LineRole::furniture);
+}
+
+// A window's title as read from its bar, the program's name left out.
+RecognizedLine windowTitle(const char *text, const char *named, double top)
+{
+    return placed(trimmed(text, named, 0, top), namer::LineRole::windowTitle);
+}
+
 QString header(const QString &largest)
 {
     return QStringLiteral("Largest text: ") + largest + QStringLiteral("\nText from top to bottom:\n");
@@ -95,6 +112,48 @@ TEST(RecognizedTextResult, LargestLineIsTallestWithThreeLetters)
         if (largest) {
             EXPECT_EQ(largest->title(), *c.expected);
         }
+    }
+}
+
+// Where a line stands among the capture's windows decides before its size
+// does, once nothing stands out.
+TEST(RecognizedTextResult, TitleComesFromTheWindowInView)
+{
+    struct Case {
+        const char *name;
+        QList<RecognizedLine> lines;
+        QString expected;
+    };
+    const QList<RecognizedLine> code{line("#include <stdio.h>", 0.015, 0.10), line("static int peek_char(void)", 0.015, 0.12),
+                                     line("while (isspace(*cursor))", 0.015, 0.14), line("return *cursor;", 0.015, 0.16),
+                                     line("double parse_number(void)", 0.015, 0.18)};
+    const Case cases[] = {
+        {"nothing stands out: the window's title",
+         QList{windowTitle("parser.c - Mousepad", "parser.c", 0.0), furniture("File Edit Search View Help", 0.015, 0.03)} + code,
+         QStringLiteral("parser.c")},
+        {"a heading that stands out wins over the window's title",
+         QList{windowTitle("Pricing - Browser", "Pricing", 0.0), line("Choose a Plan for Your Team", 0.04, 0.2)} + code,
+         QStringLiteral("Choose a Plan for Your Team")},
+        {"a dialog's first sentence, not its buttons nor the page behind",
+         {furniture("Server Status Dashboard", 0.03, 0.1), windowTitle("Restart Service", "Restart Service", 0.35),
+          line("Restart the payment gateway service now?", 0.011, 0.39), line("No | Yes", 0.011, 0.45)},
+         QStringLiteral("Restart the payment gateway service now?")},
+        {"a short note in a window: its first line, though a lower line measures taller",
+         {furniture("desktop 1", 0.014, 0.97), line("Kitchen Renovation Quote", 0.017, 0.25),
+          line("Cabinets and countertops estimate", 0.0185, 0.32), line("Owner: Dana Whitfield", 0.0185, 0.35)},
+         QStringLiteral("Kitchen Renovation Quote")},
+        {"furniture alone: the upper of its tallest", {furniture("File Edit View Help", 0.02, 0.0), furniture("Other window", 0.02, 0.5)},
+         QStringLiteral("File Edit View Help")},
+        {"no content: the window's title", {windowTitle("Makefile - Mousepad", "Makefile", 0.0), furniture("desktop 1", 0.02, 0.9)},
+         QStringLiteral("Makefile")},
+        {"no window's title: the upper of the tallest content", QList{furniture("Tabs Help", 0.02, 0.0)} + code,
+         QStringLiteral("#include <stdio.h>")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::optional<RecognizedLine> title = RecognizedTextResult(c.lines).largestLine();
+        ASSERT_TRUE(title.has_value());
+        EXPECT_EQ(title->title(), c.expected);
     }
 }
 
@@ -176,4 +235,14 @@ TEST(RecognizedTextResult, JsonKeepsTheStoredOrder)
     EXPECT_FALSE(restored.lines()[1].unsure);
     EXPECT_EQ(restored.lines()[2].sureText, QStringLiteral("Small print"));
     EXPECT_EQ(restored.largestLine()->text, QStringLiteral("Real title"));
+
+    // Where a line stands keeps through storage too; older records have none.
+    const RecognizedTextResult placedLines({windowTitle("notes.txt - Editor", "notes.txt", 0.0),
+                                            furniture("File Edit View", 0.01, 0.02), line("Body", 0.01, 0.1)});
+    const RecognizedTextResult back = RecognizedTextResult::fromJson(placedLines.toJson());
+    ASSERT_EQ(back.lines().size(), 3);
+    EXPECT_EQ(back.lines()[0].role, namer::LineRole::windowTitle);
+    EXPECT_EQ(back.lines()[1].role, namer::LineRole::furniture);
+    EXPECT_EQ(back.lines()[2].role, namer::LineRole::content);
+    EXPECT_FALSE(back.lines()[2].toJson().contains(QStringLiteral("role")));
 }

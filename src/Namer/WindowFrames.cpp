@@ -1,0 +1,233 @@
+#include "Namer/WindowFrames.h"
+
+#include <QRegularExpression>
+#include <QSet>
+
+#include <algorithm>
+#include <cstdlib>
+#include <map>
+
+namespace namer {
+
+namespace {
+
+// A window's border and its title bar's lower edge differ from what lies
+// beside them by at least this many grey levels; text and photos rarely
+// keep such a step over a long straight run.
+constexpr int kEdgeStep = 18;
+// Anti-aliasing and a corner's rounding break an edge for a pixel or two.
+constexpr int kEdgeGap = 2;
+// How far two edges may stand apart and still meet at a frame's corner.
+constexpr int kCornerSlack = 4;
+// A title bar is this tall at the sizes recognition reads (HiDPI captures
+// are halved first, up to 2x scales are not).
+constexpr int kLeastTitleBar = 10;
+constexpr int kMostTitleBar = 60;
+// A frame is at least this tall below its top edge.
+constexpr int kLeastWindowHeight = 40;
+// A dialog stands inside a window at least this many times its size.
+constexpr double kDialogShare = 0.4;
+
+struct Run {
+    int at;   // the row (or column) the edge lies on
+    int from; // first pixel along it
+    int to;   // last pixel along it
+};
+
+int leastRun(int length) { return std::max(80, length * 6 / 100); }
+
+// Horizontal edges: runs of pixels that differ from the one above.
+std::vector<Run> rowRuns(const QImage &grey)
+{
+    std::vector<Run> runs;
+    const int least = leastRun(grey.width());
+    for (int y = 1; y < grey.height(); ++y) {
+        const uchar *above = grey.constScanLine(y - 1);
+        const uchar *row = grey.constScanLine(y);
+        int start = -1;
+        int last = -1;
+        for (int x = 0; x <= grey.width(); ++x) {
+            const bool edge = x < grey.width() && std::abs(int(row[x]) - int(above[x])) > kEdgeStep;
+            if (edge) {
+                if (start < 0 || x - last > kEdgeGap + 1)
+                    start = x;
+                last = x;
+            }
+            if (start >= 0 && (x == grey.width() || x - last > kEdgeGap + 1)) {
+                if (last - start + 1 >= least)
+                    runs.push_back({y, start, last});
+                start = -1;
+            }
+        }
+    }
+    return runs;
+}
+
+// Vertical edges, by column: runs of pixels that differ from the one to
+// their left.
+std::map<int, std::vector<Run>> columnRuns(const QImage &grey)
+{
+    const int least = leastRun(grey.height());
+    const int width = grey.width();
+    std::vector<int> start(size_t(width), -1);
+    std::vector<int> last(size_t(width), -1);
+    std::map<int, std::vector<Run>> runs;
+    auto close = [&](int x) {
+        if (start[size_t(x)] >= 0 && last[size_t(x)] - start[size_t(x)] + 1 >= least)
+            runs[x].push_back({x, start[size_t(x)], last[size_t(x)]});
+        start[size_t(x)] = -1;
+    };
+    for (int y = 0; y < grey.height(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = 1; x < width; ++x) {
+            if (std::abs(int(row[x]) - int(row[x - 1])) > kEdgeStep) {
+                if (start[size_t(x)] >= 0 && y - last[size_t(x)] > kEdgeGap + 1)
+                    close(x);
+                if (start[size_t(x)] < 0)
+                    start[size_t(x)] = y;
+                last[size_t(x)] = y;
+            }
+        }
+    }
+    for (int x = 1; x < width; ++x)
+        close(x);
+    return runs;
+}
+
+// A window's side at column `x` (give or take the slack) through row `top`:
+// the highest start and lowest end of the vertical edges there that reach
+// `top`. A side that starts higher than the edge along the top belongs to a
+// frame whose own top edge broke up against a busy background.
+struct Side {
+    int from = -1;
+    int to = -1;
+};
+
+Side sideAt(const std::map<int, std::vector<Run>> &columns, int x, int top)
+{
+    Side side;
+    for (auto it = columns.lower_bound(x - kCornerSlack); it != columns.end() && it->first <= x + kCornerSlack;
+         ++it)
+        for (const Run &run : it->second)
+            if (run.from <= top + kCornerSlack && run.to > top) {
+                side.from = side.to < 0 ? run.from : std::min(side.from, run.from);
+                side.to = std::max(side.to, run.to);
+            }
+    return side;
+}
+
+// The band from `top` down to the first edge that spans nearly all of
+// [left, right] a title bar's height below it.
+QRect titleBarBelow(const std::vector<Run> &rows, int left, int top, int right)
+{
+    const int slack = (right - left) / 10;
+    for (const Run &run : rows) {
+        if (run.at < top + kLeastTitleBar || run.at > top + kMostTitleBar)
+            continue;
+        if (run.from <= left + slack && run.to >= right - slack)
+            return QRect(QPoint(left, top), QPoint(right, run.at - 1));
+    }
+    return {};
+}
+
+qint64 area(const QRect &rect) { return qint64(rect.width()) * rect.height(); }
+
+bool lines(const QRect &inner, const QRect &outer)
+{
+    return std::abs(inner.left() - outer.left()) <= kCornerSlack &&
+           std::abs(inner.right() - outer.right()) <= kCornerSlack &&
+           inner.top() >= outer.top() - kCornerSlack && inner.bottom() <= outer.bottom() + kCornerSlack;
+}
+
+} // namespace
+
+std::vector<WindowFrame> findWindows(const QImage &grey)
+{
+    if (grey.isNull() || grey.format() != QImage::Format_Grayscale8)
+        return {};
+    const std::vector<Run> rows = rowRuns(grey);
+    const std::map<int, std::vector<Run>> columns = columnRuns(grey);
+
+    std::vector<QRect> frames;
+    for (const Run &top : rows) {
+        const Side left = sideAt(columns, top.from, top.at);
+        const Side right = left.to < 0 ? Side{} : sideAt(columns, top.to + 1, top.at);
+        const int bottom = std::min(left.to, right.to);
+        if (right.to < 0 || bottom - top.at < kLeastWindowHeight)
+            continue;
+        const int first = std::min(top.at, std::max(left.from, right.from));
+        frames.push_back(QRect(QPoint(top.from, first), QPoint(top.to, bottom)));
+    }
+    std::stable_sort(frames.begin(), frames.end(),
+                     [](const QRect &a, const QRect &b) { return area(a) > area(b); });
+    std::vector<WindowFrame> windows;
+    for (const QRect &frame : frames) {
+        const bool known = std::any_of(windows.cbegin(), windows.cend(),
+                                       [&](const WindowFrame &window) { return lines(frame, window.frame); });
+        if (!known)
+            windows.push_back({frame, titleBarBelow(rows, frame.left(), frame.top(), frame.right())});
+    }
+    if (windows.empty()) {
+        const QRect whole = grey.rect();
+        const QRect bar = titleBarBelow(rows, whole.left(), whole.top(), whole.right());
+        if (!bar.isEmpty())
+            windows.push_back({whole, bar});
+    }
+    return windows;
+}
+
+std::optional<WindowFrame> focusWindow(const std::vector<WindowFrame> &windows)
+{
+    // Cards on a page tile in rows of one size; a dialog stands alone.
+    auto tiles = [&](const WindowFrame &window) {
+        return std::any_of(windows.cbegin(), windows.cend(), [&](const WindowFrame &other) {
+            return &other != &window && std::abs(other.frame.width() - window.frame.width()) <= kCornerSlack &&
+                   std::abs(other.frame.height() - window.frame.height()) <= kCornerSlack;
+        });
+    };
+    const WindowFrame *dialog = nullptr;
+    for (const WindowFrame &window : windows) {
+        if (window.titleBar.isEmpty() || tiles(window))
+            continue;
+        const bool over = std::any_of(windows.cbegin(), windows.cend(), [&](const WindowFrame &under) {
+            return &under != &window && area(under.frame.intersected(window.frame)) * 10 >= area(window.frame) * 9 &&
+                   double(area(window.frame)) <= kDialogShare * double(area(under.frame));
+        });
+        if (over && (!dialog || area(window.frame) < area(dialog->frame)))
+            dialog = &window;
+    }
+    if (dialog)
+        return *dialog;
+    const auto largest = std::max_element(windows.cbegin(), windows.cend(), [](const auto &a, const auto &b) {
+        return area(a.frame) < area(b.frame);
+    });
+    if (largest == windows.cend())
+        return std::nullopt;
+    return *largest;
+}
+
+bool isMenuBar(const QString &text)
+{
+    static const QStringList names =
+        QStringLiteral("file edit view search document help terminal tabs go bookmarks history tools window "
+                       "insert format options settings project build run debug selection navigate image layer "
+                       "select preferences profile code refactor source table filters colors sketch data actions "
+                       "message mail")
+            .split(u' ');
+    static const QSet<QString> menus(names.cbegin(), names.cend());
+    static const QRegularExpression separators(QStringLiteral("[^\\p{L}]+"));
+    const QStringList words = text.toLower().split(separators, Qt::SkipEmptyParts);
+    if (words.size() < 3)
+        return false;
+    const auto known = std::count_if(words.cbegin(), words.cend(), [](const QString &w) { return menus.contains(w); });
+    return known >= 3 && known + 1 >= words.size();
+}
+
+QString withoutProgramName(const QString &title)
+{
+    static const QRegularExpression program(QStringLiteral(R"(^(.*\S)\s*[-\x{2013}\x{2014}]\s*\p{L}[\p{L}\p{N}]*$)"));
+    const QRegularExpressionMatch match = program.match(title.trimmed());
+    return match.hasMatch() ? match.captured(1) : title.trimmed();
+}
+
+} // namespace namer

@@ -1,0 +1,118 @@
+#include "Namer/WindowFrames.h"
+
+#include "Support/QtPrinters.h"
+
+#include "PaintedBlocks.h"
+
+#include <gtest/gtest.h>
+
+using testing_support::Block;
+using testing_support::operator+;
+
+namespace {
+
+constexpr int kDesktop = 200;
+
+// A window as a window manager frames it: a dark border, a title bar of
+// `titleBar` rows (none when 0) and a light client area.
+std::vector<Block> window(QRect frame, int titleBar = 20)
+{
+    std::vector<Block> blocks{{frame, 70}, {frame.adjusted(1, 1, -1, -1), 245}};
+    if (titleBar > 0)
+        blocks.push_back({QRect(frame.left() + 1, frame.top() + 1, frame.width() - 2, titleBar), 140});
+    return blocks;
+}
+
+QImage desktop(QSize size, const std::vector<Block> &blocks)
+{
+    return testing_support::paintedBlocks(size, kDesktop, blocks);
+}
+
+} // namespace
+
+// Which window a person looks at, from frames alone.
+TEST(WindowFrames, TheFocusIsTheDialogInFrontElseTheLargestWindow)
+{
+    struct Case {
+        const char *name;
+        QImage image;
+        int windows;
+        QRect focus;
+        bool titled;
+    };
+    const QRect big(40, 30, 600, 400);
+    const QRect dialog(220, 160, 240, 120);
+    const QRect small(660, 100, 120, 200);
+    const Case cases[] = {
+        {"one window on a desktop", desktop({800, 500}, window(big)), 1, big, true},
+        {"a dialog over a window", desktop({800, 500}, window(big) + window(dialog)), 2, dialog, true},
+        {"two windows side by side: the larger", desktop({800, 500}, window(small) + window(big)), 2, big, true},
+        {"cards of one size inside a page are no dialogs",
+         desktop({800, 500}, window(big, 0) + window({80, 150, 150, 150}) + window({260, 150, 150, 150}) +
+                                 window({440, 150, 150, 150})),
+         4, big, false},
+        {"a window without a title bar", desktop({800, 500}, window(big, 0)), 1, big, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<namer::WindowFrame> windows = namer::findWindows(c.image);
+        EXPECT_EQ(int(windows.size()), c.windows);
+        const std::optional<namer::WindowFrame> focus = namer::focusWindow(windows);
+        ASSERT_TRUE(focus.has_value());
+        EXPECT_EQ(focus->frame, c.focus);
+        EXPECT_EQ(focus->titleBar.isEmpty(), !c.titled);
+        if (c.titled) {
+            EXPECT_EQ(focus->titleBar.top(), c.focus.top());
+            EXPECT_EQ(focus->titleBar.bottom(), c.focus.top() + 20);
+        }
+    }
+}
+
+// A window captured alone has no border of its own in the picture: a title
+// bar across its top makes it one window; a page without frames has none.
+TEST(WindowFrames, ACaptureOfOneWindowIsThatWindow)
+{
+    const QImage alone = testing_support::paintedBlocks({500, 300}, 245, {{QRect(0, 0, 500, 22), 140}});
+    const std::vector<namer::WindowFrame> windows = namer::findWindows(alone);
+    ASSERT_EQ(windows.size(), 1u);
+    EXPECT_EQ(windows.front().frame, alone.rect());
+    EXPECT_EQ(windows.front().titleBar, QRect(0, 0, 500, 22));
+
+    const QImage page = testing_support::paintedBlocks(
+        {500, 300}, 245, {{QRect(20, 40, 200, 12), 30}, {QRect(20, 70, 300, 8), 30}, {QRect(20, 90, 280, 8), 30}});
+    EXPECT_TRUE(namer::findWindows(page).empty());
+    EXPECT_FALSE(namer::focusWindow({}).has_value());
+}
+
+TEST(WindowFrames, MenuBarsAndProgramNames)
+{
+    const struct {
+        const char *text;
+        bool menu;
+    } menus[] = {
+        {"File Edit View Terminal Tabs Help", true},
+        {"File Edit Search View Document Help", true},
+        {"iew Terminal Tabs Help", true}, // a letter lost at the window's edge
+        {"yO File Edit View Terminal Tabs Help", true},
+        {"View Document Help", true},
+        {"File Edit", false},              // too short to tell
+        {"Search and Help Desk", false},   // two of four
+        {"Kitchen Renovation Quote", false},
+    };
+    for (const auto &c : menus)
+        EXPECT_EQ(namer::isMenuBar(QString::fromUtf8(c.text)), c.menu) << c.text;
+
+    const struct {
+        const char *title;
+        const char *named;
+    } titles[] = {
+        {"parser.c - Mousepad", "parser.c"},
+        {"stylesheet.css \xE2\x80\x94 Editor", "stylesheet.css"},
+        {"Invoice tool.py- Mousepad", "Invoice tool.py"},
+        {"dana@orchard: ~/src/calc", "dana@orchard: ~/src/calc"},
+        {"Report - Final Draft", "Report - Final Draft"}, // two words after the dash
+        {"  Makefile  ", "Makefile"},
+    };
+    for (const auto &c : titles)
+        EXPECT_EQ(namer::withoutProgramName(QString::fromUtf8(c.title)), QString::fromUtf8(c.named)) << c.title;
+}
