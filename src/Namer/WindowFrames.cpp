@@ -225,7 +225,7 @@ bool isMenuBar(const QString &text)
 
 QString withoutProgramName(const QString &title)
 {
-    static const QRegularExpression program(QStringLiteral(R"(^(.*\S)\s*[-\x{2013}\x{2014}]\s*\p{L}[\p{L}\p{N}]*$)"));
+    static const QRegularExpression program(QStringLiteral(R"(^(.*\S)\s*[-\x{2013}\x{2014}]\s+\p{L}[\p{L}\p{N}]+$)"));
     const QRegularExpressionMatch match = program.match(title.trimmed());
     return match.hasMatch() ? match.captured(1) : title.trimmed();
 }

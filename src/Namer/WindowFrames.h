@@ -34,7 +34,7 @@ bool isMenuBar(const QString &text);
 
 // A window title without the program's name after its last dash
 // ("parser.c - Mousepad" gives "parser.c"); the text as it is when no single
-// word follows a dash.
+// word follows a dash and a blank (a command's option, "journalctl -f", stays).
 QString withoutProgramName(const QString &title);
 
 } // namespace namer

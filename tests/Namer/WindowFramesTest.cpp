@@ -112,6 +112,8 @@ TEST(WindowFrames, MenuBarsAndProgramNames)
         {"dana@orchard: ~/src/calc", "dana@orchard: ~/src/calc"},
         {"Report - Final Draft", "Report - Final Draft"}, // two words after the dash
         {"  Makefile  ", "Makefile"},
+        {"journalctl -f", "journalctl -f"}, // an option, not a program
+        {"top - x", "top - x"},
     };
     for (const auto &c : titles)
         EXPECT_EQ(namer::withoutProgramName(QString::fromUtf8(c.title)), QString::fromUtf8(c.named)) << c.title;
