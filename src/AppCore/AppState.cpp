@@ -24,6 +24,26 @@
 
 namespace appcore {
 
+namespace {
+
+// What the model banner says, in the log's words.
+QString modelInWords(ModelBanner banner)
+{
+    switch (banner) {
+    case ModelBanner::none:
+        return QStringLiteral("the local model answers");
+    case ModelBanner::intelligenceOff:
+        return QStringLiteral("no local model answers: names come from the text on screen");
+    case ModelBanner::downloading:
+        return QStringLiteral("the local model is not ready yet");
+    case ModelBanner::notEligible:
+        return QStringLiteral("this computer cannot run a local model");
+    }
+    return {};
+}
+
+} // namespace
+
 using platform::whenDone;
 
 namespace {
@@ -211,6 +231,7 @@ void AppState::setIsPaused(bool value)
     if (m_isPaused == value)
         return;
     m_isPaused = value;
+    qCInfo(platform::log::ui(), "renaming %s", value ? "paused" : "resumed");
     // Files delivered but not started are dropped like those arriving now.
     if (value)
         dropWaitingFiles([](const NewFile &) { return true; }, true);
@@ -343,8 +364,8 @@ void AppState::finishStart(const std::shared_ptr<QPromise<void>> &promise)
     setRecent(loadRecent());
     reloadLibrary();
     updateCleanupReminder(m_options.now());
-    qCInfo(platform::log::app(), "started: %lld folder(s), banner %s",
-           static_cast<long long>(m_folders.size()), qUtf8Printable(toString(m_modelBanner)));
+    qCInfo(platform::log::app(), "started: %lld folder(s); %s", static_cast<long long>(m_folders.size()),
+           qUtf8Printable(modelInWords(m_modelBanner)));
     promise->finish();
 }
 
@@ -442,6 +463,7 @@ void AppState::enterLibraryFailed()
     m_watchers.clear();
     m_liveFiles.clear();
     m_listedFiles.clear();
+    m_listingTallies.clear();
     m_libraryRetry.stop();
     setLastError(text);
     m_libraryFailed = true;
@@ -453,9 +475,6 @@ void AppState::handleEvent(const pipeline::PipelineEvent &event)
     switch (event.kind) {
     case Kind::renamed:
         setLastError(std::nullopt);
-        qCInfo(platform::log::app(), "renamed via %s, status %s",
-               qUtf8Printable(event.screenshot.namerKind.value_or(QStringLiteral("?"))),
-               qUtf8Printable(store::toString(event.screenshot.status)));
         refreshRecent();
         if (m_settings->showToast() && onAutoRename)
             onAutoRename(event.screenshot);
@@ -464,6 +483,10 @@ void AppState::handleEvent(const pipeline::PipelineEvent &event)
         break;
     case Kind::skipped:
         qCDebug(platform::log::app(), "skipped: %s", qUtf8Printable(pipeline::toString(event.reason)));
+        if (event.toldOfEveryImage)
+            if (const std::optional<store::WatchedFolder> folder = folderContaining(QUrl::fromLocalFile(event.path));
+                folder && folder->id)
+                m_settings->noteFolderToldOfEveryImage(*folder->id);
         // Not gone but out of reach: the folder is listed again once it can
         // be read, as a folder that went away is when it comes back.
         if (event.reason == pipeline::SkipReason::gone && platform::deniedOnTheWay(event.path))

@@ -281,6 +281,8 @@ private:
         // The folder's record when it was delivered, for a folder no longer listed.
         std::optional<store::WatchedFolder> record;
         quint64 serial = 0;
+        // Found by looking at the folder, not by an event of its own.
+        bool listed = false;
         // Set once settling ended.
         std::optional<pipeline::Pipeline::Settling> settling;
     };
@@ -290,6 +292,9 @@ private:
     // go to the droppedWhilePaused hook.
     void dropWaitingFiles(const std::function<bool(const NewFile &)> &which, bool reported);
     void fileSettled(quint64 serial, const pipeline::Pipeline::Settling &settling);
+    // A listed file handled or dropped; once its folder's listing is through,
+    // one line says how many of them were left alone.
+    void listedFileDone(const NewFile &file, bool leftAlone);
     void namingStarted(quint64 serial);
     // Hands the files the library could not take back to the line, once it
     // takes a write again.
@@ -335,6 +340,13 @@ private:
     bool m_libraryFailed = false;
     std::deque<NewFile> m_liveFiles;
     std::deque<NewFile> m_listedFiles;
+    // For each folder being looked through: its listed files still waiting
+    // and those left alone so far.
+    struct ListingTally {
+        int waiting = 0;
+        int leftAlone = 0;
+    };
+    std::map<qint64, ListingTally> m_listingTallies;
     quint64 m_nextFileSerial = 0;
     // The file in the pipeline and the file being named; 0 for none.
     quint64 m_fileInPipeline = 0;

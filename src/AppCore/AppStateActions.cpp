@@ -28,6 +28,7 @@ void AppState::runAction(const store::Screenshot &screenshot,
 
 void AppState::undoScreenshot(const store::Screenshot &screenshot)
 {
+    qCInfo(platform::log::ui(), "undo of a rename, asked by the user");
     runAction<store::Screenshot>(screenshot, [](pipeline::Pipeline &p, qint64 id) { return p.undo(id); });
 }
 
@@ -40,6 +41,7 @@ void AppState::undoLastRename()
 
 void AppState::renameScreenshot(const store::Screenshot &screenshot, const QString &typedName)
 {
+    qCInfo(platform::log::ui(), "a screenshot renamed by hand");
     runAction<store::Screenshot>(screenshot, [typedName](pipeline::Pipeline &p, qint64 id) {
         return p.renameManually(id, typedName);
     });
@@ -47,12 +49,14 @@ void AppState::renameScreenshot(const store::Screenshot &screenshot, const QStri
 
 void AppState::renameScreenshotAgain(const store::Screenshot &screenshot)
 {
+    qCInfo(platform::log::ui(), "a screenshot named again, asked by the user");
     runAction<store::Screenshot>(screenshot,
                                  [](pipeline::Pipeline &p, qint64 id) { return p.renameAgain(id); });
 }
 
 void AppState::trashScreenshot(const store::Screenshot &screenshot)
 {
+    qCInfo(platform::log::ui(), "a screenshot moved to the Trash by the user");
     runAction<void>(screenshot, [](pipeline::Pipeline &p, qint64 id) { return p.trash(id); });
 }
 
@@ -69,6 +73,7 @@ void AppState::trashCleanupSelection()
     if (m_trashingCleanup)
         return;
     m_trashingCleanup = true;
+    qCInfo(platform::log::ui(), "cleanup: %lld screenshot(s) going to the Trash", static_cast<long long>(ids.size()));
     trashNextCandidate(ids, 0);
 }
 

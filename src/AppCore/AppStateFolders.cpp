@@ -139,6 +139,9 @@ void AppState::queueNewFile(const QUrl &url, const std::optional<store::WatchedF
     file.record = record;
     file.folderId = record ? record->id : std::nullopt;
     file.serial = ++m_nextFileSerial;
+    file.listed = listed;
+    if (listed && file.folderId)
+        ++m_listingTallies[*file.folderId].waiting;
     const quint64 serial = file.serial;
     (listed ? m_listedFiles : m_liveFiles).push_back(std::move(file));
     // Settling waits for the writer to finish; it needs no turn, so every
@@ -193,7 +196,8 @@ void AppState::feedPipeline()
                             QMetaObject::invokeMethod(
                                 this, [this, serial] { namingStarted(serial); }, Qt::QueuedConnection);
                         })
-        .then(this, [this, serial](const pipeline::PipelineEvent &) {
+        .then(this, [this, serial, file](const pipeline::PipelineEvent &event) {
+            listedFileDone(file, event.kind == pipeline::PipelineEvent::Kind::skipped);
             if (m_namingFile == serial) {
                 m_namingFile = 0;
                 setIsNaming(false);
@@ -212,6 +216,26 @@ void AppState::namingStarted(quint64 serial)
     setIsNaming(true);
 }
 
+void AppState::listedFileDone(const NewFile &file, bool leftAlone)
+{
+    if (!file.listed || !file.folderId)
+        return;
+    const auto tally = m_listingTallies.find(*file.folderId);
+    if (tally == m_listingTallies.end())
+        return;
+    tally->second.leftAlone += leftAlone ? 1 : 0;
+    if (--tally->second.waiting > 0)
+        return;
+    // One line for the folder, not one for each photo a Pictures folder holds.
+    if (const int count = tally->second.leftAlone; count > 0) {
+        const QString name = file.record ? QFileInfo(file.record->path).fileName() : QString();
+        qCInfo(platform::log::app(), "folder \u201c%s\u201d: %d image(s) already there left alone "
+                                     "(not new screenshots, or named before)",
+               qUtf8Printable(name), count);
+    }
+    m_listingTallies.erase(tally);
+}
+
 void AppState::dropWaitingFiles(const std::function<bool(const NewFile &)> &which, bool reported)
 {
     for (std::deque<NewFile> *line : {&m_liveFiles, &m_listedFiles})
@@ -222,6 +246,7 @@ void AppState::dropWaitingFiles(const std::function<bool(const NewFile &)> &whic
             }
             if (reported && m_options.droppedWhilePaused)
                 m_options.droppedWhilePaused(it->url);
+            listedFileDone(*it, false);
             it = line->erase(it);
         }
 }

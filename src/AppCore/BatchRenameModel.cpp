@@ -2,6 +2,7 @@
 
 #include "AppCore/Texts.h"
 #include "Pipeline/Pipeline.h"
+#include "Platform/Log.h"
 #include "Platform/WhenDone.h"
 
 #include <QCryptographicHash>
@@ -266,6 +267,7 @@ QFuture<void> BatchRenameModel::applyBatch()
         return QtFuture::makeReadyFuture();
     if (m_phase.kind != Phase::Case::ready && m_phase.kind != Phase::Case::previewing)
         return QtFuture::makeReadyFuture();
+    qCInfo(platform::log::ui(), "batch rename asked by the user");
     auto run = std::make_shared<ApplyRun>();
     run->batchId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     run->rows = pendingRenames();
@@ -340,6 +342,7 @@ QFuture<void> BatchRenameModel::undoAll()
     pipeline::Pipeline *pipeline = m_pipeline ? m_pipeline() : nullptr;
     if (!pipeline || !m_lastBatchId)
         return QtFuture::makeReadyFuture();
+    qCInfo(platform::log::ui(), "undo of a whole batch, asked by the user");
     auto done = std::make_shared<QPromise<void>>();
     done->start();
     whenDone(pipeline->undoBatch(*m_lastBatchId), this, [this, done](QFuture<pipeline::RevertCounts> answer) {

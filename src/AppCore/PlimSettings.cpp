@@ -328,6 +328,38 @@ void PlimSettings::setSearchHits(qint64 value)
     update(m_searchHits, value, setting::searchHits, &PlimSettings::searchHitsChanged);
 }
 
+namespace {
+constexpr QStringView kFoldersToldOfEveryImage = u"log.foldersToldOfEveryImage";
+}
+
+QSet<qint64> PlimSettings::foldersToldOfEveryImage() const
+{
+    QSet<qint64> folders;
+    // A hand-edited entry that is no number is passed over.
+    for (const QString &entry : m_defaults->value(kFoldersToldOfEveryImage.toString()).toStringList()) {
+        bool number = false;
+        const qint64 id = entry.toLongLong(&number);
+        if (number)
+            folders.insert(id);
+    }
+    return folders;
+}
+
+void PlimSettings::noteFolderToldOfEveryImage(qint64 folderId)
+{
+    QSet<qint64> folders = foldersToldOfEveryImage();
+    if (folders.contains(folderId))
+        return;
+    folders.insert(folderId);
+    QList<qint64> sorted(folders.begin(), folders.end());
+    std::sort(sorted.begin(), sorted.end());
+    QStringList entries;
+    for (const qint64 id : std::as_const(sorted))
+        entries.append(QString::number(id));
+    m_defaults->setValue(kFoldersToldOfEveryImage.toString(), entries);
+    m_defaults->sync();
+}
+
 pipeline::PipelineSettings PlimSettings::pipelineSettings() const
 {
     pipeline::PipelineSettings settings;
@@ -339,6 +371,7 @@ pipeline::PipelineSettings PlimSettings::pipelineSettings() const
     settings.settleTimeout = std::chrono::seconds(20);
     settings.excludeFlaggedText = m_excludeFlaggedText;
     settings.writeFinderTags = m_writeFinderTags;
+    settings.foldersToldOfEveryImage = foldersToldOfEveryImage();
     return settings;
 }
 

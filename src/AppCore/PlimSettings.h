@@ -7,6 +7,7 @@
 
 #include <QDateTime>
 #include <QObject>
+#include <QSet>
 #include <QString>
 
 #include <functional>
@@ -82,6 +83,11 @@ public:
     void setCleanupReminderSeen(std::optional<QDateTime> value); // none removes the key
     qint64 searchHits() const { return m_searchHits; }
     void setSearchHits(qint64 value);
+    // The folders (by id) whose log already told how to have every new image
+    // named: kept here beside the other notes of what the user was shown,
+    // not in the library, which records screenshots and their renames.
+    QSet<qint64> foldersToldOfEveryImage() const;
+    void noteFolderToldOfEveryImage(qint64 folderId);
 
     // The login item's state: read at creation and after setLaunchAtLogin,
     // not stored in the settings.

@@ -24,6 +24,19 @@ constexpr int kNotScreenshotsBeforeHint = 10;
 constexpr QStringView kEveryImageHint =
     u"turn on \u201cTreat every new image as a screenshot (for other capture apps)\u201d for the folder in "
     u"Settings \u203a Folders";
+
+// Which namer named a file, in the log's words.
+QString namerInWords(const std::optional<QString> &kind)
+{
+    const QString name = kind.value_or(QString());
+    if (name == QLatin1String("imageAndText"))
+        return QStringLiteral("the local model (image and text)");
+    if (name == QLatin1String("textOnly"))
+        return QStringLiteral("the local model (text)");
+    if (name == QLatin1String("heuristic"))
+        return QStringLiteral("heuristics");
+    return name.isEmpty() ? QStringLiteral("an unknown namer") : name;
+}
 } // namespace
 
 Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings settings,
@@ -229,8 +242,17 @@ PipelineEvent Pipeline::processTimed(const QUrl &url, const std::optional<store:
         // process() reports every failure as an event; this only guards the gate.
         event = PipelineEvent::failed(url.toLocalFile(), QString::fromUtf8(error.what()));
     }
-    qCInfo(platform::log::pipeline(), "%s %s", qUtf8Printable(event.logWord()),
-           qUtf8Printable(clock.summary()));
+    // One line a rename, for anyone reading the log; what was passed over
+    // (the files of our own renames among them) only for developers.
+    if (event.kind == PipelineEvent::Kind::renamed)
+        qCInfo(platform::log::pipeline(), "renamed via %s (%s)", qUtf8Printable(namerInWords(event.screenshot.namerKind)),
+               qUtf8Printable(clock.summary()));
+    else if (event.kind == PipelineEvent::Kind::skipped)
+        qCDebug(platform::log::pipeline(), "%s %s", qUtf8Printable(event.logWord()),
+                qUtf8Printable(clock.summary()));
+    else
+        qCInfo(platform::log::pipeline(), "%s %s", qUtf8Printable(event.logWord()),
+               qUtf8Printable(clock.summary()));
     return event;
 }
 
@@ -266,26 +288,32 @@ void Pipeline::noteFolderWithoutAttributes(const QUrl &file)
            qUtf8Printable(platform::log::privateValue(folder)));
 }
 
-void Pipeline::noteScreenshotTest(const QUrl &file, const std::optional<store::WatchedFolder> &folder,
+bool Pipeline::noteScreenshotTest(const QUrl &file, const std::optional<store::WatchedFolder> &folder,
                                   bool qualified)
 {
     // A hidden file is a tool's unfinished save, not an image the user made.
     if (file.fileName().startsWith(u'.'))
-        return;
+        return false;
     const QString key = folder && folder->id ? QString::number(*folder->id) : QFileInfo(file.toLocalFile()).path();
     if (qualified) {
         m_notScreenshotsInARow.erase(key);
-        return;
+        return false;
     }
+    // Told once for a folder, not again at a later start.
+    if (folder && folder->id && settings().foldersToldOfEveryImage.contains(*folder->id))
+        return false;
     // Logged once, when the count reaches the mark.
     int &inARow = m_notScreenshotsInARow[key];
     if (inARow >= kNotScreenshotsBeforeHint || ++inARow < kNotScreenshotsBeforeHint)
-        return;
-    const QString where = folder && folder->id ? QString::number(*folder->id) : platform::log::privateValue(key);
+        return false;
+    // By the folder's name, as the settings list it: a name is not the path.
+    const QString where = folder && !folder->path.isEmpty() ? QFileInfo(folder->path).fileName()
+                                                            : platform::log::privateValue(key);
     qCInfo(platform::log::pipeline(),
-           "folder %s: %d new images in a row were not screenshots by their names and were left alone; "
-           "to have every new image there named, %s",
+           "folder \u201c%s\u201d: %d new images in a row were not screenshots by their names and were left "
+           "alone; to have every new image there named, %s",
            qUtf8Printable(where), kNotScreenshotsBeforeHint, qUtf8Printable(kEveryImageHint.toString()));
+    return true;
 }
 
 bool Pipeline::carriesOriginalName(const store::Store *store, const QUrl &file)

@@ -303,7 +303,8 @@ private:
     // Counts each folder's images in a row that were no screenshots and, the
     // tenth time, logs once how to have them named; a screenshot starts the
     // count afresh. Worker thread only.
-    void noteScreenshotTest(const QUrl &file, const std::optional<store::WatchedFolder> &folder,
+    // Returns whether it told just now.
+    bool noteScreenshotTest(const QUrl &file, const std::optional<store::WatchedFolder> &folder,
                             bool qualified);
     QUrl moveToFreeName(const QUrl &current, const QString &originalName, const QString &stem,
                         const QString &extension, const QUrl &targetFolder,

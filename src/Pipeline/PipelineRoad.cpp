@@ -200,9 +200,12 @@ std::optional<PipelineEvent> Pipeline::Road::skipNonScreenshot()
     // only starts the recognizer early; an attribute a capture tool writes
     // last counts here.
     const bool qualified = watcher::ScreenshotQualifier::qualifies(m_url, m_folder && m_folder->allImages);
-    m_pipeline.noteScreenshotTest(m_url, m_folder, qualified);
-    if (!qualified)
-        return skipped(SkipReason::notScreenshot);
+    const bool told = m_pipeline.noteScreenshotTest(m_url, m_folder, qualified);
+    if (!qualified) {
+        PipelineEvent event = skipped(SkipReason::notScreenshot);
+        event.toldOfEveryImage = told;
+        return event;
+    }
     return std::nullopt;
 }
 

@@ -3,6 +3,7 @@
 #include "Namer/NameComposer.h"
 #include "Store/Records.h"
 
+#include <QSet>
 #include <QString>
 
 #include <chrono>
@@ -23,6 +24,8 @@ struct PipelineSettings {
     std::chrono::milliseconds settleTimeout{20000};
     bool excludeFlaggedText = false;
     bool writeFinderTags = false;
+    // The folders whose log already told how to have every new image named.
+    QSet<qint64> foldersToldOfEveryImage;
 
     friend bool operator==(const PipelineSettings &, const PipelineSettings &) = default;
 };
@@ -48,6 +51,9 @@ struct PipelineEvent {
     bool libraryUnwritable = false;
     // With libraryUnwritable: why, in words without a path ("the disk is full").
     QString unwritableReason;
+    // skipped only: with this file the log first told how to have every new
+    // image in its folder named.
+    bool toldOfEveryImage = false;
 
     static PipelineEvent renamed(store::Screenshot screenshot);
     static PipelineEvent skipped(QString path, SkipReason reason);

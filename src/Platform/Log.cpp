@@ -20,6 +20,9 @@ void install()
         "%{time yyyy-MM-dd HH:mm:ss.zzz} %{category} "
         "%{if-debug}debug%{endif}%{if-info}info%{endif}%{if-warning}warning%{endif}"
         "%{if-critical}error%{endif}%{if-fatal}fatal%{endif}: %{message}"));
+    // The line for each file passed over is for developers: QT_LOGGING_RULES
+    // (app.plimrook.Plimrook.*.debug=true) brings it back.
+    QLoggingCategory::setFilterRules(QStringLiteral("app.plimrook.Plimrook.*.debug=false"));
 }
 
 } // namespace platform::log

@@ -196,7 +196,7 @@ TEST_P(AutoRenameTest, aScreenshotInAnAddedFolderIsRenamedAndShownOnce)
     EXPECT_EQ(state->library()->items().size(), 1);
     EXPECT_EQ(state->library()->items().constFirst().id, renamed.id);
     EXPECT_EQ(naming, (QList<bool>{true, false}));
-    EXPECT_EQ(log.count(QStringLiteral("renamed via heuristic, status fallbackNamed")), 1);
+    EXPECT_EQ(log.count(QStringLiteral("renamed via heuristics (")), 1);
     EXPECT_EQ(toasts.size(), showToast ? 1 : 0);
     if (showToast) {
         EXPECT_EQ(toasts.constFirst().id, renamed.id);

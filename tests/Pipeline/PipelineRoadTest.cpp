@@ -376,7 +376,8 @@ TEST_F(RoadTest, ImagesThatKeepFailingTheScreenshotTestAreLoggedOncePerFolder)
             const bool inSecond = kind == u'b' || kind == u'B';
             const QString path = QDir(inSecond ? other : m_watched).filePath(name);
             ASSERT_TRUE(plainImage(int(i)).save(path, "PNG"));
-            const PipelineEvent event = handle(path, inSecond ? second : kind == u'c' ? everyImage : first);
+            const store::WatchedFolder &folder = inSecond ? second : kind == u'c' ? everyImage : first;
+            const PipelineEvent event = handle(path, folder);
             ASSERT_EQ(event.kind, PipelineEvent::Kind::skipped);
             EXPECT_EQ(event.reason, kind.isUpper() || kind == u'c' ? SkipReason::tooOld : SkipReason::notScreenshot);
         }
@@ -384,9 +385,12 @@ TEST_F(RoadTest, ImagesThatKeepFailingTheScreenshotTestAreLoggedOncePerFolder)
         const QStringList lines = log.captured().filter(setting);
         QList<qint64> logged;
         for (const QString &line : lines) {
-            const QRegularExpressionMatch folder = QRegularExpression(u"^folder (\\d+): 10 new images"_s).match(line);
+            // Named by the folder's name.
+            const QRegularExpressionMatch folder =
+                QRegularExpression(u"^folder \u201c([^\u201d]+)\u201d: 10 new images"_s).match(line);
             ASSERT_TRUE(folder.hasMatch()) << line.toStdString();
-            logged.append(folder.captured(1).toLongLong());
+            const QString name = folder.captured(1);
+            logged.append(name == QFileInfo(m_watched).fileName() ? 1 : name == u"Pictures"_s ? 2 : -1);
         }
         EXPECT_EQ(logged, c.loggedFolders);
     }
@@ -875,8 +879,8 @@ TEST_F(RoadTest, LogsOneLinePerFileWithItsStageTimes)
     const QStringList lines = log.captured();
     ASSERT_EQ(lines.size(), 2);
     static const QRegularExpression renamed(QStringLiteral(
-        "^renamed checks=\\d+ms settle=\\d+ms hash\\+row=\\d+ms ocr=\\d+ms name:heuristic=\\d+ms move=\\d+ms "
-        "db=\\d+ms total=\\d+ms$"));
+        "^renamed via heuristics \\(checks=\\d+ms settle=\\d+ms hash\\+row=\\d+ms ocr=\\d+ms "
+        "name:heuristic=\\d+ms move=\\d+ms db=\\d+ms total=\\d+ms\\)$"));
     EXPECT_TRUE(renamed.match(lines[0]).hasMatch()) << lines[0].toStdString();
     static const QRegularExpression gone(QStringLiteral("^skipped:gone  total=\\d+ms$"));
     EXPECT_TRUE(gone.match(lines[1]).hasMatch()) << lines[1].toStdString();

@@ -12,9 +12,11 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QWidget>
 
@@ -123,7 +125,7 @@ TEST_F(PlimvaleTest, renamesNewScreenshotsAndFinishesTheOneItWasNamingWhenKilled
     const auto named = [&] { return library->recentNamed(20); };
     {
         PlimvaleProcess app(*home, model.url());
-        ASSERT_TRUE(app.waitForLog(QStringLiteral("started: 1 folder(s), banner none")))
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("started: 1 folder(s); the local model answers")))
             << app.log().toStdString();
         for (int index = 1; index <= 5; ++index)
             originals.append(QFileInfo(drop(index)).fileName());
@@ -282,6 +284,58 @@ TEST_F(PlimvaleTest, addFolderWithoutSuchAFolderSaysSoAndStartsNothing)
         EXPECT_EQ(app.count(QStringLiteral("started: ")), 0);
     }
     EXPECT_EQ(store::Store::openStore(home->libraryFile())->watchedFolders().size(), 1);
+}
+
+// The log as a user reads it: a folder of photos gives one line for the
+// folder, not one for each of them, and the hint about having every image
+// named once, not again at the next start; a rename one line with its namer
+// and time and no path; the app's own rename event nothing at info.
+TEST_F(PlimvaleTest, theLogSaysOneLineForEachRenameAndNoneForEachFileLeftAlone)
+{
+    HarborModel model;
+    for (int i = 0; i < 12; ++i) {
+        QImage photo(64, 48, QImage::Format_RGB32);
+        photo.fill(QColor(20 * i, 90, 120));
+        ASSERT_TRUE(photo.save(QDir(home->watched()).filePath(QStringLiteral("IMG_%1.jpg").arg(1200 + i))));
+    }
+    const QString folderName = QFileInfo(home->watched()).fileName();
+    const QString hint = QStringLiteral("folder \u201c%1\u201d: 10 new images in a row were not screenshots").arg(folderName);
+    {
+        PlimvaleProcess app(*home, model.url());
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("started: "))) << app.log().toStdString();
+        const QString summary =
+            QStringLiteral("folder \u201c%1\u201d: 12 image(s) already there left alone").arg(folderName);
+        ASSERT_TRUE(app.waitForLog(summary)) << app.log().toStdString();
+        EXPECT_EQ(app.count(summary), 1);
+        EXPECT_EQ(app.count(hint), 1) << app.log().toStdString();
+
+        // The app's own rename of the first comes back as a file event before
+        // the second is handled: nothing is said of it.
+        const QString dropped = drop(1);
+        ASSERT_TRUE(app.waitForLog(QStringLiteral("renamed via"))) << app.log().toStdString();
+        drop(2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app.count(QStringLiteral("renamed via")) == 2; }, 30000))
+            << app.log().toStdString();
+        const QStringList lines = app.log().split(u'\n', Qt::SkipEmptyParts);
+        const QStringList renamed = lines.filter(QStringLiteral("renamed"));
+        ASSERT_EQ(renamed.size(), 2) << app.log().toStdString();
+        EXPECT_TRUE(renamed.constFirst().contains(QStringLiteral(" info: renamed via the local model")))
+            << renamed.constFirst().toStdString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral(" total=\\d+ms\\)$")).match(renamed.constFirst()).hasMatch());
+        EXPECT_FALSE(renamed.constFirst().contains(home->watched()));
+        EXPECT_FALSE(renamed.constFirst().contains(QFileInfo(dropped).fileName()));
+        EXPECT_EQ(app.count(QStringLiteral("alreadyKnown")), 0);
+        EXPECT_EQ(app.count(QStringLiteral("IMG_")), 0);
+        EXPECT_EQ(app.count(QStringLiteral("skipped")), 0) << app.log().toStdString();
+        EXPECT_EQ(app.count(QStringLiteral("Harbor Report")), 0) << "the new name stays in the library";
+    }
+    // The next start looks through the same photos (and the two renamed
+    // screenshots) and says so in one line, without the hint again.
+    PlimvaleProcess again(*home, model.url());
+    ASSERT_TRUE(again.waitForLog(QStringLiteral("folder \u201c%1\u201d: 14 image(s) already there left alone").arg(folderName)))
+        << again.log().toStdString();
+    EXPECT_EQ(again.count(hint), 0) << again.log().toStdString();
+    EXPECT_EQ(again.count(QStringLiteral("IMG_")), 0);
 }
 
 TEST(SingleInstanceTest, oneInstanceHoldsTheLockAndHearsTheNext)
