@@ -289,7 +289,8 @@ QString readTitleBar(const QImage &grey, QRect bar)
 // Marks each line with its place among the capture's windows: menu bars,
 // other windows and the desktop around the one a person looks at are
 // furniture; that window's title bar is read as its title.
-void placeInWindows(QList<RecognizedLine> &lines, const QList<QRect> &boxes, const QImage &grey, bool readTitle)
+void placeInWindows(QList<RecognizedLine> &lines, const QList<platform::OcrLine> &reads, const QImage &grey,
+                    bool readTitle)
 {
     const std::optional<WindowFrame> focus = focusWindow(findWindows(grey));
     // The page's layout joins lines of windows side by side: a line is the
@@ -299,9 +300,26 @@ void placeInWindows(QList<RecognizedLine> &lines, const QList<QRect> &boxes, con
                focus->frame.contains(QPoint(focus->frame.center().x(), box.center().y()));
     };
     for (qsizetype i = 0; i < lines.size(); ++i) {
-        if (isMenuBar(lines[i].text) ||
-            (focus && (!inside(boxes[i]) || focus->titleBar.contains(boxes[i].center()))))
+        const QRect &box = reads[i].box;
+        if (isMenuBar(lines[i].text) || (focus && (!inside(box) || focus->titleBar.contains(box.center())))) {
             lines[i].role = LineRole::furniture;
+            continue;
+        }
+        if (!focus || focus->frame.contains(box))
+            continue;
+        // A line run on into the window beside or behind: only its words
+        // inside this window may name it.
+        platform::OcrLine own = reads[i];
+        own.words.clear();
+        QStringList texts;
+        for (const platform::OcrWord &word : reads[i].words)
+            if (focus->frame.contains(word.box.center())) {
+                own.words.append(word);
+                texts.append(word.text);
+            }
+        const RecognizedLine clipped = recognizedLine(own, texts.join(u' '), grey.height());
+        lines[i].sureText = clipped.title();
+        lines[i].unsure = clipped.unsure || own.words.isEmpty();
     }
     if (!readTitle || !focus || focus->titleBar.isEmpty())
         return;
@@ -320,16 +338,16 @@ RecognizedTextResult fromImage(QImage image, const std::function<bool()> &stopEa
     image = QImage();
     const double imageHeight = grey.height();
     QList<RecognizedLine> lines;
-    QList<QRect> boxes;
+    QList<platform::OcrLine> reads;
     for (const platform::OcrLine &line : readLines(grey, 0, stopEarly)) {
         const QString text = line.text.trimmed();
         if (text.isEmpty())
             continue;
         lines.append(recognizedLine(line, text, imageHeight));
-        boxes.append(line.box);
+        reads.append(line);
     }
     // A read stopped for a quit names nothing: its title bar is left unread.
-    placeInWindows(lines, boxes, grey, !(stopEarly && stopEarly()));
+    placeInWindows(lines, reads, grey, !(stopEarly && stopEarly()));
     return RecognizedTextResult(std::move(lines));
 }
 

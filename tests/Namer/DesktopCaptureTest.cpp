@@ -29,7 +29,8 @@ namespace {
 // The captures under real/ are of real programs (chromium, mousepad, xterm,
 // xfce4-terminal, zenity; made by bench/corpus/real/make-corpus.sh and cut
 // down): a terminal's window named by its title bar, an editor's by its file
-// name, a dialog by its own question, pages with white text on coloured
+// name, a dialog by its own question (also where the layout runs the code
+// behind it on into the question's line), pages with white text on coloured
 // buttons and banners. Those the namer still gets wrong carry the reason in
 // knownMiss: they report what they read and are skipped instead of failing,
 // and say so once they pass, when the reason is to be taken out.
@@ -121,12 +122,13 @@ const Capture kCaptures[] = {
     {"real/zenity-entry-window.png", "Enter a name for the new folder", {"enter", "new", "folder", "cancel"}},
     {"real/chromium-coloured-buttons-window.png",
      "Choose a Plan for Your Team",
-     {"starter", "business", "trial", "unlimited"},
-     "white text on coloured headings and buttons is not read"},
+     {"starter", "business", "trial", "unlimited"}},
     {"real/zenity-question-over-page.png",
      "Restart the payment gateway service now?",
-     {"restart", "gateway", "nightly", "midnight"},
-     "the dialog's question is read together with its icon as noise, so its title bar names it"},
+     {"restart", "gateway", "nightly", "midnight"}},
+    {"real/zenity-warning-over-editor.png",
+     "Close the file without saving your changes?",
+     {"invoices", "wholesale", "customer", "isoformat"}},
     {"real/chromium-white-on-banners.png",
      "Server Status Dashboard",
      {"gateway", "nightly", "eighty", "acknowledge"}},
