@@ -177,7 +177,9 @@ void paintSymbol(QPainter &painter, const QRectF &rect, const QString &name, con
 QIcon symbolIcon(const QString &name, const QColor &color)
 {
     QIcon icon;
-    for (const int size : Metrics::symbolIconPixels) {
+    // The sizes a symbol is drawn at for an icon, in pixels; Qt picks the one
+    // nearest to what a button or menu shows.
+    for (const int size : {16, 24, 32, 48}) {
         QPixmap pixmap(size, size);
         pixmap.fill(Qt::transparent);
         QPainter painter(&pixmap);

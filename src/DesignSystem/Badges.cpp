@@ -15,8 +15,8 @@
 namespace design {
 namespace {
 
-constexpr double kHeight = Metrics::badgeHeight;
-constexpr double kPadding = Metrics::badgePadding;
+constexpr double kHeight = 20;
+constexpr double kPadding = 7;
 constexpr double kIconGap = Spacing::xs;
 // Above this mean luminance under it, the category badge fills solid.
 constexpr double kSolidFillLuminance = 0.26;

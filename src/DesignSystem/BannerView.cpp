@@ -9,7 +9,7 @@
 
 namespace design {
 namespace {
-constexpr double kSymbolSize = Metrics::bannerSymbol;
+constexpr double kSymbolSize = 14;
 constexpr int kMinimumGap = int(Spacing::xs);
 } // namespace
 

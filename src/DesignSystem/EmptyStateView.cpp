@@ -13,9 +13,10 @@
 namespace design {
 namespace {
 
-constexpr double kMascotSize = Metrics::emptyStateMascot;
-constexpr QSize kEmptyCloudSize = Metrics::emptyStateCloud;
-constexpr double kSymbolSize = Metrics::emptyStateSymbol;
+// The mascot, the cloud picture, and a symbol shown in their place.
+constexpr double kMascotSize = 84;
+constexpr QSize kEmptyCloudSize{88, 60};
+constexpr double kSymbolSize = 28;
 const QString kEmptyCloud = QStringLiteral("EmptyCloud");
 
 // A named picture of our art at a fixed size.

@@ -12,8 +12,8 @@
 
 namespace design {
 namespace {
-constexpr double kMinWidth = Metrics::keyCapMinSize.width();
-constexpr double kMinHeight = Metrics::keyCapMinSize.height();
+constexpr double kMinWidth = 22;
+constexpr double kMinHeight = 20;
 constexpr double kPadding = Spacing::snug;
 constexpr double kRadius = Radius::keyCap;
 

@@ -22,6 +22,40 @@ namespace design {
 
 namespace {
 
+// Qt's own controls, as this style draws them: a check box's or radio
+// button's square and how far inside it the box is drawn (its focus ring runs
+// along the square); a scroll bar's width, its handle's shortest length and
+// how far the handle keeps off the bar's long edges; the track of a progress
+// bar without text, and how far inside their boxes a progress bar with text
+// and a menu bar's highlighted title are drawn.
+namespace StyleMetrics {
+constexpr double indicator = 16;
+constexpr double indicatorInset = 1;
+constexpr double scrollBarWidth = 12;
+constexpr double scrollHandleMinLength = 32;
+constexpr double scrollHandleInset = 2;
+constexpr double progressTrack = 8;
+constexpr double progressTextInset = 1;
+constexpr double menuBarHighlightInset = 1;
+} // namespace StyleMetrics
+
+// The marks in a checked check box and radio button. The tick and the dash of
+// a partly checked box reach indicatorMark of the box's width to each side of
+// its centre; their points are in units of that reach, x to the right and y
+// down. The radio button's dot is radioDot of the box's width. A pop-up
+// button's chevron reaches chevronReach of its box's shorter side to each
+// side of the box's centre, in the same units. A progress bar that is busy
+// without a known end fills busyBar of its track, still.
+namespace StyleShape {
+constexpr double indicatorMark = 0.25;
+constexpr std::array<QPointF, 3> indicatorTick{QPointF(-1, 0), QPointF(-1.0 / 3, 0.7), QPointF(1, -0.7)};
+constexpr std::array<QPointF, 2> indicatorDash{QPointF(-1, 0), QPointF(1, 0)};
+constexpr double radioDot = 1.0 / 3;
+constexpr double chevronReach = 0.25;
+constexpr std::array<QPointF, 3> chevron{QPointF(-1, -0.5), QPointF(0, 0.5), QPointF(1, -0.5)};
+constexpr double busyBar = 1.0 / 3;
+} // namespace StyleShape
+
 constexpr double kRing = Stroke::styleFocusRing;
 // Fields, menu rows and check boxes sit inside controls: their corners follow.
 constexpr double kFieldRadius = Radius::inner(Radius::control, Spacing::xs);
@@ -81,9 +115,9 @@ QRectF progressTrack(const QRect &rect, const QStyleOptionProgressBar *bar)
 {
     const QRectF bounds(rect);
     if (bar && bar->textVisible)
-        return bounds.adjusted(Metrics::progressTextInset, Metrics::progressTextInset,
-                               -Metrics::progressTextInset, -Metrics::progressTextInset);
-    const double height = std::min(bounds.height(), Metrics::progressTrack);
+        return bounds.adjusted(StyleMetrics::progressTextInset, StyleMetrics::progressTextInset,
+                               -StyleMetrics::progressTextInset, -StyleMetrics::progressTextInset);
+    const double height = std::min(bounds.height(), StyleMetrics::progressTrack);
     return QRectF(bounds.left(), bounds.center().y() - height / 2, bounds.width(), height);
 }
 
@@ -134,8 +168,8 @@ QPainterPath polyline(const QPointF &center, const std::array<QPointF, N> &point
 
 void paintChevronDown(QPainter &painter, const QRectF &box, const QColor &color)
 {
-    const QPainterPath chevron =
-        polyline(box.center(), Shape::chevron, std::min(box.width(), box.height()) * Shape::chevronReach);
+    const QPainterPath chevron = polyline(box.center(), StyleShape::chevron,
+                                          std::min(box.width(), box.height()) * StyleShape::chevronReach);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setBrush(Qt::NoBrush);
@@ -146,7 +180,7 @@ void paintChevronDown(QPainter &painter, const QRectF &box, const QColor &color)
 
 void paintIndicator(QPainter &painter, const QStyleOption &option, const ResolvedAppearance &look, bool radio)
 {
-    constexpr double inset = Metrics::indicatorInset;
+    constexpr double inset = StyleMetrics::indicatorInset;
     const QRectF bounds = QRectF(option.rect).adjusted(inset, inset, -inset, -inset);
     const QPainterPath shape = radio ? capsule(bounds) : roundedRect(bounds, Radius::small);
     const bool checked = option.state & (QStyle::State_On | QStyle::State_NoChange);
@@ -160,13 +194,13 @@ void paintIndicator(QPainter &painter, const QStyleOption &option, const Resolve
         const QColor mark = option.palette.color(QPalette::HighlightedText);
         const QPointF c = bounds.center();
         if (radio) {
-            const double dot = bounds.width() * Shape::radioDot;
+            const double dot = bounds.width() * StyleShape::radioDot;
             fillPath(painter, capsule(QRectF(c - QPointF(dot / 2, dot / 2), QSizeF(dot, dot))), mark);
         } else {
-            const double reach = bounds.width() * Shape::indicatorMark;
+            const double reach = bounds.width() * StyleShape::indicatorMark;
             const QPainterPath path = (option.state & QStyle::State_NoChange)
-                                          ? polyline(c, Shape::indicatorDash, reach)
-                                          : polyline(c, Shape::indicatorTick, reach);
+                                          ? polyline(c, StyleShape::indicatorDash, reach)
+                                          : polyline(c, StyleShape::indicatorTick, reach);
             painter.setRenderHint(QPainter::Antialiasing);
             painter.setBrush(Qt::NoBrush);
             painter.setPen(QPen(mark, Stroke::checkBoxTick, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
@@ -407,9 +441,10 @@ void PlimStyle::drawControl(ControlElement element, const QStyleOption *option, 
         const qint64 range = qint64(bar->maximum) - bar->minimum;
         if (range <= 0) {
             // Busy without a known end: a still part of the track, as nothing may animate here.
-            fillPath(*painter,
-                     capsule(QRectF(track.topLeft(), QSizeF(track.width() * Shape::busyBar, track.height()))),
-                     look.color(PlimColor::accent));
+            fillPath(
+                *painter,
+                capsule(QRectF(track.topLeft(), QSizeF(track.width() * StyleShape::busyBar, track.height()))),
+                look.color(PlimColor::accent));
             return;
         }
         const double fraction =
@@ -433,7 +468,7 @@ void PlimStyle::drawControl(ControlElement element, const QStyleOption *option, 
         const bool active =
             (item->state & State_Selected) && (item->state & (State_Sunken | State_MouseOver));
         if (active && (item->state & State_Enabled)) {
-            constexpr double inset = Metrics::menuBarHighlightInset;
+            constexpr double inset = StyleMetrics::menuBarHighlightInset;
             fillPath(*painter,
                      roundedRect(QRectF(item->rect).adjusted(inset, inset, -inset, -inset), Radius::small),
                      look.color(SystemColor::selection));
@@ -462,7 +497,7 @@ void PlimStyle::drawComplexControl(ComplexControl control, const QStyleOptionCom
         if (bar->minimum == bar->maximum || slider.isEmpty())
             return;
         const bool horizontal = bar->orientation == Qt::Horizontal;
-        const double inset = Metrics::scrollHandleInset;
+        const double inset = StyleMetrics::scrollHandleInset;
         const QRectF handle = QRectF(slider).adjusted(horizontal ? 0 : inset, horizontal ? inset : 0,
                                                       horizontal ? 0 : -inset, horizontal ? -inset : 0);
         const bool engaged =
@@ -609,9 +644,9 @@ int PlimStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
 {
     switch (metric) {
     case PM_ScrollBarExtent:
-        return int(Metrics::scrollBarWidth);
+        return int(StyleMetrics::scrollBarWidth);
     case PM_ScrollBarSliderMin:
-        return int(Metrics::scrollHandleMinLength);
+        return int(StyleMetrics::scrollHandleMinLength);
     case PM_MenuHMargin:
     case PM_MenuVMargin:
         return int(Spacing::xs);
@@ -621,7 +656,7 @@ int PlimStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const
     case PM_IndicatorHeight:
     case PM_ExclusiveIndicatorWidth:
     case PM_ExclusiveIndicatorHeight:
-        return int(Metrics::indicator);
+        return int(StyleMetrics::indicator);
     default:
         break;
     }

@@ -63,8 +63,6 @@ inline constexpr double searchBarHeight = 56;
 inline constexpr int searchResultLimit = 6; // a count, not a length
 inline constexpr QSize windowSize{980, 640};
 inline constexpr QSize windowMinSize{720, 480};
-// The update window's width; its height follows its message.
-inline constexpr int updateWindowWidth = 420;
 inline constexpr double sidebarWidth = 200;
 inline constexpr double inspectorWidth = 320;
 inline constexpr double cardMinWidth = 180;
@@ -83,58 +81,8 @@ inline constexpr int backdropBlurReach = 12;
 inline constexpr double symbol = 16;
 // A larger symbol: leading a settings row, marking a batch row's outcome.
 inline constexpr double largeSymbol = 18;
-// A smaller symbol: in a button beside its title, in a banner.
-inline constexpr double smallSymbol = 14;
-// A spinner.
-inline constexpr int spinner = 16;
-// The sizes a symbol is drawn at for an icon, in pixels; Qt picks the one
-// nearest to what a button or menu shows.
-inline constexpr std::array<int, 4> symbolIconPixels{16, 24, 32, 48};
-// Capsule buttons, regular and small, and the padding at their ends.
-inline constexpr double buttonHeight = 30;
-inline constexpr double smallButtonHeight = 24;
-inline constexpr double buttonPadding = 14;
-inline constexpr double smallButtonPadding = 10;
-// A round symbol button's smallest edge.
-inline constexpr double iconButtonMinEdge = 28;
-// A switch's track, regular and small, and the room between it and its knob.
-inline constexpr QSize switchTrack{36, 20};
-inline constexpr QSize smallSwitchTrack{32, 18};
-inline constexpr double switchKnobInset = 2;
 // Between a segmented control's track and its segments, and between segments.
 inline constexpr double segmentInset = 2;
-// The popover: its padding, the room between its blocks, the thumbnails of
-// its rows, and a symbol button in a status banner.
-inline constexpr double popoverPadding = 14;
-inline constexpr double rowThumbnail = 44;
-inline constexpr double bannerButton = 24;
-// The design system's own controls: a key cap, a badge, a banner's symbol
-// and the empty state's picture.
-inline constexpr QSize keyCapMinSize{22, 20};
-inline constexpr double badgeHeight = 20;
-inline constexpr double badgePadding = 7;
-inline constexpr double bannerSymbol = 14;
-inline constexpr double emptyStateMascot = 84;
-inline constexpr QSize emptyStateCloud{88, 60};
-inline constexpr double emptyStateSymbol = 28;
-// A thumbnail's preferred width: the inspector's column inside its padding.
-inline constexpr int thumbnailLabelWidth = int(inspectorWidth - 2 * Spacing::lg);
-// How far inside a filled capsule button its focus ring runs.
-inline constexpr double focusRingInset = 2;
-// Qt's own controls, as the application style draws them: a check box's or
-// radio button's square and how far inside it the box is drawn (its focus
-// ring runs along the square); a scroll bar's width, its handle's shortest
-// length and how far the handle keeps off the bar's long edges; the track of
-// a progress bar without text, and how far inside their boxes a progress
-// bar with text and a menu bar's highlighted title are drawn.
-inline constexpr double indicator = 16;
-inline constexpr double indicatorInset = 1;
-inline constexpr double scrollBarWidth = 12;
-inline constexpr double scrollHandleMinLength = 32;
-inline constexpr double scrollHandleInset = 2;
-inline constexpr double progressTrack = 8;
-inline constexpr double progressTextInset = 1;
-inline constexpr double menuBarHighlightInset = 1;
 } // namespace Metrics
 
 // The naming capsule that drops from the top of the screen: its pill while it
@@ -192,28 +140,6 @@ inline constexpr double spinner = 2;
 // The light rim along the inside of a glass surface's edge.
 inline constexpr double glassRim = 2;
 } // namespace Stroke
-
-// Geometry of the small drawn shapes.
-namespace Shape {
-// The degrees of a spinner's ring that its moving arc covers.
-inline constexpr int spinnerArc = 100;
-// The marks in a checked check box and radio button. The tick and the dash
-// of a partly checked box reach indicatorMark of the box's width to each
-// side of its centre; their points are in units of that reach, x to the
-// right and y down. The radio button's dot is radioDot of the box's width.
-inline constexpr double indicatorMark = 0.25;
-inline constexpr std::array<QPointF, 3> indicatorTick{QPointF(-1, 0), QPointF(-1.0 / 3, 0.7),
-                                                      QPointF(1, -0.7)};
-inline constexpr std::array<QPointF, 2> indicatorDash{QPointF(-1, 0), QPointF(1, 0)};
-inline constexpr double radioDot = 1.0 / 3;
-// A pop-up button's chevron reaches chevronReach of its box's shorter side
-// to each side of the box's centre; its points are in units of that reach.
-inline constexpr double chevronReach = 0.25;
-inline constexpr std::array<QPointF, 3> chevron{QPointF(-1, -0.5), QPointF(0, 0.5), QPointF(1, -0.5)};
-// A progress bar that is busy without a known end fills this share of its
-// track, still.
-inline constexpr double busyBar = 1.0 / 3;
-} // namespace Shape
 
 // A span that a value is drawn from at random.
 struct Range {

@@ -230,7 +230,9 @@ void UpdateController::showWindow(const QString &message,
     };
     m_checkingWindow = nullptr;
     const QWidget *owner = ownerFor(m_window.get());
-    window->resize(design::Metrics::updateWindowWidth, window->sizeHint().height());
+    // A fixed width; the height follows the message.
+    constexpr int windowWidth = 420;
+    window->resize(windowWidth, window->sizeHint().height());
     // Left to itself the window manager puts the window wherever there is
     // room, often a corner far from where the user asked.
     screens::placeCentredOver(*window, owner);

@@ -3,6 +3,7 @@
 #include "DesignSystem/ThumbnailView.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/Popover/InlineRenameField.h"
+#include "Screens/Popover/PopoverMetrics.h"
 #include "Screens/Popover/PopoverView.h"
 #include "Screens/Popover/RowGestures.h"
 #include "Screens/Shared/ScreenshotRow.h"
@@ -13,7 +14,7 @@
 namespace screens {
 
 namespace {
-constexpr int thumbnailSize = int(design::Metrics::rowThumbnail);
+constexpr int thumbnailSize = int(PopoverMetrics::rowThumbnail);
 constexpr int editPadding = int(design::Spacing::snug);
 } // namespace
 

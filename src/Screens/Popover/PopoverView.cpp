@@ -8,6 +8,7 @@
 #include "DesignSystem/Glass.h"
 #include "DesignSystem/Tokens.h"
 #include "Screens/Popover/InlineRenameField.h"
+#include "Screens/Popover/PopoverMetrics.h"
 #include "Screens/Popover/PopoverRow.h"
 #include "Screens/Popover/PopoverState.h"
 #include "Screens/Popover/PopoverTexts.h"
@@ -33,10 +34,10 @@ namespace screens {
 namespace {
 constexpr int searchLimit = 8;
 constexpr int stackSpacing = int(design::Spacing::inset);
-constexpr int outerPadding = int(design::Metrics::popoverPadding);
+constexpr int outerPadding = int(PopoverMetrics::padding);
 constexpr int searchHeight = int(design::Metrics::fieldHeight);
 constexpr int rowSpacing = int(design::Spacing::xxs);
-constexpr int thumbnailSize = int(design::Metrics::rowThumbnail);
+constexpr int thumbnailSize = int(PopoverMetrics::rowThumbnail);
 
 // A list of rows that shows whole rows only: when they do not all fit, its
 // view ends under the last row that does, not a pixel or two into the next.

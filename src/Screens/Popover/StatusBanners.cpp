@@ -2,6 +2,7 @@
 
 #include "DesignSystem/BannerView.h"
 #include "DesignSystem/Tokens.h"
+#include "Screens/Popover/PopoverMetrics.h"
 #include "Screens/Popover/StatusBannersState.h"
 #include "Screens/Shared/GlassButton.h"
 #include "Screens/Shared/IconButton.h"
@@ -102,8 +103,8 @@ void StatusBanners::rebuild()
             for (const BannerItem::Action &action : item.actions) {
                 if (!action.symbol.isEmpty()) {
                     auto *button = new IconButton(action.symbol, action.title, action.run, actions);
-                    button->setFixedSize(int(design::Metrics::bannerButton),
-                                         int(design::Metrics::bannerButton));
+                    button->setFixedSize(int(PopoverMetrics::bannerButton),
+                                         int(PopoverMetrics::bannerButton));
                     button->setBorderless(true);
                     row->addWidget(button);
                     continue;

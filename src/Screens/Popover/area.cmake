@@ -1,5 +1,6 @@
 # The naming capsule and the tray popover, with its rows and banners.
 target_sources(Screens PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/PopoverMetrics.h
   ${CMAKE_CURRENT_LIST_DIR}/PopoverTexts.h
   ${CMAKE_CURRENT_LIST_DIR}/CapsuleState.h ${CMAKE_CURRENT_LIST_DIR}/CapsuleState.cpp
 )

@@ -23,8 +23,9 @@ void paintFocusRing(QPainter &painter, const QRectF &capsuleBounds, const design
     QPen pen = design::focusRingPen(look);
     if (onFill) {
         pen.setColor(*onFill);
-        // Half a pixel more, for the line to fall on whole pixels.
-        constexpr double ringInset = design::Metrics::focusRingInset + 0.5;
+        // Two pixels inside the fill, and half a pixel more for the line to
+        // fall on whole pixels.
+        constexpr double ringInset = 2 + 0.5;
         painter.strokePath(
             design::capsule(capsuleBounds.adjusted(ringInset, ringInset, -ringInset, -ringInset)), pen);
     } else {
@@ -33,11 +34,13 @@ void paintFocusRing(QPainter &painter, const QRectF &capsuleBounds, const design
 }
 
 namespace {
-constexpr int smallHeight = int(design::Metrics::smallButtonHeight);
-constexpr int regularHeight = int(design::Metrics::buttonHeight);
-constexpr int smallPadding = int(design::Metrics::smallButtonPadding);
-constexpr int regularPadding = int(design::Metrics::buttonPadding);
-constexpr int symbolSize = int(design::Metrics::smallSymbol);
+// The capsule's height and the padding at its ends, small and regular, and the
+// symbol beside the title.
+constexpr int smallHeight = 24;
+constexpr int regularHeight = 30;
+constexpr int smallPadding = 10;
+constexpr int regularPadding = 14;
+constexpr int symbolSize = 14;
 constexpr int symbolGap = int(design::Spacing::snug);
 } // namespace
 

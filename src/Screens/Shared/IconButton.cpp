@@ -11,7 +11,7 @@
 namespace screens {
 
 namespace {
-constexpr int minimumEdge = int(design::Metrics::iconButtonMinEdge);
+constexpr int minimumEdge = 28;
 // Drawn inside a 20-pixel frame, like text at the body size.
 constexpr int symbolSize = int(design::Metrics::symbol);
 } // namespace

@@ -15,6 +15,10 @@ namespace screens {
 
 namespace {
 
+constexpr int defaultSize = 16;
+// The degrees of the ring that the moving arc covers.
+constexpr int arcDegrees = 100;
+
 class SpinnerClock {
 public:
     static SpinnerClock &instance()
@@ -63,7 +67,7 @@ private:
 
 } // namespace
 
-Spinner::Spinner(QWidget *parent) : Spinner(design::Metrics::spinner, parent) {}
+Spinner::Spinner(QWidget *parent) : Spinner(defaultSize, parent) {}
 
 Spinner::Spinner(int size, QWidget *parent) : QWidget(parent), m_size(size)
 {
@@ -116,7 +120,7 @@ void Spinner::paintEvent(QPaintEvent *)
     QPen arc(look.color(design::SystemColor::secondary), design::Stroke::spinner);
     arc.setCapStyle(Qt::RoundCap);
     p.setPen(arc);
-    p.drawArc(box, -SpinnerClock::instance().angle() * 16, design::Shape::spinnerArc * 16);
+    p.drawArc(box, -SpinnerClock::instance().angle() * 16, arcDegrees * 16);
 }
 
 } // namespace screens

@@ -12,10 +12,10 @@ namespace screens {
 
 namespace {
 // The track's size; the widget keeps one point round it for the focus ring.
-constexpr QSize smallTrack = design::Metrics::smallSwitchTrack;
-constexpr QSize regularTrack = design::Metrics::switchTrack;
+constexpr QSize smallTrack{32, 18};
+constexpr QSize regularTrack{36, 20};
 constexpr int ringRoom = int(design::Stroke::hairline);
-constexpr int knobInset = int(design::Metrics::switchKnobInset);
+constexpr int knobInset = 2;
 } // namespace
 
 SwitchButton::SwitchButton(const QString &accessibleName, Size size, QWidget *parent)

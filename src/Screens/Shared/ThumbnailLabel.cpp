@@ -53,7 +53,9 @@ int ThumbnailLabel::heightForWidth(int width) const
 
 QSize ThumbnailLabel::sizeHint() const
 {
-    return {design::Metrics::thumbnailLabelWidth, heightForWidth(design::Metrics::thumbnailLabelWidth)};
+    // The inspector's column inside its padding.
+    constexpr int width = int(design::Metrics::inspectorWidth - 2 * design::Spacing::lg);
+    return {width, heightForWidth(width)};
 }
 
 void ThumbnailLabel::paintEvent(QPaintEvent *)
