@@ -309,16 +309,23 @@ void placeInWindows(QList<RecognizedLine> &lines, const QList<platform::OcrLine>
             continue;
         // A line run on into the window beside or behind: only its words
         // inside this window may name it.
+        // Its letters are measured there too: the part in the other window
+        // may be set larger.
         platform::OcrLine own = reads[i];
         own.words.clear();
         QStringList texts;
+        QRect span;
         for (const platform::OcrWord &word : reads[i].words)
             if (focus->frame.contains(word.box.center())) {
                 own.words.append(word);
                 texts.append(word.text);
+                span |= word.box;
             }
+        if (!span.isEmpty())
+            own.letterHeight = letterHeight(grey, QRect(span.left(), box.top(), span.width(), box.height()));
         const RecognizedLine clipped = recognizedLine(own, texts.join(u' '), grey.height());
         lines[i].sureText = clipped.title();
+        lines[i].height = clipped.height;
         lines[i].unsure = clipped.unsure || own.words.isEmpty();
     }
     if (!readTitle || !focus || focus->titleBar.isEmpty())
