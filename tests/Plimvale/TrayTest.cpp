@@ -489,16 +489,18 @@ TEST_F(TrayTest, glassLetsNoWordOfTheWindowBehindThrough)
             for (const Shown &shown : panels) {
                 SCOPED_TRACE(shown.what);
                 std::optional<XWindow> panel;
+                // Opened again if it closed during its fade-in: on a loaded machine the
+                // page behind can take the focus late, which closes a panel.
                 ASSERT_TRUE(QTest::qWaitFor(
                     [&] {
                         shown.open();
-                        return QTest::qWaitFor([&] { return (panel = ours(shown.size)).has_value(); }, 2000);
+                        if (!QTest::qWaitFor([&] { return ours(shown.size).has_value(); }, 2000))
+                            return false;
+                        QTest::qWait(400); // the fade-in
+                        // Where it stands now: a window may be mapped first and placed after.
+                        return (panel = ours(shown.size)).has_value();
                     },
-                    15000));
-                QTest::qWait(400); // the fade-in
-                // Where it stands now: a window may be mapped first and placed after.
-                panel = ours(shown.size);
-                ASSERT_TRUE(panel);
+                    30000));
                 const QString name = QStringLiteral("glass-%1-%2-%3.png")
                                          .arg(QString::fromLatin1(shown.what).replace(u' ', u'-'),
                                               composited ? QStringLiteral("composited") : QStringLiteral("opaque"),
