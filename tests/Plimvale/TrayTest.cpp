@@ -505,11 +505,32 @@ TEST_F(TrayTest, glassLetsNoWordOfTheWindowBehindThrough)
                                          .arg(QString::fromLatin1(shown.what).replace(u' ', u'-'),
                                               composited ? QStringLiteral("composited") : QStringLiteral("opaque"),
                                               busy ? QStringLiteral("busy") : QStringLiteral("blank"));
-                grab(name);
-                const QImage screen(testsupport::artifactPath(name));
-                ASSERT_FALSE(screen.isNull());
-                const QImage glass = screen.copy(shown.glass.translated(panel->frame.topLeft()))
-                                         .convertToFormat(QImage::Format_RGB32);
+                // Grabbed again until two grabs agree but for the caret: under load the
+                // fade-in outlasts any fixed wait, and a half-faded panel reads as nothing.
+                auto changedPixels = [](const QImage &a, const QImage &b) {
+                    int changed = 0;
+                    for (int y = 0; y < a.height(); ++y)
+                        for (int x = 0; x < a.width(); ++x) {
+                            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
+                            changed += std::max({std::abs(qRed(p) - qRed(q)), std::abs(qGreen(p) - qGreen(q)),
+                                                 std::abs(qBlue(p) - qBlue(q))}) > 8;
+                        }
+                    return changed;
+                };
+                QImage glass;
+                for (int attempt = 0; attempt < 40; ++attempt) {
+                    grab(name);
+                    const QImage screen(testsupport::artifactPath(name));
+                    ASSERT_FALSE(screen.isNull());
+                    const QImage now = screen.copy(shown.glass.translated(panel->frame.topLeft()))
+                                           .convertToFormat(QImage::Format_RGB32);
+                    const bool settled =
+                        glass.size() == now.size() && changedPixels(glass, now) <= now.width() * now.height() / 100;
+                    glass = now;
+                    if (settled)
+                        break;
+                    QTest::qWait(150);
+                }
                 testsupport::writeArtifact(glass, QString(name).replace(QStringLiteral(".png"), QStringLiteral("-read.png")));
                 const QStringList read = wordsIn(glass, scratch);
                 EXPECT_TRUE(read.contains(QStringLiteral("screenshots")))
@@ -524,14 +545,8 @@ TEST_F(TrayTest, glassLetsNoWordOfTheWindowBehindThrough)
                     // the panel's pixels; only the field's blinking caret may.
                     const QImage &alone = blank[shown.what];
                     ASSERT_EQ(alone.size(), glass.size());
-                    int changed = 0;
-                    for (int y = 0; y < glass.height(); ++y)
-                        for (int x = 0; x < glass.width(); ++x) {
-                            const QRgb a = alone.pixel(x, y), b = glass.pixel(x, y);
-                            changed += std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)),
-                                                 std::abs(qBlue(a) - qBlue(b))}) > 8;
-                        }
-                    EXPECT_LE(changed, glass.width() * glass.height() / 100) << "pixels of the panel the page changed";
+                    EXPECT_LE(changedPixels(alone, glass), glass.width() * glass.height() / 100)
+                        << "pixels of the panel the page changed";
                 }
                 server.run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Escape")});
                 ASSERT_TRUE(QTest::qWaitFor([&] { return !ours(shown.size); }, 5000));
