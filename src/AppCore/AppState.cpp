@@ -118,6 +118,8 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
     });
     m_libraryRetry.setInterval(m_options.libraryRetryInterval);
     connect(&m_libraryRetry, &QTimer::timeout, this, &AppState::retryUnwrittenFiles);
+    m_writeRetry.setInterval(m_options.folderRetryInterval);
+    connect(&m_writeRetry, &QTimer::timeout, this, &AppState::retryFilesWaitingForWrites);
     // Naming a burst of screenshots leaves decoded images' memory with the
     // allocator; once naming is quiet it goes back to the system.
     m_idleTrim.setSingleShot(true);
@@ -496,6 +498,10 @@ void AppState::handleEvent(const pipeline::PipelineEvent &event)
         break;
     case Kind::failed:
         setLastError(event.message);
+        if (event.folderUnwritable) {
+            waitForWrites(event);
+            break;
+        }
         if (event.libraryUnwritable) {
             const QUrl url = QUrl::fromLocalFile(event.path);
             if (!m_unwrittenFiles.contains(url))

@@ -299,6 +299,8 @@ private:
     // Hands the files the library could not take back to the line, once it
     // takes a write again.
     void retryUnwrittenFiles();
+    void waitForWrites(const pipeline::PipelineEvent &event);
+    void retryFilesWaitingForWrites();
     std::optional<store::WatchedFolder> folderContaining(const QUrl &file) const;
     void reloadFolders();
     void trashNextCandidate(const QList<qint64> &ids, qsizetype index);
@@ -355,6 +357,17 @@ private:
     QList<QUrl> m_unwrittenFiles;
     QTimer m_libraryRetry;
     bool m_retryingLibrary = false;
+    // Files a folder refused to rename or file (no permission, read-only),
+    // each with the folders that must take writes first; and the folders
+    // whose refusal the log has told of.
+    struct WaitingForWrites {
+        QUrl url;
+        QStringList folders;
+    };
+    std::vector<WaitingForWrites> m_waitingForWrites;
+    QSet<QString> m_foldersToldUnwritable;
+    // Runs only while some file waits for its folder to take writes.
+    QTimer m_writeRetry;
     QString m_libraryPath;
     bool m_trashingCleanup = false;
     QFuture<void> m_startFuture;

@@ -6,6 +6,7 @@
 #include "AppCore/Texts.h"
 #include "Pipeline/FolderMatch.h"
 #include "Platform/Bookmarks.h"
+#include "Platform/FolderAccess.h"
 #include "Platform/Log.h"
 #include "Watcher/FolderWatcher.h"
 
@@ -277,6 +278,54 @@ void AppState::retryUnwrittenFiles()
                 queueNewFile(url, folderContaining(url), false);
         });
     });
+}
+
+void AppState::waitForWrites(const pipeline::PipelineEvent &event)
+{
+    const QUrl url = QUrl::fromLocalFile(event.path);
+    if (std::none_of(m_waitingForWrites.cbegin(), m_waitingForWrites.cend(),
+                     [&](const WaitingForWrites &file) { return file.url == url; }))
+        m_waitingForWrites.push_back({url, event.unwritableFolders});
+    // One line for each folder while it refuses, not one for every file.
+    for (const QString &folder : event.unwritableFolders)
+        if (!platform::takesWrites(folder) && !m_foldersToldUnwritable.contains(folder)) {
+            m_foldersToldUnwritable.insert(folder);
+            qCWarning(platform::log::app(),
+                      "the folder %s cannot be written: %s; its new screenshots keep their names and are "
+                      "named once it can be",
+                      qUtf8Printable(platform::log::privateValue(folder)),
+                      qUtf8Printable(event.unwritableReason));
+        }
+    if (!m_writeRetry.isActive())
+        m_writeRetry.start();
+}
+
+void AppState::retryFilesWaitingForWrites()
+{
+    if (!m_pipeline || m_libraryFailed)
+        return;
+    // A pause drops what has not started, these files as the others.
+    if (m_isPaused)
+        m_waitingForWrites.clear();
+    for (auto it = m_waitingForWrites.begin(); it != m_waitingForWrites.end();) {
+        const std::optional<store::WatchedFolder> folder = folderContaining(it->url);
+        // Gone, or its folder no longer watched: nothing to name.
+        if (!folder || !QFileInfo::exists(it->url.toLocalFile())) {
+            it = m_waitingForWrites.erase(it);
+            continue;
+        }
+        if (!std::all_of(it->folders.cbegin(), it->folders.cend(),
+                         [](const QString &f) { return platform::takesWrites(f); })) {
+            ++it;
+            continue;
+        }
+        for (const QString &f : std::as_const(it->folders))
+            m_foldersToldUnwritable.remove(f);
+        queueNewFile(it->url, folder, false);
+        it = m_waitingForWrites.erase(it);
+    }
+    if (m_waitingForWrites.empty())
+        m_writeRetry.stop();
 }
 
 void AppState::folderLost(qint64 id, const QString &reason)

@@ -4,6 +4,7 @@
 #include "Pipeline/FileOps.h"
 #include "Platform/FileSystemError.h"
 #include "Platform/Files.h"
+#include "Platform/FolderAccess.h"
 #include "Platform/Log.h"
 #include "Platform/RegularFile.h"
 #include "Watcher/FileSettler.h"
@@ -15,6 +16,8 @@
 
 #include <sqlite3.h>
 
+#include <cerrno>
+#include <cstring>
 #include <thread>
 #include <tuple>
 
@@ -138,6 +141,7 @@ private:
     }
     PipelineEvent failRoad(const std::exception &error);
     PipelineEvent dropRow(SkipReason reason, const QString &why);
+    PipelineEvent waitForWrites(const std::exception &error, int errorNumber);
     void readText();
     store::Screenshot renamedRow(const QDateTime &renamedAt) const;
     // The file's content hash, read through the file taken up.
@@ -163,6 +167,8 @@ private:
     store::Job m_job;
     Naming m_naming;
     QUrl m_target;
+    // The folder the file is renamed or filed into, once known.
+    QString m_targetFolder;
 };
 
 std::optional<PipelineEvent> Pipeline::Road::takeUp()
@@ -187,6 +193,13 @@ std::optional<PipelineEvent> Pipeline::Road::skipKnownPath()
             // Another file has taken the recorded one's place.
             m_pipeline.m_store->markMissing(m_path);
         }
+        // Our own move that the library refused to record: the job that
+        // planned this name hands it to recovery, which records the rename.
+        // Taken for a new file, or for the row's file moved here from
+        // outside, it would be recorded from the wrong name or twice.
+        for (const store::Job &job : m_pipeline.m_store->jobsInStates({store::JobState::running}))
+            if (job.plannedPath == m_path && job.path != m_path)
+                return skipped(SkipReason::alreadyKnown);
     } catch (const std::exception &error) {
         return failed(error);
     }
@@ -315,6 +328,22 @@ PipelineEvent Pipeline::Road::dropRow(SkipReason reason, const QString &why)
     return skipped(reason);
 }
 
+// A folder that refused the change (no permission, a read-only file system)
+// is no fault of the file's, which keeps its name and place: without a row,
+// it is handled as a new file again once the folder takes writes.
+PipelineEvent Pipeline::Road::waitForWrites(const std::exception &error, int errorNumber)
+{
+    const QString text = errorText(error);
+    dropRow(SkipReason::gone, text);
+    PipelineEvent event = PipelineEvent::failed(m_path, text);
+    event.folderUnwritable = true;
+    event.unwritableReason = QString::fromLocal8Bit(std::strerror(errorNumber));
+    event.unwritableFolders = {QFileInfo(m_path).absolutePath()};
+    if (!m_targetFolder.isEmpty() && !event.unwritableFolders.contains(m_targetFolder))
+        event.unwritableFolders.append(m_targetFolder);
+    return event;
+}
+
 // A writer that paused long enough to look finished may have gone on: what
 // was read is then not the screenshot. The file settles again, and is hashed
 // and read again (and, before its move, named again) until it stays as read.
@@ -359,9 +388,12 @@ std::optional<PipelineEvent> Pipeline::Road::moveToNewName(bool &moved)
     const QFileInfo arrived(m_path);
     try {
         QUrl targetFolder = QUrl::fromLocalFile(arrived.absolutePath());
+        m_targetFolder = targetFolder.toLocalFile();
         if (m_destination) {
+            m_targetFolder = m_destination->toLocalFile();
             m_pipeline.faultPoint("monthFolder");
             targetFolder = FileOps::monthFolder(*m_destination, m_row.createdAt);
+            m_targetFolder = targetFolder.toLocalFile();
         }
         m_target = m_pipeline.moveToFreeName(
             m_url, m_row.originalName, m_naming.stem, arrived.suffix(), targetFolder,
@@ -374,13 +406,19 @@ std::optional<PipelineEvent> Pipeline::Road::moveToNewName(bool &moved)
             },
             &*m_file);
     } catch (const FileOpsError &error) {
-        if (error.kind() != FileOpsError::Kind::notTheFile)
-            return failRoad(error);
-        return dropRow(SkipReason::gone, errorText(error));
+        if (error.kind() == FileOpsError::Kind::notTheFile)
+            return dropRow(SkipReason::gone, errorText(error));
+        // A file may be read-only where its folder takes writes; a read-only
+        // file system takes none.
+        if (error.kind() == FileOpsError::Kind::xattr && error.errorNumber() == EROFS)
+            return waitForWrites(error, error.errorNumber());
+        return failRoad(error);
     } catch (const platform::FileSystemError &error) {
         // The copy is gone and the file kept its place: it is read again.
         if (error.isStillBeingWritten())
             return std::nullopt;
+        if (platform::refusesWrites(error.errorNumber()))
+            return waitForWrites(error, error.errorNumber());
         return failRoad(error);
     } catch (const std::exception &error) {
         return failRoad(error);

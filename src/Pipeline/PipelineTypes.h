@@ -5,6 +5,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <chrono>
 #include <functional>
@@ -49,8 +50,17 @@ struct PipelineEvent {
     // written (busy, full or read-only); it is worth handling again once the
     // library takes writes.
     bool libraryUnwritable = false;
-    // With libraryUnwritable: why, in words without a path ("the disk is full").
+    // failed only: the file kept its name and place, and has no row, because
+    // a folder it was to be renamed in, moved out of or filed into refused
+    // the change (no permission, read-only); it is worth handling again once
+    // the folder takes writes.
+    bool folderUnwritable = false;
+    // With libraryUnwritable or folderUnwritable: why, in words without a
+    // path ("the disk is full", "Permission denied").
     QString unwritableReason;
+    // With folderUnwritable: the folders that must take writes for the file
+    // to be renamed (the one it is in, and the one it is filed into).
+    QStringList unwritableFolders;
     // skipped only: with this file the log first told how to have every new
     // image in its folder named.
     bool toldOfEveryImage = false;

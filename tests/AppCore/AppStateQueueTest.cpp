@@ -7,6 +7,7 @@
 #include "Support/WithoutReadOverride.h"
 
 #include <QFileInfo>
+#include <QScopeGuard>
 #include <QTimeZone>
 
 #include <sqlite3.h>
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <mutex>
 
 using appcore::AppState;
@@ -33,7 +36,10 @@ constexpr int kNamingTimeoutMs = 30000;
 // Each refused write waits out the library's busy timeout (5 s).
 constexpr int kBusyTimeoutMs = 90000;
 
-// Holds the pipeline's thread at a step until the test lets it go.
+// Holds the pipeline's thread at a step until the test lets it go. A test
+// lets it go on every way out (letGoOnExit) before its state is destroyed:
+// else a check that fails while the thread is held leaves the state's
+// destructor waiting for that thread, a hang instead of a failure.
 class StepHold {
 public:
     // Called on the pipeline's thread; waits while held.
@@ -55,6 +61,10 @@ public:
     {
         std::lock_guard lock(m_mutex);
         return m_arrivals;
+    }
+    auto letGoOnExit()
+    {
+        return qScopeGuard([this] { release(); });
     }
 
 private:
@@ -109,6 +119,30 @@ protected:
         std::sort(rows.begin(), rows.end(), [](const auto &a, const auto &b) { return *a.id < *b.id; });
         return rows;
     }
+
+    // Whether `files` rows are named and nothing is left to do for them.
+    bool allNamed(AppState &state, qsizetype files) const
+    {
+        const QList<store::Screenshot> rows = rowsById(state);
+        return rows.size() == files &&
+               std::all_of(rows.cbegin(), rows.cend(),
+                           [](const store::Screenshot &row) {
+                               return row.status == store::ScreenshotStatus::named ||
+                                      row.status == store::ScreenshotStatus::fallbackNamed;
+                           }) &&
+               !state.isNaming() &&
+               // The row is recorded named before its job is marked done, in
+               // a write of its own.
+               state.store()->jobsInStates({store::JobState::queued, store::JobState::running}).isEmpty();
+    }
+
+    // The pipeline's own line for each file that failed.
+    static qsizetype failedFiles(const LogCapture &log)
+    {
+        const QStringList lines = log.captured();
+        return std::count_if(lines.cbegin(), lines.cend(),
+                             [](const QString &line) { return line.startsWith(QStringLiteral("failed ")); });
+    }
 };
 
 } // namespace
@@ -127,6 +161,7 @@ TEST_F(AppStateQueueTest, anUndoDuringABurstWaitsOnlyForTheFileBeingNamed)
             hold.pass();
     };
     auto state = makeState(stateOptions);
+    const auto letGo = hold.letGoOnExit();
     ASSERT_TRUE(startAndWait(*state));
     state->addFolderAt(QUrl::fromLocalFile(watched()));
     ASSERT_FALSE(dropScreenshot(watched(), 1).isEmpty());
@@ -183,6 +218,7 @@ TEST_F(AppStateQueueTest, aFileArrivingNowGoesAheadOfTheFilesFoundAtStart)
             hold.pass();
     };
     auto state = makeState(stateOptions);
+    const auto letGo = hold.letGoOnExit();
     ASSERT_TRUE(startAndWait(*state));
     ASSERT_TRUE(QTest::qWaitFor([&] { return hold.arrivals() == 1; }, kNamingTimeoutMs));
 
@@ -213,6 +249,7 @@ TEST_F(AppStateQueueTest, pausingDropsTheDeliveredFilesThatHaveNotStarted)
     };
     stateOptions.droppedWhilePaused = [&](const QUrl &url) { dropped.append(url.toLocalFile()); };
     auto state = makeState(stateOptions);
+    const auto letGo = hold.letGoOnExit();
     ASSERT_TRUE(startAndWait(*state));
     state->addFolderAt(QUrl::fromLocalFile(watched()));
 
@@ -341,13 +378,7 @@ TEST_F(AppStateQueueTest, filesTheLibraryRefusedAreNamedOnceItTakesWritesAgain)
         QStringList arrived;
         for (int index = 1; index <= c.files; ++index)
             arrived.append(dropScreenshot(watched(), index));
-        // The pipeline's own line for each file.
-        const auto failedFiles = [&log] {
-            const QStringList lines = log.captured();
-            return std::count_if(lines.cbegin(), lines.cend(),
-                                 [](const QString &line) { return line.startsWith(QStringLiteral("failed ")); });
-        };
-        ASSERT_TRUE(QTest::qWaitFor([&] { return failedFiles() >= c.files; }, kBusyTimeoutMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return failedFiles(log) >= c.files; }, kBusyTimeoutMs))
             << log.captured().join(u'\n').toStdString();
         EXPECT_TRUE(state->lastError().has_value());
         // Why, once for the whole spell, and no line for each file.
@@ -362,23 +393,7 @@ TEST_F(AppStateQueueTest, filesTheLibraryRefusedAreNamedOnceItTakesWritesAgain)
         ASSERT_EQ(sqlite3_exec(holder, "ROLLBACK", nullptr, nullptr, nullptr), SQLITE_OK);
         sqlite3_close(holder);
 
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] {
-                const QList<store::Screenshot> rows = rowsById(*state);
-                return rows.size() == c.files &&
-                       std::all_of(rows.cbegin(), rows.cend(),
-                                   [](const store::Screenshot &row) {
-                                       return row.status == store::ScreenshotStatus::named ||
-                                              row.status == store::ScreenshotStatus::fallbackNamed;
-                                   }) &&
-                       !state->isNaming() &&
-                       // The row is recorded named before its job is marked
-                       // done, in a write of its own.
-                       state->store()
-                           ->jobsInStates({store::JobState::queued, store::JobState::running})
-                           .isEmpty();
-            },
-            kBusyTimeoutMs))
+        ASSERT_TRUE(QTest::qWaitFor([&] { return allNamed(*state, c.files); }, kBusyTimeoutMs))
             << log.captured().join(u'\n').toStdString();
         for (const store::Screenshot &row : rowsById(*state)) {
             EXPECT_TRUE(QFileInfo::exists(row.path)) << row.path.toStdString();
@@ -447,6 +462,7 @@ TEST_F(AppStateQueueTest, filesWaitingWhileTheirFolderCannotBeReadAreNamedOnceIt
             hold.pass();
     };
     auto state = makeState(stateOptions);
+    const auto letGo = hold.letGoOnExit();
     ASSERT_TRUE(startAndWait(*state));
     state->addFolderAt(QUrl::fromLocalFile(watched()));
     QStringList dropped;
@@ -468,5 +484,52 @@ TEST_F(AppStateQueueTest, filesWaitingWhileTheirFolderCannotBeReadAreNamedOnceIt
         },
         kNamingTimeoutMs))
         << log.captured().join(u'\n').toStdString();
+    state.reset();
+}
+
+// Files a watched folder refuses to rename, for it takes no writes, keep
+// their names and place; the log says once why, and they are named once the
+// folder takes writes again, each once.
+TEST_F(AppStateQueueTest, filesWhoseFolderTakesNoWritesAreNamedOnceItDoes)
+{
+    const WithoutReadOverride user;
+    if (!user.dropped())
+        GTEST_SKIP()
+            << "cannot drop the capabilities that write any folder: an unwritable folder is NOT tested";
+    LogCapture log;
+    std::atomic<bool> refused = false;
+    auto stateOptions = queueOptions();
+    stateOptions.folderRetryInterval = std::chrono::milliseconds(200);
+    // The folder stops taking writes just before the first file is renamed.
+    stateOptions.pipelineOptions.faultPoint = [&](std::string_view point) {
+        if (point == "move" && !refused.exchange(true))
+            QFile::setPermissions(watched(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    };
+    auto state = makeState(stateOptions);
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    const QStringList arrived{dropScreenshot(watched(), 1), dropScreenshot(watched(), 2)};
+    ASSERT_TRUE(QTest::qWaitFor([&] { return failedFiles(log) >= 2; }, 2 * kNamingTimeoutMs))
+        << log.captured().join(u'\n').toStdString();
+    EXPECT_EQ(
+        log.count(QStringLiteral("cannot be written: ") + QString::fromLocal8Bit(std::strerror(EACCES))), 1)
+        << log.captured().join(u'\n').toStdString();
+    EXPECT_EQ(log.count(QStringLiteral("failed: <private>")), 0);
+    EXPECT_TRUE(state->lastError().has_value());
+    for (const QString &file : arrived)
+        EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_TRUE(rowsById(*state).isEmpty());
+
+    ASSERT_TRUE(QFile::setPermissions(watched(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                                     QFileDevice::ExeOwner));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return allNamed(*state, 2); }, 2 * kNamingTimeoutMs))
+        << log.captured().join(u'\n').toStdString();
+    for (const store::Screenshot &row : rowsById(*state)) {
+        EXPECT_TRUE(QFileInfo::exists(row.path)) << row.path.toStdString();
+        EXPECT_EQ(state->store()->renameHistory(*row.id).size(), 1);
+    }
+    for (const QString &file : arrived)
+        EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+    EXPECT_FALSE(state->lastError().has_value());
     state.reset();
 }

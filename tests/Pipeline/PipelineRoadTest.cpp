@@ -10,6 +10,7 @@
 #include "Support/QtPrinters.h"
 #include "Support/TmpfsMount.h"
 #include "Support/WithoutReadOverride.h"
+#include "Watcher/ScreenshotQualifier.h"
 
 #include <QDeadlineTimer>
 #include <QFileInfo>
@@ -20,8 +21,11 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimeZone>
 
+#include <cerrno>
 #include <condition_variable>
+#include <cstring>
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -951,6 +955,102 @@ TEST_F(RoadTest, AFileWhoseFolderTurnsUnreadableIsNotFailed)
             const PipelineEvent again = handle(path, {}, destination);
             EXPECT_EQ(again.kind, PipelineEvent::Kind::renamed) << again.message.toStdString();
         }
+}
+
+// The new name of a rename that the library did not record yet (its job
+// still running) is no new file, nor the row's file moved here from outside,
+// even when the name passes for a capture tool's: recovery records the
+// rename once, from the file's first name.
+TEST_F(RoadTest, TheNewNameOfARenameNotRecordedYetIsNoNewFile)
+{
+    const QString arrivedName = QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png");
+    // Without text it is named "Screenshot" and its date, a capture's name.
+    const QString path = drop(arrivedName, plainImage());
+    failAt("recordRename");
+    const PipelineEvent unrecorded = handle(path);
+    failAt({});
+    ASSERT_EQ(unrecorded.kind, PipelineEvent::Kind::failed) << unrecorded.message.toStdString();
+    const QList<store::Job> running = m_store->jobsInStates({store::JobState::running});
+    ASSERT_EQ(running.size(), 1);
+    ASSERT_TRUE(running.constFirst().plannedPath.has_value());
+    const QString renamed = *running.constFirst().plannedPath;
+    ASSERT_TRUE(QFileInfo::exists(renamed));
+    ASSERT_TRUE(watcher::ScreenshotQualifier::qualifies(QUrl::fromLocalFile(renamed), false))
+        << renamed.toStdString();
+
+    const PipelineEvent echo = handle(renamed);
+    EXPECT_EQ(echo.kind, PipelineEvent::Kind::skipped) << echo.message.toStdString();
+    EXPECT_EQ(echo.reason, SkipReason::alreadyKnown);
+
+    EXPECT_TRUE(m_pipeline->recoverInterruptedJobs().result().isEmpty());
+    const std::optional<store::Screenshot> row = m_store->screenshotAtPath(renamed);
+    ASSERT_TRUE(row.has_value());
+    EXPECT_EQ(row->originalName, arrivedName);
+    const QList<store::RenameLogEntry> history = m_store->renameHistory(*row->id);
+    ASSERT_EQ(history.size(), 1);
+    EXPECT_EQ(history.constFirst().fromName, arrivedName);
+    EXPECT_EQ(history.constFirst().toName, QFileInfo(renamed).fileName());
+    EXPECT_EQ(m_store
+                  ->libraryScreenshots(store::LibraryFilter::all(), QTimeZone::utc(),
+                                       QDateTime::currentDateTimeUtc(), 10)
+                  .size(),
+              1);
+}
+
+// A folder that takes no writes refuses the rename, but the file is not
+// failed: it keeps its name and place without a row, the event says which
+// folders must take writes and why they do not, and once they do the file is
+// named like a new one. Root meets the folders' permissions too.
+TEST_F(RoadTest, AFileWhoseFolderTakesNoWritesWaitsForThem)
+{
+    const testsupport::WithoutReadOverride user;
+    if (!user.dropped())
+        GTEST_SKIP()
+            << "cannot drop the capabilities that write any folder: an unwritable folder is NOT tested";
+    const QFile::Permissions readOnly = QFile::ReadOwner | QFile::ExeOwner;
+    const QFile::Permissions writable = readOnly | QFile::WriteOwner;
+    struct Case {
+        const char *what;
+        bool toAnother;
+        bool watchedReadOnly; // else the folder filed into
+    };
+    const Case cases[] = {
+        {"renamed in its read-only folder", false, true},
+        {"filed out of its read-only folder", true, true},
+        {"filed into a read-only folder", true, false},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        open(QStringLiteral("readonly%1").arg(++round)); // its worker starts without the capabilities too
+        const QString filed = QDir(folder()).filePath(QStringLiteral("Filed%1").arg(round));
+        ASSERT_TRUE(QDir().mkpath(filed));
+        const std::optional<QUrl> destination =
+            c.toAnother ? std::optional(QUrl::fromLocalFile(filed)) : std::nullopt;
+        const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"),
+                                  testing_support::paintSparseScreenshot(QSize(1200, 640), false).image);
+        const QString refusing = c.watchedReadOnly ? m_watched : filed;
+        ASSERT_TRUE(QFile::setPermissions(refusing, readOnly));
+        const PipelineEvent refused = handle(path, {}, destination);
+        ASSERT_TRUE(QFile::setPermissions(refusing, writable));
+        EXPECT_EQ(refused.kind, PipelineEvent::Kind::failed);
+        EXPECT_TRUE(refused.folderUnwritable) << refused.message.toStdString();
+        EXPECT_FALSE(refused.libraryUnwritable);
+        EXPECT_EQ(refused.unwritableReason, QString::fromLocal8Bit(std::strerror(EACCES)));
+        EXPECT_TRUE(refused.unwritableFolders.contains(refusing))
+            << refused.unwritableFolders.join(u' ').toStdString();
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_FALSE(FileOps::readOriginalName(QUrl::fromLocalFile(path)).has_value());
+        EXPECT_FALSE(m_store->screenshotAtPath(path).has_value());
+        for (const store::Job &job : allJobs())
+            EXPECT_NE(job.state, store::JobState::running);
+
+        const PipelineEvent again = handle(path, {}, destination);
+        ASSERT_EQ(again.kind, PipelineEvent::Kind::renamed) << again.message.toStdString();
+        EXPECT_FALSE(QFileInfo::exists(path));
+        EXPECT_TRUE(QFileInfo::exists(again.screenshot.path));
+        EXPECT_EQ(m_store->renameHistory(*again.screenshot.id).size(), 1);
+    }
 }
 
 // A quit while a capture is being read ends its road: the file keeps its
