@@ -4,7 +4,9 @@
 // selection ("selection <name>") and of the preview ("preview <name>" or
 // "preview none"). Before "ready" it prints "window <id>" with the X id of
 // the library window, and after each preview that opens "quicklook <id>" with
-// that of the preview window. "--at X,Y,W,H" places the library window.
+// that of the preview window, and "active preview" each time the preview
+// takes the keyboard: keys sent before that go to the library window.
+// "--at X,Y,W,H" places the library window.
 
 #include "Screens/Library/LibraryFixture.h"
 
@@ -14,7 +16,34 @@
 #include <QFileInfo>
 #include <QTest>
 
+#include <functional>
+
 #include <cstdio>
+
+namespace {
+
+// Says when a window takes the keyboard.
+class ActivationWatch : public QObject {
+public:
+    ActivationWatch(QWidget *window, std::function<void()> activated)
+        : QObject(window), m_activated(std::move(activated))
+    {
+        window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::WindowActivate)
+            m_activated();
+        return false;
+    }
+
+private:
+    std::function<void()> m_activated;
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -54,6 +83,7 @@ int main(int argc, char **argv)
         if (url)
             say(u"quicklook 0x"_qs + QString::number(view.quickLook()->winId(), 16));
     });
+    new ActivationWatch(view.quickLook(), [&] { say(u"active preview"_qs); });
     view.show();
     view.activateWindow();
     actions.library()->setSelection(actions.library()->visibleItems().at(0).id);

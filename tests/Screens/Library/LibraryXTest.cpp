@@ -56,15 +56,29 @@ protected:
             },
             timeoutMs);
     }
+    // The window that has the keyboard on the server, as xdotool names it
+    // (a decimal id).
+    QString focusedWindow() { return xdotool({u"getwindowfocus"_qs}); }
+    // The X id of the last preview window the helper named, in decimal.
+    QString previewWindow() const
+    {
+        const QStringList lines = output.split(u'\n');
+        for (auto line = lines.crbegin(); line != lines.crend(); ++line)
+            if (line->startsWith(u"quicklook 0x"_qs))
+                return QString::number(line->mid(12).toULongLong(nullptr, 16));
+        return {};
+    }
     void key(const char *name) { xdotool({u"key"_qs, QString::fromLatin1(name)}); }
-    void xdotool(const QStringList &arguments)
+    // Runs xdotool on the server; returns what it printed.
+    QString xdotool(const QStringList &arguments)
     {
         QProcess xdotool;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(u"DISPLAY"_qs, QString::fromLatin1(server->display()));
         xdotool.setProcessEnvironment(env);
         xdotool.start(u"xdotool"_qs, arguments);
-        ASSERT_TRUE(xdotool.waitForFinished(10000));
+        EXPECT_TRUE(xdotool.waitForFinished(10000));
+        return QString::fromUtf8(xdotool.readAllStandardOutput()).trimmed();
     }
 
     std::unique_ptr<XServer> server;
@@ -76,12 +90,20 @@ TEST_F(LibraryOnX, SpaceOpensThePreviewWhichTakesTheArrowsAndEscape)
 {
     key("space");
     ASSERT_TRUE(waitForLine(u"preview Capture 1.png"_qs)) << output.toStdString();
+    // Keys go to the preview once it has the keyboard; on a loaded machine
+    // its window is mapped and given the focus well after it is asked for.
+    ASSERT_TRUE(waitForLine(u"active preview"_qs)) << output.toStdString();
     key("Right");
     EXPECT_TRUE(waitForLine(u"selection Capture 2.png"_qs)) << output.toStdString();
     EXPECT_TRUE(waitForLine(u"preview Capture 2.png"_qs)) << output.toStdString();
     key("Escape");
     EXPECT_TRUE(waitForLine(u"preview none"_qs)) << output.toStdString();
-    // Closed, the preview hands the keys back to the grid.
+    // Closed, the preview hands the keys back to the grid. The helper tells
+    // of the closing before its window is gone from the server, where a key
+    // sent meanwhile would still go to it.
+    const QString preview = previewWindow();
+    ASSERT_FALSE(preview.isEmpty()) << output.toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return focusedWindow() != preview; }, 15000)) << output.toStdString();
     key("Right");
     EXPECT_TRUE(waitForLine(u"selection Capture 3.png"_qs)) << output.toStdString();
 }
