@@ -14,14 +14,36 @@
 namespace design {
 namespace {
 
+// A glow: where its centre sits in the area ((0, 0) top left, (1, 1) bottom
+// right), how far it reaches before it has faded to nothing, and its strength.
+struct GlowShape {
+    QPointF centre;
+    double radius;
+    double strength;
+};
+// The light backdrop's glows (lavender, peach, mint, lavender again) and the
+// night backdrop's (violet, cyan).
+constexpr std::array<GlowShape, 4> kLightGlows{{{QPointF(0.15, 0.20), 520, 1},
+                                                {QPointF(0.85, 0.15), 560, 1},
+                                                {QPointF(0.70, 0.90), 620, 1},
+                                                {QPointF(0.10, 0.95), 480, 0.8}}};
+constexpr std::array<GlowShape, 2> kNightGlows{
+    {{QPointF(0.88, 0.05), 560, 0.32}, {QPointF(0.75, 0.0), 360, 0.14}}};
+// The subtle backdrop: its glows' strength and its art's opacity, against
+// the full backdrop's.
+constexpr double kSubtleGlow = 0.65;
+constexpr double kSubtleArt = 0.6;
+// The stars on the night backdrop, full and subtle.
+constexpr int kStars = 90;
+constexpr int kSubtleStars = 45;
+
 double factor(AtmosphereBackground::Intensity intensity)
 {
-    return intensity == AtmosphereBackground::Intensity::full ? 1.0 : Backdrop::subtleGlow;
+    return intensity == AtmosphereBackground::Intensity::full ? 1.0 : kSubtleGlow;
 }
 
 template <std::size_t N>
-QList<Glow> glows(const std::array<QColor, N> &colors, const std::array<Backdrop::GlowShape, N> &shapes,
-                  double k)
+QList<Glow> glows(const std::array<QColor, N> &colors, const std::array<GlowShape, N> &shapes, double k)
 {
     QList<Glow> list;
     for (std::size_t i = 0; i < N; ++i)
@@ -51,17 +73,17 @@ AtmosphereBackground::AtmosphereBackground(Intensity intensity, QWidget *parent)
 QList<Glow> AtmosphereBackground::lightGlows(Intensity intensity)
 {
     return glows(std::array{PlimColor::lavender, PlimColor::peach, PlimColor::mint, PlimColor::lavender},
-                 Backdrop::lightGlows, factor(intensity));
+                 kLightGlows, factor(intensity));
 }
 
 QList<Glow> AtmosphereBackground::nightGlows(Intensity intensity)
 {
-    return glows(std::array{PlimColor::violet, PlimColor::cyan}, Backdrop::nightGlows, factor(intensity));
+    return glows(std::array{PlimColor::violet, PlimColor::cyan}, kNightGlows, factor(intensity));
 }
 
 int AtmosphereBackground::starCount(Intensity intensity)
 {
-    return intensity == Intensity::full ? Backdrop::stars : Backdrop::subtleStars;
+    return intensity == Intensity::full ? kStars : kSubtleStars;
 }
 
 QString AtmosphereBackground::artName(ColorScheme scheme)
@@ -99,7 +121,7 @@ void AtmosphereBackground::paint(QPainter &painter, const QRectF &rect, Intensit
     }
     const QString art = artName(appearance.scheme);
     if (hasImage(art)) {
-        painter.setOpacity(intensity == Intensity::full ? 1.0 : Backdrop::subtleArt);
+        painter.setOpacity(intensity == Intensity::full ? 1.0 : kSubtleArt);
         paintImage(painter, rect, art, Qt::KeepAspectRatioByExpanding);
     }
     painter.restore();

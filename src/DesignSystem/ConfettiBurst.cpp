@@ -16,7 +16,21 @@ namespace {
 
 constexpr double kFlightSeconds = Motion::confettiFlight;
 constexpr double kLifetimeSeconds = Motion::confettiLifetime;
-constexpr double kDrop = Confetti::drop;
+
+// The ranges each piece's launch is drawn from: its direction in degrees (-90
+// is straight up), how far it flies, its spin in degrees over the flight, its
+// width and height (a round piece is as tall as it is wide); and the corners
+// of a square piece. Every piece sinks by kDrop by the end of its flight,
+// easing out along a curve through the two control points.
+constexpr Range kAngle{-150, -30};
+constexpr Range kDistance{90, 220};
+constexpr Range kSpin{-540, 540};
+constexpr Range kWidth{5, 9};
+constexpr Range kHeight{8, 14};
+constexpr double kCornerRadius = 2;
+constexpr double kDrop = 140;
+constexpr QPointF kEaseFirst{0.15, 0.7};
+constexpr QPointF kEaseSecond{0.35, 1.0};
 
 double between(QRandomGenerator &random, Range range)
 {
@@ -27,7 +41,7 @@ const QEasingCurve &flightCurve()
 {
     static const QEasingCurve curve = [] {
         QEasingCurve c(QEasingCurve::BezierSpline);
-        c.addCubicBezierSegment(Confetti::easeFirst, Confetti::easeSecond, QPointF(1, 1));
+        c.addCubicBezierSegment(kEaseFirst, kEaseSecond, QPointF(1, 1));
         return c;
     }();
     return curve;
@@ -64,10 +78,10 @@ ConfettiBurst::Piece ConfettiBurst::makePiece(QRandomGenerator &random)
 {
     Piece piece;
     piece.colorIndex = random.bounded(int(PlimColor::confetti.size()) + 1);
-    piece.angle = between(random, Confetti::angle) * std::numbers::pi / 180;
-    piece.distance = between(random, Confetti::distance);
-    piece.spin = between(random, Confetti::spin);
-    piece.size = QSizeF(between(random, Confetti::width), between(random, Confetti::height));
+    piece.angle = between(random, kAngle) * std::numbers::pi / 180;
+    piece.distance = between(random, kDistance);
+    piece.spin = between(random, kSpin);
+    piece.size = QSizeF(between(random, kWidth), between(random, kHeight));
     piece.round = random.bounded(2) == 1;
     return piece;
 }
@@ -139,7 +153,7 @@ void ConfettiBurst::paintEvent(QPaintEvent *)
                 painter.drawEllipse(QRectF(-w / 2, -w / 2, w, w));
             } else {
                 const double h = piece.size.height();
-                painter.drawPath(roundedRect(QRectF(-w / 2, -h / 2, w, h), Confetti::cornerRadius));
+                painter.drawPath(roundedRect(QRectF(-w / 2, -h / 2, w, h), kCornerRadius));
             }
             painter.restore();
         }

@@ -17,13 +17,29 @@ namespace {
 
 constexpr const char *kBlurredBehind = "plimBlurredBehind";
 
+// How far down the upper-edge light fades, and how far the blur behind a
+// surface reaches past its edges.
+constexpr double kHighlightFade = 24;
+constexpr int kBlurReach = 12;
+// Any material over a sharp backdrop, where nothing of the other windows'
+// text may show (through 0.9 it still read word for word), and prominent
+// glass over its tint.
+constexpr double kSharpBackdropOpacity = 1.0;
+constexpr double kProminentOpacity = 0.85;
+// The border under increased contrast and under reduced transparency alone;
+// and of clear glass, which is white.
+constexpr double kBorderContrastOpacity = 0.55;
+constexpr double kBorderOpacity = 0.14;
+constexpr double kClearBorderContrastOpacity = 0.8;
+constexpr double kClearBorderOpacity = 0.3;
+
 // Light catching the upper edge: strong at the top, fading downwards.
 void paintHighlight(QPainter &painter, const QPainterPath &shape, ColorScheme scheme)
 {
     const QRectF bounds = shape.boundingRect();
     QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
     gradient.setColorAt(0, GlassColor::highlightTop.resolve(scheme));
-    gradient.setColorAt(std::min(1.0, Metrics::glassHighlightFade / std::max(1.0, bounds.height())),
+    gradient.setColorAt(std::min(1.0, kHighlightFade / std::max(1.0, bounds.height())),
                         GlassColor::highlightFade.resolve(scheme));
     gradient.setColorAt(1, GlassColor::highlightBottom.resolve(scheme));
     painter.save();
@@ -57,7 +73,7 @@ QColor glassTint(GlassMaterial material, ColorScheme scheme, bool sharpBackdrop)
         (material == GlassMaterial::control ? GlassColor::controlTint : GlassColor::tint).resolve(scheme);
     // Over a sharp backdrop nothing of the other windows' text may be read,
     // whatever the material.
-    return sharpBackdrop ? withOpacity(tint, Opacity::sharpBackdropGlass) : tint;
+    return sharpBackdrop ? withOpacity(tint, kSharpBackdropOpacity) : tint;
 }
 
 QPainterPath roundedRect(const QRectF &rect, double radius)
@@ -143,7 +159,7 @@ void paintBlurredBackdrop(QPainter &painter, const QPainterPath &shape, const QW
         return;
     // Blur reaches past the edges: take a margin around the area, so its rim
     // is not washed out by the transparent outside.
-    constexpr int reach = Metrics::backdropBlurReach;
+    constexpr int reach = kBlurReach;
     const QRect grabbed = area.adjusted(-reach, -reach, reach, reach);
     const QPoint origin = self->mapTo(self->window(), grabbed.topLeft());
     const QPoint inUnder = under->mapFrom(self->window(), origin);
@@ -181,9 +197,9 @@ std::optional<QColor> glassBorder(GlassMaterial material, const ResolvedAppearan
     if (!contrast && !appearance.reduceTransparency())
         return std::nullopt;
     if (material == GlassMaterial::clear)
-        return withOpacity(Qt::white, contrast ? Opacity::clearBorderContrast : Opacity::clearBorder);
+        return withOpacity(Qt::white, contrast ? kClearBorderContrastOpacity : kClearBorderOpacity);
     return withOpacity(appearance.color(SystemColor::primaryOpaque),
-                       contrast ? Opacity::glassBorderContrast : Opacity::glassBorder);
+                       contrast ? kBorderContrastOpacity : kBorderOpacity);
 }
 
 std::optional<QColor> glassForeground(GlassMaterial material, const ResolvedAppearance &appearance)
@@ -216,7 +232,7 @@ void paintGlass(QPainter &painter, const QPainterPath &shape, GlassMaterial mate
         const QColor fill =
             material == GlassMaterial::prominent
                 ? withOpacity(tint.value_or(PlimColor::accent.resolve(scheme)),
-                              appearance.sharpBackdrop ? Opacity::sharpBackdropGlass : Opacity::prominentGlass)
+                              appearance.sharpBackdrop ? kSharpBackdropOpacity : kProminentOpacity)
                 : glassTint(material, scheme, appearance.sharpBackdrop);
         painter.setBrush(fill);
         painter.drawPath(shape);

@@ -5,6 +5,17 @@
 #include <cmath>
 
 namespace design {
+namespace {
+
+// How the stars spread: a star's height is a uniform draw raised to
+// kCrowding (so more of them gather near the top) across the upper kBand of
+// the area; its radius and its opacity are drawn from these spans.
+constexpr double kCrowding = 1.4;
+constexpr double kBand = 0.8;
+constexpr Range kRadius{0.4, 1.1};
+constexpr Range kOpacity{0.18, 0.6};
+
+} // namespace
 
 std::uint64_t SplitMix64::next()
 {
@@ -34,10 +45,9 @@ QList<Star> starfield(int density, QSizeF size)
     SplitMix64 random(kStarfieldSeed);
     for (int i = 0; i < density; ++i) {
         const double x = random.uniform(0, 1) * size.width();
-        const double y =
-            std::pow(random.uniform(0, 1), Backdrop::starCrowding) * size.height() * Backdrop::starBand;
-        const double diameter = 2 * random.uniform(Backdrop::starRadius.from, Backdrop::starRadius.to);
-        const double opacity = random.uniform(Backdrop::starOpacity.from, Backdrop::starOpacity.to);
+        const double y = std::pow(random.uniform(0, 1), kCrowding) * size.height() * kBand;
+        const double diameter = 2 * random.uniform(kRadius.from, kRadius.to);
+        const double opacity = random.uniform(kOpacity.from, kOpacity.to);
         stars.append({QPointF(x, y), diameter, opacity});
     }
     return stars;

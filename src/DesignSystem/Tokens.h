@@ -1,11 +1,8 @@
 #pragma once
 
-#include <QPointF>
 #include <QSize>
-#include <QSizeF>
 
 #include <algorithm>
-#include <array>
 
 // Spacing, corner radii and sizes, in logical pixels (the points of the
 // design). Screens use these constants directly; no length of a screen is
@@ -73,10 +70,6 @@ inline constexpr double thumbnailAspect = 1.6;
 inline constexpr QSize detailMinSize{420, 320};
 // A one-line text field on glass.
 inline constexpr double fieldHeight = 34;
-// How far down glass's upper-edge light fades, and how far the blur behind
-// a glass surface reaches past its edges.
-inline constexpr double glassHighlightFade = 24;
-inline constexpr int backdropBlurReach = 12;
 // A symbol beside a row's title or in a field.
 inline constexpr double symbol = 16;
 // A larger symbol: leading a settings row, marking a batch row's outcome.
@@ -84,34 +77,6 @@ inline constexpr double largeSymbol = 18;
 // Between a segmented control's track and its segments, and between segments.
 inline constexpr double segmentInset = 2;
 } // namespace Metrics
-
-// The naming capsule that drops from the top of the screen: its pill while it
-// names and once it shows the new name, and the view that holds either with
-// room for their shadows; the level bars in the naming pill (each at least
-// barMinHeight, rising by up to barRise); the thumbnail beside the new name,
-// the padding before it, and the room between the old name and the new.
-namespace Capsule {
-inline constexpr QSizeF namingPill{96, 34};
-inline constexpr QSizeF renamedPill{420, 54};
-inline constexpr QSize view{460, 86};
-inline constexpr double barWidth = 3;
-inline constexpr double barSpacing = 3;
-inline constexpr double barMinHeight = 8;
-inline constexpr double barRise = 12;
-inline constexpr double thumbnail = 40;
-inline constexpr int thumbnailPixels = 120;
-inline constexpr double leadingPadding = 7;
-inline constexpr double nameSpacing = 1;
-// White on the capsule's dark fill: the bars, the old name and its strike,
-// and the border under increased contrast.
-inline constexpr double barOpacity = 0.9;
-inline constexpr double oldNameOpacity = 0.62;
-inline constexpr double strikeOpacity = 0.5;
-inline constexpr double contrastBorderOpacity = 0.6;
-// Each face grows into place from this scale.
-inline constexpr double namingScaleFrom = 0.5;
-inline constexpr double renamedScaleFrom = 0.6;
-} // namespace Capsule
 
 // Widths of lines.
 namespace Stroke {
@@ -141,30 +106,12 @@ inline constexpr double spinner = 2;
 inline constexpr double glassRim = 2;
 } // namespace Stroke
 
-// A span that a value is drawn from at random.
+// A span that a value is drawn from at random (the confetti's launches, the
+// night backdrop's stars).
 struct Range {
     double from;
     double to;
 };
-
-// A confetti burst: how many pieces it fires, and the ranges each piece's
-// launch is drawn from: its direction in degrees (-90 is straight up), how
-// far it flies, its spin in degrees over the flight, its width and height
-// (a round piece is as tall as it is wide); and the corners of a square
-// piece. Every piece sinks by `drop` by the end of its flight, easing out
-// along a curve through the two control points.
-namespace Confetti {
-inline constexpr int pieces = 34;
-inline constexpr Range angle{-150, -30};
-inline constexpr Range distance{90, 220};
-inline constexpr Range spin{-540, 540};
-inline constexpr Range width{5, 9};
-inline constexpr Range height{8, 14};
-inline constexpr double cornerRadius = 2;
-inline constexpr double drop = 140;
-inline constexpr QPointF easeFirst{0.15, 0.7};
-inline constexpr QPointF easeSecond{0.35, 1.0};
-} // namespace Confetti
 
 // How strongly a colour of the palette shows where it tints.
 namespace Opacity {
@@ -194,51 +141,7 @@ inline constexpr double searchPanelGlow = 0.45;
 inline constexpr double excluded = 0.55;
 // The fill of a drop card at rest; taking a drag it is opaque.
 inline constexpr double dropCardFill = 0.7;
-// Glass: any material over a sharp backdrop, where nothing of the other
-// windows' text may show (through 0.9 it still read word for word), and
-// prominent glass over its tint.
-inline constexpr double sharpBackdropGlass = 1.0;
-inline constexpr double prominentGlass = 0.85;
-// The border of glass under increased contrast and under reduced
-// transparency alone; and of clear glass, which is white.
-inline constexpr double glassBorderContrast = 0.55;
-inline constexpr double glassBorder = 0.14;
-inline constexpr double clearBorderContrast = 0.8;
-inline constexpr double clearBorder = 0.3;
 } // namespace Opacity
-
-// The painted backdrop. A glow: where its centre sits in the area ((0, 0)
-// top left, (1, 1) bottom right), how far it reaches before it has faded to
-// nothing, and its strength.
-namespace Backdrop {
-struct GlowShape {
-    QPointF centre;
-    double radius;
-    double strength;
-};
-// The light backdrop's glows (lavender, peach, mint, lavender again) and the
-// night backdrop's (violet, cyan).
-inline constexpr std::array<GlowShape, 4> lightGlows{{{QPointF(0.15, 0.20), 520, 1},
-                                                      {QPointF(0.85, 0.15), 560, 1},
-                                                      {QPointF(0.70, 0.90), 620, 1},
-                                                      {QPointF(0.10, 0.95), 480, 0.8}}};
-inline constexpr std::array<GlowShape, 2> nightGlows{
-    {{QPointF(0.88, 0.05), 560, 0.32}, {QPointF(0.75, 0.0), 360, 0.14}}};
-// The subtle backdrop: its glows' strength and its art's opacity, against
-// the full backdrop's.
-inline constexpr double subtleGlow = 0.65;
-inline constexpr double subtleArt = 0.6;
-// The stars on the night backdrop, full and subtle.
-inline constexpr int stars = 90;
-inline constexpr int subtleStars = 45;
-// How the stars spread: a star's height is a uniform draw raised to
-// starCrowding (so more of them gather near the top) across the upper
-// starBand of the area; its radius and its opacity are drawn from these spans.
-inline constexpr double starCrowding = 1.4;
-inline constexpr double starBand = 0.8;
-inline constexpr Range starRadius{0.4, 1.1};
-inline constexpr Range starOpacity{0.18, 0.6};
-} // namespace Backdrop
 
 // A soft shadow: the opacity of its colour at its densest, how far it
 // spreads (its blur), and how far below what casts it it falls.

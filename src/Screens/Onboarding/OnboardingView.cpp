@@ -27,6 +27,9 @@ using Step = OnboardingState::Step;
 
 namespace {
 
+// The pieces of each burst the guide fires.
+constexpr int confettiPieces = 34;
+
 void setOpacity(QWidget *widget, double opacity)
 {
     if (!widget)
@@ -83,7 +86,7 @@ OnboardingView::OnboardingView(OnboardingBackend &backend, std::function<void()>
     bar->addWidget(m_pileButton);
     layout->addLayout(bar);
 
-    m_confetti = new design::ConfettiBurst(m_state->confetti(), design::Confetti::pieces, this);
+    m_confetti = new design::ConfettiBurst(m_state->confetti(), confettiPieces, this);
 
     connect(m_skip, &QAbstractButton::clicked, this, [this] { m_state->finishOnboarding(); });
     connect(m_back, &QAbstractButton::clicked, this, [this] { m_state->advance(-1); });

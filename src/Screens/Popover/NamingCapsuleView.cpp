@@ -22,17 +22,33 @@
 namespace screens {
 
 namespace {
-namespace capsule = design::Capsule;
-constexpr QSizeF namingSize = capsule::namingPill;
-constexpr QSizeF renamedSize = capsule::renamedPill;
+// The pill while it names and once it shows the new name, and the view that
+// holds either with room for their shadows.
+constexpr QSizeF namingSize{96, 34};
+constexpr QSizeF renamedSize{420, 54};
+constexpr QSize viewSize{460, 86};
+// The level bars in the naming pill, each at least barMinHeight, rising by up
+// to barRise.
 constexpr int barCount = 7;
-constexpr double barWidth = capsule::barWidth;
-constexpr double barSpacing = capsule::barSpacing;
-constexpr double thumbnailEdge = capsule::thumbnail;
-constexpr double leadingPadding = capsule::leadingPadding;
-constexpr double nameSpacing = capsule::nameSpacing;
-constexpr double namingScaleFrom = capsule::namingScaleFrom;
-constexpr double renamedScaleFrom = capsule::renamedScaleFrom;
+constexpr double barWidth = 3;
+constexpr double barSpacing = 3;
+constexpr double barMinHeight = 8;
+constexpr double barRise = 12;
+// The thumbnail beside the new name, the padding before it, and the room
+// between the old name and the new.
+constexpr double thumbnailEdge = 40;
+constexpr int thumbnailPixels = 120;
+constexpr double leadingPadding = 7;
+constexpr double nameSpacing = 1;
+// White on the dark fill: the bars, the old name and its strike, and the
+// border under increased contrast.
+constexpr double barOpacity = 0.9;
+constexpr double oldNameOpacity = 0.62;
+constexpr double strikeOpacity = 0.5;
+constexpr double contrastBorderOpacity = 0.6;
+// Each face grows into place from this scale.
+constexpr double namingScaleFrom = 0.5;
+constexpr double renamedScaleFrom = 0.6;
 constexpr double trailingPadding = design::Spacing::sm;
 constexpr double minimumGap = design::Spacing::sm;
 // Seconds from 1970 to 1 January 2001, the wave's time origin.
@@ -79,12 +95,12 @@ NamingCapsuleView::NamingCapsuleView(CapsuleState *state, UndoHandler undo, QWid
 
 QSize NamingCapsuleView::sizeHint() const
 {
-    return capsule::view;
+    return viewSize;
 }
 
 double NamingCapsuleView::barHeight(int index, double phase)
 {
-    return capsule::barMinHeight + capsule::barRise * (0.5 + 0.5 * std::sin(0.9 * index + phase));
+    return barMinHeight + barRise * (0.5 + 0.5 * std::sin(0.9 * index + phase));
 }
 
 double NamingCapsuleView::wavePhase() const
@@ -124,7 +140,8 @@ void NamingCapsuleView::phaseChanged()
 
 double NamingCapsuleView::faceScale(const CapsuleState::Phase &phase, double progress, bool entering)
 {
-    const double from = phase.kind() == CapsuleState::Phase::Kind::naming ? namingScaleFrom : renamedScaleFrom;
+    const double from =
+        phase.kind() == CapsuleState::Phase::Kind::naming ? namingScaleFrom : renamedScaleFrom;
     // Entering grows from `from` to full size; leaving shrinks back to it.
     const double amount = entering ? progress : 1 - progress;
     return from + (1 - from) * std::clamp(amount, 0.0, 1.0);
@@ -336,8 +353,7 @@ void NamingCapsuleView::paintPill(QPainter &painter, const QRectF &pill,
     }
     painter.fillPath(shape, design::PlimColor::capsuleFill);
     if (look.increaseContrast()) {
-        painter.setPen(
-            QPen(design::withOpacity(Qt::white, capsule::contrastBorderOpacity), design::Stroke::hairline));
+        painter.setPen(QPen(design::withOpacity(Qt::white, contrastBorderOpacity), design::Stroke::hairline));
         painter.setBrush(Qt::NoBrush);
         painter.drawPath(design::capsule(pill.adjusted(0.5, 0.5, -0.5, -0.5)));
     }
@@ -405,7 +421,7 @@ void NamingCapsuleView::paintNaming(QPainter &painter, const QRectF &pill) const
     const QList<double> heights = barHeights();
     for (double height : heights) {
         const QRectF bar(x, pill.center().y() - height / 2, barWidth, height);
-        painter.fillPath(design::capsule(bar), design::withOpacity(Qt::white, capsule::barOpacity));
+        painter.fillPath(design::capsule(bar), design::withOpacity(Qt::white, barOpacity));
         x += barWidth + barSpacing;
     }
 }
@@ -416,7 +432,7 @@ void NamingCapsuleView::paintRenamed(QPainter &painter, const store::Screenshot 
     paintPill(painter, layout.pill, design::Shadows::capsuleRenamed);
 
     // A circle; the pill is dark in both schemes.
-    const QImage thumbnail = m_thumbnails.thumbnail(shot.url(), shot.contentHash, capsule::thumbnailPixels);
+    const QImage thumbnail = m_thumbnails.thumbnail(shot.url(), shot.contentHash, thumbnailPixels);
     design::paintThumbnail(painter, layout.thumbnail, thumbnail, thumbnailEdge / 2,
                            design::ColorScheme::dark);
 
@@ -432,12 +448,12 @@ void NamingCapsuleView::paintRenamed(QPainter &painter, const store::Screenshot 
         newMetrics.elidedText(nameStem(shot.currentName), Qt::ElideRight, layout.text.width());
 
     painter.setFont(oldFont);
-    painter.setPen(design::withOpacity(Qt::white, capsule::oldNameOpacity));
+    painter.setPen(design::withOpacity(Qt::white, oldNameOpacity));
     const QRectF oldLine(layout.text.left(), top, layout.text.width(), oldMetrics.height());
     painter.drawText(oldLine, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, oldName);
     // Struck through in its own, fainter white.
     const double strikeY = oldLine.top() + oldMetrics.ascent() - oldMetrics.xHeight() / 2;
-    painter.setPen(QPen(design::withOpacity(Qt::white, capsule::strikeOpacity), design::Stroke::hairline));
+    painter.setPen(QPen(design::withOpacity(Qt::white, strikeOpacity), design::Stroke::hairline));
     painter.drawLine(QPointF(oldLine.left(), strikeY),
                      QPointF(oldLine.left() + oldMetrics.horizontalAdvance(oldName), strikeY));
 
