@@ -254,6 +254,121 @@ std::vector<LayoutLine> splitAtPolarity(const std::vector<LayoutLine> &lines, co
     return parts;
 }
 
+// The engine sizes a line's cut by the ascender and descender lines of its
+// row, and a row of few letters takes them from its block: a card's 12-pixel
+// caption under a heading was cut from 14 rows above its letters and read as
+// a few marks. No letter reaches further above or below a line's box than
+// the box is tall (an ascender over a box of lower-case letters, a
+// descender under one without); where the row's lines lie further out, the
+// cut keeps half the box's height there. Small text, which the engine cuts
+// with twice its height around it, stays as the engine cuts it.
+QRect fittedReadArea(QRect box, QRect readArea)
+{
+    const int pad = platform::kOcrLinePadding;
+    const int room = box.height() / 2 + pad;
+    QRect area = readArea;
+    if (box.top() - readArea.top() - pad > box.height())
+        area.setTop(box.top() - room);
+    if (readArea.bottom() - box.bottom() - pad > box.height())
+        area.setBottom(box.bottom() + room);
+    return area;
+}
+
+namespace {
+
+// A run of ink columns of a line and the rows its ink spans.
+struct InkRun {
+    int left;
+    int right;
+    int top;
+    int bottom;
+    int height() const { return bottom - top + 1; }
+};
+
+std::vector<InkRun> inkRuns(const QImage &layoutImage, QRect box)
+{
+    std::vector<InkRun> runs;
+    bool open = false;
+    for (int x = box.left(); x <= box.right() + 1; ++x) {
+        int top = -1;
+        int bottom = -1;
+        if (x <= box.right())
+            for (int y = box.top(); y <= box.bottom(); ++y)
+                if (layoutImage.constScanLine(y)[x] < 128) {
+                    top = top < 0 ? y : top;
+                    bottom = y;
+                }
+        if (top < 0) {
+            open = false;
+            continue;
+        }
+        if (!open)
+            runs.push_back({x, x, top, bottom});
+        InkRun &run = runs.back();
+        run.right = x;
+        run.top = std::min(run.top, top);
+        run.bottom = std::max(run.bottom, bottom);
+        open = true;
+    }
+    return runs;
+}
+
+LayoutLine partOf(const std::vector<InkRun> &runs, size_t first, size_t end, QRect bounds)
+{
+    QRect box;
+    for (size_t i = first; i < end; ++i)
+        box |= QRect(QPoint(runs[i].left, runs[i].top), QPoint(runs[i].right, runs[i].bottom));
+    const int pad = platform::kOcrLinePadding;
+    return {box, box.adjusted(-pad, -pad, pad, pad) & bounds};
+}
+
+} // namespace
+
+// The engine's layout took a dialog's 43-pixel icon into the line of its
+// 12-pixel message, and the line's cut, sized by the icon, shrank the
+// message to a few pixels when read: not a word of it came through.
+std::vector<LayoutLine> splitOffTallMarks(const std::vector<LayoutLine> &lines, const QImage &layoutImage)
+{
+    std::vector<LayoutLine> parts;
+    for (const LayoutLine &line : lines) {
+        const QRect box = line.box & layoutImage.rect();
+        const std::vector<InkRun> runs = box.isEmpty() ? std::vector<InkRun>() : inkRuns(layoutImage, box);
+        // The text's height: the height of the runs three quarters of them
+        // reach (by the median, the x-height of a lower-case line, a
+        // terminal's cursor block stood out).
+        std::vector<int> heights;
+        for (const InkRun &run : runs)
+            heights.push_back(run.height());
+        std::sort(heights.begin(), heights.end());
+        const int textHeight = heights.empty() ? 0 : heights[std::min(heights.size() - 1, heights.size() * 3 / 4)];
+        auto tall = [&](const InkRun &run) { return run.height() > 2 * textHeight; };
+        if (runs.size() < 2 || box.height() <= 2 * textHeight) {
+            parts.push_back(line);
+            continue;
+        }
+        size_t first = 0; // the text runs: [first, end)
+        size_t end = runs.size();
+        while (first < end && tall(runs[first]))
+            ++first;
+        while (end > first && tall(runs[end - 1]))
+            --end;
+        const bool markBefore = first > 0 && first < end && runs[first].left - runs[first - 1].right > textHeight;
+        const bool markAfter = end < runs.size() && end > first && runs[end].left - runs[end - 1].right > textHeight;
+        if (!markBefore && !markAfter) {
+            parts.push_back(line);
+            continue;
+        }
+        const size_t textFirst = markBefore ? first : 0;
+        const size_t textEnd = markAfter ? end : runs.size();
+        if (markBefore)
+            parts.push_back(partOf(runs, 0, first, line.readArea));
+        parts.push_back(partOf(runs, textFirst, textEnd, line.readArea));
+        if (markAfter)
+            parts.push_back(partOf(runs, end, runs.size(), line.readArea));
+    }
+    return parts;
+}
+
 std::vector<LayoutLine> pageLayout(const QImage &grey)
 {
     const BackgroundMap background(grey);
@@ -262,8 +377,8 @@ std::vector<LayoutLine> pageLayout(const QImage &grey)
     background.markTextOnInkyBackgrounds(image, grey, ink);
     std::vector<LayoutLine> lines;
     for (const platform::OcrLayoutLine &line : platform::layoutLines(bilevel(image, ink)))
-        lines.push_back({line.box, line.readArea});
-    lines = splitAtPolarity(joinRows(std::move(lines), image), background, image);
+        lines.push_back({line.box, fittedReadArea(line.box, line.readArea)});
+    lines = splitOffTallMarks(splitAtPolarity(joinRows(std::move(lines), image), background, image), image);
     for (LayoutLine &line : lines)
         line.lightOnDark = isLightOnDark(grey, line.readArea);
     return lines;

@@ -38,6 +38,11 @@ QImage bilevel(const QImage &grey, const std::array<bool, 256> &ink);
 // `grey` in black and white by otsuInk().
 QImage otsuBilevel(const QImage &grey);
 
+// `readArea`, the engine's cut of the line in `box`, trimmed at a side
+// where it reaches further beyond the box (less the engine's padding) than
+// the box is tall.
+QRect fittedReadArea(QRect box, QRect readArea);
+
 // Whether `a` and `b` sit on one row of text: they share most of their
 // height and are of a size.
 bool onOneRow(QRect a, QRect b);
@@ -48,6 +53,12 @@ bool wordsApart(const QImage &layoutImage, QRect left, QRect right);
 
 // `lines` with the pieces of one row that stand words apart joined.
 std::vector<LayoutLine> joinRows(std::vector<LayoutLine> lines, const QImage &layoutImage);
+
+// `lines` with a mark more than twice as tall as their text at either end
+// (a dialog's icon, a large glyph beside small text) parted off, when a
+// blank as wide as the text is tall stands between: each part is read at
+// its own height. `layoutImage` shows ink below 128.
+std::vector<LayoutLine> splitOffTallMarks(const std::vector<LayoutLine> &lines, const QImage &layoutImage);
 
 // `lines` parted where the background's polarity changes along them.
 std::vector<LayoutLine> splitAtPolarity(const std::vector<LayoutLine> &lines, const BackgroundMap &background,

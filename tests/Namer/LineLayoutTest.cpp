@@ -138,6 +138,69 @@ TEST(LineLayout, PartsALineWhereTheBackgroundTurnsOver)
     EXPECT_EQ(parts[1].readArea, QRect(160, 26, 136, 24));
 }
 
+// A line's cut keeps the engine's reach around its box, unless the row's
+// ascender or descender line lies further from the box than the box is tall
+// (sized by a larger line of its block): that side keeps half the box.
+TEST(LineLayout, FitsALinesCutToItsOwnLetters)
+{
+    const QRect caption(436, 375, 300, 12);
+    struct Case {
+        const char *name;
+        QRect readArea;
+        QRect fitted;
+    };
+    const Case cases[] = {
+        {"as the engine cuts a line", caption.adjusted(-4, -8, 4, 6), caption.adjusted(-4, -8, 4, 6)},
+        {"small text, twice its height around it", caption.adjusted(-4, -12, 4, 8),
+         caption.adjusted(-4, -12, 4, 8)},
+        {"ascender line of a larger line", caption.adjusted(-4, -18, 4, 8), caption.adjusted(-4, -10, 4, 8)},
+        {"descender line of a larger line", caption.adjusted(-4, -8, 4, 20), caption.adjusted(-4, -8, 4, 10)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(namer::fittedReadArea(caption, c.readArea), c.fitted);
+    }
+}
+
+// A mark more than twice the text's height at a line's end, a blank as wide
+// as the text is tall away (a dialog's icon), is parted off, and the text
+// keeps a box and a cut of its own height; a cursor block a little taller
+// than the text, or a large glyph set close to it, stays in the line.
+TEST(LineLayout, PartsOffAnIconBesideSmallText)
+{
+    const std::vector<Block> text = word(100, 30, 200, 12);
+    struct Case {
+        const char *name;
+        std::vector<Block> mark;
+        std::vector<QRect> boxes; // the parts, left to right
+    };
+    const Case cases[] = {
+        {"icon before", {{QRect(20, 14, 40, 44), 0}}, {QRect(20, 14, 40, 44), QRect(100, 30, 198, 12)}},
+        {"icon after", {{QRect(340, 14, 40, 44), 0}}, {QRect(100, 30, 198, 12), QRect(340, 14, 40, 44)}},
+        {"cursor block", {{QRect(310, 26, 10, 20), 0}}, {}},
+        {"glyph close by", {{QRect(86, 14, 10, 44), 0}}, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = testing_support::paintedBlocks({400, 72}, 255, text + c.mark);
+        QRect box = QRect(100, 30, 198, 12);
+        for (const Block &block : c.mark)
+            box |= block.rect;
+        const std::vector<namer::LayoutLine> parts =
+            namer::splitOffTallMarks({{box, box.adjusted(-4, -4, 4, 4)}}, image);
+        if (c.boxes.empty()) {
+            ASSERT_EQ(parts.size(), 1u);
+            EXPECT_EQ(parts[0].box, box);
+            continue;
+        }
+        ASSERT_EQ(parts.size(), c.boxes.size());
+        for (size_t i = 0; i < parts.size(); ++i) {
+            EXPECT_EQ(parts[i].box, c.boxes[i]) << i;
+            EXPECT_EQ(parts[i].readArea, c.boxes[i].adjusted(-4, -4, 4, 4) & box.adjusted(-4, -4, 4, 4)) << i;
+        }
+    }
+}
+
 // Where the whole image's threshold takes a coloured band for ink, the
 // layout's image shows what stands out from the band instead (light letters
 // black, the band white); elsewhere it keeps the threshold's verdict.
