@@ -331,6 +331,13 @@ private:
     QSet<QString> m_noAttributeFolders;
     // By folder: images in a row that were no screenshots (worker thread only).
     std::map<QString, int> m_notScreenshotsInARow;
+    // By path: files a folder refused to rename, with their creation date
+    // and when they were judged young enough to name (worker thread only).
+    struct RefusedYoung {
+        QDateTime created;
+        QDateTime judgedAt;
+    };
+    std::map<QString, RefusedYoung> m_refusedYoung;
 
     std::mutex m_eventsMutex;
     std::deque<PipelineEvent> m_events;

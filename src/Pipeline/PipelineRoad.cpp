@@ -169,6 +169,8 @@ private:
     QUrl m_target;
     // The folder the file is renamed or filed into, once known.
     QString m_targetFolder;
+    // When the file's age was judged.
+    QDateTime m_judgedAt;
 };
 
 std::optional<PipelineEvent> Pipeline::Road::takeUp()
@@ -224,8 +226,17 @@ std::optional<PipelineEvent> Pipeline::Road::skipNonScreenshot()
 
 std::optional<PipelineEvent> Pipeline::Road::skipOld()
 {
+    m_judgedAt = m_pipeline.now();
+    // A file that a folder refused to rename was young when it came: waiting
+    // for the folder to take writes does not make it too old.
+    if (const auto refused = m_pipeline.m_refusedYoung.find(m_path);
+        refused != m_pipeline.m_refusedYoung.end()) {
+        if (m_created && sameCreationDate(*m_created, refused->second.created))
+            m_judgedAt = refused->second.judgedAt;
+        m_pipeline.m_refusedYoung.erase(refused);
+    }
     const bool young = m_created && m_pipeline.settings().maxAge >=
-                                        static_cast<double>(m_created->msecsTo(m_pipeline.now())) / 1000.0;
+                                        static_cast<double>(m_created->msecsTo(m_judgedAt)) / 1000.0;
     if (young)
         return std::nullopt;
     bool adopted = false;
@@ -335,6 +346,8 @@ PipelineEvent Pipeline::Road::waitForWrites(const std::exception &error, int err
 {
     const QString text = errorText(error);
     dropRow(SkipReason::gone, text);
+    if (m_created)
+        m_pipeline.m_refusedYoung[m_path] = {*m_created, m_judgedAt};
     PipelineEvent event = PipelineEvent::failed(m_path, text);
     event.folderUnwritable = true;
     event.unwritableReason = QString::fromLocal8Bit(std::strerror(errorNumber));

@@ -1000,7 +1000,8 @@ TEST_F(RoadTest, TheNewNameOfARenameNotRecordedYetIsNoNewFile)
 // A folder that takes no writes refuses the rename, but the file is not
 // failed: it keeps its name and place without a row, the event says which
 // folders must take writes and why they do not, and once they do the file is
-// named like a new one. Root meets the folders' permissions too.
+// named like a new one, however long that took. Root meets the folders'
+// permissions too.
 TEST_F(RoadTest, AFileWhoseFolderTakesNoWritesWaitsForThem)
 {
     const testsupport::WithoutReadOverride user;
@@ -1045,7 +1046,10 @@ TEST_F(RoadTest, AFileWhoseFolderTakesNoWritesWaitsForThem)
         for (const store::Job &job : allJobs())
             EXPECT_NE(job.state, store::JobState::running);
 
+        // However long the folder took: the file was young when it came.
+        setNow(QDateTime::currentDateTimeUtc().addSecs(2 * 3600));
         const PipelineEvent again = handle(path, {}, destination);
+        setNow(std::nullopt);
         ASSERT_EQ(again.kind, PipelineEvent::Kind::renamed) << again.message.toStdString();
         EXPECT_FALSE(QFileInfo::exists(path));
         EXPECT_TRUE(QFileInfo::exists(again.screenshot.path));
