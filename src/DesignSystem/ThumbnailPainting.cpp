@@ -40,12 +40,24 @@ ThumbnailLoader::ThumbnailLoader(QObject *parent, indexer::ThumbnailCache *cache
 {
 }
 
+namespace {
+QString entryFor(const QString &key, int pixelSize)
+{
+    return key + QLatin1Char('|') + QString::number(pixelSize);
+}
+} // namespace
+
+bool ThumbnailLoader::hasFailed(const QString &key, int pixelSize) const
+{
+    return m_failed.contains(entryFor(key, pixelSize));
+}
+
 QImage ThumbnailLoader::thumbnail(const QUrl &url, const QString &key, int pixelSize)
 {
     const QImage cached = m_cache.cachedThumbnail(key, pixelSize);
     if (!cached.isNull())
         return cached;
-    const QString entry = key + QLatin1Char('|') + QString::number(pixelSize);
+    const QString entry = entryFor(key, pixelSize);
     if (m_loading.contains(entry) || m_failed.contains(entry))
         return {};
     m_loading.insert(entry);
@@ -55,6 +67,7 @@ QImage ThumbnailLoader::thumbnail(const QUrl &url, const QString &key, int pixel
                            m_loading.remove(entry);
                            if (image.isNull()) {
                                m_failed.insert(entry);
+                               Q_EMIT thumbnailFailed(key, pixelSize);
                                return;
                            }
                            Q_EMIT thumbnailReady(key, pixelSize);

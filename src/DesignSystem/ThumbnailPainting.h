@@ -33,7 +33,8 @@ void paintThumbnail(QPainter &painter, const QRectF &rect, const QImage &image, 
 //     qOverload<>(&QWidget::update));
 //
 // Each key and size is asked of the cache once while it loads; one that
-// could not be made is not asked again. Main thread only.
+// could not be made is not asked again, and is told by thumbnailFailed, so a
+// view waiting for it can draw the placeholder. Main thread only.
 class ThumbnailLoader : public QObject {
     Q_OBJECT
 public:
@@ -42,9 +43,12 @@ public:
 
     // The image in the cache's memory, or null after starting its load.
     QImage thumbnail(const QUrl &url, const QString &key, int pixelSize);
+    // Whether the load of this key and size ended without an image.
+    bool hasFailed(const QString &key, int pixelSize) const;
 
 Q_SIGNALS:
     void thumbnailReady(const QString &key, int pixelSize);
+    void thumbnailFailed(const QString &key, int pixelSize);
 
 private:
     indexer::ThumbnailCache &m_cache;

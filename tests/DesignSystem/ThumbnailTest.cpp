@@ -215,6 +215,29 @@ TEST_F(Thumbnails, AReusedRowNeverShowsTheFileItShowedBefore)
     ASSERT_TRUE(eventually([&] { return isBlue(centre()); }, 10000));
 }
 
+// A view waiting for a thumbnail hears how its load ended, whichever way.
+TEST_F(Thumbnails, TheLoaderTellsHowEachLoadEndedAndAsksNoMoreAfterAFailure)
+{
+    ThumbnailLoader loader(nullptr, m_cache.get());
+    QSignalSpy ready(&loader, &ThumbnailLoader::thumbnailReady);
+    QSignalSpy failed(&loader, &ThumbnailLoader::thumbnailFailed);
+    const QUrl broken = unreadable();
+    EXPECT_TRUE(loader.thumbnail(fixture(QStringLiteral("good.png")), QStringLiteral("good"), 64).isNull());
+    EXPECT_TRUE(loader.thumbnail(broken, QStringLiteral("broken"), 64).isNull());
+    ASSERT_TRUE(eventually([&] { return ready.size() + failed.size() == 2; }, 10000));
+    EXPECT_EQ(ready.value(0), (QVariantList{QStringLiteral("good"), 64}));
+    EXPECT_EQ(failed.value(0), (QVariantList{QStringLiteral("broken"), 64}));
+    EXPECT_TRUE(loader.hasFailed(QStringLiteral("broken"), 64));
+    EXPECT_FALSE(loader.hasFailed(QStringLiteral("good"), 64));
+    EXPECT_FALSE(loader.hasFailed(QStringLiteral("broken"), 120)) << "another size is another load";
+
+    const int rendersBefore = renders;
+    EXPECT_TRUE(loader.thumbnail(broken, QStringLiteral("broken"), 64).isNull());
+    QCoreApplication::processEvents();
+    EXPECT_EQ(renders, rendersBefore);
+    EXPECT_EQ(failed.size(), 1);
+}
+
 TEST_F(Thumbnails, AViewThatGoesWhileItsThumbnailRendersIsLeftAlone)
 {
     const QUrl url = fixture(QStringLiteral("gone.png"));

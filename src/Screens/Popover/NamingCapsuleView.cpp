@@ -38,6 +38,9 @@ constexpr double barRise = 12;
 // between the old name and the new.
 constexpr double thumbnailEdge = 40;
 constexpr int thumbnailPixels = 120;
+// Seconds the renamed face waits at most for its thumbnail, so that it grows
+// in with the picture rather than an empty circle that fills a moment later.
+constexpr double thumbnailWait = 0.25;
 constexpr double leadingPadding = 7;
 constexpr double nameSpacing = 1;
 // White on the dark fill: the bars, the old name and its strike, and the
@@ -60,10 +63,12 @@ const design::Animation &morphAnimation()
 }
 } // namespace
 
-NamingCapsuleView::NamingCapsuleView(CapsuleState *state, UndoHandler undo, QWidget *parent)
+NamingCapsuleView::NamingCapsuleView(CapsuleState *state, UndoHandler undo, QWidget *parent,
+                                     indexer::ThumbnailCache *thumbnails)
     : QWidget(parent), m_state(state), m_undo(std::move(undo)), m_shown(state->phase()),
       m_undoButton(new GlassButton(texts::capsuleUndo.toString(), GlassButton::Style::onDark,
-                                   GlassButton::Size::regular, this))
+                                   GlassButton::Size::regular, this)),
+      m_thumbnails(nullptr, thumbnails)
 {
     setFocusPolicy(Qt::NoFocus);
     setAttribute(Qt::WA_TranslucentBackground);
@@ -88,7 +93,15 @@ NamingCapsuleView::NamingCapsuleView(CapsuleState *state, UndoHandler undo, QWid
     });
     connect(state, &CapsuleState::phaseChanged, this, &NamingCapsuleView::phaseChanged);
     m_morph.stop(1);
-    connect(&m_thumbnails, &design::ThumbnailLoader::thumbnailReady, this, qOverload<>(&QWidget::update));
+    connect(&m_thumbnails, &design::ThumbnailLoader::thumbnailReady, this,
+            [this](const QString &key, int size) {
+                endThumbnailWait(key, size);
+                update();
+            });
+    connect(&m_thumbnails, &design::ThumbnailLoader::thumbnailFailed, this,
+            &NamingCapsuleView::endThumbnailWait);
+    m_thumbnailWait.setSingleShot(true);
+    connect(&m_thumbnailWait, &QTimer::timeout, this, &NamingCapsuleView::showPhase);
     placeButton();
     phaseChanged();
 }
@@ -121,6 +134,33 @@ QList<double> NamingCapsuleView::barHeights() const
 }
 
 void NamingCapsuleView::phaseChanged()
+{
+    m_thumbnailWait.stop();
+    const CapsuleState::Phase &next = m_state->phase();
+    if (const auto &shot = next.screenshot();
+        shot && next != m_shown &&
+        m_thumbnails.thumbnail(shot->url(), shot->contentHash, thumbnailPixels).isNull() &&
+        !m_thumbnails.hasFailed(shot->contentHash, thumbnailPixels)) {
+        // The load just started (or runs still): the face turns once it
+        // ends, either way, or when the wait runs out.
+        if (const std::chrono::milliseconds wait = design::scaled(thumbnailWait); wait.count() > 0) {
+            m_thumbnailWait.start(wait);
+            return;
+        }
+    }
+    showPhase();
+}
+
+void NamingCapsuleView::endThumbnailWait(const QString &key, int pixelSize)
+{
+    const auto &shot = m_state->phase().screenshot();
+    if (m_thumbnailWait.isActive() && shot && shot->contentHash == key && pixelSize == thumbnailPixels) {
+        m_thumbnailWait.stop();
+        showPhase();
+    }
+}
+
+void NamingCapsuleView::showPhase()
 {
     const CapsuleState::Phase next = m_state->phase();
     if (next == m_shown) {
@@ -192,8 +232,12 @@ void NamingCapsuleView::shapeHostWindow()
          {drawnPill(m_shown, progress, true), m_leaving ? drawnPill(*m_leaving, progress, false) : QRectF()})
         if (!pill.isEmpty())
             shape.addPath(design::capsule(pill.translated(offset)));
-    if (shape.isEmpty())
+    if (shape.isEmpty()) {
+        // Nothing is drawn (the face waits for its picture, or has gone): X
+        // has no empty window shape, so a pixel outside the window stands in.
+        host->setMask(QRegion(-1, -1, 1, 1));
         return;
+    }
     design::shapeTranslucentWindow(host, shape.simplified());
 }
 

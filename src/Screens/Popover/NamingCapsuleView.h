@@ -17,6 +17,10 @@
 class QAbstractButton;
 class QPainter;
 
+namespace indexer {
+class ThumbnailCache;
+}
+
 namespace screens {
 
 class GlassButton;
@@ -33,7 +37,9 @@ class NamingCapsuleView : public QWidget {
 public:
     using UndoHandler = std::function<void(const store::Screenshot &)>;
 
-    NamingCapsuleView(CapsuleState *state, UndoHandler undo, QWidget *parent = nullptr);
+    // `thumbnails` null means the shared cache; it must outlive the view.
+    NamingCapsuleView(CapsuleState *state, UndoHandler undo, QWidget *parent = nullptr,
+                      indexer::ThumbnailCache *thumbnails = nullptr);
 
     // Height of bar `index` (0 to 6) for the wave's phase, between 8 and 20.
     static double barHeight(int index, double phase);
@@ -42,6 +48,8 @@ public:
     // Whether the wave's frame timer runs (only while the naming pill shows
     // and motion is allowed).
     bool isWaveRunning() const { return m_frames.isActive(); }
+    // Whether a new renamed face waits for its thumbnail before it turns.
+    bool isWaitingForThumbnail() const { return m_thumbnailWait.isActive(); }
     // The pill's rectangle as drawn at rest; empty while hidden.
     QRectF pillRect() const;
     QAbstractButton *undoButton() const;
@@ -66,7 +74,11 @@ private:
         QRectF button;
     };
 
+    // A renamed face whose thumbnail is not in memory waits for its load to
+    // end, at most a quarter of a second, before it turns (showPhase).
     void phaseChanged();
+    void endThumbnailWait(const QString &key, int pixelSize);
+    void showPhase();
     void updateWave();
     void updateAccessibleName();
     void placeButton();
@@ -94,6 +106,7 @@ private:
     GlassButton *m_undoButton;
     // Asked while painting; it only starts loads and remembers them.
     mutable design::ThumbnailLoader m_thumbnails;
+    QTimer m_thumbnailWait;
     mutable QHash<QString, QImage> m_shadows;
 };
 

@@ -1,10 +1,12 @@
 #include "Screens/Popover/NamingCapsuleView.h"
 #include "Support/Eventually.h"
+#include "Support/WidgetShots.h"
 
 #include "Screens/Shared/ScreenTestSupport.h"
 #include "Support/QtPrinters.h"
 
 #include "DesignSystem/Motion.h"
+#include "DesignSystem/Palette.h"
 #include "DesignSystem/ResolvedAppearance.h"
 #include "Indexer/ThumbnailCache.h"
 
@@ -16,6 +18,8 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <semaphore>
 
 using screens::CapsuleState;
 using screens::NamingCapsuleView;
@@ -42,6 +46,18 @@ protected:
         view->resize(460, 86);
         view->show();
         return view;
+    }
+
+    // The view in an opaque panel, as the shell frames it where nothing
+    // composites.
+    static void frameInOpaquePanel(QWidget &host, QWidget *view)
+    {
+        host.setFixedSize(460, 92);
+        auto *layout = new QVBoxLayout(&host);
+        layout->setContentsMargins(0, 6, 0, 0);
+        layout->setAlignment(Qt::AlignTop);
+        layout->addWidget(view);
+        host.show();
     }
 
     CapsuleState state;
@@ -168,21 +184,18 @@ TEST_F(NamingCapsuleViewTest, WithoutACompositorThePillDropsItsShadow)
 // whatever lies behind it.
 TEST_F(NamingCapsuleViewTest, WithoutACompositorTheTurningPillsLeaveNoHole)
 {
-    design::setTimeScale(1);
-    QWidget host; // opaque, as the panel is where nothing composites
-    host.setFixedSize(460, 92);
-    auto *layout = new QVBoxLayout(&host);
-    layout->setContentsMargins(0, 6, 0, 0);
-    layout->setAlignment(Qt::AlignTop);
+    design::setTimeScale(4);
+    QWidget host;
     state.setPhase(Phase::naming());
     auto *view = new NamingCapsuleView(&state, {}, &host);
-    layout->addWidget(view);
-    host.show();
+    frameInOpaquePanel(host, view);
     QApplication::processEvents();
     const QPoint namingMiddle = view->mapTo(&host, QPoint(view->width() / 2, 17));
     ASSERT_TRUE(host.mask().contains(namingMiddle)) << "the naming pill alone";
 
     state.setPhase(Phase::renamed(shot));
+    // The capture is not there: its failed load ends the wait for it.
+    EVENTUALLY_TRUE(!view->isWaitingForThumbnail(), 30000);
     const QRegion turning = host.mask();
     ASSERT_FALSE(turning.isEmpty());
     EXPECT_TRUE(turning.contains(namingMiddle)) << "where the two pills overlap";
@@ -192,7 +205,7 @@ TEST_F(NamingCapsuleViewTest, WithoutACompositorTheTurningPillsLeaveNoHole)
     const QPoint rightEnd = view->mapTo(&host, QPoint(view->width() - 40, 27));
     EXPECT_FALSE(turning.contains(leftEnd));
     EXPECT_FALSE(turning.contains(rightEnd));
-    EVENTUALLY_TRUE(view->undoButton()->isVisible());
+    EVENTUALLY_TRUE(view->undoButton()->isVisible(), 30000);
     EXPECT_TRUE(host.mask().contains(leftEnd));
     EXPECT_TRUE(host.mask().contains(rightEnd));
 }
@@ -220,6 +233,155 @@ TEST_F(NamingCapsuleViewTest, TheRenamedPillGrowsWithItsUndo)
     EVENTUALLY_TRUE(lightestRightHalf() > 40);
     EXPECT_FALSE(view->undoButton()->isVisible()) << "drawn with the pill, not yet the button itself";
     design::setTimeScale(0);
+}
+
+// The renamed face turns once its thumbnail's load has ended, or after a
+// quarter of a second at most, so it grows in with its picture (or, for a
+// file that cannot be read, the placeholder) instead of an empty circle that
+// fills a moment later.
+class CapsuleThumbnailTest : public NamingCapsuleViewTest {
+protected:
+    // A capture in a red nothing of the pill itself is drawn in.
+    void writeCapture()
+    {
+        QImage capture(800, 500, QImage::Format_RGB32);
+        capture.fill(QColor(0xE0, 0x20, 0x20));
+        shot.path = files.filePath(QStringLiteral("Stripe invoice March.png"));
+        ASSERT_TRUE(capture.save(shot.path));
+    }
+    void writeCorruptCapture()
+    {
+        shot.path = files.filePath(QStringLiteral("Stripe invoice March.png"));
+        QFile file(shot.path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray("\x89PNG\r\n\x1a\n", 8) + QByteArray(4000, 'x'));
+    }
+
+    std::unique_ptr<NamingCapsuleView> makeView(indexer::ThumbnailCache &cache, QWidget *parent = nullptr)
+    {
+        auto view =
+            std::make_unique<NamingCapsuleView>(&state, NamingCapsuleView::UndoHandler(), parent, &cache);
+        view->resize(460, 86);
+        view->show();
+        return view;
+    }
+
+    static bool showsPicture(const QImage &frame)
+    {
+        const QImage plain = frame.convertToFormat(QImage::Format_ARGB32);
+        for (int y = 0; y < plain.height(); ++y)
+            for (int x = 0; x < plain.width(); ++x) {
+                const QRgb pixel = plain.pixel(x, y);
+                // Faded in over the dark pill, the red mixes with it.
+                if (qAlpha(pixel) >= 40 && qRed(pixel) > 100 && qRed(pixel) > 2.5 * qGreen(pixel) &&
+                    qRed(pixel) > 2.5 * qBlue(pixel))
+                    return true;
+            }
+        return false;
+    }
+
+    // The first frames of the face fading in from nothing (the capsule was
+    // hidden): the first grab with something of it at 15 % or more, and
+    // pictures of it in light and dark.
+    QImage firstFrame(NamingCapsuleView &view, const QString &name)
+    {
+        QImage frame;
+        const auto visible = [&] {
+            frame = view.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+            for (int y = 0; y < frame.height(); ++y)
+                for (int x = 0; x < frame.width(); ++x)
+                    if (qAlpha(frame.pixel(x, y)) >= 40)
+                        return true;
+            return false;
+        };
+        EXPECT_TRUE(testsupport::eventually(visible, 30000)) << "the face never came";
+        // On the window colour, as a translucent window stands on nothing.
+        for (const design::ColorScheme scheme : {design::ColorScheme::light, design::ColorScheme::dark})
+            testsupport::writeWidgetShot(
+                view, {},
+                {.dark = scheme == design::ColorScheme::dark,
+                 .background = design::SystemColor::windowBackground.resolve(scheme)},
+                QStringLiteral("capsule-first-frame-") + name);
+        return frame;
+    }
+
+    // A rename, shown while the capsule was hidden, of a capture or a corrupt
+    // file, whose thumbnail is in no cache yet.
+    std::unique_ptr<NamingCapsuleView> showRename(bool readable)
+    {
+        readable ? writeCapture() : writeCorruptCapture();
+        m_caches.push_back(std::make_unique<indexer::ThumbnailCache>(
+            thumbnails.filePath(QString::number(m_caches.size())), 10));
+        state.setPhase(Phase::hidden());
+        auto view = makeView(*m_caches.back());
+        state.setPhase(Phase::renamed(shot));
+        return view;
+    }
+
+    QTemporaryDir files;
+    QTemporaryDir thumbnails;
+    std::vector<std::unique_ptr<indexer::ThumbnailCache>> m_caches;
+};
+
+TEST_F(CapsuleThumbnailTest, TheEndOfTheLoadEndsTheWait)
+{
+    // So long a wait that only the end of the load can end it in time.
+    design::setTimeScale(4000);
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "a capture" : "a corrupt file");
+        const auto view = showRename(readable);
+        EXPECT_TRUE(view->isWaitingForThumbnail());
+        EXPECT_TRUE(view->pillRect().isEmpty()) << "nothing shows while it waits";
+        EXPECT_FALSE(view->isWaveRunning()) << "nothing animates when nothing moves";
+        EVENTUALLY_TRUE(!view->isWaitingForThumbnail(), 30000);
+        EXPECT_EQ(view->pillRect().size(), QSizeF(420, 54));
+        EXPECT_EQ(!m_caches.back()->cachedThumbnail(shot.contentHash, 120).isNull(), readable);
+    }
+}
+
+TEST_F(CapsuleThumbnailTest, TheFaceGrowsInWithItsPictureOrThePlaceholder)
+{
+    design::setTimeScale(12);
+    for (const bool readable : {true, false}) {
+        SCOPED_TRACE(readable ? "a capture" : "a corrupt file");
+        const auto view = showRename(readable);
+        const QImage first =
+            firstFrame(*view, readable ? QStringLiteral("picture") : QStringLiteral("unreadable"));
+        EXPECT_EQ(showsPicture(first), readable);
+    }
+}
+
+// A load slower than the wait: the face grows in with the placeholder, and the
+// picture fills it once it comes. Meanwhile, where nothing composites, the
+// panel shows nothing of itself.
+TEST_F(CapsuleThumbnailTest, ASlowLoadLetsTheFaceComeFirstAndFillsItLater)
+{
+    writeCapture();
+    std::counting_semaphore<> opened(0);
+    indexer::ThumbnailCache cache(thumbnails.path(), 10, [&](const QUrl &url, int pixelSize) {
+        opened.acquire();
+        return indexer::ThumbnailCache::makeThumbnail(url, pixelSize);
+    });
+    struct Release {
+        std::counting_semaphore<> &gate;
+        ~Release() { gate.release(); }
+    } release{opened};
+    design::setTimeScale(4);
+    QWidget host;
+    auto view = makeView(cache, &host);
+    frameInOpaquePanel(host, view.get());
+    state.setPhase(Phase::renamed(shot));
+    ASSERT_TRUE(view->isWaitingForThumbnail());
+    EXPECT_FALSE(host.mask().intersects(host.rect())) << "the panel shows nothing while the face waits";
+
+    const QImage first = firstFrame(*view, QStringLiteral("slow"));
+    EXPECT_FALSE(view->isWaitingForThumbnail());
+    EXPECT_FALSE(showsPicture(first)) << "the picture has not come";
+    opened.release();
+    EVENTUALLY_TRUE(showsPicture(view->grab().toImage()), 30000);
+    EVENTUALLY_TRUE(view->undoButton()->isVisible(), 30000);
+    EXPECT_TRUE(host.mask().contains(view->mapTo(&host, view->pillRect().center().toPoint())));
+    testsupport::writeLightAndDark(*view, {}, QStringLiteral("capsule-slow-filled"));
 }
 
 TEST_F(NamingCapsuleViewTest, PicturesOfBothPills)
