@@ -127,7 +127,7 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
     connect(&m_idleTrim, &QTimer::timeout, this, [] { platform::memory::trimFreeMemory(); });
     m_idleEngines.setSingleShot(true);
     m_idleEngines.setInterval(kIdleEngines);
-    connect(&m_idleEngines, &QTimer::timeout, this, [] { platform::memory::releaseFreeMemory(); });
+    connect(&m_idleEngines, &QTimer::timeout, this, [this] { platform::memory::releaseFreeMemory(onQuiet); });
 }
 
 AppState::~AppState()

@@ -130,6 +130,10 @@ public:
 
     std::function<void(const store::Screenshot &)> onAutoRename;
     std::function<void(bool)> onNamingChanged;
+    // Naming has been quiet long enough for recognition to go; called just
+    // before memory goes back to the system, for the shell to let go of what
+    // it keeps for views not on screen.
+    std::function<void()> onQuiet;
     std::function<void()> onShellSettingsChanged;
     std::function<void()> onRevealMainWindow;
 

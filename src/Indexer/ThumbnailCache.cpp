@@ -178,6 +178,12 @@ void ThumbnailCache::stop()
     m_pool.waitForDone();
 }
 
+void ThumbnailCache::forgetImages()
+{
+    QMutexLocker lock(&m_mutex);
+    m_memory = {}; // its table too
+}
+
 void ThumbnailCache::clear()
 {
     {

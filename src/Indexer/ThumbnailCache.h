@@ -58,6 +58,11 @@ public:
     // null image.
     QFuture<QImage> thumbnail(const QUrl &imageUrl, const QString &key, int pixelSize);
 
+    // Forgets the images in memory and keeps their files, for an app gone
+    // quiet: views on screen hold the images they paint, and one shown later
+    // reads its small file again. Requests running meanwhile still keep theirs.
+    void forgetImages();
+
     // Forgets every image in memory and removes `directory` with its files.
     // Requests running meanwhile still answer their callers but keep nothing.
     void clear();

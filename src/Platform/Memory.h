@@ -1,5 +1,7 @@
 #pragma once
 
+#include <functional>
+
 // The process's own memory.
 namespace platform::memory {
 
@@ -9,8 +11,10 @@ namespace platform::memory {
 void trimFreeMemory();
 
 // Stops the idle engines of text recognition, the helpers and the reading
-// threads' own, then hands free memory back as trimFreeMemory() does.
-// Callable from any thread.
-void releaseFreeMemory();
+// threads' own, and runs `letGo` (whatever else a quiet app can drop), then
+// hands free memory back as trimFreeMemory() does. What they free goes back
+// to the system whichever thread's arena it came from. Callable from any
+// thread.
+void releaseFreeMemory(const std::function<void()> &letGo = {});
 
 } // namespace platform::memory

@@ -7,6 +7,7 @@
 #include "DesignSystem/AppearanceSource.h"
 #include "DesignSystem/AppIcon.h"
 #include "DesignSystem/ResolvedAppearance.h"
+#include "Indexer/ThumbnailCache.h"
 #include "Platform/Log.h"
 #include "Platform/SleepWatcher.h"
 #include "Platform/WhenDone.h"
@@ -108,6 +109,7 @@ AppDelegate::~AppDelegate()
     // The state outlives the shell: nothing it calls may reach back here.
     m_state.onAutoRename = nullptr;
     m_state.onNamingChanged = nullptr;
+    m_state.onQuiet = nullptr;
     m_state.onShellSettingsChanged = nullptr;
     m_state.onRevealMainWindow = nullptr;
     if (m_state.updates() == m_updates)
@@ -313,6 +315,9 @@ void AppDelegate::connectState()
 {
     m_state.onAutoRename = [this](const store::Screenshot &screenshot) { autoRenamed(screenshot); };
     m_state.onNamingChanged = [this](bool naming) { namingChanged(naming); };
+    // The capsule shows a thumbnail of every capture named: a series filled
+    // the cache's memory (up to 400 images) for the rest of the run.
+    m_state.onQuiet = [] { indexer::ThumbnailCache::shared().forgetImages(); };
     m_state.onShellSettingsChanged = [this] {
         QMetaObject::invokeMethod(this, &AppDelegate::applySettings, Qt::QueuedConnection);
     };

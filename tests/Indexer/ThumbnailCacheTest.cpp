@@ -433,6 +433,25 @@ TEST_F(ThumbnailCacheTest, ClearEmptiesMemoryAndRemovesTheFolder)
     EXPECT_EQ(filesInFolder(), QStringList{fileName(key, 240)});
 }
 
+TEST_F(ThumbnailCacheTest, ForgettingImagesKeepsTheFilesToReadThemAgain)
+{
+    ThumbnailCache cache(folder(), limit, counted());
+    const QUrl source = paint(QStringLiteral("shot.png"), {400, 200});
+    const QImage made = await(cache.thumbnail(source, key, 240));
+    ASSERT_FALSE(made.isNull());
+
+    cache.forgetImages();
+    EXPECT_TRUE(cache.cachedThumbnail(key, 240).isNull());
+    EXPECT_EQ(made.size(), QSize(240, 120)); // a holder's copy stands
+    ASSERT_TRUE(QFile::remove(source.toLocalFile()));
+
+    // Read from its file, without the source, and remembered again.
+    const QImage read = await(cache.thumbnail(source, key, 240));
+    EXPECT_EQ(read.size(), QSize(240, 120));
+    EXPECT_EQ(renders, 1);
+    EXPECT_EQ(cache.cachedThumbnail(key, 240), read);
+}
+
 TEST_F(ThumbnailCacheTest, ARenderRunningThroughAClearAnswersButKeepsNothing)
 {
     // Each render waits for its own gate.
