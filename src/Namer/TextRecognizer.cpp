@@ -187,8 +187,19 @@ QString readTitleBar(const QImage &grey, QRect bar)
     std::vector<bool> ink(size_t(bar.width()), false);
     qint64 lighter = 0;
     qint64 darker = 0;
+    auto inkIn = [&](const uchar *row, int left, int right) {
+        return std::count_if(row + left, row + right + 1,
+                             [&](uchar level) { return std::abs(int(level) - background) > kInk; });
+    };
+    // A bar's highlight or shadow runs all along its row and is no letter:
+    // it would join the window's icon, title and buttons into one run.
+    auto along = [&](const uchar *row, int left, int right) {
+        return inkIn(row, left, right) * 5 >= (right - left + 1) * 4;
+    };
     for (int y = bar.top(); y <= bar.bottom(); ++y) {
         const uchar *row = grey.constScanLine(y);
+        if (along(row, bar.left(), bar.right()))
+            continue;
         for (int x = bar.left(); x <= bar.right(); ++x) {
             const int step = int(row[x]) - background;
             if (std::abs(step) > kInk) {
@@ -222,17 +233,14 @@ QString readTitleBar(const QImage &grey, QRect bar)
     }
     if (bestLeft < 0)
         return {};
-    // The text's rows: a bar's highlight or shadow runs all along the row
-    // and is no letter.
+    // The text's rows.
     const int left = bar.left() + bestLeft;
     const int right = bar.left() + bestRight;
     int top = -1;
     int bottom = -1;
     for (int y = bar.top(); y <= bar.bottom(); ++y) {
         const uchar *row = grey.constScanLine(y);
-        const auto count = std::count_if(row + left, row + right + 1,
-                                         [&](uchar level) { return std::abs(int(level) - background) > kInk; });
-        if (count > 0 && count * 5 < (right - left + 1) * 4) {
+        if (inkIn(row, left, right) > 0 && !along(row, left, right)) {
             top = top < 0 ? y : top;
             bottom = y;
         }

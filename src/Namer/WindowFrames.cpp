@@ -63,11 +63,17 @@ std::vector<Run> rowRuns(const QImage &grey)
     return runs;
 }
 
+// A window's side breaks where its title bar's lower edge or its content
+// stands as dark as its border (a dark theme's gradient bar running down into
+// a dark border): the side goes on in pieces at least this long, a column or
+// two over.
+constexpr int kLeastSidePiece = 4;
+
 // Vertical edges, by column: runs of pixels that differ from the one to
-// their left.
+// their left, down to a side's shortest piece.
 std::map<int, std::vector<Run>> columnRuns(const QImage &grey)
 {
-    const int least = leastRun(grey.height());
+    const int least = kLeastSidePiece;
     const int width = grey.width();
     std::vector<int> start(size_t(width), -1);
     std::vector<int> last(size_t(width), -1);
@@ -95,24 +101,43 @@ std::map<int, std::vector<Run>> columnRuns(const QImage &grey)
 }
 
 // A window's side at column `x` (give or take the slack) through row `top`:
-// the highest start and lowest end of the vertical edges there that reach
-// `top`. A side that starts higher than the edge along the top belongs to a
-// frame whose own top edge broke up against a busy background.
+// the highest start of the vertical edges there that reach `top`, and the
+// lowest end of the pieces that go on from them, each starting at most a gap
+// below the one before, or anywhere in a title bar's height below the side's
+// start, where a dark bar's side fades into a dark border (below it, only
+// long edges count). A side that starts higher than the edge along the top
+// belongs to a frame whose own top edge broke up against a busy background.
+// No side when it is shorter than a long edge.
 struct Side {
     int from = -1;
     int to = -1;
 };
 
-Side sideAt(const std::map<int, std::vector<Run>> &columns, int x, int top)
+Side sideAt(const std::map<int, std::vector<Run>> &columns, int x, int top, int least)
 {
-    Side side;
+    std::vector<Run> near;
     for (auto it = columns.lower_bound(x - kCornerSlack); it != columns.end() && it->first <= x + kCornerSlack;
          ++it)
-        for (const Run &run : it->second)
-            if (run.from <= top + kCornerSlack && run.to > top) {
-                side.from = side.to < 0 ? run.from : std::min(side.from, run.from);
-                side.to = std::max(side.to, run.to);
-            }
+        near.insert(near.end(), it->second.cbegin(), it->second.cend());
+    std::sort(near.begin(), near.end(), [](const Run &a, const Run &b) { return a.from < b.from; });
+    Side side;
+    for (const Run &run : near)
+        if (run.from <= top + kCornerSlack && run.to > top) {
+            side.from = side.to < 0 ? run.from : std::min(side.from, run.from);
+            side.to = std::max(side.to, run.to);
+        }
+    if (side.to < 0)
+        return {};
+    const int titleBarEnd = side.from + kMostTitleBar;
+    for (const Run &run : near) {
+        const bool inTitleBar = run.from <= titleBarEnd;
+        if (run.from <= top + kCornerSlack || (!inTitleBar && run.to - run.from + 1 < least))
+            continue;
+        if (run.from <= side.to + kEdgeGap + 1 || inTitleBar)
+            side.to = std::max(side.to, run.to);
+    }
+    if (side.to - side.from + 1 < least)
+        return {};
     return side;
 }
 
@@ -147,11 +172,12 @@ std::vector<WindowFrame> findWindows(const QImage &grey)
         return {};
     const std::vector<Run> rows = rowRuns(grey);
     const std::map<int, std::vector<Run>> columns = columnRuns(grey);
+    const int leastSide = leastRun(grey.height());
 
     std::vector<QRect> frames;
     for (const Run &top : rows) {
-        const Side left = sideAt(columns, top.from, top.at);
-        const Side right = left.to < 0 ? Side{} : sideAt(columns, top.to + 1, top.at);
+        const Side left = sideAt(columns, top.from, top.at, leastSide);
+        const Side right = left.to < 0 ? Side{} : sideAt(columns, top.to + 1, top.at, leastSide);
         const int bottom = std::min(left.to, right.to);
         if (right.to < 0 || bottom - top.at < kLeastWindowHeight)
             continue;

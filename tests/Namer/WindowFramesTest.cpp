@@ -23,6 +23,22 @@ std::vector<Block> window(QRect frame, int titleBar = 20)
     return blocks;
 }
 
+// A dark theme's window on a dark desktop: its border stands out from
+// neither, and its title bar runs from a light top row down a gradient into
+// the border's own dark, so its sides and the bar's lower edge break off
+// halfway down the bar; only the client area's edges go on below.
+std::vector<Block> darkWindow(QRect frame, int titleBar = 20)
+{
+    std::vector<Block> blocks{{frame, 24}, {QRect(frame.left() + 1, frame.top() + 1, frame.width() - 2, 1), 121}};
+    for (int row = 1; row < titleBar - 2; ++row)
+        blocks.push_back({QRect(frame.left() + 1, frame.top() + 1 + row, frame.width() - 2, 1),
+                          std::max(26, 80 - 6 * row)});
+    blocks.push_back({QRect(QPoint(frame.left() + 1, frame.top() + titleBar + 1),
+                            QPoint(frame.right() - 1, frame.bottom() - 1)),
+                      53});
+    return blocks;
+}
+
 QImage desktop(QSize size, const std::vector<Block> &blocks)
 {
     return testing_support::paintedBlocks(size, kDesktop, blocks);
@@ -39,6 +55,7 @@ TEST(WindowFrames, TheFocusIsTheDialogInFrontElseTheLargestWindow)
         int windows;
         QRect focus;
         bool titled;
+        int barBottom = 20; // below the focus's top
     };
     const QRect big(40, 30, 600, 400);
     const QRect dialog(220, 160, 240, 120);
@@ -52,6 +69,9 @@ TEST(WindowFrames, TheFocusIsTheDialogInFrontElseTheLargestWindow)
                                  window({440, 150, 150, 150})),
          4, big, false},
         {"a window without a title bar", desktop({800, 500}, window(big, 0)), 1, big, false},
+        // Its border is lost in the desktop: the frame is what lies inside it.
+        {"a dark window on a dark desktop", testing_support::paintedBlocks({800, 500}, 30, darkWindow(big)), 1,
+         big.adjusted(1, 1, -1, -1), true, 19},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -63,7 +83,7 @@ TEST(WindowFrames, TheFocusIsTheDialogInFrontElseTheLargestWindow)
         EXPECT_EQ(focus->titleBar.isEmpty(), !c.titled);
         if (c.titled) {
             EXPECT_EQ(focus->titleBar.top(), c.focus.top());
-            EXPECT_EQ(focus->titleBar.bottom(), c.focus.top() + 20);
+            EXPECT_EQ(focus->titleBar.bottom(), c.focus.top() + c.barBottom);
         }
     }
 }
