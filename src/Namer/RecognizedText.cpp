@@ -70,6 +70,8 @@ const char *roleKey(LineRole role)
         return "windowTitle";
     case LineRole::furniture:
         return "furniture";
+    case LineRole::field:
+        return "field";
     case LineRole::content:
         break;
     }
@@ -122,7 +124,7 @@ RecognizedLine RecognizedLine::fromJson(const QJsonObject &object)
                         object.value(QStringLiteral("top")).toDouble(), object.value(QStringLiteral("unsure")).toBool(),
                         object.value(QStringLiteral("sure")).toString()};
     const QString role = object.value(QStringLiteral("role")).toString();
-    for (LineRole known : {LineRole::windowTitle, LineRole::furniture})
+    for (LineRole known : {LineRole::windowTitle, LineRole::furniture, LineRole::field})
         if (role == QLatin1String(roleKey(known)))
             line.role = known;
     return line;
@@ -187,6 +189,7 @@ QString RecognizedTextResult::promptText(int budget) const
 std::optional<RecognizedLine> RecognizedTextResult::largestLine() const
 {
     QList<RecognizedLine> content;
+    QList<RecognizedLine> own; // content outside the window's fields
     QList<RecognizedLine> all;
     std::optional<RecognizedLine> windowTitle;
     const bool inWindow = std::any_of(m_lines.cbegin(), m_lines.cend(),
@@ -195,8 +198,10 @@ std::optional<RecognizedLine> RecognizedTextResult::largestLine() const
         if (!isCandidate(line))
             continue;
         all.append(line);
-        if (line.role == LineRole::content)
+        if (line.role == LineRole::content || line.role == LineRole::field)
             content.append(line);
+        if (line.role == LineRole::content)
+            own.append(line);
         else if (line.role == LineRole::windowTitle && !windowTitle)
             windowTitle = line;
     }
@@ -212,11 +217,12 @@ std::optional<RecognizedLine> RecognizedTextResult::largestLine() const
     const double tallest = *std::max_element(heights.begin(), heights.end());
     if (content.size() == 1 || tallest >= kStandsOut * middle)
         return upperTallest(content);
-    if (inWindow && content.size() <= kFewLines) {
-        for (const RecognizedLine &line : content)
+    const QList<RecognizedLine> &words = own.isEmpty() ? content : own;
+    if (inWindow && words.size() <= kFewLines) {
+        for (const RecognizedLine &line : words)
             if (wordCount(line.title()) >= 3)
                 return line;
-        return content.first();
+        return words.first();
     }
     if (windowTitle)
         return windowTitle;

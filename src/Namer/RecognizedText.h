@@ -9,11 +9,12 @@
 namespace namer {
 
 // Where a line stands in the windows of a capture: in the window a person
-// looks at (`content`), on that window's title bar (`windowTitle`), or
-// elsewhere (`furniture`: menu bars, other windows, the desktop's panel).
-// Every line stays in the text; only content and the window's title may name
-// the capture.
-enum class LineRole { content, windowTitle, furniture };
+// looks at (`content`), in a list, entry or text box of that window
+// (`field`: its data rather than its own words), on that window's title bar
+// (`windowTitle`), or elsewhere (`furniture`: menu bars, other windows, the
+// desktop's panel). Every line stays in the text; only content, fields and
+// the window's title may name the capture.
+enum class LineRole { content, windowTitle, furniture, field };
 
 // One recognized line. `height` and `top` are fractions of the image height;
 // `top` is the top of the line's box, measured from the image's top edge, and
@@ -36,7 +37,7 @@ struct RecognizedLine {
     friend bool operator==(const RecognizedLine &, const RecognizedLine &);
 
     // Keys "text", "height", "top", "unsure" when it is, "sure" when set and
-    // "role" ("windowTitle" or "furniture") when not content.
+    // "role" ("windowTitle", "furniture" or "field") when not content.
     QJsonObject toJson() const;
     static RecognizedLine fromJson(const QJsonObject &object);
 };
@@ -55,11 +56,12 @@ public:
     // The model prompt's digest within `budget` characters (graphemes).
     QString promptText(int budget) const;
     // The line a person names the capture by, among the sure content lines
-    // whose titles have at least three letters: the upper of the tallest when
-    // one stands out by size (lines within a tenth of the tallest count as
-    // tall); else, in a window of a few lines (a dialog), its first line of
-    // three words or more; else the window's title; else the upper of the
-    // tallest. A capture without content lines is judged on all its lines.
+    // and fields whose titles have at least three letters: the upper of the
+    // tallest when one stands out by size (lines within a tenth of the
+    // tallest count as tall); else, in a window of a few lines of its own
+    // besides its fields (a dialog), its first line of three words or more;
+    // else the window's title; else the upper of the tallest. A capture
+    // without content lines is judged on all its lines.
     std::optional<RecognizedLine> largestLine() const;
 
     // Key "lines". Decoding keeps the stored order and does not sort again.

@@ -132,6 +132,10 @@ void readLayout(const QImage &grey, const std::vector<LayoutLine> &layout, int e
     }
 }
 
+// A control stands at least this far inside its window's sides and bottom:
+// further than two frames' corners can be apart.
+constexpr int kControlMargin = 9;
+
 // A title bar's text is set smaller than the window's and on a band of its
 // own colour, which the page's layout often misses or misreads; it is cut
 // out and read enlarged this many times, as one line.
@@ -170,10 +174,11 @@ TitleRead sureWords(const platform::OcrLine &read)
     return title;
 }
 
-// The title bar's text, read on the calling thread's engine; empty when it
-// holds none. Only the widest run of ink is read: the window's icon and
-// buttons stand apart from the title at the band's ends.
-QString readTitleBar(const QImage &grey, QRect bar)
+// The text of a band of one line (a title bar, a dialog's line beside its
+// icon), read on the calling thread's engine; empty when it holds none or the
+// engine is unsure of it. Only the widest run of ink is read: a window's icon
+// and buttons stand apart from the text at the band's ends.
+QString readBand(const QImage &grey, QRect bar)
 {
     bar = bar.adjusted(0, 1, 0, -1).intersected(grey.rect());
     if (bar.height() < 4 || bar.width() < 8)
@@ -300,7 +305,18 @@ QString readTitleBar(const QImage &grey, QRect bar)
 void placeInWindows(QList<RecognizedLine> &lines, const QList<platform::OcrLine> &reads, const QImage &grey,
                     bool readTitle)
 {
-    const std::optional<WindowFrame> focus = focusWindow(findWindows(grey));
+    const std::vector<WindowFrame> windows = findWindows(grey);
+    const std::optional<WindowFrame> focus = focusWindow(windows);
+    // A list, an entry or a text box inside the window holds its data, not
+    // its own words: a frame clear of the window's sides and bottom.
+    std::vector<QRect> controls;
+    for (const WindowFrame &window : windows)
+        if (focus && window.frame != focus->frame && focus->frame.contains(window.frame) &&
+            window.frame.left() - focus->frame.left() >= kControlMargin &&
+            focus->frame.right() - window.frame.right() >= kControlMargin &&
+            focus->frame.bottom() - window.frame.bottom() >= kControlMargin &&
+            window.frame.top() > std::max(focus->frame.top(), focus->titleBar.bottom()))
+            controls.push_back(window.frame);
     // The page's layout joins lines of windows side by side: a line is the
     // window's when a third of it lies inside.
     auto inside = [&](const QRect &box) {
@@ -313,8 +329,26 @@ void placeInWindows(QList<RecognizedLine> &lines, const QList<platform::OcrLine>
             lines[i].role = LineRole::furniture;
             continue;
         }
-        if (!focus || focus->frame.contains(box))
+        if (!focus)
             continue;
+        if (focus->frame.contains(box)) {
+            if (std::any_of(controls.cbegin(), controls.cend(),
+                            [&](const QRect &control) { return control.contains(box.center()); }))
+                lines[i].role = LineRole::field;
+            // A line the engine doubts in a box much taller than its letters
+            // was joined to an icon beside it (a dialog's): its text alone
+            // is read again, as a title bar is.
+            const int letters = reads[i].letterHeight;
+            if (lines[i].unsure && letters > 0 && box.height() >= 2 * letters) {
+                const QString text = readBand(grey, box);
+                if (!text.isEmpty()) {
+                    lines[i].text = text;
+                    lines[i].sureText.clear();
+                    lines[i].unsure = false;
+                }
+            }
+            continue;
+        }
         // A line run on into the window beside or behind: only its words
         // inside this window may name it.
         // Its letters are measured there too: the part in the other window
@@ -338,7 +372,7 @@ void placeInWindows(QList<RecognizedLine> &lines, const QList<platform::OcrLine>
     }
     if (!readTitle || !focus || focus->titleBar.isEmpty())
         return;
-    const QString title = readTitleBar(grey, focus->titleBar);
+    const QString title = readBand(grey, focus->titleBar);
     if (title.isEmpty())
         return;
     RecognizedLine line{title, 0, focus->titleBar.top() / double(grey.height()), false,

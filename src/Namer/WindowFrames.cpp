@@ -215,8 +215,17 @@ std::optional<WindowFrame> focusWindow(const std::vector<WindowFrame> &windows)
     for (const WindowFrame &window : windows) {
         if (window.titleBar.isEmpty() || tiles(window))
             continue;
+        // A window in front of another stands inside it, or cuts its sides
+        // off at its own top edge, where they run on under it.
+        auto covers = [&](const WindowFrame &under) {
+            auto across = [&](int x) { return x > window.frame.left() && x < window.frame.right(); };
+            const bool sideUnder = across(under.frame.left()) || across(under.frame.right());
+            const int step = window.frame.top() - under.frame.bottom();
+            return area(under.frame.intersected(window.frame)) * 10 >= area(window.frame) * 9 ||
+                   (sideUnder && step > 0 && step <= kCornerSlack);
+        };
         const bool over = std::any_of(windows.cbegin(), windows.cend(), [&](const WindowFrame &under) {
-            return &under != &window && area(under.frame.intersected(window.frame)) * 10 >= area(window.frame) * 9 &&
+            return &under != &window && covers(under) &&
                    double(area(window.frame)) <= kDialogShare * double(area(under.frame));
         });
         if (over && (!dialog || area(window.frame) < area(dialog->frame)))

@@ -23,8 +23,9 @@ struct WindowFrame {
 // as that window if a title bar spans its top.
 std::vector<WindowFrame> findWindows(const QImage &grey);
 
-// The window a person looks at: a titled window standing inside a much
-// larger one (a dialog over it), else the largest. None without windows.
+// The window a person looks at: a titled window in front of a much larger
+// one (a dialog over it: inside it, or over its lower part, cutting its sides
+// off), else the largest. None without windows.
 std::optional<WindowFrame> focusWindow(const std::vector<WindowFrame> &windows);
 
 // Whether `text` is a menu bar ("File Edit View Help"): three or more words,

@@ -138,6 +138,22 @@ TEST(RecognizedTextResult, TitleComesFromTheWindowInView)
          {furniture("Server Status Dashboard", 0.03, 0.1), windowTitle("Restart Service", "Restart Service", 0.35),
           line("Restart the payment gateway service now?", 0.011, 0.39), line("No | Yes", 0.011, 0.45)},
          QStringLiteral("Restart the payment gateway service now?")},
+        {"a dialog's question above its list: the list's rows are its data, not its words",
+         {windowTitle("Print", "Print", 0.13), line("Choose the printer to use", 0.0196, 0.21),
+          placed(line("Office Laser Second floor", 0.0196, 0.32), namer::LineRole::field),
+          placed(line("Photo Inkjet Studio", 0.0196, 0.37), namer::LineRole::field),
+          placed(line("Low on cyan ink", 0.0152, 0.37), namer::LineRole::field),
+          placed(line("Label Printer Warehouse", 0.0196, 0.42), namer::LineRole::field), line("Cancel", 0.0196, 0.81),
+          line("OK", 0.0196, 0.81)},
+         QStringLiteral("Choose the printer to use")},
+        {"a window whose words are all in a text box: as any window of many lines",
+         QList{windowTitle("parser.c - Mousepad", "parser.c", 0.0)} + [&] {
+             QList<RecognizedLine> fields;
+             for (const RecognizedLine &codeLine : code)
+                 fields.append(placed(codeLine, namer::LineRole::field));
+             return fields;
+         }(),
+         QStringLiteral("parser.c")},
         {"a short note in a window: its first line, though a lower line measures taller",
          {furniture("desktop 1", 0.014, 0.97), line("Kitchen Renovation Quote", 0.017, 0.25),
           line("Cabinets and countertops estimate", 0.0185, 0.32), line("Owner: Dana Whitfield", 0.0185, 0.35)},
@@ -238,9 +254,11 @@ TEST(RecognizedTextResult, JsonKeepsTheStoredOrder)
 
     // Where a line stands keeps through storage too; older records have none.
     const RecognizedTextResult placedLines({windowTitle("notes.txt - Editor", "notes.txt", 0.0),
-                                            furniture("File Edit View", 0.01, 0.02), line("Body", 0.01, 0.1)});
+                                            furniture("File Edit View", 0.01, 0.02), line("Body", 0.01, 0.1),
+                                            placed(line("Second floor", 0.01, 0.2), namer::LineRole::field)});
     const RecognizedTextResult back = RecognizedTextResult::fromJson(placedLines.toJson());
-    ASSERT_EQ(back.lines().size(), 3);
+    ASSERT_EQ(back.lines().size(), 4);
+    EXPECT_EQ(back.lines()[3].role, namer::LineRole::field);
     EXPECT_EQ(back.lines()[0].role, namer::LineRole::windowTitle);
     EXPECT_EQ(back.lines()[1].role, namer::LineRole::furniture);
     EXPECT_EQ(back.lines()[2].role, namer::LineRole::content);

@@ -63,6 +63,10 @@ TEST(WindowFrames, TheFocusIsTheDialogInFrontElseTheLargestWindow)
     const Case cases[] = {
         {"one window on a desktop", desktop({800, 500}, window(big)), 1, big, true},
         {"a dialog over a window", desktop({800, 500}, window(big) + window(dialog)), 2, dialog, true},
+        // The window behind is found down to the dialog's top, where its
+        // sides run on under the dialog.
+        {"a dialog over a window's lower edge", desktop({800, 500}, window(big) + window({420, 340, 300, 120})), 2,
+         QRect(420, 340, 300, 120), true},
         {"two windows side by side: the larger", desktop({800, 500}, window(small) + window(big)), 2, big, true},
         {"cards of one size inside a page are no dialogs",
          desktop({800, 500}, window(big, 0) + window({80, 150, 150, 150}) + window({260, 150, 150, 150}) +
