@@ -332,6 +332,18 @@ void placeInWindows(QList<RecognizedLine> &lines, const QList<platform::OcrLine>
         if (!focus)
             continue;
         if (focus->frame.contains(box)) {
+            // A line whose box the layout ran up into the title bar has its
+            // letters measured below it: measured with the bar, they came
+            // out a third of their size and its end words stood apart.
+            if (!focus->titleBar.isEmpty() && box.top() <= focus->titleBar.bottom()) {
+                platform::OcrLine below = reads[i];
+                below.letterHeight =
+                    letterHeight(grey, QRect(QPoint(box.left(), focus->titleBar.bottom() + 1), box.bottomRight()));
+                const RecognizedLine measured = recognizedLine(below, lines[i].text, grey.height());
+                lines[i].height = measured.height;
+                lines[i].sureText = measured.sureText;
+                lines[i].unsure = measured.unsure;
+            }
             if (std::any_of(controls.cbegin(), controls.cend(),
                             [&](const QRect &control) { return control.contains(box.center()); }))
                 lines[i].role = LineRole::field;
