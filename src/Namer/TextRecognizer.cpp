@@ -290,8 +290,12 @@ QString readBand(const QImage &grey, QRect bar)
             image.invertPixels();
         return image;
     };
+    // The stretched reading costs as much as the first: it is read only when
+    // the first is unsure.
     TitleRead best;
     for (bool stretched : {false, true}) {
+        if (best.confidence >= kSureConfidence)
+            break;
         TitleRead read = sureWords(platform::readLine(band(stretched)));
         if (read.confidence > best.confidence)
             best = read;
