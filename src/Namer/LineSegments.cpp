@@ -9,13 +9,15 @@
 namespace namer {
 
 // The stretches of a line's cut the engine reads: blank costs as much to
-// read as text. A blank inside the cut wider than twice its height (between
-// a panel's task button and its clock, between the captions of a row of
-// pictures, a terminal line and the window's frame) is left out, and so is
-// blank at either end; the text keeps half a cut's height of blank on
-// either side, more than the engine pads a word with on the whole page. A
-// column holds ink where a pixel lies further from its row's background than
-// faint text, a disabled label or a low-contrast separator do.
+// read as text. A blank inside the cut wider than twice its text's height
+// (between a panel's task button and its clock, between the captions of a
+// row of pictures, a terminal line and the window's frame, between the
+// cells of a table row, whose words the engine ran together when it read
+// the row whole: "SweetGenovese") is left out, and so is blank at either
+// end; the text keeps half a cut's height of blank on either side, more
+// than the engine pads a word with on the whole page. A column holds ink
+// where a pixel lies further from its row's background than faint text, a
+// disabled label or a low-contrast separator do.
 constexpr int kFaintInk = 24;
 
 void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Segment> &segments)
@@ -43,11 +45,20 @@ void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Seg
     while (bottom >= top && textured[size_t(bottom)])
         --bottom;
     std::vector<bool> ink(size_t(area.width()));
+    int inkTop = -1;
+    int inkBottom = -1;
     for (int y = top; y <= bottom; ++y) {
         const uchar *row = grey.constScanLine(area.top() + y) + area.left();
+        bool any = false;
         for (int x = 0; x < area.width(); ++x)
-            if (std::abs(int(row[x]) - backgrounds[size_t(y)]) > kFaintInk)
+            if (std::abs(int(row[x]) - backgrounds[size_t(y)]) > kFaintInk) {
                 ink[size_t(x)] = true;
+                any = true;
+            }
+        if (any) {
+            inkTop = inkTop < 0 ? y : inkTop;
+            inkBottom = y;
+        }
     }
     const auto first = std::find(ink.begin(), ink.end(), true);
     if (first == ink.end()) {
@@ -57,6 +68,8 @@ void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Seg
     const int keep = std::max(platform::kOcrLinePadding, area.height() / 2);
     const int last = int(ink.rend() - std::find(ink.rbegin(), ink.rend(), true)) - 1;
     int start = std::max(0, int(first - ink.begin()) - keep);
+    // The text's height: the rows with ink, at most the cut's.
+    const int widest = 2 * std::min(area.height(), inkBottom - inkTop + 1);
     for (int x = int(first - ink.begin()); x <= last;) {
         int end = x; // ink from x up to end, then blank up to next
         while (end <= last && ink[size_t(end)])
@@ -64,7 +77,7 @@ void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Seg
         int next = end;
         while (next <= last && !ink[size_t(next)])
             ++next;
-        if (next <= last && next - end > 2 * area.height()) {
+        if (next <= last && next - end > widest) {
             segments.push_back(
                 {line, QRect(area.left() + start, area.top(), end + keep - start, area.height())});
             start = next - keep;

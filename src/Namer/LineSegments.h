@@ -17,7 +17,8 @@ struct Segment {
 };
 
 // Appends the segments of `area` (line `line`'s read area in `grey`) to
-// `segments`: the area less the blanks wider than twice its height inside it
+// `segments`: the area less the blanks wider than twice its text's height
+// (the rows with ink, at most the area's) inside it
 // and the blank at its ends, each segment keeping half the area's height of
 // blank on either side. An area without ink is one segment, whole.
 void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Segment> &segments);

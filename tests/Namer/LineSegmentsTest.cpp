@@ -33,8 +33,10 @@ std::vector<QRect> segmentsOf(const QImage &image)
 
 } // namespace
 
-// A blank wider than twice the cut's height parts it; the text keeps half a
-// cut's height of blank either side; faint marks are no ink.
+// A blank wider than twice the text's height (its ink's rows, at most the
+// cut's) parts it, so that the cells of a table row, which the engine read
+// with the words inside a cell run together, are read apart; the text keeps
+// half a cut's height of blank either side; faint marks are no ink.
 TEST(LineSegments, PartsACutAtItsLongBlanks)
 {
     struct Case {
@@ -45,7 +47,8 @@ TEST(LineSegments, PartsACutAtItsLongBlanks)
     const Case cases[] = {
         {"no ink: the whole cut", cut({}), {QRect(0, 0, 400, 20)}},
         {"one word", cut({{100, 150}}), {QRect(90, 0, 71, 20)}},
-        {"two words a space apart", cut({{100, 150}, {170, 220}}), {QRect(90, 0, 141, 20)}},
+        {"two words a space apart", cut({{100, 150}, {165, 215}}), {QRect(90, 0, 136, 20)}},
+        {"two cells of a table row", cut({{100, 150}, {180, 230}}), {QRect(90, 0, 71, 20), QRect(170, 0, 71, 20)}},
         {"a task and a clock", cut({{10, 50}, {300, 340}}), {QRect(0, 0, 61, 20), QRect(290, 0, 61, 20)}},
         {"ink at the cut's edge", cut({{0, 30}, {370, 399}}), {QRect(0, 0, 41, 20), QRect(360, 0, 40, 20)}},
         {"faint marks are no ink", cut({{100, 150}, {300, 340}}, 255, 240), {QRect(0, 0, 400, 20)}},
