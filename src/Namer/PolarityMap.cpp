@@ -106,9 +106,9 @@ void BackgroundMap::markTextOnInkyBackgrounds(QImage &layoutImage, const QImage 
     for (int ty = 0; ty < m_rows; ++ty)
         for (int tx = 0; tx < m_columns; ++tx) {
             const int level = m_level[index(tx, ty)];
-            if (level < kColouredLow || level > 255 - kColouredLow ||
-                !ink[size_t(m_dark[index(tx, ty)] ? 255 - level : level)])
+            if (level < kColouredLow || level > 255 - kColouredLow)
                 continue;
+            const bool inkyBackground = ink[size_t(m_dark[index(tx, ty)] ? 255 - level : level)];
             // A tile at the band's edge holds some of what lies beside it,
             // which stands out from the band as much as text does (it drew
             // a line under a title bar that the layout took for part of the
@@ -128,7 +128,10 @@ void BackgroundMap::markTextOnInkyBackgrounds(QImage &layoutImage, const QImage 
                 const uchar *in = grey.constScanLine(y);
                 uchar *out = layoutImage.scanLine(y);
                 for (int x = tx * kTile; x < std::min(width, (tx + 1) * kTile); ++x)
-                    out[x] = standsOut(in[x]) ? inkLevel : paperLevel;
+                    if (inkyBackground)
+                        out[x] = standsOut(in[x]) ? inkLevel : paperLevel;
+                    else if (standsOut(in[x]))
+                        out[x] = inkLevel;
             }
         }
 }

@@ -36,7 +36,10 @@ public:
     // table header sat inside a block of ink there, where the layout found
     // no line. In `layoutImage` (of `grey`), each tile whose background is
     // `ink` (by level) becomes black where a pixel stands out from that
-    // background, in either direction, and white elsewhere.
+    // background, in either direction, and white elsewhere. On a capture whose
+    // threshold lies low, a band and its light letters both fell on the
+    // paper's side: on a coloured band that is paper, what stands out from
+    // it becomes black.
     void markTextOnInkyBackgrounds(QImage &layoutImage, const QImage &grey,
                                    const std::array<bool, 256> &ink) const;
 

@@ -228,6 +228,54 @@ TEST(LineLayout, MarksTheTextOnBandsTheThresholdTakesForInk)
     EXPECT_FALSE(inked(200, 124)) << "the light row";
 }
 
+// Where the threshold takes a coloured band and its light letters alike for
+// paper (on a capture whose threshold lies low), the letters become ink;
+// dark letters on such a band, and the band around them, keep the
+// threshold's verdict.
+TEST(LineLayout, MarksLightTextOnBandsTheThresholdTakesForPaper)
+{
+    // A white page, a band of 150 with white letters and one with dark
+    // letters; a page of 250 with a band of 110, white letters on it and dark
+    // ones on the page below.
+    const QImage bands = testing_support::paintedBlocks(
+        {320, 160}, 255,
+        std::vector<Block>{{QRect(0, 40, 320, 48), 150}, {QRect(0, 100, 320, 48), 150}} +
+            word(16, 56, 120, 16, 255) + word(16, 116, 120, 16, 30));
+    const QImage header = testing_support::paintedBlocks(
+        {320, 120}, 250,
+        std::vector<Block>{{QRect(0, 40, 320, 40), 110}} + word(16, 52, 120, 16, 255) + word(16, 92, 120, 12, 30));
+    // The threshold takes the levels up to 100, and to 128, for ink.
+    struct Case {
+        const char *name;
+        const QImage *image;
+        int inkUpTo;
+        QPoint at;
+        bool ink;
+    };
+    const Case cases[] = {
+        {"a light letter on the band", &bands, 100, {17, 64}, true},
+        {"between two light letters", &bands, 100, {19, 64}, false},
+        {"the band", &bands, 100, {200, 64}, false},
+        {"a dark letter on the band", &bands, 100, {17, 124}, true},
+        {"between two dark letters", &bands, 100, {19, 124}, false},
+        {"the page", &bands, 100, {200, 20}, false},
+        {"a light letter on the header", &header, 128, {17, 60}, true},
+        {"the header", &header, 128, {200, 60}, false},
+        {"a dark letter on the page below", &header, 128, {17, 96}, true},
+        {"the page below", &header, 128, {200, 100}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const namer::BackgroundMap map(*c.image);
+        QImage layout = map.layoutImage(*c.image);
+        std::array<bool, 256> ink{};
+        for (int level = 0; level <= c.inkUpTo; ++level)
+            ink[size_t(level)] = true;
+        map.markTextOnInkyBackgrounds(layout, *c.image, ink);
+        EXPECT_EQ(ink[size_t(layout.pixelColor(c.at).red())], c.ink);
+    }
+}
+
 // Light text on coloured banners, buttons and table headers, as a browser
 // shows them on a white page under a dark heading, is read.
 TEST(LineLayout, ReadsLightTextOnColouredBands)
