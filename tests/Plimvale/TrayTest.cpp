@@ -8,6 +8,7 @@
 #include "Support/RenderedCaptures.h"
 #include "Support/TestFiles.h"
 
+#include <QDeadlineTimer>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
@@ -517,22 +518,29 @@ TEST_F(TrayTest, glassLetsNoWordOfTheWindowBehindThrough)
                         }
                     return changed;
                 };
+                // A panel mapped but not yet painted also gives two equal grabs, so
+                // the settled glass is read until the panel's own word shows; the
+                // deadline is a guard against a panel that never draws.
                 QImage glass;
-                for (int attempt = 0; attempt < 40; ++attempt) {
-                    grab(name);
-                    const QImage screen(testsupport::artifactPath(name));
-                    ASSERT_FALSE(screen.isNull());
-                    const QImage now = screen.copy(shown.glass.translated(panel->frame.topLeft()))
-                                           .convertToFormat(QImage::Format_RGB32);
-                    const bool settled =
-                        glass.size() == now.size() && changedPixels(glass, now) <= now.width() * now.height() / 100;
-                    glass = now;
-                    if (settled)
-                        break;
-                    QTest::qWait(150);
-                }
+                QStringList read;
+                const QDeadlineTimer drawn(90000);
+                do {
+                    QImage previous;
+                    for (int attempt = 0; attempt < 40 && !drawn.hasExpired(); ++attempt) {
+                        grab(name);
+                        const QImage screen(testsupport::artifactPath(name));
+                        ASSERT_FALSE(screen.isNull());
+                        glass = screen.copy(shown.glass.translated(panel->frame.topLeft()))
+                                    .convertToFormat(QImage::Format_RGB32);
+                        if (previous.size() == glass.size() &&
+                            changedPixels(previous, glass) <= glass.width() * glass.height() / 100)
+                            break;
+                        previous = glass;
+                        QTest::qWait(150);
+                    }
+                    read = wordsIn(glass, scratch);
+                } while (!read.contains(QStringLiteral("screenshots")) && !drawn.hasExpired());
                 testsupport::writeArtifact(glass, QString(name).replace(QStringLiteral(".png"), QStringLiteral("-read.png")));
-                const QStringList read = wordsIn(glass, scratch);
                 EXPECT_TRUE(read.contains(QStringLiteral("screenshots")))
                     << "the panel's own text: " << read.join(u' ').toStdString();
                 if (!busy) {
