@@ -509,7 +509,11 @@ TEST_F(AppStateQueueTest, filesWhoseFolderTakesNoWritesAreNamedOnceItDoes)
     ASSERT_TRUE(startAndWait(*state));
     state->addFolderAt(QUrl::fromLocalFile(watched()));
     const QStringList arrived{dropScreenshot(watched(), 1), dropScreenshot(watched(), 2)};
-    ASSERT_TRUE(QTest::qWaitFor([&] { return failedFiles(log) >= 2; }, 2 * kNamingTimeoutMs))
+    // Both refused and out of the road: under load a file can be reported twice,
+    // and the second may still hold its pending row when the first count is met.
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return failedFiles(log) >= 2 && !state->isNaming() && rowsById(*state).isEmpty(); },
+        2 * kNamingTimeoutMs))
         << log.captured().join(u'\n').toStdString();
     EXPECT_EQ(
         log.count(QStringLiteral("cannot be written: ") + QString::fromLocal8Bit(std::strerror(EACCES))), 1)
