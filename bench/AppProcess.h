@@ -103,8 +103,16 @@ public:
     bool start(QProcess &process, QString &log, const QString &binary = QStringLiteral(PLIMVALE_BINARY)) const
     {
         const QByteArray modelHost = qgetenv("PLIMVALE_MODEL_HOST");
-        process.setProcessEnvironment(m_home.environment(
-            QUrl(modelHost.isEmpty() ? QStringLiteral("http://127.0.0.1:9") : QString::fromUtf8(modelHost))));
+        QProcessEnvironment env = m_home.environment(
+            QUrl(modelHost.isEmpty() ? QStringLiteral("http://127.0.0.1:9") : QString::fromUtf8(modelHost)));
+        // Offscreen there is no tray, so the library window shows at start; on an
+        // X server with a tray host the program stays hidden, as a user runs it.
+        const QByteArray display = qgetenv("PLIM_BENCH_DISPLAY");
+        if (!display.isEmpty()) {
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+            env.insert(QStringLiteral("DISPLAY"), QString::fromLocal8Bit(display));
+        }
+        process.setProcessEnvironment(env);
         process.start(binary);
         if (waitFor(
                 process, log, [&] { return log.contains(QStringLiteral("started: ")); }, 30000))

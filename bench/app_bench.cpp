@@ -18,7 +18,10 @@
 // memory at most 60 MB, with a library of 100,000 screenshots at most
 // 100 MB; no more threads idle than 12 s after the start.
 // Without PLIMVALE_MODEL_HOST set, no model answers and names come from the
-// recognized text alone.
+// recognized text alone. Offscreen there is no tray, so the library window
+// shows at start and "hidden" includes it; with PLIM_BENCH_DISPLAY naming an X
+// server that runs a tray host (Xvfb and trayer), the app runs there on xcb
+// and stays hidden, as a user runs it.
 
 #include "AppProcess.h"
 #include "BenchLibrary.h"
