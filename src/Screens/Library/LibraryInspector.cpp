@@ -146,6 +146,8 @@ LibraryInspector::LibraryInspector(LibraryActions *actions, LibraryViewState *vi
     : QWidget(parent), m_actions(actions), m_viewState(viewState), m_now(std::move(now)),
       m_thumbnails(thumbnails), m_stack(new QStackedWidget(this)), m_empty(new LibraryEmptyState(this))
 {
+    m_renamedTimer.setSingleShot(true);
+    connect(&m_renamedTimer, &QTimer::timeout, this, &LibraryInspector::followRenamedTime);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
     outer->addWidget(m_stack);
@@ -343,6 +345,7 @@ void LibraryInspector::refresh()
     const std::optional<store::Screenshot> shot = m_actions->library()->selectedScreenshot();
     if (!shot) {
         m_shot.reset();
+        m_renamedTimer.stop();
         m_stack->setCurrentIndex(0);
         return;
     }
@@ -365,9 +368,7 @@ void LibraryInspector::rebuildDetails()
     m_original->setText(shot.originalName);
 
     m_facts.clear();
-    m_facts.append({texts::factRenamed.toString(),
-                    (shot.processedAt ? relativeTimeText(*shot.processedAt, m_now()) : QString()) +
-                        namerSuffix(shot.namerKind)});
+    m_facts.append({texts::factRenamed.toString(), renamedText()});
     if (shot.category)
         m_facts.append({texts::factCategory.toString(), design::CategoryBadge::capitalized(*shot.category)});
     if (shot.app)
@@ -400,7 +401,10 @@ void LibraryInspector::rebuildDetails()
         value->setToolTip(m_facts.at(i).second);
         grid->addWidget(label, i, 0);
         grid->addWidget(value, i, 1);
+        if (i == 0)
+            m_renamedValue = value;
     }
+    followRenamedTime();
 
     m_sensitive->setVisible(!shot.sensitiveKinds.isEmpty());
     const QString text = m_actions->library()->recognizedText(shot);
@@ -414,6 +418,33 @@ void LibraryInspector::rebuildDetails()
 
     m_undo->setVisible(offersUndo());
     applyPalette();
+}
+
+QString LibraryInspector::renamedText() const
+{
+    const store::Screenshot &shot = *m_shot;
+    return (shot.processedAt ? relativeTimeText(*shot.processedAt, m_now()) : QString()) +
+           namerSuffix(shot.namerKind);
+}
+
+void LibraryInspector::followRenamedTime()
+{
+    m_renamedTimer.stop();
+    if (!m_shot || !m_renamedValue || m_facts.isEmpty())
+        return;
+    const QString text = renamedText();
+    if (text != m_facts.constFirst().second) {
+        m_facts.first().second = text;
+        m_renamedValue->setText(text);
+        m_renamedValue->setToolTip(text);
+    }
+    if (!isVisible() || !m_shot->processedAt)
+        return;
+    const std::optional<qint64> wait = msecsUntilRelativeTimeChanges(*m_shot->processedAt, m_now());
+    // Far-off changes are looked at again within a day; the timer counts in int.
+    constexpr qint64 longestWait = 24LL * 3600 * 1000;
+    if (wait)
+        m_renamedTimer.start(int(std::min(*wait, longestWait)));
 }
 
 QList<std::pair<QString, QString>> LibraryInspector::facts() const
@@ -473,7 +504,14 @@ void LibraryInspector::showEvent(QShowEvent *event)
     // keeps it.
     if (!event->spontaneous() && m_shot)
         resetDraft();
+    followRenamedTime();
     takeFocusRequest();
+}
+
+void LibraryInspector::hideEvent(QHideEvent *event)
+{
+    QWidget::hideEvent(event);
+    m_renamedTimer.stop();
 }
 
 void LibraryInspector::changeEvent(QEvent *event)

@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QImage>
+#include <QTimer>
 #include <QWidget>
 
 #include <optional>
@@ -21,6 +22,7 @@ class ThumbnailCache;
 
 namespace screens {
 
+class ElidedLabel;
 class IconButton;
 class LibraryActions;
 class LibraryEmptyState;
@@ -65,10 +67,14 @@ public:
     // `text` cut after `maxLines` lines wrapped at `width`, the last one
     // ending in an ellipsis when text was left out.
     static QString firstLines(const QString &text, const QFont &font, int width, int maxLines);
+    // Wakes the pane when its relative "Renamed" time next reads otherwise;
+    // runs only while the pane shows a screenshot with that time.
+    const QTimer &renamedTimeTimer() const { return m_renamedTimer; }
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void changeEvent(QEvent *event) override;
 
@@ -90,6 +96,9 @@ private:
     // The draft becomes the shown screenshot's stem.
     void resetDraft();
     void showRecognizedText();
+    QString renamedText() const;
+    // Brings the "Renamed" fact up to the clock and waits for its next change.
+    void followRenamedTime();
     void takeFocusRequest();
     void applyPalette();
 
@@ -120,6 +129,8 @@ private:
     QPushButton *m_undo;
     IconButton *m_reveal;
     QList<std::pair<QString, QString>> m_facts;
+    ElidedLabel *m_renamedValue = nullptr;
+    QTimer m_renamedTimer;
 };
 
 } // namespace screens

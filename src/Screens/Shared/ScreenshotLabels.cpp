@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -31,23 +32,28 @@ QString ageText(const std::optional<QDateTime> &processedAt, const QDateTime &no
     return QString::number(age / 86400) + texts::ageDays.toString();
 }
 
+namespace {
+
+struct Unit {
+    qint64 seconds;
+    const char *one;
+    const char *many;
+};
+// Largest unit first; months and years as their usual lengths.
+constexpr std::array<Unit, 7> units{{{31536000, "year", "years"},
+                                     {2592000, "month", "months"},
+                                     {604800, "week", "weeks"},
+                                     {86400, "day", "days"},
+                                     {3600, "hour", "hours"},
+                                     {60, "minute", "minutes"},
+                                     {1, "second", "seconds"}}};
+
+} // namespace
+
 QString relativeTimeText(const QDateTime &date, const QDateTime &now)
 {
     if (!date.isValid() || !now.isValid())
         return {};
-    struct Unit {
-        qint64 seconds;
-        const char *one;
-        const char *many;
-    };
-    // Largest unit first; months and years as their usual lengths.
-    static constexpr std::array<Unit, 7> units{{{31536000, "year", "years"},
-                                                {2592000, "month", "months"},
-                                                {604800, "week", "weeks"},
-                                                {86400, "day", "days"},
-                                                {3600, "hour", "hours"},
-                                                {60, "minute", "minutes"},
-                                                {1, "second", "seconds"}}};
     const qint64 delta = date.msecsTo(now) / 1000;
     const qint64 magnitude = delta < 0 ? -delta : delta;
     if (magnitude == 0)
@@ -61,6 +67,34 @@ QString relativeTimeText(const QDateTime &date, const QDateTime &now)
         return (delta > 0 ? texts::relativeAgo : texts::relativeIn).toString().arg(amount);
     }
     return texts::relativeNow.toString();
+}
+
+std::optional<qint64> msecsUntilRelativeTimeChanges(const QDateTime &date, const QDateTime &now)
+{
+    if (!date.isValid() || !now.isValid())
+        return std::nullopt;
+    // The text reads whole seconds, cut towards zero, of this difference.
+    const qint64 delta = date.msecsTo(now);
+    const qint64 magnitude = (delta < 0 ? -delta : delta) / 1000;
+    const auto unitOf = [](qint64 seconds) {
+        return *std::find_if(units.cbegin(), units.cend(), [&](const Unit &u) { return seconds >= u.seconds; });
+    };
+    if (delta <= -1000) {
+        // "in 3 minutes" stays until fewer than three whole minutes are left.
+        const Unit unit = unitOf(magnitude);
+        return -delta - magnitude / unit.seconds * unit.seconds * 1000 + 1;
+    }
+    // Counting up: the next whole count of the unit, or the next larger unit
+    // if that comes first (a year is not a whole number of months).
+    qint64 next = 1;
+    if (magnitude > 0) {
+        const Unit unit = unitOf(magnitude);
+        next = (magnitude / unit.seconds + 1) * unit.seconds;
+        for (const Unit &larger : units)
+            if (larger.seconds > magnitude)
+                next = std::min(next, larger.seconds);
+    }
+    return next * 1000 - delta;
 }
 
 bool isRenamed(const store::Screenshot &shot)

@@ -21,6 +21,10 @@ QString ageText(const std::optional<QDateTime> &processedAt, const QDateTime &no
 // `date` relative to `now` in full units: "5 minutes ago", "in 1 hour".
 QString relativeTimeText(const QDateTime &date, const QDateTime &now);
 
+// How long after `now` the text of relativeTimeText(date, ·) next changes, in
+// milliseconds (at least 1); none for an invalid date.
+std::optional<qint64> msecsUntilRelativeTimeChanges(const QDateTime &date, const QDateTime &now);
+
 // The spoken description: the new name, for a renamed screenshot when it was
 // renamed and what it was called, and whether it holds sensitive values.
 QString screenshotAccessibilityLabel(const store::Screenshot &shot, const QDateTime &now);

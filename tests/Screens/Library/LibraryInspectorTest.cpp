@@ -3,6 +3,7 @@
 #include "Screens/Library/LibraryGridModel.h"
 #include "Screens/Library/LibraryInspector.h"
 #include "Screens/Library/LibrarySidebar.h"
+#include "Screens/Shared/ElidedLabel.h"
 
 #include <QDir>
 #include <QLabel>
@@ -189,7 +190,6 @@ TEST_F(LibraryInspectorFake, CommandsAreInReachAtTheFirstWindowSize)
     EXPECT_EQ(commands, 3);
 }
 
-// One surface colour whether a screenshot is selected or not.
 TEST_F(LibraryInspectorFake, RelativeTimesFollowTheClockWhileTheWindowStaysOpen)
 {
     // The window is made once and kept for the life of the program; a rename
@@ -215,6 +215,44 @@ TEST_F(LibraryInspectorFake, RelativeTimesFollowTheClockWhileTheWindowStaysOpen)
     EXPECT_TRUE(cardLabel().contains(u"1 minute ago"_qs)) << cardLabel().toStdString();
 }
 
+// The pane wakes when its "Renamed" time next reads otherwise, and only while
+// it shows one; a pane shown again reads the clock at once.
+TEST_F(LibraryInspectorFake, RenamedTimeStaysTrueWhileThePaneShowsIt)
+{
+    const store::Screenshot shot = add(Shot(u"Budget"_qs, testNow()));
+    clock = shot.processedAt->addMSecs(59900);
+    screens::LibraryView &v = makeView();
+    screens::LibraryInspector &inspector = inspectorOf(v);
+    const QTimer &timer = inspector.renamedTimeTimer();
+    const auto renamedFact = [&] { return inspector.facts().value(0).second; };
+    actions.library()->setSelection(shot.id);
+    EXPECT_TRUE(renamedFact().startsWith(u"59 seconds ago"_qs)) << renamedFact().toStdString();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 100);
+
+    clock = clock.addMSecs(100);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return renamedFact().startsWith(u"1 minute ago"_qs); }, 30000))
+        << renamedFact().toStdString();
+    const auto *value = inspector.findChild<screens::ElidedLabel *>(u"factValue"_qs);
+    ASSERT_NE(value, nullptr);
+    EXPECT_EQ(value->text(), renamedFact());
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 60000);
+
+    v.hide();
+    EXPECT_FALSE(timer.isActive());
+    clock = clock.addSecs(600);
+    v.show();
+    QApplication::processEvents();
+    EXPECT_TRUE(renamedFact().startsWith(u"11 minutes ago"_qs)) << renamedFact().toStdString();
+    EXPECT_TRUE(timer.isActive());
+    EXPECT_EQ(timer.interval(), 60000);
+
+    actions.library()->setSelection(std::nullopt);
+    EXPECT_FALSE(timer.isActive());
+}
+
+// One surface colour whether a screenshot is selected or not.
 TEST_F(LibraryInspectorFake, PaneKeepsTheSurfaceColourWithAndWithoutSelection)
 {
     add(Shot(u"Budget"_qs, testNow()));

@@ -89,6 +89,32 @@ TEST(SharedLabels, RelativeTimeUsesTheLargestWholeUnit)
                   QString::fromLatin1(c.expected));
 }
 
+// The wait ends exactly when the text first reads otherwise, across a unit's
+// end, a year that is no whole count of months, and counting down to a date
+// ahead.
+TEST(SharedLabels, RelativeTimeChangesWhenTheWaitEnds)
+{
+    const QDateTime now = testsupport::referenceNow();
+    const struct {
+        qint64 msecsAgo;
+        qint64 wait;
+    } cases[] = {
+        {0, 1000},           {59500, 500},          {61000, 59000},      {3599000, 1000},
+        {-500, 1500},        {-120500, 501},        {-1500, 501},        {31104000000, 432000000},
+        {86400000 * 9, 432000000},
+    };
+    for (const auto &c : cases) {
+        const QDateTime date = now.addMSecs(-c.msecsAgo);
+        const std::optional<qint64> wait = screens::msecsUntilRelativeTimeChanges(date, now);
+        ASSERT_TRUE(wait.has_value()) << c.msecsAgo;
+        EXPECT_EQ(*wait, c.wait) << c.msecsAgo;
+        const QString before = screens::relativeTimeText(date, now.addMSecs(*wait - 1));
+        EXPECT_EQ(before, screens::relativeTimeText(date, now)) << c.msecsAgo;
+        EXPECT_NE(screens::relativeTimeText(date, now.addMSecs(*wait)), before) << c.msecsAgo;
+    }
+    EXPECT_EQ(screens::msecsUntilRelativeTimeChanges(QDateTime(), now), std::nullopt);
+}
+
 // The local model's line names the model and server, says whether it
 // answers, and how to start one when it does not.
 TEST(SharedLabels, LocalModelLineTellsWhatTheProbeFound)
