@@ -18,6 +18,7 @@
 // it starts them again. The process's resident memory is shown with the
 // helper engines running and after they stop.
 #include "Namer/HeuristicNamer.h"
+#include "Namer/NameCleaner.h"
 #include "Namer/NameComposer.h"
 #include "Namer/SensitiveScanner.h"
 #include "Namer/TextRecognizer.h"
@@ -59,8 +60,51 @@ QStringList tokens(const QString &text)
     return text.toLower().split(separators, Qt::SkipEmptyParts);
 }
 
-// A name holds the title when it has at least two thirds of the title's words.
+// The words of a name or a title as a name would show them: split at blanks
+// and at the characters a name cannot hold (a path's slashes, a colon), each
+// without the marks at its ends, lower case. A word keeps what is inside it
+// ("invoice_tool.py", "dana@orchard"), so a word run apart or with a letter
+// misread or lost is another word.
+QStringList nameWords(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("[\\s/:\\\\]+"));
+    static const QRegularExpression ends(QStringLiteral("^[^\\p{L}\\p{N}]+|[^\\p{L}\\p{N}]+$"));
+    QStringList words;
+    for (QString word : text.toLower().split(blanks, Qt::SkipEmptyParts))
+        if (!word.remove(ends).isEmpty())
+            words.append(word);
+    return words;
+}
+
+// The title as a name can hold it: a title longer than a name's limit is cut
+// at a word boundary, as the composer cuts it beside the date.
+QStringList titleWords(const QString &title)
+{
+    QStringList words = nameWords(namer::NameComposer::compose(
+        title, std::nullopt, QDateTime(QDate(2026, 12, 17), QTime(9, 41)), QStringLiteral("yyyy-MM-dd"),
+        namer::NameCleaner::defaultMaxLength, namer::NameTemplate::nameDate));
+    words.removeLast(); // the date
+    return words;
+}
+
+// A name holds the title when every word of it is there whole, in order and
+// side by side.
 bool titleHit(const QString &title, const QString &name)
+{
+    const QStringList wanted = titleWords(title);
+    const QStringList named = nameWords(name);
+    if (wanted.isEmpty())
+        return false;
+    for (qsizetype start = 0; start + wanted.size() <= named.size(); ++start)
+        if (named.mid(start, wanted.size()) == wanted)
+            return true;
+    return false;
+}
+
+// The earlier, looser check: two thirds of the title's words, as runs of
+// letters and digits, anywhere in the name. Shown beside the strict count so
+// that figures measured with it can be compared.
+bool looseTitleHit(const QString &title, const QString &name)
 {
     const QStringList wanted = tokens(title);
     const QStringList named = tokens(name);
@@ -268,6 +312,8 @@ struct Tally {
     int captures = 0;
     int oursTitles = 0;
     int cliTitles = 0;
+    int oursLoose = 0; // titles by the looser check
+    int cliLoose = 0;
     Recall oursRecall;
     Recall cliRecall;
     double oursWall = 0, oursCpu = 0, cliWall = 0, cliCpu = 0;
@@ -295,6 +341,12 @@ struct Tally {
         cliCpu += c.cpu;
     }
 };
+
+// "loose" for a name only the looser check counts.
+const char *verdict(bool hit, const QString &title, const QString &name)
+{
+    return hit ? "yes" : looseTitleHit(title, name) ? "loose" : "no";
+}
 
 const char *mark(bool ok)
 {
@@ -356,10 +408,15 @@ int main(int argc, char **argv)
         const Recall cRecall = recall(capture, c.text);
         byKind[capture.kind].add(oTitle, cTitle, oRecall, cRecall, o, c);
         total.add(oTitle, cTitle, oRecall, cRecall, o, c);
+        for (Tally *t : {&byKind[capture.kind], &total}) {
+            t->oursLoose += looseTitleHit(capture.title, o.name);
+            t->cliLoose += looseTitleHit(capture.title, c.name);
+        }
         std::printf(
             "%-42s %-7s | %5s %5.1f%% %3d/%-3d %7.2f %7.2f | %5s %5.1f%% %3d/%-3d %7.2f %7.2f | %5.2f  %s\n",
-            qPrintable(capture.id), qPrintable(capture.kind), oTitle ? "yes" : "no", oRecall.share() * 100,
-            oRecall.found, oRecall.total, o.wall, o.cpu, cTitle ? "yes" : "no", cRecall.share() * 100,
+            qPrintable(capture.id), qPrintable(capture.kind), verdict(oTitle, capture.title, o.name),
+            oRecall.share() * 100, oRecall.found, oRecall.total, o.wall, o.cpu,
+            verdict(cTitle, capture.title, c.name), cRecall.share() * 100,
             cRecall.found, cRecall.total, c.wall, c.cpu, c.wall > 0 ? o.wall / c.wall : 0.0,
             qPrintable(o.name));
         std::fflush(stdout);
@@ -375,22 +432,24 @@ int main(int argc, char **argv)
                                   .arg(onlyIn(capture, c.text, o.text).join(u' ')));
     }
 
-    std::printf("\n%-12s %8s | %11s %7s %8s %8s | %11s %7s %8s %8s | %7s %9s %7s\n", "kind", "captures",
-                "titles", "recall", "wall s", "cpu s", "titles", "recall", "wall s", "cpu s", "wall x",
-                "<=0.5x", "behind");
+    std::printf("\n%-12s %8s | %11s %5s %7s %8s %8s | %11s %5s %7s %8s %8s | %7s %9s %7s\n", "kind",
+                "captures", "titles", "loose", "recall", "wall s", "cpu s", "titles", "loose", "recall",
+                "wall s", "cpu s", "wall x", "<=0.5x", "behind");
     auto row = [](const QString &name, const Tally &t) {
-        std::printf("%-12s %8d | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %4d %5.1f%% %6.1f%% %8.2f %8.2f | %7.2f "
-                    "%5d/%-3d %7d\n",
-                    qPrintable(name), t.captures, t.oursTitles, 100.0 * t.oursTitles / t.captures,
+        std::printf("%-12s %8d | %4d %5.1f%% %5d %6.1f%% %8.2f %8.2f | %4d %5.1f%% %5d %6.1f%% %8.2f %8.2f | "
+                    "%7.2f %5d/%-3d %7d\n",
+                    qPrintable(name), t.captures, t.oursTitles, 100.0 * t.oursTitles / t.captures, t.oursLoose,
                     t.oursRecall.share() * 100, t.oursWall, t.oursCpu, t.cliTitles,
-                    100.0 * t.cliTitles / t.captures, t.cliRecall.share() * 100, t.cliWall, t.cliCpu,
-                    t.cliWall > 0 ? t.oursWall / t.cliWall : 0.0, t.fastEnough, t.timed, t.behind);
+                    100.0 * t.cliTitles / t.captures, t.cliLoose, t.cliRecall.share() * 100, t.cliWall,
+                    t.cliCpu, t.cliWall > 0 ? t.oursWall / t.cliWall : 0.0, t.fastEnough, t.timed, t.behind);
     };
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
         row(it.key(), it.value());
     row(QStringLiteral("all"), total);
     std::printf(
-        "(ours on the left, the program on the right; recall over every legible word of the kind; "
+        "(ours on the left, the program on the right; titles: names holding every word of the title whole, "
+        "in order, as far as a name's length holds it; loose: names holding two thirds of its words, as "
+        "runs of letters; recall over every legible word of the kind; "
         "<=0.5x counts the captures read in half the program's time or less among those where the "
         "program reads most of the words; behind counts captures where ours reads more than two words "
         "fewer than the program)\n");
