@@ -48,15 +48,17 @@ std::vector<Run> rowRuns(const QImage &grey)
         int last = -1;
         for (int x = 0; x <= grey.width(); ++x) {
             const bool edge = x < grey.width() && std::abs(int(row[x]) - int(above[x])) > kEdgeStep;
-            if (edge) {
-                if (start < 0 || x - last > kEdgeGap + 1)
-                    start = x;
-                last = x;
-            }
+            // A run ends past a gap, also where the next one starts right
+            // after it.
             if (start >= 0 && (x == grey.width() || x - last > kEdgeGap + 1)) {
                 if (last - start + 1 >= least)
                     runs.push_back({y, start, last});
                 start = -1;
+            }
+            if (edge) {
+                if (start < 0)
+                    start = x;
+                last = x;
             }
         }
     }
@@ -142,15 +144,57 @@ Side sideAt(const std::map<int, std::vector<Run>> &columns, int x, int top, int 
 }
 
 // The band from `top` down to the first edge that spans nearly all of
-// [left, right] a title bar's height below it.
-QRect titleBarBelow(const std::vector<Run> &rows, int left, int top, int right)
+// [left, right] a title bar's height below it. Where no edge does, an edge
+// broken in places counts when its pieces on one row cover half the width
+// or more and reach a side: a tab strip's lower edge stops where the
+// selected tab runs into the toolbar below it, and a bar shaded in two
+// halves, whose lower half is as dark as the border and the window below
+// it, shows its only edge at the halves' seam, broken by the title's letters
+// and the buttons. The title runs on below the seam: the band goes on down
+// over the rows where ink still stands in the edge's breaks, at most as far
+// again as the seam lies below the top.
+QRect titleBarBelow(const QImage &grey, const std::vector<Run> &rows, int left, int top, int right)
 {
     const int slack = (right - left) / 10;
+    auto inReach = [&](const Run &run) { return run.at >= top + kLeastTitleBar && run.at <= top + kMostTitleBar; };
     for (const Run &run : rows) {
-        if (run.at < top + kLeastTitleBar || run.at > top + kMostTitleBar)
+        if (!inReach(run))
             continue;
         if (run.from <= left + slack && run.to >= right - slack)
             return QRect(QPoint(left, top), QPoint(right, run.at - 1));
+    }
+    for (auto first = rows.cbegin(); first != rows.cend();) {
+        auto end = first;
+        std::vector<Run> pieces;
+        for (; end != rows.cend() && end->at == first->at; ++end)
+            if (end->to > left && end->from < right)
+                pieces.push_back({end->at, std::max(end->from, left), std::min(end->to, right)});
+        const int at = first->at;
+        first = end;
+        if (pieces.empty() || !inReach(pieces.front()))
+            continue;
+        int covered = 0;
+        for (const Run &piece : pieces)
+            covered += piece.to - piece.from + 1;
+        const bool reachesSide = pieces.front().from <= left + slack || pieces.back().to >= right - slack;
+        if (!reachesSide || covered * 2 < right - left + 1)
+            continue;
+        const auto longest = std::max_element(pieces.cbegin(), pieces.cend(), [](const Run &a, const Run &b) {
+            return a.to - a.from < b.to - b.from;
+        });
+        const int paperX = (longest->from + longest->to) / 2;
+        auto inkInBreaks = [&](int y) {
+            const uchar *row = grey.constScanLine(y);
+            for (size_t i = 1; i < pieces.size(); ++i)
+                for (int x = pieces[i - 1].to + 1; x < pieces[i].from; ++x)
+                    if (std::abs(int(row[x]) - int(row[paperX])) > kEdgeStep)
+                        return true;
+            return false;
+        };
+        int bottom = at - 1;
+        for (int y = at; y < grey.height() && y <= at + (at - top) && inkInBreaks(y); ++y)
+            bottom = y + 1;
+        return QRect(QPoint(left, top), QPoint(right, std::min(bottom, grey.height() - 1)));
     }
     return {};
 }
@@ -174,7 +218,7 @@ std::vector<WindowFrame> findWindows(const QImage &grey)
     const std::map<int, std::vector<Run>> columns = columnRuns(grey);
     const int leastSide = leastRun(grey.height());
 
-    std::vector<QRect> frames;
+    std::vector<WindowFrame> frames;
     for (const Run &top : rows) {
         const Side left = sideAt(columns, top.from, top.at, leastSide);
         const Side right = left.to < 0 ? Side{} : sideAt(columns, top.to + 1, top.at, leastSide);
@@ -182,22 +226,24 @@ std::vector<WindowFrame> findWindows(const QImage &grey)
         if (right.to < 0 || bottom - top.at < kLeastWindowHeight)
             continue;
         const int first = std::min(top.at, std::max(left.from, right.from));
-        frames.push_back(QRect(QPoint(top.from, first), QPoint(top.to, bottom)));
+        frames.push_back({QRect(QPoint(top.from, first), QPoint(top.to, bottom)), {}, std::max(left.to, right.to)});
     }
     std::stable_sort(frames.begin(), frames.end(),
-                     [](const QRect &a, const QRect &b) { return area(a) > area(b); });
+                     [](const WindowFrame &a, const WindowFrame &b) { return area(a.frame) > area(b.frame); });
     std::vector<WindowFrame> windows;
-    for (const QRect &frame : frames) {
+    for (WindowFrame &found : frames) {
         const bool known = std::any_of(windows.cbegin(), windows.cend(),
-                                       [&](const WindowFrame &window) { return lines(frame, window.frame); });
-        if (!known)
-            windows.push_back({frame, titleBarBelow(rows, frame.left(), frame.top(), frame.right())});
+                                       [&](const WindowFrame &window) { return lines(found.frame, window.frame); });
+        if (known)
+            continue;
+        found.titleBar = titleBarBelow(grey, rows, found.frame.left(), found.frame.top(), found.frame.right());
+        windows.push_back(found);
     }
     if (windows.empty()) {
         const QRect whole = grey.rect();
-        const QRect bar = titleBarBelow(rows, whole.left(), whole.top(), whole.right());
+        const QRect bar = titleBarBelow(grey, rows, whole.left(), whole.top(), whole.right());
         if (!bar.isEmpty())
-            windows.push_back({whole, bar});
+            windows.push_back({whole, bar, whole.bottom()});
     }
     return windows;
 }
@@ -224,9 +270,16 @@ std::optional<WindowFrame> focusWindow(const std::vector<WindowFrame> &windows)
             return area(under.frame.intersected(window.frame)) * 10 >= area(window.frame) * 9 ||
                    (sideUnder && step > 0 && step <= kCornerSlack);
         };
+        // The window behind is as large as its longer side shows it: the
+        // other may run on under the window in front.
+        auto behind = [](const WindowFrame &under) {
+            QRect whole = under.frame;
+            whole.setBottom(std::max(whole.bottom(), under.sidesEnd));
+            return whole;
+        };
         const bool over = std::any_of(windows.cbegin(), windows.cend(), [&](const WindowFrame &under) {
             return &under != &window && covers(under) &&
-                   double(area(window.frame)) <= kDialogShare * double(area(under.frame));
+                   double(area(window.frame)) <= kDialogShare * double(area(behind(under)));
         });
         if (over && (!dialog || area(window.frame) < area(dialog->frame)))
             dialog = &window;

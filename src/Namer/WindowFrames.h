@@ -9,11 +9,14 @@
 
 namespace namer {
 
-// A window as its frame stands in a capture: the frame's outer rectangle and
-// the band at its top that holds its title (empty when it has none).
+// A window as its frame stands in a capture: the frame's outer rectangle,
+// the band at its top that holds its title (empty when it has none), and the
+// lowest row either of its sides reaches (below the frame when one side runs
+// on under a window in front of it).
 struct WindowFrame {
     QRect frame;
     QRect titleBar;
+    int sidesEnd = -1;
 };
 
 // The windows whose frames stand in `grey` (8-bit grey): rectangles drawn by

@@ -39,6 +39,48 @@ std::vector<Block> darkWindow(QRect frame, int titleBar = 20)
     return blocks;
 }
 
+// A title's letters and a window's buttons: strokes of `level` on the rows
+// [top, bottom], `count` of them from `left`, a stroke's width apart.
+std::vector<Block> strokes(int left, int top, int bottom, int count, int level)
+{
+    std::vector<Block> blocks;
+    for (int i = 0; i < count; ++i)
+        blocks.push_back({QRect(QPoint(left + 7 * i, top), QPoint(left + 7 * i + 2, bottom)), level});
+    return blocks;
+}
+
+// A dark theme's bar shaded in two halves: a light top row, a grey upper
+// half, and a lower half as dark as the border and the window's dark
+// content, so the bar shows no lower edge; only the seam between its halves
+// is one, broken by its title's letters, which cross it, and its buttons.
+std::vector<Block> halfShadedWindow(QRect frame)
+{
+    const int left = frame.left() + 1;
+    const int top = frame.top();
+    const int width = frame.width() - 2;
+    std::vector<Block> blocks{{frame, 24},
+                              {QRect(left, top + 1, width, 1), 121},
+                              {QRect(left, top + 2, width, 8), 80},
+                              {QRect(left, top + 10, width, 8), 32},
+                              {QRect(QPoint(left + 1, top + 21), QPoint(frame.right() - 2, frame.bottom() - 2)), 30}};
+    return blocks + strokes(frame.center().x() - 35, top + 4, top + 14, 10, 220) +
+           strokes(frame.right() - 40, top + 6, top + 12, 4, 220);
+}
+
+// A browser window's tab strip: a grey band whose lower edge breaks where
+// the selected tab, as white as the toolbar below it, runs into the toolbar.
+std::vector<Block> tabbedWindow(QRect frame)
+{
+    const int left = frame.left() + 1;
+    const int top = frame.top();
+    std::vector<Block> blocks{{frame, 70},
+                              {frame.adjusted(1, 1, -1, -1), 250},
+                              {QRect(left, top + 1, frame.width() - 2, 30), 225},
+                              {QRect(left + 40, top + 6, 210, 25), 255},
+                              {QRect(left, top + 31, frame.width() - 2, 45), 255}};
+    return blocks + strokes(left + 60, top + 12, top + 22, 20, 60) + strokes(frame.right() - 60, top + 12, top + 20, 3, 60);
+}
+
 QImage desktop(QSize size, const std::vector<Block> &blocks)
 {
     return testing_support::paintedBlocks(size, kDesktop, blocks);
@@ -76,6 +118,14 @@ TEST(WindowFrames, TheFocusIsTheDialogInFrontElseTheLargestWindow)
         // Its border is lost in the desktop: the frame is what lies inside it.
         {"a dark window on a dark desktop", testing_support::paintedBlocks({800, 500}, 30, darkWindow(big)), 1,
          big.adjusted(1, 1, -1, -1), true, 19},
+        // Its bar runs down to where its title's letters end below the seam.
+        // The window behind reaches down the side it keeps, so the one in
+        // front is at most 0.4 of its size, though more than 0.4 of what
+        // lies above it.
+        {"a window over another's side, its bar shaded in halves, dark on dark",
+         desktop({800, 500}, window(big) + halfShadedWindow({380, 260, 340, 200})), 2, QRect(380, 260, 340, 200),
+         true, 15},
+        {"a browser's tab strip is its title bar", desktop({800, 500}, tabbedWindow(big)), 1, big, true, 30},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
