@@ -8,8 +8,8 @@
 // screens is in the design tokens.
 namespace screens::OnboardingMetrics {
 
-// The smallest stage, and the guide's card on it: as wide as the search panel.
-inline constexpr QSize stageMinSize{720, 540};
+// The guide's card, as wide as the search panel: its size wherever the
+// window has room for it and the backdrop round it.
 inline constexpr QSize cardSize{int(design::Metrics::searchPanelWidth), 480};
 // The mascot on the pile and naming-style pages; greeting on the first page
 // and cheering on the last, beside the folder choice, and over a practice

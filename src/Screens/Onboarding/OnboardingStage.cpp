@@ -10,6 +10,7 @@
 #include <QGridLayout>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -56,13 +57,26 @@ void blurPass(std::vector<float> &values, int lines, int length, int along, int 
 
 OnboardingStage::OnboardingStage(OnboardingBackend &backend, QWidget *parent) : QWidget(parent)
 {
-    setMinimumSize(OnboardingMetrics::stageMinSize);
     auto *layout = new QGridLayout(this);
     const int margin = int(design::Spacing::xl);
     layout->setContentsMargins(margin, margin, margin, margin);
     // The stage's own finish does nothing: the root follows onboardingDone.
     m_card = new OnboardingView(backend, {}, this);
     layout->addWidget(m_card, 0, 0, Qt::AlignCenter);
+}
+
+void OnboardingStage::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    // The card keeps its backdrop round it while there is room; on a window
+    // smaller than the stage the backdrop gives way to the card first.
+    const QSize card = OnboardingMetrics::cardSize;
+    const auto margin = [](int room, int needed) {
+        return int(std::clamp((room - needed) / 2.0, design::Spacing::sm, design::Spacing::xl));
+    };
+    const int across = margin(width(), card.width());
+    const int down = margin(height(), card.height());
+    layout()->setContentsMargins(across, down, across, down);
 }
 
 QImage OnboardingStage::cardShadow(QSizeF card, double pixelRatio) const

@@ -11,7 +11,8 @@ class OnboardingBackend;
 class OnboardingView;
 
 // The welcome guide's card centred on the window's backdrop, with rounded
-// corners, a hairline and a soft shadow, and at least 24 of backdrop around it.
+// corners, a hairline and a soft shadow, and 24 of backdrop around it where
+// the window has room for it.
 class OnboardingStage : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +21,7 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // The card's soft shadow, kept for the card's size and pixel ratio.

@@ -16,6 +16,8 @@
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QVBoxLayout>
 
@@ -51,7 +53,7 @@ void setOpacity(QWidget *widget, double opacity)
 OnboardingView::OnboardingView(OnboardingBackend &backend, std::function<void()> finish, QWidget *parent)
     : QWidget(parent)
 {
-    setFixedSize(cardSize);
+    setMaximumSize(cardSize);
     OnboardingState::Options options;
     options.finish = std::move(finish);
     options.reduceMotion = design::ResolvedAppearance::of(this).reduceMotion();
@@ -61,9 +63,17 @@ OnboardingView::OnboardingView(OnboardingBackend &backend, std::function<void()>
     layout->setContentsMargins(int(design::Spacing::xxl), int(design::Spacing::xl + design::Spacing::xs),
                                int(design::Spacing::xxl), int(design::Spacing::xl));
     layout->setSpacing(0);
+    m_scroll = new QScrollArea;
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->viewport()->setAutoFillBackground(false);
     m_pageArea = new QWidget;
-    m_pageArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    layout->addWidget(m_pageArea, 1);
+    m_scroll->setWidget(m_pageArea);
+    // setWidget() turns the fill on; the card's surface must show through.
+    m_pageArea->setAutoFillBackground(false);
+    m_pageArea->installEventFilter(this);
+    layout->addWidget(m_scroll, 1);
 
     auto *bar = new QHBoxLayout;
     bar->setSpacing(int(design::Spacing::md));
@@ -116,7 +126,9 @@ OnboardingView::OnboardingView(OnboardingBackend &backend, std::function<void()>
     });
 
     m_page = makeOnboardingPage(m_state->step(), *m_state, m_pageArea);
+    m_page->installEventFilter(this);
     m_state->begin();
+    followPageHeight();
     placePages(1);
     refreshBar();
     setFocusPolicy(Qt::StrongFocus);
@@ -147,7 +159,10 @@ void OnboardingView::showStep()
     delete m_leaving;
     m_leaving = m_page;
     m_page = makeOnboardingPage(m_state->step(), *m_state, m_pageArea);
+    m_page->installEventFilter(this);
     m_page->show();
+    followPageHeight();
+    m_scroll->verticalScrollBar()->setValue(0);
     m_slideForward = m_state->forward();
     m_crossFade = m_state->reduceMotion();
     refreshBar();
@@ -197,9 +212,31 @@ void OnboardingView::refreshBar()
     }
 }
 
+void OnboardingView::followPageHeight()
+{
+    const int needed = m_page ? m_page->minimumSizeHint().height() : 0;
+    if (m_pageArea->minimumHeight() == needed)
+        return;
+    m_pageArea->setMinimumHeight(needed);
+    // The scroll area sizes its page area anew on a layout request.
+    QEvent request(QEvent::LayoutRequest);
+    QApplication::sendEvent(m_scroll, &request);
+}
+
+bool OnboardingView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_pageArea && event->type() == QEvent::Resize)
+        placePages(m_slide.isRunning() ? m_slide.value() : 1);
+    else if (watched == m_page && event->type() == QEvent::LayoutRequest)
+        followPageHeight();
+    return QWidget::eventFilter(watched, event);
+}
+
 void OnboardingView::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
+    // A page scrolled under the bar keeps apart from its buttons.
+    layout()->setSpacing(height() < cardSize.height() ? int(design::Spacing::md) : 0);
     m_confetti->setGeometry(rect());
     placePages(m_slide.isRunning() ? m_slide.value() : 1);
 }

@@ -11,6 +11,8 @@
 
 #include <functional>
 
+class QScrollArea;
+
 namespace design {
 class ConfettiBurst;
 }
@@ -23,11 +25,12 @@ namespace onboardingcontrols {
 class GuideButton;
 }
 
-// The welcome guide's card: a fixed 640 by 480 card with the page of the
-// current step above a bar of step dots and buttons. Its buttons only move
-// between steps or leave the guide, which sets onboardingDone; Return
-// presses the prominent button. A new card starts the guide at its first
-// step.
+// The welcome guide's card: a 640 by 480 card with the page of the current
+// step above a bar of step dots and buttons. Its buttons only move between
+// steps or leave the guide, which sets onboardingDone; Return presses the
+// prominent button. A new card starts the guide at its first step. Where the
+// window leaves less room (a small screen at a large scale) the card shrinks
+// and its page scrolls above the bar, so every button stays in reach.
 class OnboardingView : public QWidget {
     Q_OBJECT
 
@@ -44,19 +47,26 @@ public:
     design::ConfettiBurst *confetti() const { return m_confetti; }
     // The button Return presses now.
     onboardingcontrols::GuideButton *defaultButton() const;
+    // The scrolling view of the page area.
+    QScrollArea *pageScroll() const { return m_scroll; }
+    QSize sizeHint() const override { return cardSize; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void showStep();
     void placePages(double progress);
     void refreshBar();
     void pressDefault();
+    // The page area as tall as the page needs, however little the card shows.
+    void followPageHeight();
 
     std::unique_ptr<OnboardingState> m_state;
+    QScrollArea *m_scroll;
     QWidget *m_pageArea;
     QPointer<OnboardingPage> m_page;
     QPointer<OnboardingPage> m_leaving;

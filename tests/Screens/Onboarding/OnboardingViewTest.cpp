@@ -19,6 +19,8 @@
 
 #include <QDir>
 #include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -488,6 +490,75 @@ TEST_F(OnboardingViewTest, EveryPageInLightAndDark)
     EXPECT_NE(light.pixel(5, 5), dark.pixel(5, 5)) << "the backdrop follows the scheme";
 }
 
+// On a small screen at a large scale (1366×768 at twice the size leaves the
+// window 683×330 points) the card shrinks into the window, the bar's buttons
+// stay whole on it, and each page scrolls so that all of it can be reached.
+// Where the window has room the card keeps its size and nothing scrolls.
+TEST_F(OnboardingViewTest, EveryPageAndButtonIsInReachOnASmallScreen)
+{
+    backend.addWatchedFolder(QStringLiteral("/home/u/Pictures/Screenshots"));
+    for (const QSize size : {QSize(683, 330), QSize(760, 560)}) {
+        SCOPED_TRACE(size.height());
+        const bool small = size.height() < OnboardingView::cardSize.height();
+        screens::OnboardingStage stage(backend);
+        OnboardingView &card = *stage.card();
+        OnboardingState &state = card.state();
+        stage.resize(size);
+        stage.show();
+        for (int index = 0; index < 7; ++index) {
+            if (index > 0)
+                state.advance(1);
+            if (state.step() == Step::folder) {
+                EVENTUALLY_TRUE(!backend.scans.empty());
+                backend.answerScan(pileOf(QStringLiteral("/home/u/Pictures/Screenshots"), 37));
+                EVENTUALLY_TRUE(state.pileCount());
+                ASSERT_EQ(state.visibleSteps().size(), 7);
+            }
+            QApplication::processEvents();
+            SCOPED_TRACE(index);
+            const QRect shown = card.geometry();
+            EXPECT_TRUE(QRect(QPoint(), size).contains(shown)) << "the card fits the window";
+            if (!small) {
+                EXPECT_EQ(shown.size(), OnboardingView::cardSize);
+            }
+            int buttons = 0;
+            for (const GuideButton *button : card.findChildren<GuideButton *>()) {
+                if (!button->isVisibleTo(&card) || card.currentPage()->isAncestorOf(button))
+                    continue;
+                ++buttons;
+                EXPECT_TRUE(card.rect().contains(QRect(button->mapTo(&card, QPoint()), button->size())))
+                    << button->text().toStdString();
+            }
+            EXPECT_GE(buttons, 1);
+
+            // Nothing of the page is squeezed or lies past the end of the scroll.
+            const QScrollArea *scroll = card.pageScroll();
+            const QWidget *area = scroll->widget();
+            const screens::OnboardingPage *page = card.currentPage();
+            EXPECT_GE(page->height(), page->minimumSizeHint().height());
+            for (const QWidget *part : page->findChildren<QWidget *>()) {
+                if (part->isVisibleTo(page)) {
+                    EXPECT_TRUE(area->rect().contains(QRect(part->mapTo(area, QPoint()), part->size())))
+                        << part->metaObject()->className();
+                }
+            }
+            EXPECT_EQ(scroll->verticalScrollBar()->maximum(),
+                      std::max(0, area->height() - scroll->viewport()->height()));
+            EXPECT_TRUE(small || !scroll->verticalScrollBar()->isVisibleTo(&card));
+        }
+        if (small) {
+            state.advance(-1);
+            state.advance(-1);
+            state.advance(-1);
+            ASSERT_EQ(state.step(), Step::style);
+            EXPECT_TRUE(card.pageScroll()->verticalScrollBar()->isVisibleTo(&card));
+            testsupport::writeLightAndDark(stage, size, QStringLiteral("onboarding-small-style"));
+            card.pageScroll()->verticalScrollBar()->setValue(card.pageScroll()->verticalScrollBar()->maximum());
+            testsupport::writeLightAndDark(stage, size, QStringLiteral("onboarding-small-style-end"));
+        }
+    }
+}
+
 // The card's shadow is its silhouette blurred, 18 down: below the card and
 // beside it, its strength follows the blur's curve down to nothing, with no
 // flat band, in both schemes. Measured against the bare backdrop.
@@ -572,7 +643,6 @@ TEST_F(OnboardingViewTest, RootSwapsBetweenGuideAndLibraryWithTheSetting)
     EXPECT_EQ(root.stage()->card()->state().step(), Step::hi) << "a guide shown again starts over";
     EXPECT_FALSE(root.stage()->card()->state().pileCount());
 
-    EXPECT_GE(root.minimumSizeHint().height(), 540) << "the window keeps room for the whole card";
 
     screens::MainWindowView placeholder(backend);
     backend.setOnboardingDone(true);
