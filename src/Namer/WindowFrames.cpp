@@ -25,6 +25,8 @@ constexpr int kLeastTitleBar = 10;
 constexpr int kMostTitleBar = 60;
 // A frame is at least this tall below its top edge.
 constexpr int kLeastWindowHeight = 40;
+// A window's side seen over its title bar alone is at least this long.
+constexpr int kLeastBarSide = 5;
 // A dialog stands inside a window at least this many times its size.
 constexpr double kDialogShare = 0.4;
 
@@ -153,7 +155,12 @@ Side sideAt(const std::map<int, std::vector<Run>> &columns, int x, int top, int 
 // and the buttons. The title runs on below the seam: the band goes on down
 // over the rows where ink still stands in the edge's breaks, at most as far
 // again as the seam lies below the top.
-QRect titleBarBelow(const QImage &grey, const std::vector<Run> &rows, int left, int top, int right)
+struct TitleBar {
+    QRect band;
+    bool seam = false; // its title's letters cross the edge that closes it
+};
+
+TitleBar titleBarBelow(const QImage &grey, const std::vector<Run> &rows, int left, int top, int right)
 {
     const int slack = (right - left) / 10;
     auto inReach = [&](const Run &run) { return run.at >= top + kLeastTitleBar && run.at <= top + kMostTitleBar; };
@@ -161,7 +168,7 @@ QRect titleBarBelow(const QImage &grey, const std::vector<Run> &rows, int left, 
         if (!inReach(run))
             continue;
         if (run.from <= left + slack && run.to >= right - slack)
-            return QRect(QPoint(left, top), QPoint(right, run.at - 1));
+            return {QRect(QPoint(left, top), QPoint(right, run.at - 1))};
     }
     for (auto first = rows.cbegin(); first != rows.cend();) {
         auto end = first;
@@ -194,7 +201,7 @@ QRect titleBarBelow(const QImage &grey, const std::vector<Run> &rows, int left, 
         int bottom = at - 1;
         for (int y = at; y < grey.height() && y <= at + (at - top) && inkInBreaks(y); ++y)
             bottom = y + 1;
-        return QRect(QPoint(left, top), QPoint(right, std::min(bottom, grey.height() - 1)));
+        return {QRect(QPoint(left, top), QPoint(right, std::min(bottom, grey.height() - 1))), bottom >= at};
     }
     return {};
 }
@@ -236,12 +243,41 @@ std::vector<WindowFrame> findWindows(const QImage &grey)
                                        [&](const WindowFrame &window) { return lines(found.frame, window.frame); });
         if (known)
             continue;
-        found.titleBar = titleBarBelow(grey, rows, found.frame.left(), found.frame.top(), found.frame.right());
+        found.titleBar = titleBarBelow(grey, rows, found.frame.left(), found.frame.top(), found.frame.right()).band;
         windows.push_back(found);
     }
+    // A dark window on a dark desktop shows its sides only where it stands
+    // against something lighter, and over its title bar: a window whose
+    // sides are seen over its bar alone stands when a bar shaded in halves,
+    // its title crossing their seam, lies below its top (no banner or table
+    // of a page has letters across its edge). Its first row is the bar's
+    // light top row, the border above it lost in the desktop. It reaches as
+    // far down as one of its sides, else to the capture's foot.
+    std::vector<WindowFrame> fronts;
+    for (const Run &top : rows) {
+        const QPoint middle((top.from + top.to) / 2, top.at);
+        auto holds = [&](const WindowFrame &window) {
+            return window.frame.adjusted(0, -kCornerSlack, 0, 0).contains(middle);
+        };
+        if (std::any_of(windows.cbegin(), windows.cend(), holds) || std::any_of(fronts.cbegin(), fronts.cend(), holds))
+            continue;
+        const Side left = sideAt(columns, top.from, top.at, kLeastBarSide);
+        const Side right = left.to < 0 ? Side{} : sideAt(columns, top.to + 1, top.at, kLeastBarSide);
+        if (right.to < 0 || std::min(left.to, right.to) < top.at + kLeastBarSide)
+            continue;
+        const TitleBar bar = titleBarBelow(grey, rows, top.from, top.at - 1, top.to);
+        if (!bar.seam)
+            continue;
+        const int longer = std::max(left.to, right.to);
+        const int bottom = longer - bar.band.bottom() >= kLeastWindowHeight ? longer : grey.height() - 1;
+        fronts.push_back({QRect(QPoint(top.from, top.at - 1), QPoint(top.to, bottom)), bar.band, bottom});
+    }
+    windows.insert(windows.end(), fronts.cbegin(), fronts.cend());
+    std::stable_sort(windows.begin(), windows.end(),
+                     [](const WindowFrame &a, const WindowFrame &b) { return area(a.frame) > area(b.frame); });
     if (windows.empty()) {
         const QRect whole = grey.rect();
-        const QRect bar = titleBarBelow(grey, rows, whole.left(), whole.top(), whole.right());
+        const QRect bar = titleBarBelow(grey, rows, whole.left(), whole.top(), whole.right()).band;
         if (!bar.isEmpty())
             windows.push_back({whole, bar, whole.bottom()});
     }

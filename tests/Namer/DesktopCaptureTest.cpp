@@ -96,8 +96,9 @@ const Capture kCaptures[] = {
      "Connection to the office network failed",
      {"thirty", "wireless", "questions", "greenhouse"}},
     {"dark-log-in-columns.png",
-     "Dec 17 01:12:44 orchard systemd[1]: Starting Daily backup of home folders...",
-     {"incremental", "tulips", "deactivated", "finished"}},
+     "journalctl -f",
+     {"incremental", "tulips", "deactivated", "finished"},
+     "the title bar's option \"-f\" is left out as a stray mark"},
 
     {"dark-page-beside-dark-sheet.png",
      "Bright Comet Returns After Seventy Years",

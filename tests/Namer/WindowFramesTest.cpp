@@ -126,6 +126,16 @@ TEST(WindowFrames, TheFocusIsTheDialogInFrontElseTheLargestWindow)
          desktop({800, 500}, window(big) + halfShadedWindow({380, 260, 340, 200})), 2, QRect(380, 260, 340, 200),
          true, 15},
         {"a browser's tab strip is its title bar", desktop({800, 500}, tabbedWindow(big)), 1, big, true, 30},
+        // On a desktop as dark as its border and its content only the bar
+        // shows: the window starts at its bar's light top row, the border
+        // above it lost, and reaches down the side it shows against the
+        // light window behind, else to the capture's foot.
+        {"a dark window with a bar shaded in halves on a dark desktop",
+         testing_support::paintedBlocks({800, 500}, 40, halfShadedWindow(big)), 1,
+         QRect(QPoint(41, 30), QPoint(638, 499)), true, 15},
+        {"the same window over a light one on a dark desktop",
+         testing_support::paintedBlocks({800, 500}, 40, window(big) + halfShadedWindow({380, 260, 340, 200})), 2,
+         QRect(QPoint(381, 260), QPoint(718, 429)), true, 15},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
