@@ -147,7 +147,7 @@ void AppState::queueNewFile(const QUrl &url, const std::optional<store::WatchedF
     (listed ? m_listedFiles : m_liveFiles).push_back(std::move(file));
     // Settling waits for the writer to finish; it needs no turn, so every
     // file settles while others are named.
-    m_pipeline->settleAhead(url, !listed)
+    m_pipeline->settleAhead(url)
         .then(this, [this, serial](const pipeline::Pipeline::Settling &settling) {
             fileSettled(serial, settling);
         });

@@ -15,8 +15,6 @@ namespace pipeline {
 
 namespace {
 constexpr std::size_t kEventBuffer = 100;
-constexpr int kSettlingThreads = 8;
-constexpr int kSettlingThreadIdleMs = 1000;
 // Images in a row in one folder that are no screenshots before the log says
 // how to have them named.
 constexpr int kNotScreenshotsBeforeHint = 10;
@@ -44,12 +42,7 @@ Pipeline::Pipeline(std::shared_ptr<store::Store> store, PipelineSettings setting
     : QObject(parent), m_store(std::move(store)), m_namerProvider(std::move(namerProvider)),
       m_trasher(std::move(trasher)), m_options(std::move(options)), m_settings(std::move(settings))
 {
-    // Settling mostly sleeps between two looks at a file's size, so a few
-    // threads keep a burst's files settling well ahead of the one file being
-    // named; they end soon after the burst.
-    m_settlers.setMaxThreadCount(kSettlingThreads);
-    m_settlers.setExpiryTimeout(kSettlingThreadIdleMs);
-    m_settlers.setObjectName(QStringLiteral("settling"));
+    m_settling = std::make_unique<watcher::SettlingLine>(m_options.settleTiming);
     m_worker = std::thread([this] { workerLoop(); });
 }
 
@@ -60,7 +53,7 @@ Pipeline::~Pipeline()
     m_quitting = true;
     platform::ModelClient::cancelInFlight();
     // Settling files end at once now and take their turn, to be dropped below.
-    m_settlers.waitForDone();
+    m_settling->stop();
     std::deque<std::function<void()>> waiting;
     {
         std::lock_guard lock(m_queueMutex);
@@ -142,23 +135,21 @@ QFuture<PipelineEvent> Pipeline::retryRecovered(const QUrl &url,
             enqueueRoad(promise, url, folder, destination, settling, {});
         };
     }
-    m_settlers.start([this, url, ticket] {
-        arrivalSettled(ticket, settle(url, [this, ticket] { arrivalSlow(ticket); }));
-    });
+    settleOnLine(
+        url, [this, ticket] { arrivalSlow(ticket); },
+        [this, ticket](const Settling &settling) { arrivalSettled(ticket, settling); });
     return future;
 }
 
-QFuture<Pipeline::Settling> Pipeline::settleAhead(const QUrl &url, bool urgent)
+QFuture<Pipeline::Settling> Pipeline::settleAhead(const QUrl &url)
 {
     auto promise = std::make_shared<QPromise<Settling>>();
     QFuture<Settling> future = promise->future();
     promise->start();
-    m_settlers.start(
-        [this, url, promise] {
-            promise->addResult(settle(url, {}));
-            promise->finish();
-        },
-        urgent ? 1 : 0);
+    settleOnLine(url, {}, [promise](const Settling &settling) {
+        promise->addResult(settling);
+        promise->finish();
+    });
     return future;
 }
 

@@ -13,7 +13,6 @@
 #include <QPromise>
 #include <QSet>
 #include <QSize>
-#include <QThreadPool>
 #include <QUrl>
 
 #include <atomic>
@@ -97,9 +96,8 @@ public:
                                           const std::optional<QUrl> &destination);
     // The road of a new file for an owner that keeps its own line of new
     // files (the folder watchers'): settleAhead waits for the file off the
-    // queue (an urgent one before the others that wait for a thread),
-    // handleSettled takes its turn with that outcome.
-    QFuture<Settling> settleAhead(const QUrl &url, bool urgent);
+    // queue, handleSettled takes its turn with that outcome.
+    QFuture<Settling> settleAhead(const QUrl &url);
     QFuture<PipelineEvent> handleSettled(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                                          const std::optional<QUrl> &destination, const Settling &settling,
                                          NamingStarts namingStarts = {});
@@ -177,10 +175,10 @@ private:
     std::atomic<bool> m_modelStalled{false};
     // Set first when the pipeline goes away, so the operation at hand ends soon.
     std::atomic<bool> m_quitting{false};
-    // Each file settles on its own (m_settlers), then takes its turn in
+    // Each file settles on its own (m_settling), then takes its turn in
     // arrival order; a file still unsettled after one poll interval stops
     // holding up the files that arrived after it.
-    QThreadPool m_settlers;
+    std::unique_ptr<watcher::SettlingLine> m_settling;
     struct Arrival {
         bool settled = false;
         bool slow = false;
@@ -208,10 +206,13 @@ private:
     void throwIfLibraryDamaged() const;
     QDateTime now() const { return m_options.now(); }
 
-    // The road of a new file: settle on a settling thread (`slow` is told
+    // The road of a new file: settle on the settling line (`slow` is told
     // once when the file is still unsettled after one poll interval), the
     // rest on the worker thread, inside the gate.
-    Settling settle(const QUrl &url, const std::function<void()> &slow);
+    void settleOnLine(const QUrl &url, std::function<void()> slow, std::function<void(const Settling &)> done);
+    // Waits on the calling thread (the worker's) for a file written again
+    // after it was read, for at most `limit`.
+    Settling settleAgain(const QUrl &url, StageClock::Clock::duration limit);
     PipelineEvent processTimed(const QUrl &url, const std::optional<store::WatchedFolder> &folder,
                                const std::optional<QUrl> &destination, const Settling &settling,
                                const NamingStarts &namingStarts);

@@ -75,40 +75,47 @@ PipelineEvent failedEvent(const QString &path, const QString &text, const std::e
 
 } // namespace
 
-Pipeline::Settling Pipeline::settle(const QUrl &url, const std::function<void()> &slow)
+void Pipeline::settleOnLine(const QUrl &url, std::function<void()> slow,
+                            std::function<void(const Settling &)> done)
 {
     const auto start = StageClock::Clock::now();
-    // Recognition's helper engines are stopped after a quiet spell and take
-    // about a third of a second each to start: a screenshot on its way has
-    // them started while it settles, so it is read at full speed.
-    if (watcher::ScreenshotQualifier::qualifies(url, false))
-        namer::prepareRecognizer();
     const PipelineSettings current = settings();
+    watcher::SettlingLine::Wait wait;
+    wait.file = url;
+    wait.stablePeriod = current.settleFor;
+    wait.pollInterval = m_options.settlePollInterval;
+    wait.timeLimit = current.settleTimeout;
+    wait.admit = [url] {
+        // Recognition's helper engines are stopped after a quiet spell and
+        // take about a third of a second each to start: a screenshot on its
+        // way has them started while it settles, so it is read at full speed.
+        if (watcher::ScreenshotQualifier::qualifies(url, false))
+            namer::prepareRecognizer();
+        // A link, a FIFO or a device is not waited on: the road skips it as
+        // gone. Opened here only to look; the file is taken up for good when
+        // its turn comes, after it settled, so a file waiting for its turn
+        // holds no descriptor and its size is read only once it stopped growing.
+        return platform::RegularFile::open(url.toLocalFile()).has_value();
+    };
+    wait.slow = std::move(slow);
+    wait.done = [start, done = std::move(done)](bool settled) {
+        done({settled, StageClock::Clock::now() - start});
+    };
+    m_settling->add(std::move(wait));
+}
+
+Pipeline::Settling Pipeline::settleAgain(const QUrl &url, StageClock::Clock::duration limit)
+{
+    const auto start = StageClock::Clock::now();
     // Quitting ends a wait for a file that never settles within a poll.
     watcher::SettleTiming timing = m_options.settleTiming;
     timing.now = [this, clock = timing.now] {
         return m_quitting ? clock() + std::chrono::hours(24) : clock();
     };
-    // Still unsettled after a poll interval of real time: the files after it go ahead.
-    timing.sleepUntil = [this, &slow, start, told = false,
-                         sleep = timing.sleepUntil](watcher::SettleClock::time_point until) mutable {
-        if (!told && slow && StageClock::Clock::now() - start >= m_options.settlePollInterval) {
-            told = true;
-            slow();
-        }
-        if (sleep)
-            sleep(until);
-        else
-            std::this_thread::sleep_until(until);
-    };
-    // A link, a FIFO or a device is not waited on: the road skips it as gone.
-    // Opened here only to look; the file is taken up for good when its turn
-    // comes, after it settled, so a file waiting for its turn holds no
-    // descriptor and its size is read only once it stopped growing.
     const bool settled =
         platform::RegularFile::open(url.toLocalFile()) &&
-        watcher::FileSettler::waitUntilSettled(url, current.settleFor, m_options.settlePollInterval,
-                                               current.settleTimeout, timing);
+        watcher::FileSettler::waitUntilSettled(url, settings().settleFor, m_options.settlePollInterval, limit,
+                                               timing);
     return {settled, StageClock::Clock::now() - start};
 }
 
@@ -360,17 +367,22 @@ PipelineEvent Pipeline::Road::waitForWrites(const std::exception &error, int err
 // A writer that paused long enough to look finished may have gone on: what
 // was read is then not the screenshot. The file settles again, and is hashed
 // and read again (and, before its move, named again) until it stays as read.
+// Only the waits for the writer count against the settling time limit: a
+// slow read (a loaded machine, a tall page) is not the file changing.
 std::optional<PipelineEvent> Pipeline::Road::readAgainWhileWritten(bool moved)
 {
     const QUrl where = moved ? m_target : m_url;
-    const auto deadline = StageClock::Clock::now() + m_pipeline.settings().settleTimeout;
+    StageClock::Clock::duration left = m_pipeline.settings().settleTimeout;
     while (!m_file->unchangedSinceOpened()) {
         // The pending row and its running job hand the file to the next start.
         if (m_pipeline.m_quitting)
             return skipped(SkipReason::neverSettled);
         // Not read again while a writer still holds it open.
         do {
-            if (StageClock::Clock::now() >= deadline || !m_pipeline.settle(where, {}).settled)
+            const Settling settling =
+                left > StageClock::Clock::duration::zero() ? m_pipeline.settleAgain(where, left) : Settling{};
+            left -= settling.took;
+            if (!settling.settled)
                 return dropRow(SkipReason::neverSettled, QStringLiteral("The file never stopped changing"));
             m_file = platform::RegularFile::open(where.toLocalFile());
             if (!m_file)

@@ -11,6 +11,7 @@
 #include <QTemporaryDir>
 
 #include <fcntl.h>
+#include <atomic>
 #include <thread>
 #include <unistd.h>
 
@@ -146,9 +147,9 @@ int settlingThreads()
 
 } // namespace
 
-// Settling mostly sleeps: a burst settles on a few threads, and they end
-// once it has passed.
-TEST_F(RoadTest, ABurstSettlesOnAFewThreadsThatEndAfterIt)
+// Settling mostly sleeps: a burst settles on one thread, which ends once it
+// has passed.
+TEST_F(RoadTest, ABurstSettlesOnOneThreadThatEndsAfterIt)
 {
     settings.settleFor = 100ms;
     pipeline::PipelineOptions realTime = options();
@@ -162,6 +163,8 @@ TEST_F(RoadTest, ABurstSettlesOnAFewThreadsThatEndAfterIt)
     namer::warmUpRecognizer();
     namer::prepareRecognizer();
 
+    // Helper engines that an earlier test's settling thread started carry its name.
+    const int before = settlingThreads();
     QList<QFuture<PipelineEvent>> burst;
     for (int i = 0; i < 40; ++i)
         burst.append(m_pipeline->retryRecovered(
@@ -172,14 +175,75 @@ TEST_F(RoadTest, ABurstSettlesOnAFewThreadsThatEndAfterIt)
         most = std::max(most, settlingThreads());
         std::this_thread::sleep_for(5ms);
     }
-    EXPECT_GT(most, 0);
-    EXPECT_LE(most, 8);
+    EXPECT_EQ(most, before + 1);
     for (const QFuture<PipelineEvent> &event : burst)
         EXPECT_EQ(event.result().kind, PipelineEvent::Kind::renamed) << event.result().message.toStdString();
 
-    // A guard against a hang; they end about a second after their last file.
+    // A guard against a hang; it ends with its last file.
     const auto deadline = std::chrono::steady_clock::now() + 20s;
-    while (settlingThreads() > 0 && std::chrono::steady_clock::now() < deadline)
+    while (settlingThreads() > before && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(20ms);
-    EXPECT_EQ(settlingThreads(), 0);
+    EXPECT_EQ(settlingThreads(), before);
+}
+
+namespace {
+
+// Names as the heuristic namer does, after writing a byte more into the file
+// at its first `writes` calls; at the last of them it also takes `slowFor`
+// of real time, as a loaded machine may.
+class WritingNamer final : public namer::ScreenshotNamer {
+public:
+    WritingNamer(QString path, int writes, std::chrono::milliseconds slowFor)
+        : m_path(std::move(path)), m_writes(writes), m_slowFor(slowFor)
+    {
+    }
+    namer::NamerKind kind() const override { return namer::NamerKind::heuristic; }
+    namer::NamingOutput name(const namer::NamingInput &input) const override
+    {
+        const int call = ++m_calls;
+        if (call <= m_writes) {
+            EXPECT_TRUE(testsupport::appendFile(m_path, QByteArrayLiteral("x")));
+        }
+        if (call == m_writes) {
+            const auto until = std::chrono::steady_clock::now() + m_slowFor;
+            while (std::chrono::steady_clock::now() < until)
+                std::this_thread::sleep_until(until);
+        }
+        return namer::HeuristicNamer().name(input);
+    }
+    int calls() const { return m_calls; }
+
+private:
+    QString m_path;
+    int m_writes;
+    std::chrono::milliseconds m_slowFor;
+    mutable std::atomic<int> m_calls = 0;
+};
+
+} // namespace
+
+// A file written again while it was read settles again and is read again.
+// Only the waits for its writer count against the settling time limit: a read
+// that alone outlasts the limit (a loaded machine, a slow sanitizer build) is
+// no file that never stopped changing.
+TEST_F(RoadTest, AReadSlowerThanTheSettlingLimitIsNoFileThatKeepsChanging)
+{
+    settings.settleTimeout = 1s;
+    open(QStringLiteral("slow-read"));
+    {
+        std::lock_guard lock(m_settleClock->mutex);
+        m_settleClock->growing.clear();
+    }
+    const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage(3));
+    auto namer = std::make_shared<WritingNamer>(path, 2, settings.settleTimeout + 100ms);
+    setNamer(namer);
+
+    const PipelineEvent event = handle(path);
+
+    ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+    EXPECT_EQ(namer->calls(), 3) << "named again after each write";
+    EXPECT_EQ(m_store->screenshotById(*event.screenshot.id)->contentHash,
+              QString::fromLatin1(
+                  QCryptographicHash::hash(testsupport::readFile(event.screenshot.path), QCryptographicHash::Sha256)
+                      .toHex()));
 }

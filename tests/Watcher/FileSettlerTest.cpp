@@ -4,7 +4,12 @@
 
 #include <QFile>
 
+#include <condition_variable>
 #include <ctime>
+#include <map>
+#include <mutex>
+#include <set>
+#include <thread>
 #include <fcntl.h>
 #include <sys/stat.h>
 
@@ -140,4 +145,129 @@ TEST(FileSettler, AFileLeftAloneSettlesAtOnceButABackdatedOneIsPolled)
         EXPECT_GE(elapsed, c.elapsed);
         EXPECT_LT(elapsed, c.elapsed + 200ms);
     }
+}
+
+namespace {
+
+// What a settling line told about its files, waited for on the test's thread.
+struct Outcomes {
+    std::mutex mutex;
+    std::condition_variable changed;
+    std::map<QString, bool> settled;
+    std::set<std::thread::id> threads;
+    std::set<QString> slow;
+
+    watcher::SettlingLine::Wait wait(const QString &path, SettleClock::duration limit)
+    {
+        watcher::SettlingLine::Wait wait;
+        wait.file = QUrl::fromLocalFile(path);
+        wait.stablePeriod = 500ms;
+        wait.pollInterval = 200ms;
+        wait.timeLimit = limit;
+        wait.slow = [this, path] {
+            std::lock_guard lock(mutex);
+            slow.insert(path);
+            changed.notify_all();
+        };
+        wait.done = [this, path](bool result) {
+            std::lock_guard lock(mutex);
+            settled[path] = result;
+            threads.insert(std::this_thread::get_id());
+            changed.notify_all();
+        };
+        return wait;
+    }
+    // A guard against a hang only.
+    bool waitFor(const std::function<bool()> &condition)
+    {
+        std::unique_lock lock(mutex);
+        return changed.wait_for(lock, 60s, condition);
+    }
+};
+
+} // namespace
+
+// Files added together settle side by side on the line's one thread, each as
+// waitUntilSettled would have it, on virtual time.
+TEST(SettlingLine, SettlesManyFilesTogetherOnOneThread)
+{
+    QTemporaryDir dir;
+    struct Case {
+        const char *name;
+        QByteArray initial;
+        bool growsForASecond;
+        bool removed;
+        bool admitted;
+        SettleClock::duration limit;
+        bool settled;
+    };
+    const Case cases[] = {
+        {"complete", "png", false, false, true, 20s, true},
+        {"grows, then stops", "png", true, false, true, 20s, true},
+        {"empty", "", false, false, true, 3s, false},
+        {"removed", "png", false, true, true, 20s, false},
+        {"not admitted", "png", false, false, false, 20s, false},
+        {"no time allowed", "png", false, false, true, 0s, false},
+    };
+    std::mutex clockMutex;
+    SettleClock::time_point now{};
+    const QString growing = dir.filePath(u"grows, then stops.png"_s);
+    watcher::SettleTiming timing;
+    timing.now = [&] {
+        std::lock_guard lock(clockMutex);
+        return now;
+    };
+    timing.sleepUntil = [&](SettleClock::time_point until) {
+        std::lock_guard lock(clockMutex);
+        for (; now < std::min(until, SettleClock::time_point{} + 1s); now += 100ms)
+            testsupport::appendFile(growing, "x");
+        now = std::max(now, until);
+    };
+
+    Outcomes outcomes;
+    {
+        watcher::SettlingLine line(timing);
+        for (const Case &c : cases) {
+            const QString path = dir.filePath(QString::fromUtf8(c.name) + u".png"_s);
+            ASSERT_TRUE(testsupport::writeFile(path, c.initial));
+            if (c.removed)
+                QFile::remove(path);
+            watcher::SettlingLine::Wait wait = outcomes.wait(path, c.limit);
+            if (!c.admitted)
+                wait.admit = [] { return false; };
+            line.add(std::move(wait));
+        }
+        ASSERT_TRUE(outcomes.waitFor([&] { return outcomes.settled.size() == std::size(cases); }));
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(outcomes.settled[dir.filePath(QString::fromUtf8(c.name) + u".png"_s)], c.settled);
+    }
+    EXPECT_EQ(outcomes.threads.size(), 1u);
+    EXPECT_FALSE(outcomes.threads.contains(std::this_thread::get_id()));
+}
+
+// On real time: a file that keeps the line waiting is told slow once a poll
+// interval has passed; stopping ends it unsettled, and a file added after the
+// stop ends unsettled at once.
+TEST(SettlingLine, StoppingEndsEveryFileStillSettling)
+{
+    QTemporaryDir dir;
+    const QString empty = dir.filePath(u"empty.png"_s);
+    const QString late = dir.filePath(u"late.png"_s);
+    ASSERT_TRUE(testsupport::writeFile(empty, ""));
+    ASSERT_TRUE(testsupport::writeFile(late));
+
+    Outcomes outcomes;
+    watcher::SettlingLine line;
+    line.add(outcomes.wait(empty, 24h));
+    ASSERT_TRUE(outcomes.waitFor([&] { return outcomes.slow.contains(empty); }));
+    {
+        std::lock_guard lock(outcomes.mutex);
+        EXPECT_TRUE(outcomes.settled.empty());
+    }
+    line.stop();
+    EXPECT_EQ(outcomes.settled, (std::map<QString, bool>{{empty, false}}));
+    line.add(outcomes.wait(late, 20s));
+    EXPECT_EQ(outcomes.settled, (std::map<QString, bool>{{empty, false}, {late, false}}));
 }
