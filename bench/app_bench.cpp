@@ -164,11 +164,16 @@ int main(int argc, char **argv)
     const double median = percentile(latencies, 0.5);
     std::printf("renamed %zu of %d screenshots, one every %.1f s\n", latencies.size(), count,
                 interval / 1000.0);
-    // The pipeline's own stage timings, from its log lines ("settle=503ms ...").
-    for (const QString &stage : {QStringLiteral("settle"), QStringLiteral("ocr"), QStringLiteral("total")}) {
+    // The pipeline's own stage timings, from its log lines ("settle=503ms ..."):
+    // whether a file's own stages grow with the library, or only its wait
+    // behind the files ahead of it.
+    for (const QString &stage : {QStringLiteral("checks"), QStringLiteral("settle"), QStringLiteral("hash+row"),
+                                 QStringLiteral("ocr"), QStringLiteral("name:heuristic"), QStringLiteral("move"),
+                                 QStringLiteral("db"), QStringLiteral("total")}) {
         const std::vector<double> times = benchsupport::stageTimes(log, stage);
         if (!times.empty())
-            std::printf("  stage %s: median %.3f s\n", qPrintable(stage), percentile(times, 0.5));
+            std::printf("  stage %-14s median %.3f s, p95 %.3f s, max %.3f s\n", qPrintable(stage),
+                        percentile(times, 0.5), percentile(times, 0.95), percentile(times, 1.0));
     }
     std::printf("arrival to rename: median %.3f s, p95 %.3f s, max %.3f s (target median < %.1f s: %s)\n",
                 median, percentile(latencies, 0.95), percentile(latencies, 1.0), kTargetMedianSeconds,
