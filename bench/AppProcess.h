@@ -71,8 +71,8 @@ inline std::vector<double> stageTimes(const QString &log, const QString &stage)
     for (const QString &line : log.split(u'\n'))
         if (line.contains(QStringLiteral(" renamed ")))
             for (const QString &part : line.split(u' '))
-                if (part.startsWith(stage + u'='))
-                    times.push_back(part.mid(stage.size() + 1).chopped(2).toDouble() / 1000.0);
+                if (part.startsWith(stage + u'=')) // "ocr=155ms", the last "total=980ms)"
+                    times.push_back(part.mid(stage.size() + 1).section(QStringLiteral("ms"), 0, 0).toDouble() / 1000.0);
     return times;
 }
 
