@@ -241,16 +241,29 @@ GreyLevels greyLevels(const QImage &grey, QRect area)
     return levels;
 }
 
+// A band of another background down the whole cut (an editor's black
+// gutter beside a short line of code, a window's frame) is no text: counted,
+// it outweighed the letters of a short line and turned the line's reading
+// over.
 bool isLightOnDark(const QImage &grey, QRect area)
 {
-    const auto [histogram, median] = greyLevels(grey, area);
+    const int median = greyLevels(grey, area).background;
+    std::vector<int> lighterIn(size_t(std::max(0, area.width())));
+    std::vector<int> darkerIn(lighterIn.size());
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        const uchar *row = grey.constScanLine(y) + area.left();
+        for (int x = 0; x < area.width(); ++x) {
+            lighterIn[size_t(x)] += row[x] > median + kStandsOut;
+            darkerIn[size_t(x)] += row[x] < median - kStandsOut;
+        }
+    }
     int lighter = 0;
     int darker = 0;
-    for (int level = 0; level < 256; ++level) {
-        if (level > median + kStandsOut)
-            lighter += histogram[level];
-        else if (level < median - kStandsOut)
-            darker += histogram[level];
+    for (size_t x = 0; x < lighterIn.size(); ++x) {
+        if (lighterIn[x] == area.height() || darkerIn[x] == area.height())
+            continue;
+        lighter += lighterIn[x];
+        darker += darkerIn[x];
     }
     if (lighter != darker)
         return lighter > darker;

@@ -110,6 +110,11 @@ TEST(PolarityMap, TellsLightTextOnDarkFromDarkTextOnLight)
          testing_support::paintedBlocks({60, 20}, 76, {{QRect(5, 5, 30, 8), 255}}), true},
         {"dark grey on light grey", testing_support::paintedBlocks({60, 20}, 200, {{QRect(5, 5, 30, 8), 60}}),
          false},
+        {"a short light line beside a black gutter",
+         testing_support::paintedBlocks({60, 20}, 50, {{QRect(0, 0, 24, 20), 0}, {QRect(30, 6, 12, 8), 200}}), true},
+        {"a short dark line beside a white margin",
+         testing_support::paintedBlocks({60, 20}, 180, {{QRect(0, 0, 24, 20), 255}, {QRect(30, 6, 12, 8), 40}}),
+         false},
         {"no text, dark", testing_support::paintedBlocks({60, 20}, 40, {}), true},
         {"no text, light", testing_support::paintedBlocks({60, 20}, 220, {}), false},
     };
