@@ -254,6 +254,125 @@ std::vector<LayoutLine> splitAtPolarity(const std::vector<LayoutLine> &lines, co
     return parts;
 }
 
+namespace {
+
+// A stretch of a line's ink: a run of columns (a word, or words a blank
+// narrower than half the line's height apart) and one run of rows with ink
+// within them.
+struct InkPiece {
+    QRect box;
+    long ink = 0;
+};
+
+std::vector<InkPiece> inkPieces(const QImage &layoutImage, const std::array<bool, 256> &ink, QRect box)
+{
+    std::vector<int> columnInk(size_t(box.width()));
+    for (int y = box.top(); y <= box.bottom(); ++y) {
+        const uchar *row = layoutImage.constScanLine(y);
+        for (int x = box.left(); x <= box.right(); ++x)
+            columnInk[size_t(x - box.left())] += ink[row[x]];
+    }
+    // A frame or a rule down the line, which runs on above and below it,
+    // parts it like a blank.
+    auto inkAt = [&](int x, int y) { return y < 0 || y >= layoutImage.height() || ink[layoutImage.constScanLine(y)[x]]; };
+    auto blank = [&](int x) {
+        const int inked = columnInk[size_t(x - box.left())];
+        return inked == 0 ||
+               (10 * inked >= 9 * box.height() && inkAt(x, box.top() - 2) && inkAt(x, box.bottom() + 2));
+    };
+    const int widestGap = box.height() / 2;
+    std::vector<InkPiece> pieces;
+    for (int x = box.left(); x <= box.right();) {
+        while (x <= box.right() && blank(x))
+            ++x;
+        if (x > box.right())
+            break;
+        const int left = x;
+        int right = x;
+        for (int gap = 0; x <= box.right() && gap <= widestGap; ++x) {
+            if (blank(x)) {
+                ++gap;
+                continue;
+            }
+            gap = 0;
+            right = x;
+        }
+        x = right + 1;
+        // Each run of rows with ink across these columns.
+        int runTop = -1;
+        long runInk = 0;
+        for (int y = box.top(); y <= box.bottom() + 1; ++y) {
+            long rowInk = 0;
+            if (y <= box.bottom()) {
+                const uchar *row = layoutImage.constScanLine(y);
+                rowInk = std::count_if(row + left, row + right + 1, [&](uchar level) { return ink[level]; });
+            }
+            if (rowInk > 0) {
+                runTop = runTop < 0 ? y : runTop;
+                runInk += rowInk;
+                continue;
+            }
+            if (runTop >= 0)
+                pieces.push_back({QRect(QPoint(left, runTop), QPoint(right, y - 1)), runInk});
+            runTop = -1;
+            runInk = 0;
+        }
+    }
+    return pieces;
+}
+
+} // namespace
+
+// The layout runs a line on across windows side by side whose lines sit at
+// different heights (an editor's and a terminal's, both dark; a dialog's
+// message beside the terminal under it), into boxes two rows tall whose
+// cuts read as neither: a line is parted into the rows its pieces keep. The
+// tallest piece of a row spans its capitals and descenders, and each other
+// piece of the row lies within those rows (a word of small letters, one of
+// capitals) or shares three quarters of its own rows with them (a comma's
+// tail below them); the tallest pieces set the rows. A piece less than a third as
+// tall as the tallest (the tips of the letters of the lines above and below,
+// an i's dot) sets no row.
+std::vector<LayoutLine> splitAcrossRows(const std::vector<LayoutLine> &lines, const QImage &layoutImage,
+                                        const std::array<bool, 256> &ink)
+{
+    std::vector<LayoutLine> parts;
+    for (const LayoutLine &line : lines) {
+        const QRect box = line.box & layoutImage.rect();
+        std::vector<InkPiece> pieces = box.isEmpty() ? std::vector<InkPiece>() : inkPieces(layoutImage, ink, box);
+        std::stable_sort(pieces.begin(), pieces.end(),
+                         [](const InkPiece &a, const InkPiece &b) { return a.box.height() > b.box.height(); });
+        std::vector<QRect> rows;
+        for (const InkPiece &piece : pieces) {
+            if (3 * piece.box.height() < pieces.front().box.height())
+                break;
+            auto within = [&](const QRect &row) {
+                const int slack = std::max(2, row.height() / 6);
+                const int shared = std::min(row.bottom(), piece.box.bottom()) - std::max(row.top(), piece.box.top()) + 1;
+                return (piece.box.top() >= row.top() - slack && piece.box.bottom() <= row.bottom() + slack) ||
+                       4 * shared >= 3 * piece.box.height();
+            };
+            const auto row = std::find_if(rows.begin(), rows.end(), within);
+            if (row == rows.end())
+                rows.push_back(piece.box);
+            else
+                *row |= QRect(QPoint(piece.box.left(), row->top()), QPoint(piece.box.right(), row->bottom()));
+        }
+        // Rows narrower than twice their height (a mark of a scroll bar, a
+        // lone brace) part a line only beside two wider ones.
+        const auto wide = [](const QRect &row) { return row.width() >= 2 * row.height(); };
+        if (std::count_if(rows.begin(), rows.end(), wide) < 2) {
+            parts.push_back(line);
+            continue;
+        }
+        std::sort(rows.begin(), rows.end(), [](const QRect &a, const QRect &b) { return a.left() < b.left(); });
+        const int pad = platform::kOcrLinePadding;
+        for (const QRect &row : rows)
+            parts.push_back({row, row.adjusted(-pad, -pad, pad, pad) & layoutImage.rect()});
+    }
+    return parts;
+}
+
 // The engine sizes a line's cut by the ascender and descender lines of its
 // row, and a row of few letters takes them from its block: a card's 12-pixel
 // caption under a heading was cut from 14 rows above its letters and read as
@@ -378,7 +497,8 @@ std::vector<LayoutLine> pageLayout(const QImage &grey)
     std::vector<LayoutLine> lines;
     for (const platform::OcrLayoutLine &line : platform::layoutLines(bilevel(image, ink)))
         lines.push_back({line.box, fittedReadArea(line.box, line.readArea)});
-    lines = splitOffTallMarks(splitAtPolarity(joinRows(std::move(lines), image), background, image), image);
+    lines = splitAtPolarity(joinRows(std::move(lines), image), background, image);
+    lines = splitOffTallMarks(splitAcrossRows(lines, image, ink), image);
     for (LayoutLine &line : lines)
         line.lightOnDark = isLightOnDark(grey, line.readArea);
     return lines;

@@ -64,4 +64,10 @@ std::vector<LayoutLine> splitOffTallMarks(const std::vector<LayoutLine> &lines, 
 std::vector<LayoutLine> splitAtPolarity(const std::vector<LayoutLine> &lines, const BackgroundMap &background,
                                         const QImage &layoutImage);
 
+// `lines` parted where their pieces (words, or words close together, left
+// to right) lie on different rows: each row a line, in the order of their
+// first pieces. `ink` holds the levels of `layoutImage` that are ink.
+std::vector<LayoutLine> splitAcrossRows(const std::vector<LayoutLine> &lines, const QImage &layoutImage,
+                                        const std::array<bool, 256> &ink);
+
 } // namespace namer

@@ -106,9 +106,20 @@ void BackgroundMap::markTextOnInkyBackgrounds(QImage &layoutImage, const QImage 
     for (int ty = 0; ty < m_rows; ++ty)
         for (int tx = 0; tx < m_columns; ++tx) {
             const int level = m_level[index(tx, ty)];
-            if (level < kColouredLow || level > 255 - kColouredLow)
+            const bool dark = m_dark[index(tx, ty)];
+            const bool coloured = level >= kColouredLow && level <= 255 - kColouredLow;
+            const bool inkyBackground = ink[size_t(dark ? 255 - level : level)];
+            if (!coloured && (!dark || inkyBackground))
                 continue;
-            const bool inkyBackground = ink[size_t(m_dark[index(tx, ty)] ? 255 - level : level)];
+            // A dark theme's coloured text (a terminal's blue path and purple
+            // file names, an editor's grey comments) lies only 60 to 90 levels
+            // above its background in grey, and the threshold left it paper or
+            // in dots: the layout lost words at the ends of lines. On the
+            // near-black background of such a theme the text stands out by
+            // less; a coloured band keeps the contrast that holds its edges
+            // apart.
+            const bool darkTheme = dark && !inkyBackground && level <= kColouredLow;
+            const int contrast = darkTheme ? kStandsOut : kInkContrast;
             // A tile at the band's edge holds some of what lies beside it,
             // which stands out from the band as much as text does (it drew
             // a line under a title bar that the layout took for part of the
@@ -120,9 +131,20 @@ void BackgroundMap::markTextOnInkyBackgrounds(QImage &layoutImage, const QImage 
                     around[count++] = m_level[index(nx, ny)];
             auto standsOut = [&](int pixel) {
                 for (size_t i = 0; i < count; ++i)
-                    if (std::abs(pixel - around[i]) < kInkContrast)
+                    if (std::abs(pixel - around[i]) < contrast)
                         return false;
                 return true;
+            };
+            // At that contrast the anti-aliased edges of bright letters stand
+            // out as well, and letters grown by them changed how the layout
+            // took a column of a log (not for text): a pixel beside one that
+            // stands out further still is such an edge.
+            auto edge = [&](const uchar *in, int x, int y) {
+                const int own = std::abs(in[x] - level) + kStandsOut;
+                auto further = [&](int pixel) { return std::abs(pixel - level) >= own; };
+                return (x > 0 && further(in[x - 1])) || (x + 1 < width && further(in[x + 1])) ||
+                       (y > 0 && further(grey.constScanLine(y - 1)[x])) ||
+                       (y + 1 < height && further(grey.constScanLine(y + 1)[x]));
             };
             for (int y = ty * kTile; y < std::min(height, (ty + 1) * kTile); ++y) {
                 const uchar *in = grey.constScanLine(y);
@@ -130,7 +152,7 @@ void BackgroundMap::markTextOnInkyBackgrounds(QImage &layoutImage, const QImage 
                 for (int x = tx * kTile; x < std::min(width, (tx + 1) * kTile); ++x)
                     if (inkyBackground)
                         out[x] = standsOut(in[x]) ? inkLevel : paperLevel;
-                    else if (standsOut(in[x]))
+                    else if (standsOut(in[x]) && !(darkTheme && edge(in, x, y)))
                         out[x] = inkLevel;
             }
         }

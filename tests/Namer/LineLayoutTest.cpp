@@ -24,6 +24,24 @@ std::vector<Block> word(int left, int top, int width, int height, int level = 0)
     return strokes;
 }
 
+// Expects `parts` to be the lines boxed by `boxes`, left to right, each cut
+// four pixels around its box within `bounds`; with no boxes, the one line
+// `whole` as it came.
+void expectParts(const std::vector<namer::LayoutLine> &parts, QRect whole, const std::vector<QRect> &boxes,
+                 QRect bounds)
+{
+    if (boxes.empty()) {
+        ASSERT_EQ(parts.size(), 1u);
+        EXPECT_EQ(parts[0].box, whole);
+        return;
+    }
+    ASSERT_EQ(parts.size(), boxes.size());
+    for (size_t i = 0; i < parts.size(); ++i) {
+        EXPECT_EQ(parts[i].box, boxes[i]) << i;
+        EXPECT_EQ(parts[i].readArea, boxes[i].adjusted(-4, -4, 4, 4) & bounds) << i;
+    }
+}
+
 } // namespace
 
 // One level for the whole image, the side with fewer pixels the ink, white
@@ -188,16 +206,7 @@ TEST(LineLayout, PartsOffAnIconBesideSmallText)
             box |= block.rect;
         const std::vector<namer::LayoutLine> parts =
             namer::splitOffTallMarks({{box, box.adjusted(-4, -4, 4, 4)}}, image);
-        if (c.boxes.empty()) {
-            ASSERT_EQ(parts.size(), 1u);
-            EXPECT_EQ(parts[0].box, box);
-            continue;
-        }
-        ASSERT_EQ(parts.size(), c.boxes.size());
-        for (size_t i = 0; i < parts.size(); ++i) {
-            EXPECT_EQ(parts[i].box, c.boxes[i]) << i;
-            EXPECT_EQ(parts[i].readArea, c.boxes[i].adjusted(-4, -4, 4, 4) & box.adjusted(-4, -4, 4, 4)) << i;
-        }
+        expectParts(parts, box, c.boxes, box.adjusted(-4, -4, 4, 4));
     }
 }
 
@@ -333,5 +342,93 @@ TEST(LineLayout, ReadsLightTextOnColouredBands)
         const QString read = namer::TextRecognizer::recognize(image).fullText();
         for (const QString &w : words)
             EXPECT_TRUE(read.contains(w)) << w.toStdString() << " in:\n" << read.toStdString();
+    }
+}
+
+// On a dark window the threshold takes for paper, text a little lighter than
+// the window (a terminal's blue path, an editor's grey comment) becomes ink
+// in the layout's image, as white text is, but not the anti-aliased edges
+// of white letters; where the threshold takes such a
+// window itself for ink (a terminal smaller than the light desktop around
+// it), its text keeps the threshold's verdict.
+TEST(LineLayout, MarksMutedTextOnDarkWindows)
+{
+    // A white page with a dark terminal (30) on it: muted text (95) and white
+    // text (230) on the terminal; dark text on the page.
+    const std::vector<Block> terminal = std::vector<Block>{{QRect(160, 0, 160, 96), 30}} +
+                                        word(176, 16, 80, 16, 95) + word(176, 56, 80, 16, 230) +
+                                        std::vector<Block>{{QRect(178, 56, 1, 16), 110}};
+    const QImage image =
+        testing_support::paintedBlocks({320, 96}, 250, terminal + word(16, 16, 120, 16, 20));
+    struct Case {
+        const char *name;
+        int threshold;
+        bool lightInk; // the levels above the threshold are the ink
+        QPoint at;
+        bool ink;
+    };
+    const Case cases[] = {
+        {"a muted letter on the terminal", 128, false, {177, 24}, true},
+        {"between two muted letters", 128, false, {179, 24}, false},
+        {"a white letter on the terminal", 128, false, {177, 64}, true},
+        {"the anti-aliased edge of a white letter", 128, false, {178, 64}, false},
+        {"the terminal", 128, false, {300, 40}, false},
+        {"a dark letter on the page", 128, false, {17, 24}, true},
+        {"the page", 128, false, {140, 40}, false},
+        // The turned-over terminal (225) is ink, the page and the turned-over
+        // letters paper.
+        {"a muted letter on a terminal taken for ink", 200, true, {177, 24}, false},
+        {"a terminal taken for ink", 200, true, {300, 40}, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const namer::BackgroundMap map(image);
+        QImage layout = map.layoutImage(image);
+        std::array<bool, 256> ink{};
+        for (int level = 0; level < 256; ++level)
+            ink[size_t(level)] = c.lightInk ? level > c.threshold : level <= c.threshold;
+        map.markTextOnInkyBackgrounds(layout, image, ink);
+        EXPECT_EQ(ink[size_t(layout.pixelColor(c.at).red())], c.ink);
+    }
+}
+
+// A line the layout ran across two windows side by side whose rows sit at
+// different heights is parted into its rows, each boxed by its own pieces;
+// the pieces of one row stay one line though their heights differ (small
+// letters beside capitals and descenders, a comma's tail, a scroll bar's
+// mark).
+TEST(LineLayout, PartsALineIntoTheRowsOfWindowsSideBySide)
+{
+    struct Case {
+        const char *name;
+        std::vector<Block> ink;
+        std::vector<QRect> rows; // the parts, left to right; none: the line stays whole
+        std::vector<Block> frames{}; // beyond the line's box
+    };
+    const Case cases[] = {
+        {"a terminal's line beside a dialog's, half a row lower",
+         word(20, 20, 200, 22) + word(400, 31, 240, 22) + word(20, 55, 200, 5),
+         {QRect(20, 20, 198, 22), QRect(400, 31, 238, 22)}},
+        {"the same with the dialog's frame between",
+         word(20, 20, 200, 22) + word(400, 31, 240, 22),
+         {QRect(20, 20, 198, 22), QRect(400, 31, 238, 22)},
+         {{QRect(300, 0, 2, 64), 0}}},
+        {"small letters beside capitals and descenders",
+         word(20, 26, 120, 16) + word(300, 20, 120, 22) + word(500, 20, 100, 16), {}},
+        {"a comma's tail", word(20, 20, 200, 12) + word(300, 23, 120, 12), {}},
+        {"a scroll bar's mark", word(20, 20, 400, 22) + word(620, 44, 8, 8), {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QImage image = testing_support::paintedBlocks({680, 64}, 255, c.ink + c.frames);
+        QRect box;
+        for (const Block &block : c.ink)
+            box |= block.rect;
+        std::array<bool, 256> ink{};
+        for (int level = 0; level < 128; ++level)
+            ink[size_t(level)] = true;
+        const std::vector<namer::LayoutLine> parts =
+            namer::splitAcrossRows({{box, box.adjusted(-4, -4, 4, 4)}}, image, ink);
+        expectParts(parts, box, c.rows, image.rect());
     }
 }
