@@ -109,10 +109,93 @@ void forEachStrip(const QImage &grey, const std::function<bool()> &stopEarly,
     }
 }
 
+// `line` with the letters beside its box that the engine's layout left out:
+// a word's last or first letter under or beside something the layout joined
+// it to (in a region's capture, a terminal heading's last "e" under the
+// title bar's text). Ink that goes on within a letter's gap of the box's
+// side, on the box's rows and clear of the rows above and below (a frame's
+// side, a window's edge, the line above), is the line's.
+LayoutLine withLostEnds(const QImage &grey, LayoutLine line)
+{
+    const QRect box = line.box & grey.rect();
+    const int height = box.height();
+    if (height < 6 || box.width() < height)
+        return line;
+    std::vector<uchar> levels;
+    for (int y = box.top(); y <= box.bottom(); ++y)
+        levels.insert(levels.end(), grey.constScanLine(y) + box.left(),
+                      grey.constScanLine(y) + box.right() + 1);
+    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
+    const int background = levels[levels.size() / 2];
+    constexpr int kInk = 60;
+    const int margin = height / 2;
+    auto inkAt = [&](int x, int y) { return std::abs(int(grey.constScanLine(y)[x]) - background) > kInk; };
+    // A rule along the rows above or below (a title bar's edge, a table's
+    // line) is no mark of something standing there.
+    auto rule = [&](int y) {
+        int count = 0;
+        for (int x = box.left(); x <= box.right(); ++x)
+            count += inkAt(x, y);
+        return count * 5 >= box.width() * 4;
+    };
+    auto inkRows = [&](int x, int top, int bottom) {
+        top = std::max(top, 0);
+        bottom = std::min(bottom, grey.height() - 1);
+        for (int y = top; y <= bottom; ++y)
+            if (inkAt(x, y) && ((y >= box.top() && y <= box.bottom()) || !rule(y)))
+                return true;
+        return false;
+    };
+    auto full = [&](int x) {
+        int count = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            count += inkAt(x, y);
+        return count * 5 >= height * 4;
+    };
+    // Columns with ink on the box's rows and none in the margins above and
+    // below, from `from` outward by `step`, while the blanks between stay
+    // narrower than a letter's gap, for a letter or two at most; the last
+    // such column when they reach a letter's width, else `from - step`. Ink
+    // down the whole box for wider than a letter's stem is a field or a
+    // highlight the line stands on, not a letter.
+    auto reach = [&](int from, int step) {
+        const int gap = std::max(2, height / 4);
+        int last = from - step;
+        for (int x = from, blank = 0, solid = 0;
+             x >= 0 && x < grey.width() && blank <= gap && std::abs(x - from) <= 2 * height; x += step) {
+            if (!inkRows(x, box.top(), box.bottom())) {
+                ++blank;
+                solid = 0;
+                continue;
+            }
+            solid = full(x) ? solid + 1 : 0;
+            if (solid > height / 4 || inkRows(x, box.top() - margin, box.top() - 3) ||
+                inkRows(x, box.bottom() + 3, box.bottom() + margin))
+                return from - step;
+            last = x;
+            blank = 0;
+        }
+        // A column or two is the anti-aliased edge of the box's own letter.
+        return std::abs(last - from) + 1 >= std::max(3, height / 4) ? last : from - step;
+    };
+    const int right = reach(box.right() + 1, 1);
+    const int left = reach(box.left() - 1, -1);
+    if (right == box.right() && left == box.left())
+        return line;
+    const int pad = platform::kOcrLinePadding;
+    line.box.setLeft(left);
+    line.box.setRight(right);
+    line.readArea.setLeft(std::min(line.readArea.left(), std::max(0, left - pad)));
+    line.readArea.setRight(std::max(line.readArea.right(), std::min(grey.width() - 1, right + pad)));
+    return line;
+}
+
 // Reads the lines of `layout`, appending those with text to `lines`.
-void readLayout(const QImage &grey, const std::vector<LayoutLine> &layout, int engines,
+void readLayout(const QImage &grey, std::vector<LayoutLine> layout, int engines,
                 const std::function<bool()> &stopEarly, QList<platform::OcrLine> &lines)
 {
+    for (LayoutLine &line : layout)
+        line = withLostEnds(grey, line);
     std::vector<Segment> pieces;
     for (size_t i = 0; i < layout.size(); ++i)
         appendSegments(grey, i, layout[i].readArea, pieces);
@@ -147,20 +230,36 @@ struct TitleRead {
 };
 
 // A title bar's words without the window's icon and buttons, which read as
-// stray marks at its ends: a letter or two, or a guess.
+// stray marks at its ends: a guess, or a letter or two unless the engine is
+// sure of them and they stand a word's space from the next word (a command's
+// option, "journalctl -f"; an icon stands further off).
 TitleRead sureWords(const platform::OcrLine &read)
 {
-    auto stray = [](const platform::OcrWord &word) {
+    std::vector<int> heights;
+    for (const platform::OcrWord &word : read.words)
+        heights.push_back(word.box.height());
+    std::nth_element(heights.begin(), heights.begin() + qsizetype(heights.size()) / 2, heights.end());
+    const int textHeight = heights.empty() ? 0 : heights[heights.size() / 2];
+    auto stray = [&](qsizetype i, qsizetype next) {
         constexpr float kGuess = 25;
+        const platform::OcrWord &word = read.words[i];
         const auto letters = std::count_if(word.text.cbegin(), word.text.cend(),
                                            [](QChar c) { return c.isLetterOrNumber(); });
-        return letters < 3 || word.confidence < kGuess;
+        if (word.confidence < kGuess || letters == 0)
+            return true;
+        if (letters >= 3)
+            return false;
+        if (next < 0 || next >= read.words.size() || word.confidence < kSureConfidence)
+            return true;
+        const QRect &other = read.words[next].box;
+        const int apart = std::max(other.left() - word.box.right(), word.box.left() - other.right());
+        return 2 * apart > textHeight;
     };
     qsizetype first = 0;
     qsizetype end = read.words.size();
-    while (first < end && stray(read.words[first]))
+    while (first < end && stray(first, first + 1))
         ++first;
-    while (end > first && stray(read.words[end - 1]))
+    while (end > first && stray(end - 1, end - 2))
         --end;
     TitleRead title;
     QStringList words;
@@ -252,7 +351,12 @@ QString readBand(const QImage &grey, QRect bar)
     }
     if (top < 0)
         return {};
-    const QRect text = QRect(QPoint(left, top - 1), QPoint(right, bottom + 1)).intersected(bar);
+    // A few columns of the bar beside the outer letters: cut at their last
+    // inked column, the enlargement blurred their outer edge into the paper
+    // and a title's last letter was misread ("calc" as "caic").
+    constexpr int kSideRoom = 2;
+    const QRect text =
+        QRect(QPoint(left - kSideRoom, top - 1), QPoint(right + kSideRoom, bottom + 1)).intersected(bar);
     // The text's level from the letters' cores, not their anti-aliased edges.
     std::vector<uchar> inks;
     for (int y = text.top(); y <= text.bottom(); ++y) {
@@ -290,12 +394,11 @@ QString readBand(const QImage &grey, QRect bar)
             image.invertPixels();
         return image;
     };
-    // The stretched reading costs as much as the first: it is read only when
-    // the first is unsure.
+    // Both are read: on a gradient bar the first came out sure with a letter
+    // misread ("docker-compose.ymi"), which the stretched one read right and
+    // surer.
     TitleRead best;
     for (bool stretched : {false, true}) {
-        if (best.confidence >= kSureConfidence)
-            break;
         TitleRead read = sureWords(platform::readLine(band(stretched)));
         if (read.confidence > best.confidence)
             best = read;

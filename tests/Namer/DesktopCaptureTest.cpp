@@ -23,15 +23,18 @@ namespace {
 // dark terminal whose lines run on to the dialog's edge, a question above a
 // row of framed buttons, a dark dialog whose heading has no descenders over
 // a document heading that has, a log whose columns line up from row to
-// row, and headings whose line the layout runs on into the window beside
-// them (a sheet's cells, a terminal's log), these two whole.
+// row, headings whose line the layout runs on into the window beside
+// them (a sheet's cells, a terminal's log), these two whole, and a terminal
+// whose title bar ends in a command's one-letter option.
 //
 // The captures under real/ are of real programs (chromium, mousepad, xterm,
 // xfce4-terminal, zenity; made by bench/corpus/real/make-corpus.sh and cut
 // down): a terminal's window named by its title bar, an editor's by its file
 // name, a dialog by its own question (also where the layout runs the code
 // behind it on into the question's line), pages with white text on coloured
-// buttons and banners. Those the namer still gets wrong carry the reason in
+// buttons and banners; a terminal's heading under its title bar's text, in
+// a region capture, where the engine's layout left the heading's last letter
+// out. Those the namer still gets wrong carry the reason in
 // knownMiss: they report what they read and are skipped instead of failing,
 // and say so once they pass, when the reason is to be taken out.
 struct Capture {
@@ -39,6 +42,9 @@ struct Capture {
     const char *title;                 // the line a person would name the capture by
     std::array<const char *, 4> words; // words on screen that must be read
     const char *knownMiss = nullptr;   // why the namer misses it today
+    // Every word of the title in the name as it stands, in order: where a
+    // lost or misread letter is the fault the capture shows.
+    bool whole = false;
 };
 
 void PrintTo(const Capture &capture, std::ostream *out)
@@ -68,6 +74,20 @@ QStringList words(const QString &text)
     return text.toLower().split(separators, Qt::SkipEmptyParts);
 }
 
+// Words as a name shows them: split at blanks and at what a name cannot hold
+// (a path's slashes, a colon), each keeping what is inside it
+// ("invoice_tool.py") without the marks at its ends.
+QStringList wholeWords(const QString &text)
+{
+    static const QRegularExpression blanks(QStringLiteral("[\\s/:]+"));
+    static const QRegularExpression ends(QStringLiteral("^[^\\p{L}\\p{N}]+|[^\\p{L}\\p{N}]+$"));
+    QStringList result;
+    for (QString word : text.toLower().split(blanks, Qt::SkipEmptyParts))
+        if (!word.remove(ends).isEmpty())
+            result.append(word);
+    return result;
+}
+
 const Capture kCaptures[] = {
     {"light-window-on-light.png",
      "Quarterly Report for the Harbour Cafe",
@@ -89,6 +109,11 @@ const Capture kCaptures[] = {
     {"dialog-over-dark-terminal.png",
      "Software updates are ready to install",
      {"eight", "browser", "reading", "following"}},
+    {"light-terminal-titled-with-option.png",
+     "journalctl -f",
+     {"incremental", "tulips", "deactivated", "finished"},
+     nullptr,
+     true},
     {"light-dialog-with-buttons.png",
      "Save changes to the document before closing?",
      {"lost", "without", "cancel", "belongings"}},
@@ -109,16 +134,29 @@ const Capture kCaptures[] = {
 
     {"real/xterm-window-one-font.png",
      "Kitchen Renovation Quote",
-     {"kitchen", "cabinets", "countertops", "whitfield"}},
+     {"kitchen", "cabinets", "countertops", "whitfield"},
+     nullptr,
+     true},
     {"real/xterm-screen-one-font.png",
      "Kitchen Renovation Quote",
-     {"kitchen", "cabinets", "countertops", "approved"}},
+     {"kitchen", "cabinets", "countertops", "approved"},
+     nullptr,
+     true},
+    {"real/xterm-region-one-font.png",
+     "Kitchen Renovation Quote",
+     {"kitchen", "cabinets", "countertops", "approved"},
+     nullptr,
+     true},
     {"real/xfce-terminal-git-log-window.png",
      "dana@orchard: ~/src/calc",
-     {"scientific", "division", "parentheses", "calculator"}},
+     {"scientific", "division", "parentheses", "calculator"},
+     nullptr,
+     true},
     {"real/mousepad-yaml-window.png",
      "docker-compose.yml",
-     {"services", "storefront", "checkout", "registry"}},
+     {"services", "storefront", "checkout", "registry"},
+     nullptr,
+     true},
     {"real/zenity-entry-window.png", "Enter a name for the new folder", {"enter", "new", "folder", "cancel"}},
     {"real/chromium-coloured-buttons-window.png",
      "Choose a Plan for Your Team",
@@ -145,7 +183,8 @@ class DesktopCapture : public testing::TestWithParam<Capture> {};
 // The name holds most of the title's words: a title shortened at a word
 // boundary or with a letter misread still counts, a line of noise does not,
 // and neither does one that begins or ends with what stands beside the title
-// (a window behind it, an icon).
+// (a window behind it, an icon). Where the capture is marked whole, every
+// word of the title stands in the name as it is.
 TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
 {
     const Capture &capture = GetParam();
@@ -164,7 +203,12 @@ TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
     for (const QString &end : {named.value(0), named.value(named.size() - 1)})
         ends = ends &&
                std::any_of(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return nearly(w, end); });
-    if (3 * found < 2 * wanted.size() || !ends)
+    const QStringList whole = wholeWords(QString::fromUtf8(capture.title));
+    const QStringList shown = wholeWords(title);
+    bool inOrder = false;
+    for (qsizetype start = 0; !inOrder && start + whole.size() <= shown.size(); ++start)
+        inOrder = shown.mid(start, whole.size()) == whole;
+    if (3 * found < 2 * wanted.size() || !ends || (capture.whole && !inOrder))
         faults += "named \"" + title.toStdString() + "\"\n";
 
     const QStringList read = words(text.fullText());
