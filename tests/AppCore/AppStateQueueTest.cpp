@@ -194,9 +194,15 @@ TEST_F(AppStateQueueTest, anUndoDuringABurstWaitsOnlyForTheFileBeingNamed)
     ASSERT_GE(undoMove, 0) << passed.join(u' ').toStdString();
     EXPECT_EQ(passed.mid(0, undoMove).count(QStringLiteral("hash")), 1) << passed.join(u' ').toStdString();
 
-    // The burst is named all the same.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return rowsById(*state).size() == 6 && !state->isNaming(); },
-                                6 * kNamingTimeoutMs));
+    // The burst is named all the same. A file's row is written before it is
+    // renamed, and the word that it is being named reaches this thread later
+    // still: what counts is that every file of the burst has left its name.
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            return rowsById(*state).size() == 6 && !state->isNaming() &&
+                   std::none_of(burst.cbegin(), burst.cend(), [](const QString &f) { return QFileInfo::exists(f); });
+        },
+        6 * kNamingTimeoutMs));
     for (const QString &file : burst)
         EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
 }

@@ -23,9 +23,11 @@
 #include <QThread>
 #include <QTimeZone>
 
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <memory>
 #include <sys/stat.h>
 
 using namespace std::chrono_literals;
@@ -545,9 +547,11 @@ TEST_F(RoadTest, ANameSwappedForALinkIsSkippedAsGone)
                                    : kind == std::string("fifo") ? fifo
                                                                  : QStringLiteral("/dev/zero");
             const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage(1));
-            const auto swap = [path, target] {
+            const auto swapped = std::make_shared<std::atomic<bool>>(false);
+            const auto swap = [path, target, swapped] {
                 QFile::remove(path);
                 QFile::link(target, path);
+                *swapped = true;
             };
             if (swapAt == std::string("queued")) {
                 swap();
@@ -561,6 +565,13 @@ TEST_F(RoadTest, ANameSwappedForALinkIsSkippedAsGone)
 
             QFuture<PipelineEvent> future =
                 m_pipeline->retryRecovered(QUrl::fromLocalFile(path), std::nullopt, std::nullopt);
+            // Reading the capture before the name is chosen has taken over half
+            // a minute under a sanitizer on a loaded machine: only what comes
+            // after the swap is held to the short guard against a stuck road.
+            const QDeadlineTimer reached(240000);
+            while (!*swapped && !future.isFinished() && !reached.hasExpired())
+                QThread::msleep(10);
+            ASSERT_TRUE(*swapped || future.isFinished()) << "the road never reached " << swapAt;
             const QDeadlineTimer deadline(30000);
             while (!future.isFinished() && !deadline.hasExpired())
                 QThread::msleep(10);

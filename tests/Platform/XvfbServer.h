@@ -26,8 +26,13 @@ public:
         (void)QTest::qWaitFor(
             [&] { return m_process.canReadLine() || m_process.state() != QProcess::Running; }, 20000);
         const QByteArray number = m_process.readLine().trimmed();
-        if (!number.isEmpty())
-            m_display = ":" + number;
+        if (number.isEmpty())
+            return;
+        m_display = ":" + number;
+        // Under load a client started as soon as the number came has been
+        // told "cannot open display": the server is asked until it answers.
+        if (!QStandardPaths::findExecutable(QStringLiteral("xdpyinfo")).isEmpty())
+            (void)QTest::qWaitFor([&] { return !run(QStringLiteral("xdpyinfo"), {}).isNull(); }, 30000);
     }
     ~XvfbServer()
     {

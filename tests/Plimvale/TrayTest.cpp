@@ -86,14 +86,25 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.display()));
         trayer.setProcessEnvironment(env);
-        trayer.start(QStringLiteral("trayer"),
-                     {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
-                      QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
-                      QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
-                      QStringLiteral("true"), QStringLiteral("--transparent"), QStringLiteral("false"),
-                      QStringLiteral("--tint"), QStringLiteral("0x333333")});
+        // A tray host that ended before showing its panel is started again,
+        // and what it said is shown on failure.
+        QByteArray said;
+        int starts = 0;
+        const auto startTrayer = [&] {
+            said += trayer.readAllStandardError();
+            trayer.start(QStringLiteral("trayer"),
+                         {QStringLiteral("--edge"), QStringLiteral("top"), QStringLiteral("--align"),
+                          QStringLiteral("right"), QStringLiteral("--widthtype"), QStringLiteral("request"),
+                          QStringLiteral("--height"), QStringLiteral("24"), QStringLiteral("--SetDockType"),
+                          QStringLiteral("true"), QStringLiteral("--transparent"), QStringLiteral("false"),
+                          QStringLiteral("--tint"), QStringLiteral("0x333333")});
+            ++starts;
+        };
+        startTrayer();
         ASSERT_TRUE(QTest::qWaitFor(
             [&] {
+                if (trayer.state() == QProcess::NotRunning && starts < 3)
+                    startTrayer();
                 return findWindow(server,
                                   [](const XWindow &w) {
                                       return w.line.contains(QStringLiteral("(\"panel\" \"trayer\")"));
@@ -101,8 +112,9 @@ protected:
                     .has_value();
             },
             // A loaded machine can take long to start the tray host.
-            30000))
-            << "trayer did not show its panel: " << trayer.readAllStandardError().toStdString();
+            60000))
+            << "trayer did not show its panel; started " << starts << " times, it said: "
+            << (said + trayer.readAllStandardError()).toStdString();
         home = std::make_unique<PlimvaleHome>(folder());
         store::Store::openStore(home->libraryFile())
             ->upsertWatchedFolder(home->watched(),

@@ -4,6 +4,10 @@
 
 namespace {
 
+// Guards against a hang only: a loaded machine starts a Qt program and has
+// the window manager place its window slowly.
+constexpr int kGuardMs = 60000;
+
 QString describe(const QRect &r)
 {
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
@@ -47,7 +51,9 @@ TEST_F(UpdateWindowOnX, ComesUpOverTheWindowItWasAskedFromAndOnTheScreen)
                     c.at.isEmpty() ? QStringList() : QStringList{QStringLiteral("--at"), c.at});
         QString owner;
         if (!c.at.isEmpty()) {
-            owner = waitForLineStarting(QStringLiteral("owner 0x")).value_or(QString());
+            // The helper itself waits up to 40 s for the window manager to
+            // activate and frame its window.
+            owner = waitForLineStarting(QStringLiteral("owner 0x"), kGuardMs).value_or(QString());
             ASSERT_FALSE(owner.isEmpty()) << output.toStdString();
             owner.prepend(QStringLiteral("0x"));
         }
@@ -62,9 +68,9 @@ TEST_F(UpdateWindowOnX, ComesUpOverTheWindowItWasAskedFromAndOnTheScreen)
                         failed = l.section(u' ', 1, 1);
                 return failed.has_value();
             },
-            15000);
+            kGuardMs);
         ASSERT_TRUE(failed) << output.toStdString();
-        ASSERT_TRUE(QTest::qWaitFor([&] { return framed(*failed); }, 10000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return framed(*failed); }, kGuardMs));
         QRect frame;
         const QRect around = owner.isEmpty() ? screen : frameOf(owner);
         const bool placed = QTest::qWaitFor(
@@ -76,7 +82,7 @@ TEST_F(UpdateWindowOnX, ComesUpOverTheWindowItWasAskedFromAndOnTheScreen)
                                    std::abs(frame.center().y() - around.center().y()) <= slack);
                 return screen.contains(frame) && near;
             },
-            5000);
+            kGuardMs);
         EXPECT_TRUE(placed) << "frame " << describe(frame).toStdString() << " around "
                             << describe(around).toStdString();
     }
