@@ -29,7 +29,9 @@
 #include <QPainterPath>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QResizeEvent>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QShortcut>
 #include <QStackedWidget>
 #include <QToolButton>
@@ -53,16 +55,47 @@ QLabel *centredLabel(const QString &text, const QFont &font, QWidget *parent)
     return label;
 }
 
+// A page centred in the section; on a window too small for it (a small
+// screen at a large scale) it scrolls instead of laying its parts over each
+// other, and where it is narrow its sides give way to its column.
+class CentredPageScroll : public QScrollArea {
+public:
+    using QScrollArea::QScrollArea;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override
+    {
+        if (QLayout *layout = widget() ? widget()->layout() : nullptr) {
+            const QMargins margins = layout->contentsMargins();
+            const int column = layout->minimumSize().width() - margins.left() - margins.right();
+            const int roomy = int(design::Spacing::xxl);
+            // Room kept for a vertical scroll bar, which may yet come.
+            const int room = width() - verticalScrollBar()->sizeHint().width();
+            const int side = room >= column + 2 * roomy ? roomy : int(design::Spacing::sm);
+            layout->setContentsMargins(side, roomy, side, roomy);
+        }
+        QScrollArea::resizeEvent(event);
+    }
+};
+
 QWidget *centredPage(QWidget *parent, QVBoxLayout **layout)
 {
-    auto *page = new QWidget(parent);
+    auto *scroll = new CentredPageScroll(parent);
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setWidgetResizable(true);
+    scroll->viewport()->setAutoFillBackground(false);
+    auto *page = new QWidget(scroll);
     auto *outer = new QVBoxLayout(page);
     const int margin = int(design::Spacing::xxl);
     outer->setContentsMargins(margin, margin, margin, margin);
     outer->setSpacing(int(design::Spacing::lg));
     outer->addStretch(1);
+    scroll->setWidget(page);
+    // setWidget() turns the fill on, which would hide the backdrop.
+    page->setAutoFillBackground(false);
     *layout = outer;
-    return page;
+    return scroll;
 }
 
 // The footer's bar: window glass over the backdrop, so the list scrolling
@@ -215,6 +248,7 @@ QLayout *BatchRenameView::buildPreviewHeader()
 QWidget *BatchRenameView::buildRowList()
 {
     auto *scroll = new QScrollArea(m_preview);
+    scroll->setObjectName(QStringLiteral("batchRows"));
     scroll->setWidgetResizable(true);
     scroll->setFrameShape(QFrame::NoFrame);
     scroll->viewport()->setAutoFillBackground(false);

@@ -12,6 +12,7 @@
 #include "Screens/BatchRename/BatchRowWidget.h"
 #include "Screens/BatchRename/PageSwap.h"
 #include "Screens/Shared/Spinner.h"
+#include "Support/WidgetShots.h"
 
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -432,6 +433,36 @@ TEST_F(BatchRenameFake, PictureOfEveryRowState)
     }
 }
 
+// On a small screen at a large scale (the library 683×330 points) the drop
+// zone's parts keep apart and the page scrolls to the last of them, rather
+// than being laid over each other.
+TEST_F(BatchRenameFake, DropZoneScrollsRatherThanOverlapOnASmallWindow)
+{
+    const QSize size(683, 330);
+    makeView(size);
+    screens::BatchRenameView &b = batch();
+    QList<QWidget *> parts;
+    auto *card = b.findChild<screens::BatchDropCard *>();
+    ASSERT_TRUE(card);
+    auto *page = card->parentWidget();
+    for (QWidget *part : page->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+        if (part->isVisibleTo(page))
+            parts.append(part);
+    ASSERT_GE(parts.size(), 5) << "mascot, title, intro, card and check box";
+    for (qsizetype i = 0; i < parts.size(); ++i) {
+        EXPECT_TRUE(page->rect().contains(parts[i]->geometry())) << parts[i]->metaObject()->className();
+        for (qsizetype j = i + 1; j < parts.size(); ++j)
+            EXPECT_FALSE(parts[i]->geometry().intersects(parts[j]->geometry()))
+                << parts[i]->metaObject()->className() << " over " << parts[j]->metaObject()->className();
+    }
+    auto *scroll = qobject_cast<QScrollArea *>(page->parentWidget()->parentWidget());
+    ASSERT_TRUE(scroll);
+    EXPECT_EQ(scroll->verticalScrollBar()->maximum(), page->height() - scroll->viewport()->height());
+    EXPECT_GT(scroll->verticalScrollBar()->maximum(), 0);
+    EXPECT_LE(page->minimumSizeHint().width(), scroll->viewport()->width()) << "nothing is cut at the sides";
+    testsupport::writeLightAndDark(*view, size, u"library-batch-drop-small"_qs);
+}
+
 // A long pile opens with only the rows in view made; the rest are made as
 // they scroll into view, showing the model's row as it is by then. All lie in
 // one even column across the blocks they are kept in.
@@ -450,7 +481,7 @@ TEST_F(BatchRenameFake, LongPileRowsAreMadeInViewLieEvenlyAndScrollToTheLast)
     EXPECT_EQ(b.rowWidgets().at(249), nullptr) << "a row far out of view is not made";
     actions.batch()->setRowName(249, u"Named before it was seen"_qs);
 
-    auto *scroll = b.findChild<QScrollArea *>();
+    auto *scroll = b.findChild<QScrollArea *>(u"batchRows"_qs);
     ASSERT_TRUE(scroll);
     scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
     QApplication::processEvents();
