@@ -65,6 +65,9 @@ constexpr std::chrono::seconds kIdleTrim{2};
 // them (some 14 MB, a fifth of a quiet app): a capture on its way starts it
 // again while it settles, which takes longer than the start.
 constexpr std::chrono::seconds kIdleEngines{60};
+// Files of a burst are renamed a few tenths of a second apart; the library
+// shows them at most this often meanwhile.
+constexpr std::chrono::milliseconds kRefreshEvery{1000};
 
 const char *boolText(bool value)
 {
@@ -120,6 +123,8 @@ AppState::AppState(PlimSettings *settings, AppStateOptions options, QObject *par
     connect(&m_libraryRetry, &QTimer::timeout, this, &AppState::retryUnwrittenFiles);
     m_writeRetry.setInterval(m_options.folderRetryInterval);
     connect(&m_writeRetry, &QTimer::timeout, this, &AppState::retryFilesWaitingForWrites);
+    m_recentRefresh.setSingleShot(true);
+    connect(&m_recentRefresh, &QTimer::timeout, this, &AppState::refreshRecent);
     // Naming a burst of screenshots leaves decoded images' memory with the
     // allocator; once naming is quiet it goes back to the system.
     m_idleTrim.setSingleShot(true);
@@ -394,10 +399,26 @@ void AppState::reloadLibrary()
 
 void AppState::refreshRecent()
 {
+    m_recentRefresh.stop();
+    m_lastRefresh.start();
     setRecent(loadRecent());
     // While the cleanup selection goes, the library is reloaded once at the end.
     if (!m_trashingCleanup)
         reloadLibrary();
+}
+
+// Reading the library again takes this thread a good part of a second with
+// 100,000 screenshots (thousands of rows and its counts), and the next file
+// goes to the pipeline from this thread: refreshed after every file of a
+// burst, the files queued behind those reads. The refresh comes after the
+// file's turn has been handed on, and at most once a second.
+void AppState::refreshRecentSoon()
+{
+    if (m_recentRefresh.isActive())
+        return;
+    const std::chrono::milliseconds since{m_lastRefresh.isValid() ? m_lastRefresh.elapsed()
+                                                                  : kRefreshEvery.count()};
+    m_recentRefresh.start(std::max(std::chrono::milliseconds(0), kRefreshEvery - since));
 }
 
 QFuture<std::pair<qint64, qint64>> AppState::restoreAllOriginalNamesAction()
@@ -477,7 +498,7 @@ void AppState::handleEvent(const pipeline::PipelineEvent &event)
     switch (event.kind) {
     case Kind::renamed:
         setLastError(std::nullopt);
-        refreshRecent();
+        refreshRecentSoon();
         if (m_settings->showToast() && onAutoRename)
             onAutoRename(event.screenshot);
         // The library took a write: what it refused before goes again.

@@ -14,6 +14,7 @@
 #include "Store/Store.h"
 
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QFuture>
 #include <QHash>
 #include <QList>
@@ -384,6 +385,11 @@ private:
     QTimer m_modelRecheck;
     // Runs only while some folder is unavailable.
     QTimer m_folderRetry;
+    // A renamed file's refresh of the recent list and the library, at most
+    // one a second (refreshRecentSoon).
+    QTimer m_recentRefresh;
+    QElapsedTimer m_lastRefresh;
+    void refreshRecentSoon();
     // Runs once naming has been quiet for a while.
     QTimer m_idleTrim;
     QTimer m_idleEngines;
