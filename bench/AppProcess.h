@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -90,6 +92,13 @@ public:
         auto library = store::Store::openStore(m_home.libraryFile());
         library->upsertWatchedFolder(watched(), platform::bookmarks::create(QUrl::fromLocalFile(watched())),
                                      false);
+        // Someone who has been through the guide: the first run's guide
+        // would hold the library window open, so where a tray is found the
+        // program stays hidden.
+        QDir(m_home.path(QStringLiteral("config"))).mkpath(QStringLiteral("Plimrook"));
+        QFile settings(m_home.path(QStringLiteral("config/Plimrook/Plimvale.json")));
+        if (settings.open(QIODevice::WriteOnly))
+            settings.write(QJsonDocument(QJsonObject{{QStringLiteral("general.onboardingDone"), true}}).toJson());
     }
 
     QString watched() const { return m_home.watched(); }

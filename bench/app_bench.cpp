@@ -21,7 +21,7 @@
 // recognized text alone. Offscreen there is no tray, so the library window
 // shows at start and "hidden" includes it; with PLIM_BENCH_DISPLAY naming an X
 // server that runs a tray host (Xvfb and trayer), the app runs there on xcb
-// and stays hidden, as a user runs it.
+// and stays hidden, as a user past the first run's guide runs it.
 
 #include "AppProcess.h"
 #include "BenchLibrary.h"
