@@ -1,13 +1,14 @@
 // How captures arriving in a watched folder fare in the real plimvale binary
 // (offscreen, a home of its own, no model answering):
 //
-//   capture_bench spaced [INTERVAL_MS]   the real programs' captures of the
+//   capture_bench spaced [INTERVAL_MS] [--binary PLIMVALE]   the real programs' captures of the
 //       recognition tests, one every INTERVAL_MS (default 5000). Anchor: the
 //       warm read of each capture in this process (its engines started, the
 //       capture read once before), before plimvale starts. Goals: the
 //       pipeline's ocr stage <= 1.2x the warm read (median over the
 //       captures); arrival -> renamed <= (floor + warm read) x 1.25, the
-//       floor being the 0.5 s debounce and the 0.6 s settle.
+//       floor being the 0.5 s debounce and the 0.6 s settle. --binary runs
+//       another build of plimvale, to compare with.
 //   capture_bench tall   a 2500 x 8400 capture of 5,060 lines of small text,
 //       then a normal capture 0.3 s later. Goals: the normal one renamed
 //       within 10 s of its arrival; the process's peak memory under 300 MB.
@@ -106,7 +107,7 @@ double quitSeconds(QProcess &app)
     return seconds(clock);
 }
 
-int spaced(int interval)
+int spaced(int interval, const QString &binary)
 {
     const QString folder = QStringLiteral(PLIM_CAPTURES_DIR);
     const QStringList names = QDir(folder).entryList({QStringLiteral("*.png")}, QDir::Files, QDir::Name);
@@ -131,7 +132,7 @@ int spaced(int interval)
     const AppHome home;
     QProcess app;
     QString log;
-    if (!home.start(app, log))
+    if (!home.start(app, log, binary))
         return 1;
     waitFor(
         app, log, [] { return false; }, 3000); // the warm-up
@@ -284,13 +285,21 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     qputenv("OMP_THREAD_LIMIT", "1");
     QGuiApplication application(argc, argv);
-    const QByteArray mode = argc > 1 ? QByteArray(argv[1]) : QByteArray("spaced");
+    QList<QByteArray> positional;
+    QString binary = QStringLiteral(PLIMVALE_BINARY);
+    for (int i = 1; i < argc; ++i) {
+        if (QByteArray(argv[i]) == "--binary" && i + 1 < argc)
+            binary = QString::fromLocal8Bit(argv[++i]);
+        else
+            positional.append(argv[i]);
+    }
+    const QByteArray mode = positional.value(0, QByteArray("spaced"));
     if (mode == "spaced")
-        return spaced(argc > 2 ? std::max(500, QByteArray(argv[2]).toInt()) : 5000);
+        return spaced(positional.size() > 1 ? std::max(500, positional[1].toInt()) : 5000, binary);
     if (mode == "tall")
         return tall();
     if (mode == "quit")
         return quit();
-    std::fprintf(stderr, "usage: capture_bench spaced [INTERVAL_MS] | tall | quit\n");
+    std::fprintf(stderr, "usage: capture_bench spaced [INTERVAL_MS] [--binary PLIMVALE] | tall | quit\n");
     return 2;
 }
