@@ -36,6 +36,34 @@ TEST(HeuristicNamer, TitleIsTheLargestLineElseScreenshot)
     EXPECT_EQ(nameLines({}).title, QStringLiteral("Screenshot"));
 }
 
+// What stood beside the title's line (a frame's edge, a gutter, a bullet, a
+// lone mark read as a word) stays out of the name; marks inside it and at
+// its ends that belong to its words stay.
+TEST(HeuristicNamer, TitleLeavesOutMarksBesideItsLine)
+{
+    const struct {
+        const char *line;
+        const char *title;
+    } cases[] = {
+        {"| Choose a Plan for Your Team", "Choose a Plan for Your Team"},
+        {"_ GREP _", "GREP"},
+        {"\u2022 Release notes \u2014", "Release notes"},
+        {"|Invoices 2026|", "Invoices 2026"},
+        {"$ python3 invoice_tool.py", "python3 invoice_tool.py"},
+        {"XTerm \u2014 Frequently Asked Questions (FAQ)", "XTerm \u2014 Frequently Asked Questions (FAQ)"},
+        {"dana@orchard: ~/src/calc", "dana@orchard: ~/src/calc"},
+        {"#include <stdio.h>", "#include <stdio.h>"},
+        {"__init__.py", "__init__.py"},
+        {"Restart the payment gateway service now?", "Restart the payment gateway service now?"},
+        {"1. Copyright", "1. Copyright"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(nameLines({{QString::fromUtf8(c.line), 0.08, 0.2}, small("Body text", 0.4)}).title,
+                  QString::fromUtf8(c.title));
+    }
+}
+
 TEST(HeuristicNamer, AppIsTheFirstWebDomainInTheText)
 {
     struct Case {
