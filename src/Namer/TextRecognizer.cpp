@@ -406,6 +406,83 @@ QString readBand(const QImage &grey, QRect bar)
     return best.confidence >= kSureConfidence ? best.text : QString();
 }
 
+// A page's navigation column: at least this many short lines, one under
+// the other at one left edge, with the page's own text beside them.
+constexpr int kLeastNavigationLines = 4;
+constexpr int kMostNavigationWords = 4;
+
+// Marks a column of short lines that stands beside the main text (a
+// sidebar's links) and the heading over it as furniture, as a toolbar is:
+// a person names a page by its own heading, not by its sidebar's, though
+// that may be set as large or stand higher. A gutter's numbers hold no
+// words and stay as they are.
+void markNavigationColumns(QList<RecognizedLine> &lines, const QList<platform::OcrLine> &reads, const QRect &area)
+{
+    auto words = [&](qsizetype i) {
+        return std::count_if(reads[i].words.cbegin(), reads[i].words.cend(), [](const platform::OcrWord &word) {
+            return std::count_if(word.text.cbegin(), word.text.cend(), [](QChar c) { return c.isLetter(); }) >= 2;
+        });
+    };
+    auto isShort = [&](qsizetype i) {
+        const auto count = words(i);
+        return lines[i].role == LineRole::content && area.contains(reads[i].box.center()) && count >= 1 &&
+               count <= kMostNavigationWords;
+    };
+    auto aligned = [&](qsizetype i, qsizetype j) {
+        return std::abs(reads[i].box.left() - reads[j].box.left()) <= std::max(4, reads[j].box.height() / 2);
+    };
+    // Top to bottom: the layout gives lines side by side in turn.
+    std::vector<qsizetype> order(size_t(lines.size()));
+    for (qsizetype i = 0; i < lines.size(); ++i)
+        order[size_t(i)] = i;
+    std::stable_sort(order.begin(), order.end(),
+                     [&](qsizetype a, qsizetype b) { return reads[a].box.top() < reads[b].box.top(); });
+    std::vector<bool> done(size_t(lines.size()), false);
+    for (size_t at = 0; at < order.size(); ++at) {
+        const qsizetype first = order[at];
+        if (done[size_t(first)] || !isShort(first))
+            continue;
+        // The run of short lines at its left edge, each close under the last.
+        std::vector<qsizetype> column{first};
+        for (size_t next = at + 1; next < order.size(); ++next) {
+            const qsizetype j = order[next];
+            const QRect &last = reads[column.back()].box;
+            if (reads[j].box.top() - last.bottom() > 2 * last.height())
+                break;
+            if (isShort(j) && aligned(j, first) && reads[j].box.top() > last.top())
+                column.push_back(j);
+        }
+        for (qsizetype j : column)
+            done[size_t(j)] = true;
+        if (int(column.size()) < kLeastNavigationLines)
+            continue;
+        QRect span;
+        for (qsizetype j : column)
+            span |= reads[j].box;
+        // The page's text beside it: lines wider than the column that start
+        // clear of it, a line's height or more to its right, alongside it.
+        const int gap = reads[first].box.height();
+        const auto beside = std::count_if(reads.cbegin(), reads.cend(), [&](const platform::OcrLine &read) {
+            return read.box.left() > span.right() + gap && read.box.width() > span.width() &&
+                   read.box.center().y() >= span.top() && read.box.center().y() <= span.bottom();
+        });
+        if (beside < 2)
+            continue;
+        for (qsizetype j : column)
+            lines[j].role = LineRole::furniture;
+        // Its heading: the nearest short line above it at its left edge.
+        for (size_t above = at; above-- > 0;) {
+            const qsizetype j = order[above];
+            if (span.top() - reads[j].box.bottom() > 4 * reads[j].box.height())
+                break;
+            if (isShort(j) && aligned(j, first)) {
+                lines[j].role = LineRole::furniture;
+                break;
+            }
+        }
+    }
+}
+
 // Marks each line with its place among the capture's windows: menu bars,
 // other windows and the desktop around the one a person looks at are
 // furniture; that window's title bar is read as its title.
@@ -489,6 +566,7 @@ void placeInWindows(QList<RecognizedLine> &lines, const QList<platform::OcrLine>
         lines[i].height = clipped.height;
         lines[i].unsure = clipped.unsure || own.words.isEmpty();
     }
+    markNavigationColumns(lines, reads, focus ? focus->frame : grey.rect());
     if (!readTitle || !focus || focus->titleBar.isEmpty())
         return;
     const QString title = readBand(grey, focus->titleBar);

@@ -329,6 +329,40 @@ TEST(TextRecognizer, ARowWithALongBlankReadsTheWordsAtBothEnds)
     }
 }
 
+// A page with a sidebar: its links in a column of short lines beside the
+// page's text, under a heading set as large as the page's own and standing
+// higher. The sidebar is the page's furniture (its lines stay in the text)
+// and the page is named by its own heading; a column of short lines with
+// nothing beside it (a list in the page) stays the page's own.
+TEST(TextRecognizer, ASidebarBesideThePageIsNotItsTitle)
+{
+    const QString heading = QStringLiteral("Planting Tomatoes in Raised Beds");
+    const QStringList links = {QStringLiteral("Soil and compost"), QStringLiteral("Watering schedule"),
+                               QStringLiteral("Companion plants"), QStringLiteral("Pests and remedies"),
+                               QStringLiteral("Harvest calendar")};
+    const QStringList body = {QStringLiteral("Tomatoes want a warm spot with at least six hours of sun."),
+                              QStringLiteral("Fill the bed with topsoil and compost and let it settle."),
+                              QStringLiteral("Set each seedling deeper than it grew in its pot."),
+                              QStringLiteral("Water at the base in the morning and mulch with straw.")};
+    for (const bool beside : {true, false}) {
+        SCOPED_TRACE(beside ? "a sidebar beside the page's text" : "a list alone under its heading");
+        QList<testing_support::PaintedLine> lines{{QStringLiteral("Contents"), 30, QPoint(24, 40), true}};
+        if (beside)
+            lines.append({heading, 30, QPoint(330, 60), true});
+        for (qsizetype i = 0; i < links.size(); ++i)
+            lines.append({links[i], 16, QPoint(24, 120 + 44 * int(i))});
+        if (beside)
+            for (qsizetype i = 0; i < body.size(); ++i)
+                lines.append({body[i], 16, QPoint(330, 142 + 44 * int(i))});
+        const QImage image = testing_support::paintLines(QSize(1000, 400), false, lines);
+        const RecognizedTextResult result = TextRecognizer::recognize(image);
+        const std::optional<namer::RecognizedLine> title = result.largestLine();
+        ASSERT_TRUE(title.has_value()) << result.fullText().toStdString();
+        EXPECT_EQ(title->title(), beside ? heading : QStringLiteral("Contents")) << result.fullText().toStdString();
+        EXPECT_NE(indexOfLine(result, links[1]), -1) << result.fullText().toStdString();
+    }
+}
+
 // The helpers started for a screenshot on its way are not waited for by a
 // release (the quiet-time release runs on the main thread): it keeps them
 // while one still starts and stops them once they run; a read after either
