@@ -122,8 +122,7 @@ const Capture kCaptures[] = {
      {"thirty", "wireless", "questions", "greenhouse"}},
     {"dark-log-in-columns.png",
      "journalctl -f",
-     {"incremental", "tulips", "deactivated", "finished"},
-     "the title bar's option \"-f\" is left out as a stray mark"},
+     {"incremental", "tulips", "deactivated", "finished"}},
 
     {"dark-page-beside-dark-sheet.png",
      "Bright Comet Returns After Seventy Years",
