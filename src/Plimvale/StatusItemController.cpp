@@ -210,6 +210,14 @@ void StatusItemController::togglePopover(const std::optional<QPoint> &clickPoint
     show(clickPoint);
 }
 
+QSize StatusItemController::panelSizeOn(const std::optional<ScreenArea> &screen)
+{
+    QSize size = panelSize;
+    if (screen)
+        size.setHeight(std::min(size.height(), screen->available.height()));
+    return size;
+}
+
 void StatusItemController::show(const std::optional<QPoint> &clickPoint)
 {
     if (!m_panel) {
@@ -233,8 +241,10 @@ void StatusItemController::show(const std::optional<QPoint> &clickPoint)
     std::optional<QRect> anchor = buttonScreenRect();
     if (!anchor && clickPoint)
         anchor = QRect(*clickPoint, QSize(1, 1));
-    m_panel->setGeometry(
-        placement::beside(m_env.screens(), anchor, m_env.pointer(), PanelShape{panelSize, 4, inset}));
+    const QList<ScreenArea> screens = m_env.screens();
+    const QSize size = panelSizeOn(placement::screenFor(screens, anchor, m_env.pointer()));
+    m_panel->setFixedSize(size);
+    m_panel->setGeometry(placement::beside(screens, anchor, m_env.pointer(), PanelShape{size, 4, inset}));
     const bool instant = m_env.reduceMotion();
     m_panel->setWindowOpacity(1.0);
     // Without a compositor the opaque panel takes the glass surface's outline,
@@ -243,7 +253,7 @@ void StatusItemController::show(const std::optional<QPoint> &clickPoint)
     design::shapeTranslucentWindow(
         m_panel.get(),
         design::windowGlassShape(
-            m_panel.get(), QRectF(QPointF(0, 0), QSizeF(panelSize)).adjusted(inset, inset, -inset, -inset),
+            m_panel.get(), QRectF(QPointF(0, 0), QSizeF(size)).adjusted(inset, inset, -inset, -inset),
             design::Radius::inner(design::Radius::popover, design::Spacing::md)));
     m_panel->show();
     m_panel->raise();

@@ -35,6 +35,9 @@ public:
     static constexpr int inset = 12;
     static constexpr QSize panelSize{design::Metrics::popoverSize.width() + 2 * inset,
                                      design::Metrics::popoverSize.height() + 2 * inset};
+    // The panel on a screen: shorter where the screen is (a small screen at
+    // a large scale), its list of rows scrolling then.
+    static QSize panelSizeOn(const std::optional<ScreenArea> &screen);
     static constexpr std::chrono::milliseconds reopenGuard{300};
     // The pulse fades to `pulseDimmed` over one step and back over another.
     static constexpr std::chrono::milliseconds pulseStep{300};

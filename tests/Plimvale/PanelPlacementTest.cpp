@@ -1,4 +1,5 @@
 #include "Plimvale/PanelPlacement.h"
+#include "Plimvale/StatusItemController.h"
 
 #include "Support/QtPrinters.h"
 
@@ -136,4 +137,19 @@ TEST(PanelPlacementTest, theSearchPanelOpensOnThePointersScreen22PercentDown)
         shell::placement::searchPanel({{QRect(0, 0, 1024, 640), QRect(0, 0, 1024, 640)}}, QPoint(), size),
         QRect(172, 40, 680, 600));
     EXPECT_EQ(shell::placement::searchPanel({}, QPoint(), size), std::nullopt);
+}
+
+// The popover keeps its size wherever the screen has room for it; on a screen
+// shorter than it (1366×768 at twice the size, a panel at the bottom) it is
+// as tall as the free area and lies wholly inside it.
+TEST(PanelPlacementTest, thePopoverIsShorterOnlyOnAScreenShorterThanIt)
+{
+    using shell::StatusItemController;
+    EXPECT_EQ(StatusItemController::panelSizeOn(bottomBar), popover.size);
+    EXPECT_EQ(StatusItemController::panelSizeOn(std::nullopt), popover.size);
+    const ScreenArea scaled{QRect(0, 0, 683, 384), QRect(0, 0, 683, 369)};
+    const QSize size = StatusItemController::panelSizeOn(scaled);
+    EXPECT_EQ(size, QSize(popover.size.width(), 369));
+    const QRect placed = shell::placement::beside({scaled}, QRect(640, 371, 12, 12), {}, PanelShape{size, 4, 12});
+    EXPECT_TRUE(scaled.available.contains(placed)) << placed.y() << " + " << placed.height();
 }

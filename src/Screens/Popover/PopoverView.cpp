@@ -79,7 +79,9 @@ PopoverView::PopoverView(PopoverState *state, std::function<void()> openLibrary,
       m_search(state->makeSearchModel(searchLimit, this)), m_hovered(initialHovered),
       m_layout(new QVBoxLayout(this))
 {
-    setFixedSize(design::Metrics::popoverSize);
+    // Shorter only where the screen is: the rows then scroll.
+    setFixedWidth(design::Metrics::popoverSize.width());
+    setMaximumHeight(design::Metrics::popoverSize.height());
     m_layout->setSpacing(stackSpacing);
     m_layout->setContentsMargins(outerPadding, outerPadding, outerPadding, outerPadding);
 

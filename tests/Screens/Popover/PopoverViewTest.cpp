@@ -25,6 +25,7 @@
 #include <QPainter>
 #include <QPointer>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 #include <QVBoxLayout>
 
@@ -420,6 +421,38 @@ TEST_F(PopoverViewTest, UnderManyBannersTheRecentRowsScrollInsteadOfSqueezing)
         previousBottom = row->y() + row->height() - 1;
     }
     EXPECT_EQ(view->geometry().size(), QSize(360, 480));
+}
+
+// On a short screen the popover is shorter: its search field and footer stay
+// whole and the rows scroll, each shown whole.
+TEST_F(PopoverViewTest, OnAShortScreenTheFooterStaysWholeAndTheRowsScroll)
+{
+    crowd();
+    state.reminderCount = 0;
+    state.error.reset();
+    auto view = makeView();
+    view->resize(360, 345);
+    QApplication::processEvents();
+    EXPECT_EQ(view->height(), 345);
+    for (const QString &label : {QStringLiteral("Open Library"), QStringLiteral("Settings")}) {
+        QAbstractButton *b = button(view.get(), label);
+        ASSERT_NE(b, nullptr) << label.toStdString();
+        EXPECT_TRUE(view->rect().contains(QRect(b->mapTo(view.get(), QPoint()), b->size()))) << label.toStdString();
+    }
+    const QWidget *search = view->searchField();
+    EXPECT_TRUE(view->rect().contains(QRect(search->mapTo(view.get(), QPoint()), search->size())));
+    const auto *list = view->findChild<QScrollArea *>();
+    ASSERT_NE(list, nullptr);
+    int whole = 0;
+    for (screens::PopoverRow *row : view->recentRows()) {
+        const QRect place(row->mapTo(list->viewport(), QPoint(0, 0)), row->size());
+        const QRect visible = place.intersected(list->viewport()->rect());
+        EXPECT_TRUE(visible.isEmpty() || visible == place);
+        whole += visible == place ? 1 : 0;
+    }
+    EXPECT_GE(whole, 1);
+    EXPECT_LT(whole, 5);
+    EXPECT_GT(list->verticalScrollBar()->maximum(), 0);
 }
 
 TEST_F(PopoverViewTest, RowsThatDoNotAllFitShowWholeNeverASliver)
