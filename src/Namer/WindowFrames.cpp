@@ -164,11 +164,22 @@ TitleBar titleBarBelow(const QImage &grey, const std::vector<Run> &rows, int lef
 {
     const int slack = (right - left) / 10;
     auto inReach = [&](const Run &run) { return run.at >= top + kLeastTitleBar && run.at <= top + kMostTitleBar; };
-    for (const Run &run : rows) {
-        if (!inReach(run))
+    auto spans = [&](const Run &run, int within) { return run.from <= left + within && run.to >= right - within; };
+    for (auto run = rows.cbegin(); run != rows.cend(); ++run) {
+        if (!inReach(*run) || !spans(*run, slack))
             continue;
-        if (run.from <= left + slack && run.to >= right - slack)
-            return {QRect(QPoint(left, top), QPoint(right, run.at - 1))};
+        // An edge that stops short of both sides may be a box's round the
+        // title inside the bar: the bar ends at an edge from side to side
+        // a few rows below it, when one follows, so that its title is not
+        // cut off.
+        int bottom = run->at - 1;
+        if (run->from > left + kCornerSlack && run->to < right - kCornerSlack)
+            for (auto next = run + 1; next != rows.cend() && next->at <= run->at + kCornerSlack; ++next)
+                if (next->at > run->at && spans(*next, kCornerSlack)) {
+                    bottom = next->at - 1;
+                    break;
+                }
+        return {QRect(QPoint(left, top), QPoint(right, bottom))};
     }
     for (auto first = rows.cbegin(); first != rows.cend();) {
         auto end = first;

@@ -81,6 +81,19 @@ std::vector<Block> tabbedWindow(QRect frame)
     return blocks + strokes(left + 60, top + 12, top + 22, 20, 60) + strokes(frame.right() - 60, top + 12, top + 20, 3, 60);
 }
 
+// A bar whose title sits in a box of its own, the box's lower edge two rows
+// above the bar's, and a dark line between the bar and the window below.
+std::vector<Block> boxedTitleWindow(QRect frame)
+{
+    const int left = frame.left() + 1;
+    const int top = frame.top();
+    std::vector<Block> blocks{{frame, 0},
+                              {QRect(left, top + 1, frame.width() - 2, 18), 120},
+                              {QRect(left + 50, top + 2, frame.width() - 102, 15), 90},
+                              {QRect(QPoint(left, top + 20), QPoint(frame.right() - 1, frame.bottom() - 1)), 30}};
+    return blocks + strokes(frame.center().x() - 35, top + 4, top + 15, 10, 200);
+}
+
 QImage desktop(QSize size, const std::vector<Block> &blocks)
 {
     return testing_support::paintedBlocks(size, kDesktop, blocks);
@@ -126,6 +139,9 @@ TEST(WindowFrames, TheFocusIsTheDialogInFrontElseTheLargestWindow)
          desktop({800, 500}, window(big) + halfShadedWindow({380, 260, 340, 200})), 2, QRect(380, 260, 340, 200),
          true, 15},
         {"a browser's tab strip is its title bar", desktop({800, 500}, tabbedWindow(big)), 1, big, true, 30},
+        // Its title is not cut off at the box's edge.
+        {"a bar whose title sits in a box ends at its own lower edge", desktop({800, 500}, boxedTitleWindow(big)),
+         1, big, true, 18},
         // On a desktop as dark as its border and its content only the bar
         // shows: the window starts at its bar's light top row, the border
         // above it lost, and reaches down the side it shows against the
