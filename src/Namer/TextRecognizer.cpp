@@ -231,8 +231,9 @@ struct TitleRead {
 
 // A title bar's words without the window's icon and buttons, which read as
 // stray marks at its ends: a guess, or a letter or two unless the engine is
-// sure of them and they stand a word's space from the next word (a command's
-// option, "journalctl -f"; an icon stands further off).
+// sure of them, they stand no taller than the text and no further than its
+// height from the next word (a command's option, "journalctl -f"; an icon
+// stands taller).
 TitleRead sureWords(const platform::OcrLine &read)
 {
     std::vector<int> heights;
@@ -253,7 +254,7 @@ TitleRead sureWords(const platform::OcrLine &read)
             return true;
         const QRect &other = read.words[next].box;
         const int apart = std::max(other.left() - word.box.right(), word.box.left() - other.right());
-        return 2 * apart > textHeight;
+        return apart > textHeight || 5 * word.box.height() > 6 * textHeight;
     };
     qsizetype first = 0;
     qsizetype end = read.words.size();
@@ -273,12 +274,64 @@ TitleRead sureWords(const platform::OcrLine &read)
     return title;
 }
 
+// `read` (of `band`, dark text on light) with the words the engine parted at
+// an underscore joined by it: it reads a file name's underscore as a blank
+// ("invoice tool.py"). Between two words, ink along the foot of the line
+// only, across most of the blank, is an underscore.
+platform::OcrLine withUnderscores(const QImage &band, platform::OcrLine read)
+{
+    if (band.isNull())
+        return read;
+    // Ink is what lies nearer the letters' level than the paper's (the
+    // bar's own level where the band is read as shown).
+    const int paper = band.constScanLine(0)[0];
+    int darkest = paper;
+    for (int y = 0; y < band.height(); ++y)
+        darkest = std::min(
+            darkest, int(*std::min_element(band.constScanLine(y), band.constScanLine(y) + band.width())));
+    const int cut = (paper + darkest) / 2;
+    for (qsizetype i = 0; i + 1 < read.words.size(); ++i) {
+        const QRect a = read.words[i].box;
+        const QRect b = read.words[i + 1].box;
+        const QRect both = a | b;
+        const int left = a.right() + 1;
+        const int right = b.left() - 1;
+        if (right - left < 2 || both.height() < 8)
+            continue;
+        const int foot = both.top() + both.height() * 3 / 4;
+        int inked = 0;
+        bool high = false;
+        // The letters' blurred edges reach a column or two into the blank.
+        constexpr int kEdge = 2;
+        for (int x = left; x <= right && !high; ++x) {
+            bool any = false;
+            for (int y = std::max(0, both.top()); y <= std::min(band.height() - 1, both.bottom() + 2); ++y)
+                if (band.constScanLine(y)[x] < cut) {
+                    high = high || (y < foot && x - left >= kEdge && right - x >= kEdge);
+                    any = true;
+                }
+            inked += any;
+        }
+        if (high || 3 * inked < 2 * (right - left + 1))
+            continue;
+        read.words[i].text += u'_' + read.words[i + 1].text;
+        read.words[i].confidence = std::min(read.words[i].confidence, read.words[i + 1].confidence);
+        read.words[i].box = both;
+        read.words.removeAt(i + 1);
+        --i;
+    }
+    return read;
+}
+
 // The text of a band of one line (a title bar, a dialog's line beside its
 // icon), read on the calling thread's engine; empty when it holds none or the
 // engine is unsure of it. Only the widest run of ink is read: a window's icon
 // and buttons stand apart from the text at the band's ends.
 QString readBand(const QImage &grey, QRect bar)
 {
+    // The bar's edge rows are left out of its level and its runs of ink,
+    // not out of the text's cut: a small title's "j" lost its dot to them.
+    const QRect whole = bar.intersected(grey.rect());
     bar = bar.adjusted(0, 1, 0, -1).intersected(grey.rect());
     if (bar.height() < 4 || bar.width() < 8)
         return {};
@@ -356,52 +409,67 @@ QString readBand(const QImage &grey, QRect bar)
     // and a title's last letter was misread ("calc" as "caic").
     constexpr int kSideRoom = 2;
     const QRect text =
-        QRect(QPoint(left - kSideRoom, top - 1), QPoint(right + kSideRoom, bottom + 1)).intersected(bar);
-    // The text's level from the letters' cores, not their anti-aliased edges.
-    std::vector<uchar> inks;
-    for (int y = text.top(); y <= text.bottom(); ++y) {
-        const uchar *row = grey.constScanLine(y);
-        for (int x = text.left(); x <= text.right(); ++x)
-            if ((lighter > darker) ? int(row[x]) - background > kInk : background - int(row[x]) > kInk)
-                inks.push_back(row[x]);
-    }
-    if (inks.empty())
-        return {};
-    const auto core = lighter > darker ? inks.begin() + qsizetype(inks.size()) * 9 / 10
-                                       : inks.begin() + qsizetype(inks.size()) / 10;
-    std::nth_element(inks.begin(), core, inks.end());
-    const double span = double(*core) - background;
+        QRect(QPoint(left - kSideRoom, top - 1), QPoint(right + kSideRoom, bottom + 1)).intersected(whole);
     const QImage scaled = grey.copy(text).scaled(text.size() * kTitleBarScale, Qt::IgnoreAspectRatio,
                                                  Qt::SmoothTransformation);
     const int margin = bar.height() * kTitleBarScale / 2;
-    // Dark text on white with a margin around it, as the engine reads a line
-    // best: once as the bar shows it, turned over when its text is light,
-    // and once stretched from the bar's level to the text's, which brings a
-    // textured or gradient bar's text out and blurs a small bold title's
-    // letters; the surer reading names the window.
-    auto band = [&](bool stretched) {
-        QImage image(scaled.size() + QSize(2 * margin, 2 * margin), QImage::Format_Grayscale8);
-        const int paper = stretched ? 255 : background;
-        image.fill(QColor(paper, paper, paper));
-        for (int y = 0; y < scaled.height(); ++y) {
-            uchar *row = image.scanLine(y + margin) + margin;
-            std::memcpy(row, scaled.constScanLine(y), size_t(scaled.width()));
-            if (stretched)
-                for (int x = 0; x < scaled.width(); ++x)
-                    row[x] = uchar(255 - std::lround(255 * std::clamp((row[x] - background) / span, 0.0, 1.0)));
+    // The reading of the text as lighter or darker than the bar.
+    auto readAs = [&](bool light) {
+        // The text's level from the letters' cores, not their anti-aliased edges.
+        std::vector<uchar> inks;
+        for (int y = text.top(); y <= text.bottom(); ++y) {
+            const uchar *row = grey.constScanLine(y);
+            for (int x = text.left(); x <= text.right(); ++x)
+                if (light ? int(row[x]) - background > kInk : background - int(row[x]) > kInk)
+                    inks.push_back(row[x]);
         }
-        if (!stretched && lighter > darker)
-            image.invertPixels();
-        return image;
+        if (inks.empty())
+            return TitleRead();
+        const auto core = light ? inks.begin() + qsizetype(inks.size()) * 9 / 10
+                                : inks.begin() + qsizetype(inks.size()) / 10;
+        std::nth_element(inks.begin(), core, inks.end());
+        const double span = double(*core) - background;
+        // Dark text on white with a margin around it, as the engine reads a line
+        // best: once as the bar shows it, turned over when its text is light,
+        // and once stretched from the bar's level to the text's, which brings a
+        // textured or gradient bar's text out and blurs a small bold title's
+        // letters; the surer reading names the window.
+        auto band = [&](bool stretched) {
+            QImage image(scaled.size() + QSize(2 * margin, 2 * margin), QImage::Format_Grayscale8);
+            const int paper = stretched ? 255 : background;
+            image.fill(QColor(paper, paper, paper));
+            for (int y = 0; y < scaled.height(); ++y) {
+                uchar *row = image.scanLine(y + margin) + margin;
+                std::memcpy(row, scaled.constScanLine(y), size_t(scaled.width()));
+                if (stretched)
+                    for (int x = 0; x < scaled.width(); ++x)
+                        row[x] = uchar(255 -
+                                       std::lround(255 * std::clamp((row[x] - background) / span, 0.0, 1.0)));
+            }
+            if (!stretched && light)
+                image.invertPixels();
+            return image;
+        };
+        // Both are read: on a gradient bar the first came out sure with a letter
+        // misread ("docker-compose.ymi"), which the stretched one read right and
+        // surer.
+        TitleRead best;
+        for (bool stretched : {false, true}) {
+            const QImage image = band(stretched);
+            TitleRead read = sureWords(withUnderscores(image, platform::readLine(image)));
+            if (read.confidence > best.confidence)
+                best = read;
+        }
+        return best;
     };
-    // Both are read: on a gradient bar the first came out sure with a letter
-    // misread ("docker-compose.ymi"), which the stretched one read right and
-    // surer.
-    TitleRead best;
-    for (bool stretched : {false, true}) {
-        TitleRead read = sureWords(platform::readLine(band(stretched)));
-        if (read.confidence > best.confidence)
-            best = read;
+    // The text is the side with more ink; but a light title with a dark
+    // shadow under each letter has about as many dark pixels as light ones,
+    // and is read both ways.
+    TitleRead best = readAs(lighter > darker);
+    if (4 * std::min(lighter, darker) >= 3 * std::max(lighter, darker)) {
+        TitleRead other = readAs(lighter <= darker);
+        if (other.confidence > best.confidence)
+            best = other;
     }
     return best.confidence >= kSureConfidence ? best.text : QString();
 }

@@ -13,6 +13,7 @@
 #include <array>
 #include <cstdio>
 #include <ostream>
+#include <utility>
 
 namespace {
 
@@ -32,7 +33,9 @@ namespace {
 // down): a terminal's window named by its title bar, an editor's by its file
 // name, a dialog by its own question (also where the layout runs the code
 // behind it on into the question's line), pages with white text on coloured
-// buttons and banners; a terminal's heading under its title bar's text, in
+// buttons and banners; an xterm whose title bar has white letters with a
+// dark shadow (made on the same desktop by hand); a terminal's heading under
+// its title bar's text, in
 // a region capture, where the engine's layout left the heading's last letter
 // out. Those the namer still gets wrong carry the reason in
 // knownMiss: they report what they read and are skipped instead of failing,
@@ -156,6 +159,11 @@ const Capture kCaptures[] = {
      {"services", "storefront", "checkout", "registry"},
      nullptr,
      true},
+    {"real/mousepad-python-underscore-window.png",
+     "invoice_tool.py",
+     {"invoices", "wholesale", "customer", "isoformat"},
+     nullptr,
+     true},
     {"real/zenity-entry-window.png", "Enter a name for the new folder", {"enter", "new", "folder", "cancel"}},
     {"real/chromium-coloured-buttons-window.png",
      "Choose a Plan for Your Team",
@@ -226,6 +234,32 @@ TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
         return;
     }
     EXPECT_TRUE(faults.empty()) << faults;
+}
+
+// The window's title bar is read whole, whatever it is drawn with: white
+// letters with a dark shadow (as many dark pixels as light ones), a gradient
+// bar, an underscore the engine reads as a blank, a one-letter option at the
+// end, a title ending at the bar's last inked column.
+TEST(DesktopCaptureTitleBar, IsReadWhole)
+{
+    const std::pair<const char *, const char *> bars[] = {
+        {"real/xterm-shadowed-title-window.png", "notes_2026-12.txt - vim"},
+        {"real/mousepad-python-underscore-window.png", "invoice_tool.py - Mousepad"},
+        {"real/mousepad-yaml-window.png", "docker-compose.yml - Mousepad"},
+        {"real/xfce-terminal-git-log-window.png", "dana@orchard: ~/src/calc"},
+        {"light-terminal-titled-with-option.png", "journalctl -f"},
+    };
+    for (const auto &[file, bar] : bars) {
+        SCOPED_TRACE(file);
+        const namer::RecognizedTextResult text = namer::TextRecognizer::recognize(
+            QUrl::fromLocalFile(QStringLiteral(PLIM_DESKTOP_CAPTURES) + u'/' + QLatin1String(file)));
+        const auto title =
+            std::find_if(text.lines().cbegin(), text.lines().cend(), [](const namer::RecognizedLine &l) {
+                return l.role == namer::LineRole::windowTitle;
+            });
+        ASSERT_NE(title, text.lines().cend()) << text.fullText().toStdString();
+        EXPECT_EQ(title->text.toStdString(), bar);
+    }
 }
 
 // A colour capture reads as its grey conversion does, line for line: its
