@@ -316,8 +316,13 @@ void AppDelegate::connectState()
     m_state.onAutoRename = [this](const store::Screenshot &screenshot) { autoRenamed(screenshot); };
     m_state.onNamingChanged = [this](bool naming) { namingChanged(naming); };
     // The capsule shows a thumbnail of every capture named: a series filled
-    // the cache's memory (up to 400 images) for the rest of the run.
-    m_state.onQuiet = [] { indexer::ThumbnailCache::shared().forgetImages(); };
+    // the cache's memory (up to 400 images) for the rest of the run. Its
+    // hidden window kept the surface it was drawn into and its views.
+    m_state.onQuiet = [this] {
+        indexer::ThumbnailCache::shared().forgetImages();
+        if (m_capsule)
+            m_capsule->forgetHiddenPanel();
+    };
     m_state.onShellSettingsChanged = [this] {
         QMetaObject::invokeMethod(this, &AppDelegate::applySettings, Qt::QueuedConnection);
     };

@@ -109,6 +109,14 @@ void CapsuleController::dismiss()
     });
 }
 
+void CapsuleController::forgetHiddenPanel()
+{
+    if (!m_panel || m_panel->isVisible() || m_phase.kind() != CapsulePhase::Kind::hidden)
+        return;
+    m_env.timer->cancel();
+    m_panel.reset();
+}
+
 void CapsuleController::showRenamed(const store::Screenshot &screenshot)
 {
     show();

@@ -52,6 +52,11 @@ public:
     // Naming ended: a capsule still in the naming phase hides 0.7 s later.
     void namingEnded();
 
+    // A quiet app lets a hidden panel go with all its window holds (the
+    // surface it is drawn into, its views and their pictures); the next show
+    // makes it again.
+    void forgetHiddenPanel();
+
     CapsulePhase &phase() { return m_phase; }
     QWidget *panel() const { return m_panel.get(); }
 

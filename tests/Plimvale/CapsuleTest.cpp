@@ -95,6 +95,31 @@ TEST_F(CapsuleTest, namingHidesSevenTenthsAfterItEndsAndIsNeverExtended)
     EXPECT_EQ(capsule().phase().screenshot(), shot);
 }
 
+// A quiet app lets the hidden capsule's window go, never one on show or on
+// its way out; the next rename makes it again.
+TEST_F(CapsuleTest, aQuietAppLetsTheHiddenCapsuleGoAndTheNextRenameMakesItAgain)
+{
+    ASSERT_TRUE(state->onQuiet);
+    state->onAutoRename(shot);
+    state->onQuiet();
+    EXPECT_TRUE(panelVisible()) << "on show";
+    pointer = QPoint(10, 700);
+    fire();
+    state->onQuiet();
+    EXPECT_TRUE(panelVisible()) << "hiding, the window not gone yet";
+    EXPECT_EQ(timer->pending, 400ms);
+    fire();
+    ASSERT_NE(capsule().panel(), nullptr);
+    state->onQuiet();
+    EXPECT_EQ(capsule().panel(), nullptr);
+
+    state->onAutoRename(shot);
+    EXPECT_TRUE(panelVisible());
+    EXPECT_EQ(kind(), CapsulePhase::Kind::renamed);
+    EXPECT_EQ(capsule().phase().screenshot(), shot);
+    EXPECT_EQ(timer->pending, 4000ms);
+}
+
 TEST_F(CapsuleTest, aRealRenameStaysOnShowAfterTheWatcherReportsTheRenamedFile)
 {
     testsupport::LogCapture log;
