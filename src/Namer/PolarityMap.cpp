@@ -109,16 +109,19 @@ void BackgroundMap::markTextOnInkyBackgrounds(QImage &layoutImage, const QImage 
             const bool dark = m_dark[index(tx, ty)];
             const bool coloured = level >= kColouredLow && level <= 255 - kColouredLow;
             const bool inkyBackground = ink[size_t(dark ? 255 - level : level)];
-            if (!coloured && (!dark || inkyBackground))
-                continue;
-            // A dark theme's coloured text (a terminal's blue path and purple
-            // file names, an editor's grey comments) lies only 60 to 90 levels
-            // above its background in grey, and the threshold left it paper or
-            // in dots: the layout lost words at the ends of lines. On the
-            // near-black background of such a theme the text stands out by
-            // less; a coloured band keeps the contrast that holds its edges
-            // apart.
+            // Text a theme sets in a muted colour on its plain background (a
+            // dark terminal's blue path and purple file names, an editor's grey
+            // comments, a light list's grey column headers) lies only 60 to 100
+            // levels from that background in grey: the threshold left it paper
+            // or in dots, and the layout lost its words. On a near-black or
+            // near-white background the threshold takes for paper, what stands
+            // out from it is ink, by 48 levels on black, where such colours lie
+            // closest, and by 80 on white; a coloured band keeps the contrast
+            // that holds its edges apart.
             const bool darkTheme = dark && !inkyBackground && level <= kColouredLow;
+            const bool lightTheme = !dark && !inkyBackground && level > 255 - kColouredLow;
+            if (!coloured && !darkTheme && !lightTheme)
+                continue;
             const int contrast = darkTheme ? kStandsOut : kInkContrast;
             // A tile at the band's edge holds some of what lies beside it,
             // which stands out from the band as much as text does (it drew
@@ -135,10 +138,10 @@ void BackgroundMap::markTextOnInkyBackgrounds(QImage &layoutImage, const QImage 
                         return false;
                 return true;
             };
-            // At that contrast the anti-aliased edges of bright letters stand
-            // out as well, and letters grown by them changed how the layout
-            // took a column of a log (not for text): a pixel beside one that
-            // stands out further still is such an edge.
+            // At that contrast the anti-aliased edges of bright (or black)
+            // letters stand out as well, and letters grown by them changed how
+            // the layout took a column of a log (not for text): a pixel beside
+            // one that stands out further still is such an edge.
             auto edge = [&](const uchar *in, int x, int y) {
                 const int own = std::abs(in[x] - level) + kStandsOut;
                 auto further = [&](int pixel) { return std::abs(pixel - level) >= own; };
@@ -152,7 +155,7 @@ void BackgroundMap::markTextOnInkyBackgrounds(QImage &layoutImage, const QImage 
                 for (int x = tx * kTile; x < std::min(width, (tx + 1) * kTile); ++x)
                     if (inkyBackground)
                         out[x] = standsOut(in[x]) ? inkLevel : paperLevel;
-                    else if (standsOut(in[x]) && !(darkTheme && edge(in, x, y)))
+                    else if (standsOut(in[x]) && !((darkTheme || lightTheme) && edge(in, x, y)))
                         out[x] = inkLevel;
             }
         }

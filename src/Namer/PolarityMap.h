@@ -39,9 +39,9 @@ public:
     // background, in either direction, and white elsewhere. On a capture whose
     // threshold lies low, a band and its light letters both fell on the
     // paper's side: on a coloured band that is paper, what stands out from
-    // it becomes black. So does what stands out by kStandsOut from a
-    // near-black background the threshold takes for paper once turned over
-    // (a dark theme's muted text).
+    // it becomes black. So does what stands out from a near-black or
+    // near-white background the threshold takes for paper (a theme's muted
+    // text), but for the anti-aliased edges of letters.
     void markTextOnInkyBackgrounds(QImage &layoutImage, const QImage &grey,
                                    const std::array<bool, 256> &ink) const;
 

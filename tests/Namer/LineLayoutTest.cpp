@@ -347,19 +347,24 @@ TEST(LineLayout, ReadsLightTextOnColouredBands)
 
 // On a dark window the threshold takes for paper, text a little lighter than
 // the window (a terminal's blue path, an editor's grey comment) becomes ink
-// in the layout's image, as white text is, but not the anti-aliased edges
-// of white letters; where the threshold takes such a
+// in the layout's image, as white text is, and so does grey text on a white
+// page (a list's column headers), but not the anti-aliased edges of white or
+// black letters; where the threshold takes such a
 // window itself for ink (a terminal smaller than the light desktop around
 // it), its text keeps the threshold's verdict.
-TEST(LineLayout, MarksMutedTextOnDarkWindows)
+TEST(LineLayout, MarksMutedTextOnPlainBackgrounds)
 {
     // A white page with a dark terminal (30) on it: muted text (95) and white
-    // text (230) on the terminal; dark text on the page.
+    // text (230) on the terminal; dark text (20) and grey text (150) on the
+    // page.
     const std::vector<Block> terminal = std::vector<Block>{{QRect(160, 0, 160, 96), 30}} +
                                         word(176, 16, 80, 16, 95) + word(176, 56, 80, 16, 230) +
                                         std::vector<Block>{{QRect(178, 56, 1, 16), 110}};
     const QImage image =
-        testing_support::paintedBlocks({320, 96}, 250, terminal + word(16, 16, 120, 16, 20));
+        testing_support::paintedBlocks({320, 96}, 250,
+                                       terminal + word(16, 16, 120, 16, 20) +
+                                           std::vector<Block>{{QRect(18, 16, 1, 16), 150}} +
+                                           word(16, 56, 120, 16, 150));
     struct Case {
         const char *name;
         int threshold;
@@ -374,6 +379,9 @@ TEST(LineLayout, MarksMutedTextOnDarkWindows)
         {"the anti-aliased edge of a white letter", 128, false, {178, 64}, false},
         {"the terminal", 128, false, {300, 40}, false},
         {"a dark letter on the page", 128, false, {17, 24}, true},
+        {"the anti-aliased edge of a dark letter", 128, false, {18, 24}, false},
+        {"a grey letter on the page", 128, false, {17, 64}, true},
+        {"between two grey letters", 128, false, {19, 64}, false},
         {"the page", 128, false, {140, 40}, false},
         // The turned-over terminal (225) is ink, the page and the turned-over
         // letters paper.
