@@ -434,7 +434,7 @@ QString readBand(const QImage &grey, QRect bar)
         // and once stretched from the bar's level to the text's, which brings a
         // textured or gradient bar's text out and blurs a small bold title's
         // letters; the surer reading names the window.
-        auto band = [&](bool stretched) {
+        auto band = [&](bool stretched, double floor = 0) {
             QImage image(scaled.size() + QSize(2 * margin, 2 * margin), QImage::Format_Grayscale8);
             const int paper = stretched ? 255 : background;
             image.fill(QColor(paper, paper, paper));
@@ -443,8 +443,10 @@ QString readBand(const QImage &grey, QRect bar)
                 std::memcpy(row, scaled.constScanLine(y), size_t(scaled.width()));
                 if (stretched)
                     for (int x = 0; x < scaled.width(); ++x)
-                        row[x] = uchar(255 -
-                                       std::lround(255 * std::clamp((row[x] - background) / span, 0.0, 1.0)));
+                        row[x] =
+                            uchar(255 - std::lround(255 * std::clamp((row[x] - background - floor * span) /
+                                                                         ((1 - floor) * span),
+                                                                     0.0, 1.0)));
             }
             if (!stretched && light)
                 image.invertPixels();
@@ -456,6 +458,17 @@ QString readBand(const QImage &grey, QRect bar)
         TitleRead best;
         for (bool stretched : {false, true}) {
             const QImage image = band(stretched);
+            TitleRead read = sureWords(withUnderscores(image, platform::readLine(image)));
+            if (read.confidence > best.confidence)
+                best = read;
+        }
+        // A dithered or mottled bar's grain, stretched with the letters,
+        // blurs them into it: an unsure bar is read once more, stretched
+        // from part of the way to the text's level, which leaves the grain
+        // paper.
+        if (best.confidence < kSureConfidence) {
+            constexpr double kGrain = 0.4;
+            const QImage image = band(true, kGrain);
             TitleRead read = sureWords(withUnderscores(image, platform::readLine(image)));
             if (read.confidence > best.confidence)
                 best = read;
