@@ -3,8 +3,11 @@
 #include "AppCore/AppState.h"
 #include "AppCore/SearchModel.h"
 #include "Platform/HotKeyActivation.h"
+#include "Screens/SearchPanel/SearchPanelView.h"
 
 #include <QLayout>
+
+#include <algorithm>
 
 namespace shell {
 
@@ -21,14 +24,31 @@ SearchPanelController::~SearchPanelController()
     m_panel.reset();
 }
 
+QSize SearchPanelController::sizeOn(const std::optional<ScreenArea> &screen)
+{
+    QSize fitted = size;
+    if (screen)
+        fitted.setHeight(std::min(size.height(), screen->available.height()));
+    return fitted;
+}
+
+int SearchPanelController::resultLimitFor(const QSize &panelSize)
+{
+    return std::min(resultLimit, screens::SearchPanelView::rowsFitting(panelSize.height() - topRoom));
+}
+
 void SearchPanelController::show(std::uint32_t keyPressTime)
 {
     m_state.searchPanelOpened();
-    std::unique_ptr<appcore::SearchModel> search(m_state.makeSearchModel(resultLimit));
+    const QList<ScreenArea> screens = m_screens();
+    const QPoint pointer = m_pointer();
+    const QSize panelSize = sizeOn(placement::screenFor(screens, std::nullopt, pointer));
+    // The model holds only the rows shown, so the keys never select one off the panel.
+    std::unique_ptr<appcore::SearchModel> search(m_state.makeSearchModel(resultLimitFor(panelSize)));
     if (!m_panel) {
-        m_panel = std::make_unique<FloatingPanel>(size);
+        m_panel = std::make_unique<FloatingPanel>(panelSize);
         // The view hangs from the top with a little room above it.
-        m_panel->layout()->setContentsMargins(0, 8, 0, 0);
+        m_panel->layout()->setContentsMargins(0, topRoom, 0, 0);
         m_panel->layout()->setAlignment(Qt::AlignTop);
     }
     QPointer<FloatingPanel> panel = m_panel.get();
@@ -47,7 +67,8 @@ void SearchPanelController::show(std::uint32_t keyPressTime)
         m_state.copyScreenshot(*selected);
         return true;
     };
-    if (const auto frame = placement::searchPanel(m_screens(), m_pointer(), size))
+    m_panel->setFixedSize(panelSize);
+    if (const auto frame = placement::searchPanel(screens, pointer, panelSize))
         m_panel->move(frame->topLeft());
     m_panel->show();
     m_panel->raise();

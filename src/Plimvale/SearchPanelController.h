@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace appcore {
 class AppState;
@@ -24,6 +25,13 @@ class SearchPanelController {
 public:
     static constexpr QSize size{680, 600};
     static constexpr int resultLimit = design::Metrics::searchResultLimit;
+    // The room above the hosted view.
+    static constexpr int topRoom = 8;
+    // The panel on a screen: shorter where the screen is (a small screen at a
+    // large scale), so that it stays on the screen.
+    static QSize sizeOn(const std::optional<ScreenArea> &screen);
+    // The results a panel this tall asks for: as many as it shows whole.
+    static int resultLimitFor(const QSize &panelSize);
 
     SearchPanelController(appcore::AppState &state, ShellViews::SearchPanelFactory view,
                           std::function<QList<ScreenArea>()> screens, std::function<QPoint()> pointer);

@@ -40,6 +40,34 @@ constexpr int noMatchPadding = int(design::Spacing::lg);
 constexpr int shadowRadius = int(design::Shadows::searchPanel.blur);
 constexpr int shadowOffset = int(design::Shadows::searchPanel.drop);
 
+// The row of key hints under the results; `labels` gets its texts, in order.
+QWidget *keyHintsRow(QWidget *parent, QList<QLabel *> &labels)
+{
+    auto *hints = new QWidget(parent);
+    auto *row = new QHBoxLayout(hints);
+    row->setContentsMargins(barPadding, 0, barPadding, int(design::Spacing::md));
+    row->setSpacing(hintSpacing);
+    const auto addHint = [&](QStringView key, QStringView label) {
+        auto *pair = new QHBoxLayout;
+        pair->setSpacing(hintInnerSpacing);
+        pair->addWidget(new design::KeyCap(key.toString(), hints), 0, Qt::AlignVCenter);
+        auto *text = new QLabel(label.toString(), hints);
+        text->setTextFormat(Qt::PlainText);
+        labels.append(text);
+        pair->addWidget(text);
+        row->addLayout(pair);
+    };
+    addHint(texts::openKey, texts::openLabel);
+    addHint(texts::revealKey, texts::revealLabel);
+    addHint(texts::copyKey, texts::copyLabel);
+    auto *drag = new QLabel(texts::dragHint.toString(), hints);
+    drag->setTextFormat(Qt::PlainText);
+    labels.append(drag);
+    row->addWidget(drag);
+    row->addStretch(1);
+    return hints;
+}
+
 } // namespace
 
 SearchPanelView::SearchPanelView(SearchPanelActions &actions, appcore::SearchModel &search,
@@ -75,7 +103,7 @@ SearchPanelView::SearchPanelView(SearchPanelActions &actions, appcore::SearchMod
     m_listLayout->setContentsMargins(listPadding, listPadding, listPadding, listPadding);
     m_listLayout->setSpacing(rowSpacing);
     column->addWidget(m_list);
-    m_hints = makeKeyHints();
+    m_hints = keyHintsRow(m_card, m_hintLabels);
     column->addWidget(m_hints);
 
     m_noMatchesBox = new QWidget(m_card);
@@ -140,31 +168,21 @@ QWidget *SearchPanelView::makeSearchBar()
     return bar;
 }
 
-QWidget *SearchPanelView::makeKeyHints()
+int SearchPanelView::rowsFitting(int height)
 {
-    auto *hints = new QWidget(m_card);
-    auto *row = new QHBoxLayout(hints);
-    row->setContentsMargins(barPadding, 0, barPadding, int(design::Spacing::md));
-    row->setSpacing(hintSpacing);
-    const auto addHint = [&](QStringView key, QStringView label) {
-        auto *pair = new QHBoxLayout;
-        pair->setSpacing(hintInnerSpacing);
-        pair->addWidget(new design::KeyCap(key.toString(), hints), 0, Qt::AlignVCenter);
-        auto *text = new QLabel(label.toString(), hints);
-        text->setTextFormat(Qt::PlainText);
-        m_hintLabels.append(text);
-        pair->addWidget(text);
-        row->addLayout(pair);
-    };
-    addHint(texts::openKey, texts::openLabel);
-    addHint(texts::revealKey, texts::revealLabel);
-    addHint(texts::copyKey, texts::copyLabel);
-    auto *drag = new QLabel(texts::dragHint.toString(), hints);
-    drag->setTextFormat(Qt::PlainText);
-    m_hintLabels.append(drag);
-    row->addWidget(drag);
-    row->addStretch(1);
-    return hints;
+    // The hints laid out as the view lays them out, in their font.
+    QWidget probe;
+    QList<QLabel *> labels;
+    const QWidget *hints = keyHintsRow(&probe, labels);
+    for (QLabel *label : labels)
+        label->setFont(design::font(design::TextStyle::caption));
+    const int around = topMargin + barHeight + int(design::Stroke::hairline) + 2 * listPadding +
+                       hints->layout()->sizeHint().height() + bottomMargin;
+    const int row = SearchResultRow::heightHint();
+    int rows = maxRows;
+    while (rows > 1 && around + rows * row + (rows - 1) * rowSpacing > height)
+        --rows;
+    return rows;
 }
 
 QRect SearchPanelView::cardRect() const

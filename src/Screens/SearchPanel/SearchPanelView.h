@@ -48,6 +48,10 @@ public:
     static constexpr int topMargin = int(design::Spacing::sm);
     static constexpr int bottomMargin = int(SearchPanelMetrics::roomBelow);
 
+    // How many result rows fit whole in a view this tall, with the bar, the
+    // key hints and the room for the shadow: at most maxRows, at least one.
+    static int rowsFitting(int height);
+
     SearchPanelView(SearchPanelActions &actions, appcore::SearchModel &search, std::function<void()> close,
                     QDateTime now, QWidget *parent = nullptr);
     // The same, owning its actions.
@@ -75,7 +79,6 @@ protected:
 
 private:
     QWidget *makeSearchBar();
-    QWidget *makeKeyHints();
     void queryChanged();
     void resultsChanged();
     void selectionChanged();

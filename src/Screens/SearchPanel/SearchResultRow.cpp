@@ -113,11 +113,15 @@ void SearchResultRow::updateAccessibleName()
 
 QSize SearchResultRow::sizeHint() const
 {
+    return {int(SearchPanelMetrics::resultRowWidth), heightHint()};
+}
+
+int SearchResultRow::heightHint()
+{
     const QFont body = design::font(design::TextStyle::body, QFont::Medium);
     const QFont caption = design::font(design::TextStyle::caption);
     const int textHeight = QFontMetrics(body).height() + textSpacing + QFontMetrics(caption).height();
-    return {int(SearchPanelMetrics::resultRowWidth),
-            std::max(thumbnailHeight, textHeight) + 2 * verticalPadding};
+    return std::max(thumbnailHeight, textHeight) + 2 * verticalPadding;
 }
 
 QImage SearchResultRow::thumbnail()

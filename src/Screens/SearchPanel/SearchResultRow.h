@@ -33,6 +33,8 @@ public:
     void setSelected(bool selected);
 
     QSize sizeHint() const override;
+    // Every row's height: it follows the fonts only.
+    static int heightHint();
 
     // The file as a drag hands it out: its URL, or nothing when the file is gone.
     static QMimeData *dragData(const store::Screenshot &screenshot);
