@@ -190,6 +190,12 @@ LayoutLine withLostEnds(const QImage &grey, LayoutLine line)
     return line;
 }
 
+// A line lower than this (its letters some 7 px high) is read enlarged this
+// many times: read as shown, the engine lost blanks between its words
+// ("Enter aname for the new folder" in a dialog's small line).
+constexpr int kSmallLine = 11;
+constexpr int kSmallLineScale = 2;
+
 // Reads the lines of `layout`, appending those with text to `lines`.
 void readLayout(const QImage &grey, std::vector<LayoutLine> layout, int engines,
                 const std::function<bool()> &stopEarly, QList<platform::OcrLine> &lines)
@@ -199,11 +205,47 @@ void readLayout(const QImage &grey, std::vector<LayoutLine> layout, int engines,
     std::vector<Segment> pieces;
     for (size_t i = 0; i < layout.size(); ++i)
         appendSegments(grey, i, layout[i].readArea, pieces);
+    // Pieces of small lines are read from enlarged copies, set below the
+    // capture in the image the engines read.
+    std::vector<QRect> enlarged(pieces.size());
+    int extra = 0;
+    int extraWidth = 0;
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (layout[pieces[i].line].box.height() < kSmallLine) {
+            const QSize size = pieces[i].area.size() * kSmallLineScale;
+            enlarged[i] = QRect(QPoint(0, grey.height() + extra), size);
+            extra += size.height();
+            extraWidth = std::max(extraWidth, size.width());
+        }
+    QImage page = grey;
+    if (extra > 0) {
+        page = QImage(std::max(grey.width(), extraWidth), grey.height() + extra, QImage::Format_Grayscale8);
+        page.fill(255);
+        for (int y = 0; y < grey.height(); ++y)
+            std::memcpy(page.scanLine(y), grey.constScanLine(y), size_t(grey.width()));
+        for (size_t i = 0; i < pieces.size(); ++i) {
+            if (enlarged[i].isEmpty())
+                continue;
+            const QImage scaled =
+                grey.copy(pieces[i].area)
+                    .scaled(enlarged[i].size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            for (int y = 0; y < scaled.height(); ++y)
+                std::memcpy(page.scanLine(enlarged[i].top() + y), scaled.constScanLine(y),
+                            size_t(scaled.width()));
+        }
+    }
     std::vector<platform::OcrCut> cuts;
     cuts.reserve(pieces.size());
-    for (const Segment &piece : pieces)
-        cuts.push_back({piece.area, layout[piece.line].lightOnDark});
-    const std::vector<platform::OcrLine> reads = platform::readCuts(grey, cuts, engines, stopEarly);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        cuts.push_back(
+            {enlarged[i].isEmpty() ? pieces[i].area : enlarged[i], layout[pieces[i].line].lightOnDark});
+    std::vector<platform::OcrLine> reads = platform::readCuts(page, cuts, engines, stopEarly);
+    for (size_t i = 0; i < pieces.size(); ++i)
+        if (!enlarged[i].isEmpty())
+            for (platform::OcrWord &word : reads[i].words) {
+                const QPoint from = (word.box.topLeft() - enlarged[i].topLeft()) / kSmallLineScale;
+                word.box = QRect(pieces[i].area.topLeft() + from, word.box.size() / kSmallLineScale);
+            }
 
     for (size_t first = 0, end = 0; first < pieces.size(); first = end) {
         const size_t line = pieces[first].line;
@@ -323,6 +365,62 @@ platform::OcrLine withUnderscores(const QImage &band, platform::OcrLine read)
     return read;
 }
 
+// A tab's title too long for it fades out towards its end. The engine read
+// the faded letters as part of the word before them and lost the blank
+// ("Policy0.12"); a title's end cut off reads as far as it is shown. Letters
+// (runs of ink columns of `band`, a line's text on `background`) that grow
+// fainter one after the other, by a quarter at least and down to half the
+// text's contrast, over half a letter's height or more, are painted over
+// with the background. One faint mark (a period, a hyphen) or a run of grey
+// text of one level stays.
+void withoutFadedEnd(QImage &band, int background, int ink, int textHeight)
+{
+    struct Letter {
+        int left, right, contrast;
+    };
+    std::vector<Letter> letters;
+    for (int x = 0; x < band.width(); ++x) {
+        int contrast = 0;
+        for (int y = 0; y < band.height(); ++y)
+            contrast = std::max(contrast, std::abs(int(band.constScanLine(y)[x]) - background));
+        if (contrast <= ink)
+            continue;
+        if (!letters.empty() && letters.back().right == x - 1) {
+            letters.back().right = x;
+            letters.back().contrast = std::max(letters.back().contrast, contrast);
+        } else {
+            letters.push_back({x, x, contrast});
+        }
+    }
+    if (letters.size() < 4)
+        return;
+    std::vector<int> contrasts;
+    for (const Letter &letter : letters)
+        contrasts.push_back(letter.contrast);
+    std::nth_element(contrasts.begin(), contrasts.begin() + qsizetype(contrasts.size()) / 2, contrasts.end());
+    const int text = contrasts[contrasts.size() / 2];
+    // Stretches of letters fainter than two thirds of the text's, each no
+    // stronger than the one before (a tenth's leeway for the letters' shapes).
+    for (size_t first = 0; first < letters.size();) {
+        if (3 * letters[first].contrast >= 2 * text) {
+            ++first;
+            continue;
+        }
+        size_t end = first + 1;
+        while (end < letters.size() && 3 * letters[end].contrast < 2 * text &&
+               10 * letters[end].contrast <= 11 * letters[end - 1].contrast)
+            ++end;
+        const Letter &start = letters[first];
+        const Letter &last = letters[end - 1];
+        const bool faded = end - first >= 2 && 2 * (last.right - start.left + 1) >= textHeight &&
+                           2 * last.contrast <= text && 4 * last.contrast <= 3 * start.contrast;
+        if (faded)
+            for (int y = 0; y < band.height(); ++y)
+                std::memset(band.scanLine(y) + start.left, background, size_t(last.right - start.left + 1));
+        first = end;
+    }
+}
+
 // The text of a band of one line (a title bar, a dialog's line beside its
 // icon), read on the calling thread's engine; empty when it holds none or the
 // engine is unsure of it. Only the widest run of ink is read: a window's icon
@@ -410,8 +508,10 @@ QString readBand(const QImage &grey, QRect bar)
     constexpr int kSideRoom = 2;
     const QRect text =
         QRect(QPoint(left - kSideRoom, top - 1), QPoint(right + kSideRoom, bottom + 1)).intersected(whole);
-    const QImage scaled = grey.copy(text).scaled(text.size() * kTitleBarScale, Qt::IgnoreAspectRatio,
-                                                 Qt::SmoothTransformation);
+    QImage cut = grey.copy(text);
+    withoutFadedEnd(cut, background, kInk, bottom - top + 1);
+    const QImage scaled =
+        cut.scaled(text.size() * kTitleBarScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int margin = bar.height() * kTitleBarScale / 2;
     // The reading of the text as lighter or darker than the bar.
     auto readAs = [&](bool light) {

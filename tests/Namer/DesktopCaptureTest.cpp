@@ -37,7 +37,9 @@ namespace {
 // dark shadow (made on the same desktop by hand); a terminal's heading under
 // its title bar's text, in
 // a region capture, where the engine's layout left the heading's last letter
-// out. Those the namer still gets wrong carry the reason in
+// out; a dialog's small line whose blanks the engine lost when it was read
+// as shown ("Enter aname"), and a browser's tab whose title fades out at its
+// end. Those the namer still gets wrong carry the reason in
 // knownMiss: they report what they read and are skipped instead of failing,
 // and say so once they pass, when the reason is to be taken out.
 struct Capture {
@@ -162,7 +164,11 @@ const Capture kCaptures[] = {
      {"invoices", "wholesale", "customer", "isoformat"},
      nullptr,
      true},
-    {"real/zenity-entry-window.png", "Enter a name for the new folder", {"enter", "new", "folder", "cancel"}},
+    {"real/zenity-entry-window.png",
+     "Enter a name for the new folder",
+     {"enter", "new", "folder", "cancel"},
+     nullptr,
+     true},
     {"real/chromium-coloured-buttons-window.png",
      "Choose a Plan for Your Team",
      {"starter", "business", "trial", "unlimited"}},
@@ -237,7 +243,9 @@ TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
 // The window's title bar is read whole, whatever it is drawn with: white
 // letters with a dark shadow (as many dark pixels as light ones), a gradient
 // bar, an underscore the engine reads as a blank, a one-letter option at the
-// end, a title ending at the bar's last inked column.
+// end, a title ending at the bar's last inked column, a browser tab's title
+// that fades out at its end (read as far as it is shown, its last blank
+// kept).
 TEST(DesktopCaptureTitleBar, IsReadWhole)
 {
     const std::pair<const char *, const char *> bars[] = {
@@ -246,6 +254,7 @@ TEST(DesktopCaptureTitleBar, IsReadWhole)
         {"real/mousepad-yaml-window.png", "docker-compose.yml - Mousepad"},
         {"real/xfce-terminal-git-log-window.png", "dana@orchard: ~/src/calc"},
         {"light-terminal-titled-with-option.png", "journalctl -f"},
+        {"real/chromium-faded-tab-window.png", "Debian Python Policy 0.1"},
     };
     for (const auto &[file, bar] : bars) {
         SCOPED_TRACE(file);

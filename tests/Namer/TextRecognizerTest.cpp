@@ -199,8 +199,9 @@ QString joined(const QList<platform::OcrLine> &lines)
 // On the window with panels and the large card number a few words read
 // differently (closer to what was painted: the whole page runs the card's
 // last two groups together, and cuts a word among the panels in two pieces,
-// which are read as one line), so there no painted word may be lost and no
-// line be added.
+// which are read as one line), and the small text's lines are read enlarged
+// (a stray quote mark the whole page reads before one is gone), so there no
+// painted word may be lost and no line be added.
 TEST(TextRecognizer, ParallelReadingMatchesOneEngineLineForLine)
 {
     const QList<testing_support::PaintedLine> card = {
@@ -220,8 +221,8 @@ TEST(TextRecognizer, ParallelReadingMatchesOneEngineLineForLine)
         // Rows of the black-and-white page the layout works on end inside a byte.
         {"sparse light, odd width", testing_support::paintSparseScreenshot(QSize(1366, 768), false), false},
         {"sparse dark, odd width", testing_support::paintSparseScreenshot(QSize(1363, 768), true), true},
-        {"small light", testing_support::paintSmallTextScreenshot(QSize(1440, 900), false), false},
-        {"small dark", testing_support::paintSmallTextScreenshot(QSize(1440, 900), true), true},
+        {"small light", testing_support::paintSmallTextScreenshot(QSize(1440, 900), false), false, false},
+        {"small dark", testing_support::paintSmallTextScreenshot(QSize(1440, 900), true), true, false},
         {"panels", testing_support::paintPanelsScreenshot(QSize(1440, 900)), false, false},
         {"card number", {testing_support::paintLines(QSize(1100, 320), false, card), card, {}}, false, false},
     };
