@@ -23,6 +23,7 @@
 #include "Namer/SensitiveScanner.h"
 #include "Namer/TextRecognizer.h"
 #include "Platform/Memory.h"
+#include "Support/NameWords.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -60,27 +61,11 @@ QStringList tokens(const QString &text)
     return text.toLower().split(separators, Qt::SkipEmptyParts);
 }
 
-// The words of a name or a title as a name would show them: split at blanks
-// and at the characters a name cannot hold (a path's slashes, a colon), each
-// without the marks at its ends, lower case. A word keeps what is inside it
-// ("invoice_tool.py", "dana@orchard"), so a word run apart or with a letter
-// misread or lost is another word.
-QStringList nameWords(const QString &text)
-{
-    static const QRegularExpression blanks(QStringLiteral("[\\s/:\\\\]+"));
-    static const QRegularExpression ends(QStringLiteral("^[^\\p{L}\\p{N}]+|[^\\p{L}\\p{N}]+$"));
-    QStringList words;
-    for (QString word : text.toLower().split(blanks, Qt::SkipEmptyParts))
-        if (!word.remove(ends).isEmpty())
-            words.append(word);
-    return words;
-}
-
 // The title as a name can hold it: a title longer than a name's limit is cut
 // at a word boundary, as the composer cuts it beside the date.
 QStringList titleWords(const QString &title)
 {
-    QStringList words = nameWords(namer::NameComposer::compose(
+    QStringList words = testsupport::nameWords(namer::NameComposer::compose(
         title, std::nullopt, QDateTime(QDate(2026, 12, 17), QTime(9, 41)), QStringLiteral("yyyy-MM-dd"),
         namer::NameCleaner::defaultMaxLength, namer::NameTemplate::nameDate));
     words.removeLast(); // the date
@@ -92,13 +77,7 @@ QStringList titleWords(const QString &title)
 bool titleHit(const QString &title, const QString &name)
 {
     const QStringList wanted = titleWords(title);
-    const QStringList named = nameWords(name);
-    if (wanted.isEmpty())
-        return false;
-    for (qsizetype start = 0; start + wanted.size() <= named.size(); ++start)
-        if (named.mid(start, wanted.size()) == wanted)
-            return true;
-    return false;
+    return !wanted.isEmpty() && testsupport::holdsRun(testsupport::nameWords(name), wanted);
 }
 
 // The earlier, looser check: two thirds of the title's words, as runs of

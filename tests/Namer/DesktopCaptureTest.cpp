@@ -1,5 +1,6 @@
 #include "Namer/HeuristicNamer.h"
 #include "Namer/TextRecognizer.h"
+#include "Support/NameWords.h"
 
 #include <QImage>
 #include <QRegularExpression>
@@ -77,20 +78,6 @@ QStringList words(const QString &text)
 {
     static const QRegularExpression separators(QStringLiteral("[^\\p{L}\\p{N}]+"));
     return text.toLower().split(separators, Qt::SkipEmptyParts);
-}
-
-// Words as a name shows them: split at blanks and at what a name cannot hold
-// (a path's slashes, a colon), each keeping what is inside it
-// ("invoice_tool.py") without the marks at its ends.
-QStringList wholeWords(const QString &text)
-{
-    static const QRegularExpression blanks(QStringLiteral("[\\s/:]+"));
-    static const QRegularExpression ends(QStringLiteral("^[^\\p{L}\\p{N}]+|[^\\p{L}\\p{N}]+$"));
-    QStringList result;
-    for (QString word : text.toLower().split(blanks, Qt::SkipEmptyParts))
-        if (!word.remove(ends).isEmpty())
-            result.append(word);
-    return result;
 }
 
 const Capture kCaptures[] = {
@@ -214,11 +201,8 @@ TEST_P(DesktopCapture, IsNamedByItsTitleAndItsWordsAreRead)
     for (const QString &end : {named.value(0), named.value(named.size() - 1)})
         ends = ends &&
                std::any_of(wanted.cbegin(), wanted.cend(), [&](const QString &w) { return nearly(w, end); });
-    const QStringList whole = wholeWords(QString::fromUtf8(capture.title));
-    const QStringList shown = wholeWords(title);
-    bool inOrder = false;
-    for (qsizetype start = 0; !inOrder && start + whole.size() <= shown.size(); ++start)
-        inOrder = shown.mid(start, whole.size()) == whole;
+    const bool inOrder = testsupport::holdsRun(testsupport::nameWords(title),
+                                               testsupport::nameWords(QString::fromUtf8(capture.title)));
     if (3 * found < 2 * wanted.size() || !ends || (capture.whole && !inOrder))
         faults += "named \"" + title.toStdString() + "\"\n";
 
