@@ -5,6 +5,7 @@
 plim_bench(corpus_bench
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/corpus_bench.cpp
   LIBS Namer Qt6::Gui)
+target_include_directories(corpus_bench PRIVATE ${CMAKE_CURRENT_LIST_DIR}/../tests)
 target_compile_definitions(corpus_bench PRIVATE
   PLIM_CORPUS_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/corpus/make-corpus.sh"
   PLIM_REAL_CORPUS_SCRIPT="${CMAKE_CURRENT_LIST_DIR}/corpus/real/make-corpus.sh")
