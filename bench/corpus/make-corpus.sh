@@ -20,7 +20,7 @@ set -euo pipefail
 
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 out=${1:-${PLIM_CORPUS_DIR:-$HOME/.cache/plimvale-corpus}}
-stamp=$(cd "$here" && LC_ALL=C find . -path ./real -prune -o -type f -print | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
+stamp=$(cd "$here" && LC_ALL=C find . \( -path ./real -o -path ./broad \) -prune -o -type f -print | LC_ALL=C sort | xargs sha256sum | sha256sum | cut -c1-16)
 if [[ -f $out/stamp && $(cat "$out/stamp") == "$stamp" ]]; then
     echo "$out"
     exit 0

@@ -158,13 +158,7 @@ begin() {
     sed -e "0,/<name>Clearlooks<\/name>/s//<name>$5<\/name>/" /etc/xdg/openbox/rc.xml >"$scene/rc.xml"
     openbox --config-file "$scene/rc.xml" 2>/dev/null &
     pids+=($!)
-    sed -e 's/^time1_format = .*/time1_format = 09:41/; s/^time2_format = .*/time2_format = Thursday 17 December/' \
-        -e "s/^panel_size = 100% 30/panel_size = 100% $((30 * scale))/" \
-        -e "s/^systray_icon_size = 24/systray_icon_size = $((24 * scale))/" \
-        /etc/xdg/tint2/tint2rc >"$scene/tint2rc"
-    tint2 -c "$scene/tint2rc" 2>/dev/null &
-    pids+=($!)
-    wait_for_class tint2
+    stock_tint2 "$scene/tint2rc"
 }
 
 # as_user COMMAND...: runs a program as nobody when the script runs as root,
@@ -194,43 +188,6 @@ highlight-current-line=false
 statusbar-visible=true
 path-in-title=false
 EOF
-}
-
-# Waits until a window whose title matches the pattern is shown; sets win
-# to its id. Every function that opens a window leaves its id in win.
-win=''
-wait_for() {
-    local i
-    for ((i = 0; i < 400; i++)); do
-        win=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1) || true
-        [[ -n $win ]] && return 0
-        sleep 0.05
-    done
-    echo "make-corpus: $id: no window '$1'" >&2
-    exit 1
-}
-
-# A title as a pattern that matches only itself.
-quote() {
-    sed 's/[][\.*^$()+?{}|]/\\&/g' <<<"$1"
-}
-
-# frame WID: the window's frame on the screen, x y w h.
-frame() {
-    local x y w h extents l=0 r=0 t=0 b=0
-    eval "$(xwininfo -id "$1" | awk '/Absolute upper-left X/ {print "x=" $4} /Absolute upper-left Y/ {print "y=" $4}
-        /^ *Width:/ {print "w=" $2} /^ *Height:/ {print "h=" $2}')"
-    extents=$(xprop -id "$1" _NET_FRAME_EXTENTS 2>/dev/null | sed -n 's/.*= //p' | tr -d ' ')
-    [[ -n $extents ]] && IFS=, read -r l r t b <<<"$extents"
-    echo "$((x - l)) $((y - t)) $((w + l + r)) $((h + t + b))"
-}
-
-# place WID X Y [W H]: moves (and sizes) a window, in 1x pixels, and waits for
-# the window manager to settle it.
-place() {
-    if (($# > 3)); then xdotool windowsize "$1" $(($4 * scale)) $(($5 * scale)); fi
-    xdotool windowmove "$1" $(($2 * scale)) $(($3 * scale))
-    sleep 0.3
 }
 
 # shows_text WID: the words of standard input fill the window.
@@ -365,25 +322,13 @@ dialog() {
 # finish full|window WID|region X Y W H, then TITLE: the capture and its
 # ground truth. Regions are in 1x pixels.
 finish() {
-    local shape=$1 area
+    local area
     sleep 0.5 # the last expose events
-    case $shape in
-        full)
-            import -window root "$out/$id.png"
-            area="0 0 $width $height"
-            shift
-            ;;
-        window)
-            import -frame -window "$2" "$out/$id.png"
-            area=$(frame "$2")
-            shift 2
-            ;;
-        region)
-            local x=$(($2 * scale)) y=$(($3 * scale)) w=$(($4 * scale)) h=$(($5 * scale))
-            import -window root -crop "${w}x${h}+$x+$y" +repage "$out/$id.png"
-            area="$x $y $w $h"
-            shift 5
-            ;;
+    grab "$out/$id.png" "$@"
+    case $1 in
+        full) shift ;;
+        window) shift 2 ;;
+        region) shift 5 ;;
     esac
     local words size
     words=$("$python" "$here/truth.py" "$scene/words" $area)

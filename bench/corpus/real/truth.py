@@ -1,6 +1,7 @@
 """The legible words of one capture, from what each window showed.
 
     truth.py SCENE_DIR X Y W H
+    truth.py --text TEXT       (the legible words of a text)
 
 SCENE_DIR holds one file per window, NN.tsv in stacking order (the lowest
 first). Its first line is the window's frame on the screen, "x y w h"; each
@@ -35,6 +36,9 @@ def overlaps(box, area):
 
 
 def main():
+    if sys.argv[1] == "--text":
+        print(" ".join(sorted({w for w in WORD.findall(sys.argv[2].lower()) if legible(w)})))
+        return
     scene = sys.argv[1]
     capture = tuple(float(v) for v in sys.argv[2:6])
     windows = []
