@@ -135,7 +135,7 @@ bool wordsApart(const QImage &layoutImage, QRect left, QRect right)
         int ink = 0;
         int ruleInk = 0;
         for (int y = ruleTop; y <= ruleBottom; ++y) {
-            if (layoutImage.constScanLine(y)[x] >= 128)
+            if (layoutImage.constScanLine(y)[x] >= kLayoutInkBelow)
                 continue;
             ++ruleInk;
             ink += y >= top && y <= bottom ? 1 : 0;
@@ -211,7 +211,7 @@ QRect inkRows(const QImage &layoutImage, QRect box)
         if (y <= box.bottom()) {
             const uchar *row = layoutImage.constScanLine(y);
             ink = std::count_if(row + box.left(), row + box.right() + 1,
-                                [](uchar level) { return level < 128; });
+                                [](uchar level) { return level < kLayoutInkBelow; });
         }
         if (ink > kFrameInk) {
             if (runInk == 0)
@@ -413,7 +413,7 @@ std::vector<InkRun> inkRuns(const QImage &layoutImage, QRect box)
         int bottom = -1;
         if (x <= box.right())
             for (int y = box.top(); y <= box.bottom(); ++y)
-                if (layoutImage.constScanLine(y)[x] < 128) {
+                if (layoutImage.constScanLine(y)[x] < kLayoutInkBelow) {
                     top = top < 0 ? y : top;
                     bottom = y;
                 }

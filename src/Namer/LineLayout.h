@@ -57,7 +57,7 @@ std::vector<LayoutLine> joinRows(std::vector<LayoutLine> lines, const QImage &la
 // `lines` with a mark more than twice as tall as their text at either end
 // (a dialog's icon, a large glyph beside small text) parted off, when a
 // blank as wide as the text is tall stands between: each part is read at
-// its own height. `layoutImage` shows ink below 128.
+// its own height. `layoutImage` shows ink below kLayoutInkBelow.
 std::vector<LayoutLine> splitOffTallMarks(const std::vector<LayoutLine> &lines, const QImage &layoutImage);
 
 // `lines` parted where the background's polarity changes along them.

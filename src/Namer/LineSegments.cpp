@@ -1,5 +1,7 @@
 #include "Namer/LineSegments.h"
 
+#include "Namer/Ink.h"
+
 #include <QStringList>
 
 #include <algorithm>
@@ -15,10 +17,7 @@ namespace namer {
 // cells of a table row, whose words the engine ran together when it read
 // the row whole: "SweetGenovese") is left out, and so is blank at either
 // end; the text keeps half a cut's height of blank on either side, more
-// than the engine pads a word with on the whole page. A column holds ink
-// where a pixel lies further from its row's background than faint text, a
-// disabled label or a low-contrast separator do.
-constexpr int kFaintInk = 24;
+// than the engine pads a word with on the whole page.
 
 void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Segment> &segments)
 {

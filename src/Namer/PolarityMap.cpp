@@ -91,11 +91,6 @@ QImage BackgroundMap::layoutImage(const QImage &grey) const
     return image;
 }
 
-// Coloured backgrounds (banners, buttons, headers) lie this far from black
-// and white; a page, a terminal or a desktop of near black or near white
-// keeps the threshold's verdict.
-constexpr int kColouredLow = 56;
-
 void BackgroundMap::markTextOnInkyBackgrounds(QImage &layoutImage, const QImage &grey,
                                               const std::array<bool, 256> &ink) const
 {
@@ -250,20 +245,6 @@ void BackgroundMap::settleSpots(const std::vector<Flat> &flat)
         m_dark[t] = !m_dark[t];
         m_level[t] = m_level[outside];
     }
-}
-
-GreyLevels greyLevels(const QImage &grey, QRect area)
-{
-    GreyLevels levels;
-    for (int y = area.top(); y <= area.bottom(); ++y) {
-        const uchar *row = grey.constScanLine(y);
-        for (int x = area.left(); x <= area.right(); ++x)
-            ++levels.histogram[row[x]];
-    }
-    const int total = area.width() * area.height();
-    for (int seen = 0; levels.background < 255 && (seen += levels.histogram[levels.background]) * 2 < total;)
-        ++levels.background;
-    return levels;
 }
 
 // A band of another background down the whole cut (an editor's black

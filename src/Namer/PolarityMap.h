@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Namer/Ink.h"
+
 #include <QImage>
 #include <QRect>
 
@@ -65,23 +67,6 @@ private:
     std::vector<uchar> m_level; // each tile's background grey level
 };
 
-// How far a pixel lies from a coloured background's level to be ink in the
-// layout's image: about half the contrast of white text on a banner or a
-// button, so that the anti-aliased edges of its letters stay apart.
-constexpr int kInkContrast = 80;
-
-// How far a pixel's grey level lies from the background's for it to be text:
-// anti-aliased edges lie between the two and do not count.
-constexpr int kStandsOut = 48;
-
-// The grey levels of `area` of an 8-bit grey image, and the background's:
-// the level that most of the area shows (its median).
-struct GreyLevels {
-    std::array<int, 256> histogram{};
-    int background = 0;
-};
-
-GreyLevels greyLevels(const QImage &grey, QRect area);
 
 // Whether the line in `area` shows light text on a darker background: the
 // text is what stands out from the background of the line's cut.

@@ -1,5 +1,6 @@
 #include "Namer/TextRecognizer.h"
 
+#include "Namer/Ink.h"
 #include "Namer/LetterHeight.h"
 #include "Namer/LineFilter.h"
 #include "Namer/LineLayout.h"
@@ -122,15 +123,9 @@ LayoutLine withLostEnds(const QImage &grey, LayoutLine line)
     const int height = box.height();
     if (height < 6 || box.width() < height)
         return line;
-    std::vector<uchar> levels;
-    for (int y = box.top(); y <= box.bottom(); ++y)
-        levels.insert(levels.end(), grey.constScanLine(y) + box.left(),
-                      grey.constScanLine(y) + box.right() + 1);
-    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
-    const int background = levels[levels.size() / 2];
-    constexpr int kInk = 60;
+    const int background = backgroundLevel(grey, box);
     const int margin = height / 2;
-    auto inkAt = [&](int x, int y) { return std::abs(int(grey.constScanLine(y)[x]) - background) > kInk; };
+    auto inkAt = [&](int x, int y) { return isInk(grey.constScanLine(y)[x], background, kLostLetterInk); };
     // A rule along the rows above or below (a title bar's edge, a table's
     // line) is no mark of something standing there.
     auto rule = [&](int y) {

@@ -1,9 +1,13 @@
 #include "Namer/TitleBarReading.h"
 
+#include "Namer/Ink.h"
 #include "Namer/LineFilter.h"
 #include "Platform/OcrEngine.h"
 
 #include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
 #include <vector>
 
 namespace namer {
@@ -170,55 +174,42 @@ void withoutFadedEnd(QImage &band, int background, int ink, int textHeight)
     }
 }
 
-} // namespace
-
-QString readBand(const QImage &grey, QRect bar)
+// Ink of `row` between `left` and `right` against a bar's `background`.
+qsizetype inkIn(const uchar *row, int left, int right, int background)
 {
-    // The bar's edge rows are left out of its level and its runs of ink,
-    // not out of the text's cut: a small title's "j" lost its dot to them.
-    const QRect whole = bar.intersected(grey.rect());
-    bar = bar.adjusted(0, 1, 0, -1).intersected(grey.rect());
-    if (bar.height() < 4 || bar.width() < 8)
-        return {};
-    std::vector<uchar> levels;
-    for (int y = bar.top(); y <= bar.bottom(); ++y)
-        levels.insert(levels.end(), grey.constScanLine(y) + bar.left(), grey.constScanLine(y) + bar.right() + 1);
-    std::nth_element(levels.begin(), levels.begin() + levels.size() / 2, levels.end());
-    const int background = levels[levels.size() / 2];
-    constexpr int kInk = 40;
-    std::vector<bool> ink(size_t(bar.width()), false);
+    return std::count_if(row + left, row + right + 1,
+                         [&](uchar level) { return isInk(level, background, kTitleBarInk); });
+}
+
+// A bar's highlight or shadow runs all along its row and is no letter: it
+// would join the window's icon, title and buttons into one run.
+bool inkAlong(const uchar *row, int left, int right, int background)
+{
+    return inkIn(row, left, right, background) * 5 >= (right - left + 1) * 4;
+}
+
+// Where a bar's text stands: its rectangle (empty when the bar holds none),
+// the bar's level, and how many of its ink pixels are lighter and darker.
+struct BandText {
+    QRect rect;
+    int background = 0;
     qint64 lighter = 0;
     qint64 darker = 0;
-    auto inkIn = [&](const uchar *row, int left, int right) {
-        return std::count_if(row + left, row + right + 1,
-                             [&](uchar level) { return std::abs(int(level) - background) > kInk; });
-    };
-    // A bar's highlight or shadow runs all along its row and is no letter:
-    // it would join the window's icon, title and buttons into one run.
-    auto along = [&](const uchar *row, int left, int right) {
-        return inkIn(row, left, right) * 5 >= (right - left + 1) * 4;
-    };
-    for (int y = bar.top(); y <= bar.bottom(); ++y) {
-        const uchar *row = grey.constScanLine(y);
-        if (along(row, bar.left(), bar.right()))
-            continue;
-        for (int x = bar.left(); x <= bar.right(); ++x) {
-            const int step = int(row[x]) - background;
-            if (std::abs(step) > kInk) {
-                ink[size_t(x - bar.left())] = true;
-                (step > 0 ? lighter : darker) += 1;
-            }
-        }
-    }
-    // Runs of ink columns a band's height apart belong to different things.
+};
+
+// The widest run of ink columns of `ink`; runs a band's `height` apart
+// belong to different things. {-1, -1} when there is no ink.
+std::pair<int, int> widestRun(const std::vector<bool> &ink, int height)
+{
+    const int width = int(ink.size());
     int bestLeft = -1, bestRight = -1, bestInk = 0;
-    for (int x = 0; x < bar.width();) {
+    for (int x = 0; x < width;) {
         if (!ink[size_t(x)]) {
             ++x;
             continue;
         }
         int left = x, right = x, count = 0;
-        for (int gap = 0; x < bar.width() && gap < bar.height(); ++x) {
+        for (int gap = 0; x < width && gap < height; ++x) {
             if (ink[size_t(x)]) {
                 right = x;
                 ++count;
@@ -233,101 +224,148 @@ QString readBand(const QImage &grey, QRect bar)
             bestRight = right;
         }
     }
-    if (bestLeft < 0)
-        return {};
+    return {bestLeft, bestRight};
+}
+
+// The text of `bar` (its edge rows left out), the widest run of its ink.
+BandText bandText(const QImage &grey, const QRect &bar)
+{
+    BandText found;
+    found.background = backgroundLevel(grey, bar);
+    const int background = found.background;
+    std::vector<bool> ink(size_t(bar.width()), false);
+    for (int y = bar.top(); y <= bar.bottom(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        if (inkAlong(row, bar.left(), bar.right(), background))
+            continue;
+        for (int x = bar.left(); x <= bar.right(); ++x) {
+            const int step = int(row[x]) - background;
+            if (std::abs(step) > kTitleBarInk) {
+                ink[size_t(x - bar.left())] = true;
+                (step > 0 ? found.lighter : found.darker) += 1;
+            }
+        }
+    }
+    const auto [runLeft, runRight] = widestRun(ink, bar.height());
+    if (runLeft < 0)
+        return found;
     // The text's rows.
-    const int left = bar.left() + bestLeft;
-    const int right = bar.left() + bestRight;
+    const int left = bar.left() + runLeft;
+    const int right = bar.left() + runRight;
     int top = -1;
     int bottom = -1;
     for (int y = bar.top(); y <= bar.bottom(); ++y) {
         const uchar *row = grey.constScanLine(y);
-        if (inkIn(row, left, right) > 0 && !along(row, left, right)) {
+        if (inkIn(row, left, right, background) > 0 && !inkAlong(row, left, right, background)) {
             top = top < 0 ? y : top;
             bottom = y;
         }
     }
-    if (top < 0)
+    if (top >= 0)
+        found.rect = QRect(QPoint(left, top), QPoint(right, bottom));
+    return found;
+}
+
+// `scaled` (the text enlarged) as the engine reads a line best: dark on
+// white with `margin` around it. As the bar shows it (turned over when the
+// text is `light`), or `stretched` from the bar's level (from `floor` of the
+// way) to the text's, `span` levels apart.
+QImage paperBand(const QImage &scaled, int margin, int background, bool light, bool stretched, double floor,
+                 double span)
+{
+    QImage image(scaled.size() + QSize(2 * margin, 2 * margin), QImage::Format_Grayscale8);
+    const int paper = stretched ? 255 : background;
+    image.fill(QColor(paper, paper, paper));
+    for (int y = 0; y < scaled.height(); ++y) {
+        uchar *row = image.scanLine(y + margin) + margin;
+        std::memcpy(row, scaled.constScanLine(y), size_t(scaled.width()));
+        if (stretched)
+            for (int x = 0; x < scaled.width(); ++x)
+                row[x] = uchar(255 - std::lround(255 * std::clamp((row[x] - background - floor * span) /
+                                                                      ((1 - floor) * span),
+                                                                  0.0, 1.0)));
+    }
+    if (!stretched && light)
+        image.invertPixels();
+    return image;
+}
+
+// The reading of the text in `text` of `grey` (enlarged in `scaled`) as
+// lighter or darker than the bar's `background`.
+TitleRead readAs(const QImage &grey, const QRect &text, const QImage &scaled, int margin, int background, bool light)
+{
+    // The text's level from the letters' cores, not their anti-aliased edges.
+    std::vector<uchar> inks;
+    for (int y = text.top(); y <= text.bottom(); ++y) {
+        const uchar *row = grey.constScanLine(y);
+        for (int x = text.left(); x <= text.right(); ++x)
+            if (light ? int(row[x]) - background > kTitleBarInk : background - int(row[x]) > kTitleBarInk)
+                inks.push_back(row[x]);
+    }
+    if (inks.empty())
+        return TitleRead();
+    const auto core =
+        light ? inks.begin() + qsizetype(inks.size()) * 9 / 10 : inks.begin() + qsizetype(inks.size()) / 10;
+    std::nth_element(inks.begin(), core, inks.end());
+    const double span = double(*core) - background;
+    auto read = [&](bool stretched, double floor) {
+        const QImage image = paperBand(scaled, margin, background, light, stretched, floor, span);
+        return sureWords(withUnderscores(image, platform::readLine(image)));
+    };
+    // Read once as the bar shows it and once stretched, which brings a
+    // textured or gradient bar's text out and blurs a small bold title's
+    // letters; the surer reading names the window. On a gradient bar the
+    // first came out sure with a letter misread ("docker-compose.ymi"),
+    // which the stretched one read right and surer.
+    TitleRead best;
+    for (bool stretched : {false, true}) {
+        TitleRead reading = read(stretched, 0);
+        if (reading.confidence > best.confidence)
+            best = reading;
+    }
+    // A dithered or mottled bar's grain, stretched with the letters, blurs
+    // them into it: an unsure bar is read once more, stretched from part of
+    // the way to the text's level, which leaves the grain paper.
+    if (best.confidence < kSureConfidence) {
+        constexpr double kGrain = 0.4;
+        TitleRead reading = read(true, kGrain);
+        if (reading.confidence > best.confidence)
+            best = reading;
+    }
+    return best;
+}
+
+} // namespace
+
+QString readBand(const QImage &grey, QRect bar)
+{
+    // The bar's edge rows are left out of its level and its runs of ink,
+    // not out of the text's cut: a small title's "j" lost its dot to them.
+    const QRect whole = bar.intersected(grey.rect());
+    bar = bar.adjusted(0, 1, 0, -1).intersected(grey.rect());
+    if (bar.height() < 4 || bar.width() < 8)
+        return {};
+    const BandText found = bandText(grey, bar);
+    if (found.rect.isEmpty())
         return {};
     // A few columns of the bar beside the outer letters: cut at their last
     // inked column, the enlargement blurred their outer edge into the paper
     // and a title's last letter was misread ("calc" as "caic").
     constexpr int kSideRoom = 2;
-    const QRect text =
-        QRect(QPoint(left - kSideRoom, top - 1), QPoint(right + kSideRoom, bottom + 1)).intersected(whole);
+    const QRect text = found.rect.adjusted(-kSideRoom, -1, kSideRoom, 1).intersected(whole);
     QImage cut = grey.copy(text);
-    withoutFadedEnd(cut, background, kInk, bottom - top + 1);
+    withoutFadedEnd(cut, found.background, kTitleBarInk, found.rect.height());
     const QImage scaled =
         cut.scaled(text.size() * kTitleBarScale, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
     const int margin = bar.height() * kTitleBarScale / 2;
-    // The reading of the text as lighter or darker than the bar.
-    auto readAs = [&](bool light) {
-        // The text's level from the letters' cores, not their anti-aliased edges.
-        std::vector<uchar> inks;
-        for (int y = text.top(); y <= text.bottom(); ++y) {
-            const uchar *row = grey.constScanLine(y);
-            for (int x = text.left(); x <= text.right(); ++x)
-                if (light ? int(row[x]) - background > kInk : background - int(row[x]) > kInk)
-                    inks.push_back(row[x]);
-        }
-        if (inks.empty())
-            return TitleRead();
-        const auto core = light ? inks.begin() + qsizetype(inks.size()) * 9 / 10
-                                : inks.begin() + qsizetype(inks.size()) / 10;
-        std::nth_element(inks.begin(), core, inks.end());
-        const double span = double(*core) - background;
-        // Dark text on white with a margin around it, as the engine reads a line
-        // best: once as the bar shows it, turned over when its text is light,
-        // and once stretched from the bar's level to the text's, which brings a
-        // textured or gradient bar's text out and blurs a small bold title's
-        // letters; the surer reading names the window.
-        auto band = [&](bool stretched, double floor = 0) {
-            QImage image(scaled.size() + QSize(2 * margin, 2 * margin), QImage::Format_Grayscale8);
-            const int paper = stretched ? 255 : background;
-            image.fill(QColor(paper, paper, paper));
-            for (int y = 0; y < scaled.height(); ++y) {
-                uchar *row = image.scanLine(y + margin) + margin;
-                std::memcpy(row, scaled.constScanLine(y), size_t(scaled.width()));
-                if (stretched)
-                    for (int x = 0; x < scaled.width(); ++x)
-                        row[x] =
-                            uchar(255 - std::lround(255 * std::clamp((row[x] - background - floor * span) /
-                                                                         ((1 - floor) * span),
-                                                                     0.0, 1.0)));
-            }
-            if (!stretched && light)
-                image.invertPixels();
-            return image;
-        };
-        // Both are read: on a gradient bar the first came out sure with a letter
-        // misread ("docker-compose.ymi"), which the stretched one read right and
-        // surer.
-        TitleRead best;
-        for (bool stretched : {false, true}) {
-            const QImage image = band(stretched);
-            TitleRead read = sureWords(withUnderscores(image, platform::readLine(image)));
-            if (read.confidence > best.confidence)
-                best = read;
-        }
-        // A dithered or mottled bar's grain, stretched with the letters,
-        // blurs them into it: an unsure bar is read once more, stretched
-        // from part of the way to the text's level, which leaves the grain
-        // paper.
-        if (best.confidence < kSureConfidence) {
-            constexpr double kGrain = 0.4;
-            const QImage image = band(true, kGrain);
-            TitleRead read = sureWords(withUnderscores(image, platform::readLine(image)));
-            if (read.confidence > best.confidence)
-                best = read;
-        }
-        return best;
-    };
     // The text is the side with more ink; but a light title with a dark
     // shadow under each letter has about as many dark pixels as light ones,
     // and is read both ways.
-    TitleRead best = readAs(lighter > darker);
+    const qint64 lighter = found.lighter;
+    const qint64 darker = found.darker;
+    TitleRead best = readAs(grey, text, scaled, margin, found.background, lighter > darker);
     if (4 * std::min(lighter, darker) >= 3 * std::max(lighter, darker)) {
-        TitleRead other = readAs(lighter <= darker);
+        TitleRead other = readAs(grey, text, scaled, margin, found.background, lighter <= darker);
         if (other.confidence > best.confidence)
             best = other;
     }

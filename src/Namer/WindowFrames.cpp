@@ -1,5 +1,7 @@
 #include "Namer/WindowFrames.h"
 
+#include "Namer/Ink.h"
+
 #include <QRegularExpression>
 #include <QSet>
 
@@ -11,10 +13,6 @@ namespace namer {
 
 namespace {
 
-// A window's border and its title bar's lower edge differ from what lies
-// beside them by at least this many grey levels; text and photos rarely
-// keep such a step over a long straight run.
-constexpr int kEdgeStep = 18;
 // Anti-aliasing and a corner's rounding break an edge for a pixel or two.
 constexpr int kEdgeGap = 2;
 // How far two edges may stand apart and still meet at a frame's corner.
@@ -49,7 +47,7 @@ std::vector<Run> rowRuns(const QImage &grey)
         int start = -1;
         int last = -1;
         for (int x = 0; x <= grey.width(); ++x) {
-            const bool edge = x < grey.width() && std::abs(int(row[x]) - int(above[x])) > kEdgeStep;
+            const bool edge = x < grey.width() && std::abs(int(row[x]) - int(above[x])) > kFrameEdgeStep;
             // A run ends past a gap, also where the next one starts right
             // after it.
             if (start >= 0 && (x == grey.width() || x - last > kEdgeGap + 1)) {
@@ -90,7 +88,7 @@ std::map<int, std::vector<Run>> columnRuns(const QImage &grey)
     for (int y = 0; y < grey.height(); ++y) {
         const uchar *row = grey.constScanLine(y);
         for (int x = 1; x < width; ++x) {
-            if (std::abs(int(row[x]) - int(row[x - 1])) > kEdgeStep) {
+            if (std::abs(int(row[x]) - int(row[x - 1])) > kFrameEdgeStep) {
                 if (start[size_t(x)] >= 0 && y - last[size_t(x)] > kEdgeGap + 1)
                     close(x);
                 if (start[size_t(x)] < 0)
@@ -205,7 +203,7 @@ TitleBar titleBarBelow(const QImage &grey, const std::vector<Run> &rows, int lef
             const uchar *row = grey.constScanLine(y);
             for (size_t i = 1; i < pieces.size(); ++i)
                 for (int x = pieces[i - 1].to + 1; x < pieces[i].from; ++x)
-                    if (std::abs(int(row[x]) - int(row[paperX])) > kEdgeStep)
+                    if (std::abs(int(row[x]) - int(row[paperX])) > kFrameEdgeStep)
                         return true;
             return false;
         };
