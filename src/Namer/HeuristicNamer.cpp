@@ -1,5 +1,6 @@
 #include "Namer/HeuristicNamer.h"
 
+#include "Namer/TitleDecision.h"
 #include "Namer/UnicodeClasses.h"
 
 #include <QRegularExpression>
@@ -47,8 +48,9 @@ NamingOutput HeuristicNamer::name(const NamingInput &input) const
 {
     NamingOutput output;
     output.kind = NamerKind::heuristic;
-    const std::optional<RecognizedLine> largest = input.text.largestLine();
-    output.title = largest ? withoutStrayEnds(largest->title()) : QStringLiteral("Screenshot");
+    const TitleDecision decision = decideTitle(input.text.lines());
+    logTitleDecision(decision);
+    output.title = decision.title ? withoutStrayEnds(decision.title->title()) : QStringLiteral("Screenshot");
 
     // \b as Unicode regular expressions have it (see UnicodeClasses.h).
     const QRegularExpression domain(

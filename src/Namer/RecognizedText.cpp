@@ -1,10 +1,9 @@
 #include "Namer/RecognizedText.h"
 
-#include <QJsonArray>
-#include <QRegularExpression>
-#include <QTextBoundaryFinder>
+#include "Namer/TitleDecision.h"
 
-#include <unicode/uchar.h>
+#include <QJsonArray>
+#include <QTextBoundaryFinder>
 
 #include <algorithm>
 
@@ -22,47 +21,6 @@ int characterCount(const QString &text)
     return count;
 }
 
-// A character is a letter when its first scalar is Alphabetic.
-int letterCount(const QString &text)
-{
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int letters = 0;
-    qsizetype start = 0;
-    for (qsizetype end = finder.toNextBoundary(); end > 0; end = finder.toNextBoundary()) {
-        const char32_t scalar = QStringView(text).mid(start, end - start).toUcs4().value(0);
-        if (u_hasBinaryProperty(UChar32(scalar), UCHAR_ALPHABETIC))
-            ++letters;
-        start = end;
-    }
-    return letters;
-}
-
-// Lines of one font measure a little apart: capitals stand lower than
-// ascenders, and a line's tallest letters fall a pixel short on the grid now
-// and then (a terminal's heading measured 21 pixels, the line below it 22).
-// Lines at least this share of the tallest are taken as of its size, and the
-// upper of them wins; a heading set larger stands further apart.
-constexpr double kOneSize = 0.9;
-
-// A heading stands out when it is this much taller than the middle line of
-// the window; lines of one font measure within a few pixels of each other,
-// and a terminal's block cursor stands a fifth taller than its line.
-constexpr double kStandsOut = 1.3;
-// A window of this many lines or fewer is a dialog or a note: its text says
-// what it is about better than its title bar.
-constexpr int kFewLines = 4;
-
-bool isCandidate(const RecognizedLine &line) { return !line.unsure && letterCount(line.title()) > 2; }
-
-int wordCount(const QString &text)
-{
-    static const QRegularExpression word(QStringLiteral("\\p{L}{2,}"));
-    int count = 0;
-    for (QRegularExpressionMatchIterator it = word.globalMatch(text); it.hasNext(); it.next())
-        ++count;
-    return count;
-}
-
 const char *roleKey(LineRole role)
 {
     switch (role) {
@@ -76,18 +34,6 @@ const char *roleKey(LineRole role)
         break;
     }
     return "content";
-}
-
-// The upper of the tallest of `lines`, lines of one size counting alike.
-std::optional<RecognizedLine> upperTallest(const QList<RecognizedLine> &lines)
-{
-    double tallest = 0;
-    for (const RecognizedLine &line : lines)
-        tallest = std::max(tallest, line.height);
-    for (const RecognizedLine &line : lines)
-        if (line.height >= kOneSize * tallest)
-            return line;
-    return std::nullopt;
 }
 
 } // namespace
@@ -162,7 +108,7 @@ QString RecognizedTextResult::promptText(int budget) const
 
     QList<RecognizedLine> candidates;
     for (const RecognizedLine &line : m_lines)
-        if (isCandidate(line))
+        if (isTitleCandidate(line))
             candidates.append(line);
     std::stable_sort(candidates.begin(), candidates.end(),
                      [](const RecognizedLine &a, const RecognizedLine &b) {
@@ -188,45 +134,7 @@ QString RecognizedTextResult::promptText(int budget) const
 
 std::optional<RecognizedLine> RecognizedTextResult::largestLine() const
 {
-    QList<RecognizedLine> content;
-    QList<RecognizedLine> own; // content outside the window's fields
-    QList<RecognizedLine> all;
-    std::optional<RecognizedLine> windowTitle;
-    const bool inWindow = std::any_of(m_lines.cbegin(), m_lines.cend(),
-                                      [](const RecognizedLine &line) { return line.role != LineRole::content; });
-    for (const RecognizedLine &line : m_lines) {
-        if (!isCandidate(line))
-            continue;
-        all.append(line);
-        if (line.role == LineRole::content || line.role == LineRole::field)
-            content.append(line);
-        if (line.role == LineRole::content)
-            own.append(line);
-        else if (line.role == LineRole::windowTitle && !windowTitle)
-            windowTitle = line;
-    }
-    if (content.isEmpty())
-        return windowTitle ? windowTitle : upperTallest(all);
-
-    std::vector<double> heights;
-    for (const RecognizedLine &line : content)
-        heights.push_back(line.height);
-    const auto middleAt = heights.begin() + (heights.size() - 1) / 2;
-    std::nth_element(heights.begin(), middleAt, heights.end());
-    const double middle = *middleAt;
-    const double tallest = *std::max_element(heights.begin(), heights.end());
-    if (content.size() == 1 || tallest >= kStandsOut * middle)
-        return upperTallest(content);
-    const QList<RecognizedLine> &words = own.isEmpty() ? content : own;
-    if (inWindow && words.size() <= kFewLines) {
-        for (const RecognizedLine &line : words)
-            if (wordCount(line.title()) >= 3)
-                return line;
-        return words.first();
-    }
-    if (windowTitle)
-        return windowTitle;
-    return upperTallest(content);
+    return decideTitle(m_lines).title;
 }
 
 } // namespace namer

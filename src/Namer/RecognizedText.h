@@ -2,6 +2,7 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QRect>
 #include <QString>
 
 #include <optional>
@@ -15,6 +16,36 @@ namespace namer {
 // desktop's panel). Every line stays in the text; only content, fields and
 // the window's title may name the capture.
 enum class LineRole { content, windowTitle, furniture, field };
+
+// What a line is judged by besides its text, measured where the capture is
+// read (a line restored from storage has none). Pixels are the capture's as
+// recognition reads it.
+struct LineFacts {
+    QRect box;
+    int letterHeight = 0;
+    // The width of the letters' strokes over their height: bold type stands
+    // heavier than body text of its size.
+    double strokeWeight = 0;
+    // The frame of the window the line lies in (empty when none holds it),
+    // the share of the capture it covers, and its layer: 0 the window a
+    // person looks at, 1 a window that one stands over, 2 any other, -1 a
+    // capture without windows.
+    QRect window;
+    double windowShare = 0;
+    int windowLayer = -1;
+    // The line's top left within its window, each from 0 to 1 (-1 outside).
+    double acrossWindow = -1;
+    double downWindow = -1;
+    // Blank pixels to the nearest line above and below that shares columns
+    // with it (-1: none).
+    int spaceAbove = -1;
+    int spaceBelow = -1;
+    // Other lines that start at its left edge, one under the other close by,
+    // as a list's, a table's column or a sidebar's lines do.
+    int columnMates = 0;
+    // The rule that set the line's role (empty: none did).
+    const char *roleRule = "";
+};
 
 // One recognized line. `height` and `top` are fractions of the image height;
 // `top` is the top of the line's box, measured from the image's top edge, and
@@ -30,6 +61,7 @@ struct RecognizedLine {
     bool unsure = false;
     QString sureText{};
     LineRole role = LineRole::content;
+    LineFacts facts{};
 
     // What the line gives a title: its sure text, else all of it.
     const QString &title() const { return sureText.isEmpty() ? text : sureText; }
@@ -55,13 +87,8 @@ public:
     QString fullText() const;
     // The model prompt's digest within `budget` characters (graphemes).
     QString promptText(int budget) const;
-    // The line a person names the capture by, among the sure content lines
-    // and fields whose titles have at least three letters: the upper of the
-    // tallest when one stands out by size (lines within a tenth of the
-    // tallest count as tall); else, in a window of a few lines of its own
-    // besides its fields (a dialog), its first line of three words or more;
-    // else the window's title; else the upper of the tallest. A capture
-    // without content lines is judged on all its lines.
+    // The line a person names the capture by: decideTitle(lines()).title
+    // (see TitleDecision.h).
     std::optional<RecognizedLine> largestLine() const;
 
     // Key "lines". Decoding keeps the stored order and does not sort again.

@@ -6,11 +6,13 @@ Q_LOGGING_CATEGORY(lcPipeline, "app.plimrook.Plimrook.pipeline")
 Q_LOGGING_CATEGORY(lcApp, "app.plimrook.Plimrook.app")
 Q_LOGGING_CATEGORY(lcUi, "app.plimrook.Plimrook.ui")
 Q_LOGGING_CATEGORY(lcUpdates, "app.plimrook.Plimrook.updates")
+Q_LOGGING_CATEGORY(lcTitle, "app.plimrook.Plimrook.title", QtInfoMsg)
 
 const QLoggingCategory &pipeline() { return lcPipeline(); }
 const QLoggingCategory &app() { return lcApp(); }
 const QLoggingCategory &ui() { return lcUi(); }
 const QLoggingCategory &updates() { return lcUpdates(); }
+const QLoggingCategory &title() { return lcTitle(); }
 
 void install()
 {

@@ -11,6 +11,9 @@ const QLoggingCategory &pipeline();
 const QLoggingCategory &app();
 const QLoggingCategory &ui();
 const QLoggingCategory &updates();
+// How a capture's title was chosen among its lines: debug level, off unless
+// QT_LOGGING_RULES turns it on (app.plimrook.Plimrook.title.debug=true).
+const QLoggingCategory &title();
 
 // What the log shows in place of a private value.
 inline QString privateValue(const QString &) { return QStringLiteral("<private>"); }

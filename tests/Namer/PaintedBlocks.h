@@ -26,6 +26,16 @@ inline QImage paintedBlocks(QSize size, int background, const std::vector<Block>
     return image;
 }
 
+// A window as a window manager frames it: a dark border, a title bar of
+// `titleBar` rows (none when 0) and a light client area.
+inline std::vector<Block> framedWindow(QRect frame, int titleBar = 20)
+{
+    std::vector<Block> blocks{{frame, 70}, {frame.adjusted(1, 1, -1, -1), 245}};
+    if (titleBar > 0)
+        blocks.push_back({QRect(frame.left() + 1, frame.top() + 1, frame.width() - 2, titleBar), 140});
+    return blocks;
+}
+
 inline std::vector<Block> operator+(std::vector<Block> a, const std::vector<Block> &b)
 {
     a.insert(a.end(), b.begin(), b.end());

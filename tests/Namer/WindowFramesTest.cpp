@@ -13,15 +13,7 @@ namespace {
 
 constexpr int kDesktop = 200;
 
-// A window as a window manager frames it: a dark border, a title bar of
-// `titleBar` rows (none when 0) and a light client area.
-std::vector<Block> window(QRect frame, int titleBar = 20)
-{
-    std::vector<Block> blocks{{frame, 70}, {frame.adjusted(1, 1, -1, -1), 245}};
-    if (titleBar > 0)
-        blocks.push_back({QRect(frame.left() + 1, frame.top() + 1, frame.width() - 2, titleBar), 140});
-    return blocks;
-}
+std::vector<Block> window(QRect frame, int titleBar = 20) { return testing_support::framedWindow(frame, titleBar); }
 
 // A dark theme's window on a dark desktop: its border stands out from
 // neither, and its title bar runs from a light top row down a gradient into
