@@ -74,8 +74,8 @@ wait_for_class() {
 # that opens a window leaves its id in win.
 win=''
 wait_for() {
-    local i
-    for ((i = 0; i < ${2:-20} * 20; i++)); do
+    local until=$((SECONDS + ${2:-20}))
+    while ((SECONDS <= until)); do
         win=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | tail -1) || true
         [[ -n $win ]] && return 0
         sleep 0.05

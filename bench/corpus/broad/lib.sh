@@ -25,6 +25,21 @@
 #                              unknown)
 #   corpus_end_scene           stops the scene's programs (done by the next
 #                              corpus_scene and when the script ends)
+#   corpus_office FILE         LibreOffice (its own toolkit) showing a
+#                              document, with a fresh profile that shows no
+#                              first-start tips, bars or recovery
+#   corpus_document FILE FONT POINTS
+#   corpus_sheet FILE POINTS
+#   corpus_pdf FILE FONT POINTS
+#                              a flat ODF text document, a flat ODF
+#                              spreadsheet, or a one-page PDF made by groff
+#                              (FONT T, H or P), from a few lines of standard
+#                              input (see documents.py); each prints the
+#                              document's text, for corpus_shows
+#   corpus_folder NAME         the folder ~/NAME holding the files of standard
+#                              input, a name a line (a folder when it ends in
+#                              /), dated 10 December; prints the folder's and
+#                              the files' names
 set -euo pipefail
 
 corpus_dir=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
@@ -90,6 +105,8 @@ corpus_quote() {
 }
 
 corpus_place() {
+    # A program may open maximized (as LibreOffice does on a first start).
+    wmctrl -i -r "$1" -b remove,maximized_vert,maximized_horz 2>/dev/null || true
     place "$@"
 }
 
@@ -104,7 +121,14 @@ corpus_focus() {
 
 corpus_shows() {
     corpus_layer=$((corpus_layer + 1))
-    { frame "$1"; cat; } >"$CORPUS_TMP/words/$(printf %02d $corpus_layer).tsv"
+    local x y w h
+    read -r x y w h <<<"$(frame "$1")"
+    # A frame a pixel or two past the screen's edge still shows its words.
+    ((x >= 0)) || { w=$((w + x)); x=0; }
+    ((y >= 0)) || { h=$((h + y)); y=0; }
+    ((x + w <= width)) || w=$((width - x))
+    ((y + h <= height)) || h=$((height - y))
+    { echo "$x $y $w $h"; cat; } >"$CORPUS_TMP/words/$(printf %02d $corpus_layer).tsv"
 }
 
 corpus_capture() {
@@ -134,4 +158,51 @@ corpus_capture() {
     fi
     printf '%s\t%s\t%s\t%s\t%s\n' "$cid" "$CORPUS_FAMILY" "$(identify -format '%wx%h' "$CORPUS_OUT/$cid.png")" "$title" \
         "$words" >>"$CORPUS_ROWS"
+}
+
+corpus_office() {
+    local profile=$CORPUS_TMP/office-$corpus_scene_name
+    rm -rf "$profile"
+    mkdir -p "$profile/user"
+    cat >"$profile/user/registrymodifications.xcu" <<'EOF'
+<?xml version="1.0" encoding="UTF-8"?>
+<oor:items xmlns:oor="http://openoffice.org/2001/registry" xmlns:xs="http://www.w3.org/2001/XMLSchema" xmlns:xsi="http://www.w3.org/2001/XMLSchema-instance">
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="ShowTipOfTheDay" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="FirstRun" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Common/Misc"><prop oor:name="CrashReport" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Office"><prop oor:name="ooSetupInstCompleted" oor:op="fuse"><value>true</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="ooSetupLastVersion" oor:op="fuse"><value>7.4</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="LastTimeGetInvolvedShown" oor:op="fuse"><value>4102444800</value></prop></item>
+<item oor:path="/org.openoffice.Setup/Product"><prop oor:name="LastTimeDonateShown" oor:op="fuse"><value>4102444800</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/AutoSave"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+<item oor:path="/org.openoffice.Office.Recovery/RecoveryInfo"><prop oor:name="Enabled" oor:op="fuse"><value>false</value></prop></item>
+</oor:items>
+EOF
+    SAL_USE_VCLPLUGIN=gen corpus_run soffice -env:UserInstallation="file://$profile" --nologo --norestore \
+        --nodefault "$1"
+}
+
+corpus_document() {
+    python3 "$corpus_dir/documents.py" text "$@"
+}
+
+corpus_sheet() {
+    python3 "$corpus_dir/documents.py" sheet "$@"
+}
+
+corpus_pdf() {
+    python3 "$corpus_dir/documents.py" roff "$2" "$3" 2>"$CORPUS_TMP/pdf-text" | groff -t -Tpdf -P-pa4 >"$1"
+    cat "$CORPUS_TMP/pdf-text"
+}
+
+corpus_folder() {
+    local dir=$HOME/$1 name
+    mkdir -p "$dir"
+    echo "$1"
+    while IFS= read -r name; do
+        [[ -n $name ]] || continue
+        if [[ $name == */ ]]; then mkdir -p "$dir/$name"; else : >"$dir/$name"; fi
+        touch -d '2026-12-10 14:05' "$dir/$name"
+        echo "${name%/}"
+    done
 }

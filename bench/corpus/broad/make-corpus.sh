@@ -73,7 +73,7 @@ if ((install)); then
         $(grep -v '^#' "$here/packages.txt") >&2
 fi
 missing=()
-for tool in Xvfb openbox tint2 fluxbox icewm xfwm4 xdotool xwininfo xprop xrdb convert import display \
+for tool in Xvfb openbox tint2 fluxbox icewm xfwm4 xdotool wmctrl xwininfo xprop xrdb convert import display \
     dbus-launch setsid python3; do
     command -v "$tool" >/dev/null || missing+=("$tool")
 done
@@ -101,7 +101,7 @@ desktops=(
 )
 
 # Every family shares these files: a change to one makes every family again.
-shared=("$here/make-corpus.sh" "$here/lib.sh" "$here/../desktop.sh" "$here/../real/truth.py")
+shared=("$here/make-corpus.sh" "$here/lib.sh" "$here/documents.py" "$here/../desktop.sh" "$here/../real/truth.py")
 family_stamp() { # family_stamp NAME
     {
         sha256sum "${shared[@]}" "$here/families/$1.sh"
@@ -119,9 +119,11 @@ for script in "$here"/families/*.sh; do
     fi
 done
 
-# The desktops' folders sit at one fixed place, so that the paths programs
-# show are the same on every run; one run at a time holds it.
-work=${TMPDIR:-/tmp}/plimvale-broad-corpus
+# The desktops' folders sit at a place fixed by the output folder's name, so
+# that the paths programs show are the same on every run; one run at a time
+# holds it.
+work=${TMPDIR:-/tmp}/plimvale-desktops/$(basename "$out")
+mkdir -p "$(dirname "$work")"
 exec 9>"$work.lock"
 flock 9
 rm -rf "$work"
@@ -178,7 +180,8 @@ EOF
         mkdir -p "$CORPUS_TMP"
         : >"$CORPUS_ROWS"
         if ! (cd "$CORPUS_TMP" && bash "$here/families/$fam.sh") </dev/null; then
-            echo "make-corpus: $fam failed on $name" >&2
+            echo "make-corpus: $fam failed on $name; its programs said:" >&2
+            tail -n 15 "$CORPUS_TMP/programs.log" 2>/dev/null >&2 || true
             echo "$fam" >>"$desk/.corpus/failed"
             status=1
         fi
