@@ -185,6 +185,53 @@ LayoutLine withLostEnds(const QImage &grey, LayoutLine line)
     return line;
 }
 
+// A text cursor standing at a line's first letter is no character: the
+// engine read it as a bracket glued to the word ("[Invoice") or lost the
+// word with it. It is a bar a pixel or two wide at the box's left edge,
+// inked nearly all the way down, that reaches below the line's baseline and
+// as high as any of its letters: an "l" or an "I" stops at the baseline, a
+// "j" has a gap under its dot. Its columns are painted over with the line's
+// background in `page` (a copy of `grey` once one is found) and the box
+// starts after it.
+void withoutCursor(const QImage &grey, QImage &page, LayoutLine &line)
+{
+    const QRect area = line.box & grey.rect();
+    if (area.height() < 8 || area.width() < area.height())
+        return;
+    const int background = backgroundLevel(grey, area);
+    auto inkAt = [&](int x, int y) { return isInk(grey.constScanLine(y)[x], background, kStandsOut); };
+    auto inkedRows = [&](int x) {
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            count += inkAt(x, y);
+        return count;
+    };
+    int width = 0;
+    while (width < 3 && 10 * inkedRows(area.left() + width) >= 9 * area.height())
+        ++width;
+    if (width == 0 || width > 2 || 8 * width > area.height())
+        return;
+    // The baseline most of the rest of the line's columns end on.
+    std::vector<int> feet;
+    for (int x = area.left() + width; x <= area.right(); ++x) {
+        int foot = -1;
+        for (int y = area.top(); y <= area.bottom(); ++y)
+            if (inkAt(x, y))
+                foot = y;
+        if (foot >= 0)
+            feet.push_back(foot);
+    }
+    if (feet.empty())
+        return;
+    std::nth_element(feet.begin(), feet.begin() + qsizetype(feet.size()) / 2, feet.end());
+    const int baseline = feet[feet.size() / 2];
+    if (area.bottom() < baseline + 2)
+        return;
+    for (int y = area.top(); y <= area.bottom(); ++y)
+        std::memset(page.scanLine(y) + area.left(), background, size_t(width));
+    line.box.setLeft(area.left() + width);
+}
+
 // A line lower than this (its letters some 7 px high) is read enlarged this
 // many times: read as shown, the engine lost blanks between its words
 // ("Enter aname for the new folder" in a dialog's small line).
@@ -192,11 +239,14 @@ constexpr int kSmallLine = 11;
 constexpr int kSmallLineScale = 2;
 
 // Reads the lines of `layout`, appending those with text to `lines`.
-void readLayout(const QImage &grey, std::vector<LayoutLine> layout, int engines,
+void readLayout(const QImage &capture, std::vector<LayoutLine> layout, int engines,
                 const std::function<bool()> &stopEarly, QList<platform::OcrLine> &lines)
 {
-    for (LayoutLine &line : layout)
-        line = withLostEnds(grey, line);
+    QImage grey = capture;
+    for (LayoutLine &line : layout) {
+        line = withLostEnds(capture, line);
+        withoutCursor(capture, grey, line);
+    }
     std::vector<Segment> pieces;
     for (size_t i = 0; i < layout.size(); ++i)
         appendSegments(grey, i, layout[i].readArea, pieces);
