@@ -1,5 +1,6 @@
 #include "Namer/TitleDecision.h"
 
+#include "Namer/WindowRoles.h"
 #include "Platform/Log.h"
 
 #include <QRegularExpression>
@@ -142,9 +143,66 @@ qsizetype firstSentence(const Pool &pool)
     return words.front();
 }
 
+// A heading too long for its column goes on in a second line of its size
+// close under it (no further than its letters are tall), starting at its
+// left edge or centred under it: the two are one title. The index of that
+// line, if any.
+std::optional<qsizetype> wrappedOn(const QList<RecognizedLine> &lines, qsizetype chosen)
+{
+    const RecognizedLine &title = lines[chosen];
+    const QRect &above = title.facts.box;
+    const int letters = title.facts.letterHeight;
+    if (above.isEmpty() || letters <= 0 || title.height <= 0)
+        return std::nullopt;
+    for (qsizetype i = chosen + 1; i < lines.size(); ++i) {
+        const RecognizedLine &next = lines[i];
+        const QRect &box = next.facts.box;
+        const int gap = box.top() - above.bottom() - 1;
+        if (box.isEmpty() || gap < 0 || next.role != title.role || !isTitleCandidate(next))
+            continue;
+        if (gap > letters)
+            break;
+        const double size = next.height / title.height;
+        const bool under = std::abs(box.left() - above.left()) <= letters ||
+                           std::abs(box.center().x() - above.center().x()) <= letters;
+        if (under && size >= kOneSize && size * kOneSize <= 1)
+            return i;
+    }
+    return std::nullopt;
+}
+
+// A heading behind stands clearly larger than the window in front when its
+// letters are this many times as tall as that window's tallest line.
+constexpr double kClearlyLarger = 2;
+
+// A small window in front (a terminal, a note) does not name a capture over
+// a window at least twice its size whose heading stands clearly larger than
+// anything in it: the upper of the tallest lines of the window behind, when
+// the one in front holds more than a dialog's few lines (a dialog is named
+// by its question) and lines of its own.
+std::optional<qsizetype> headingBehind(const Pool &pool)
+{
+    if (pool.own.empty() || isFewLineWindow(pool))
+        return std::nullopt;
+    const LineFacts &front = pool.lines[pool.own.front()].facts;
+    if (front.windowLayer != 0 || front.windowShare <= 0)
+        return std::nullopt;
+    Picks behind;
+    for (qsizetype i : pool.all) {
+        const RecognizedLine &line = pool.lines[i];
+        if (line.role == LineRole::furniture && line.facts.windowLayer == 1 &&
+            std::string_view(line.facts.roleRule) == kOutsideWindowRule &&
+            line.facts.windowShare >= 2 * front.windowShare && line.height >= kClearlyLarger * pool.tallest)
+            behind.push_back(i);
+    }
+    return behind.empty() ? std::nullopt : upperTallest(pool, behind);
+}
+
 constexpr const char *kNoContentTitle = "the window's title: no content line";
 constexpr const char *kNoContentTallest = "the upper of the tallest: no content line";
 constexpr const char *kStandsOut = "stands out by size";
+constexpr const char *kWrapped = "stands out by size, wrapped over two lines";
+constexpr const char *kHeadingBehind = "a clearly larger heading of the window behind a small one";
 constexpr const char *kFirstSentence = "a window of a few lines: its first sentence";
 constexpr const char *kWindowTitle = "the window's title: nothing stands out";
 constexpr const char *kTallestContent = "the upper of the tallest: nothing stands out, no window title";
@@ -158,6 +216,11 @@ QString passedOver(const Pool &pool, qsizetype i, const TitleDecision &decision,
     if (!isTitleCandidate(line))
         return QStringLiteral("fewer than three letters");
     const bool noContent = pool.content.empty();
+    const std::string_view rule = decision.rule;
+    const bool behind = line.facts.windowLayer == 1 && std::string_view(line.facts.roleRule) == kOutsideWindowRule;
+    if (rule == kHeadingBehind && (behind || line.facts.windowLayer == 0))
+        return behind ? QStringLiteral("not the upper of the tallest lines behind")
+                      : QStringLiteral("its window stands small in front of a clearly larger heading");
     if (line.role == LineRole::furniture && !noContent)
         return QStringLiteral("furniture (%1)")
             .arg(QString::fromLatin1(*line.facts.roleRule ? line.facts.roleRule : "placed so"));
@@ -167,7 +230,6 @@ QString passedOver(const Pool &pool, qsizetype i, const TitleDecision &decision,
         if (!noContent)
             return QStringLiteral("the window's lines name it");
     }
-    const std::string_view rule = decision.rule;
     if (rule == kNoContentTitle)
         return QStringLiteral("no content line: the window's title names the capture");
     if (rule == kFirstSentence) {
@@ -200,6 +262,9 @@ TitleDecision decideTitle(const QList<RecognizedLine> &lines)
     if (pool.content.empty()) {
         chosen = pool.windowTitle ? pool.windowTitle : upperTallest(pool, pool.all);
         decision.rule = pool.windowTitle ? kNoContentTitle : kNoContentTallest;
+    } else if (const std::optional<qsizetype> behind = headingBehind(pool)) {
+        chosen = behind;
+        decision.rule = kHeadingBehind;
     } else if (standsOutBySize(pool)) {
         chosen = upperTallest(pool, pool.content);
         decision.rule = kStandsOut;
@@ -217,6 +282,14 @@ TitleDecision decideTitle(const QList<RecognizedLine> &lines)
         decision.title = lines[*chosen];
     else
         decision.rule = "";
+    std::optional<qsizetype> secondLine;
+    if (decision.rule == kStandsOut)
+        secondLine = wrappedOn(lines, *chosen);
+    if (secondLine) {
+        decision.rule = kWrapped;
+        decision.title->text = decision.title->title() + u' ' + lines[*secondLine].title();
+        decision.title->sureText.clear();
+    }
 
     std::vector<qsizetype> order(size_t(lines.size()));
     for (qsizetype i = 0; i < lines.size(); ++i)
@@ -227,7 +300,9 @@ TitleDecision decideTitle(const QList<RecognizedLine> &lines)
         return lines[a].height > lines[b].height;
     });
     for (qsizetype i : order)
-        decision.candidates.append({lines[i], i == chosen ? QString() : passedOver(pool, i, decision, chosen)});
+        decision.candidates.append({lines[i], i == chosen      ? QString()
+                                              : i == secondLine ? QStringLiteral("the title's second line, joined to it")
+                                                                : passedOver(pool, i, decision, chosen)});
     return decision;
 }
 

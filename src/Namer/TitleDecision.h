@@ -20,12 +20,16 @@ bool isTitleCandidate(const RecognizedLine &line);
 // among the capture's windows decides first:
 //   1. a capture without content lines (nor fields) is named by its
 //      window's title, else by the upper of its tallest lines;
-//   2. a line that stands out by size among the content and fields (or the
-//      only one) names it;
-//   3. in a window of a few lines of its own besides its fields (a dialog),
+//   2. a small window in front of one at least twice its size (not a
+//      dialog of a few lines) is passed over for the upper of the tallest
+//      lines behind it, when they stand at least twice as tall as its own;
+//   3. a line that stands out by size among the content and fields (or the
+//      only one) names it, with its second line when it wraps onto one of
+//      its size close under it;
+//   4. in a window of a few lines of its own besides its fields (a dialog),
 //      its first line of three words or more, else its first line;
-//   4. else the window's title;
-//   5. else the upper of the tallest content line.
+//   5. else the window's title;
+//   6. else the upper of the tallest content line.
 struct TitleDecision {
     struct Candidate {
         RecognizedLine line;

@@ -252,7 +252,7 @@ bool markOutsideWindow(RecognizedLine &line, QRect box, const WindowScene &scene
     const bool inside =
         frame.intersected(box).width() * 3 >= box.width() && frame.contains(QPoint(frame.center().x(), box.center().y()));
     if (!inside)
-        setRole(line, LineRole::furniture, "outside the window in view");
+        setRole(line, LineRole::furniture, kOutsideWindowRule);
     else if (scene.focus->titleBar.contains(box.center()))
         setRole(line, LineRole::furniture, "on the title bar");
     else

@@ -16,6 +16,9 @@ namespace namer {
 // The windows of a capture as its lines are placed among them: every frame,
 // the window a person looks at, and the lists, entries and text boxes inside
 // that one (frames clear of its sides and bottom, below its title bar).
+// The rule that marks a line of another window than the one in view.
+inline constexpr const char *kOutsideWindowRule = "outside the window in view";
+
 struct WindowScene {
     std::vector<WindowFrame> windows;
     std::optional<WindowFrame> focus;

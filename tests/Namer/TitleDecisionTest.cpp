@@ -99,6 +99,50 @@ TEST(TitleDecision, EachStepChoosesItsLineAndSaysWhyOthersLost)
     }
 }
 
+// A heading too long for its column goes on in a second line of its size
+// close under it: one title. A line further down, of another size, or
+// standing elsewhere is another line.
+TEST(TitleDecision, AHeadingWrappedOverTwoLinesIsOneTitle)
+{
+    auto placed = [](const char *text, double height, QRect box) {
+        RecognizedLine made = line(text, height, box.top() / 600.0);
+        made.facts.box = box;
+        made.facts.letterHeight = int(height * 600);
+        return made;
+    };
+    const QList<RecognizedLine> body{placed("Prepared by the committee for the spring", 0.02, QRect(40, 200, 400, 14)),
+                                     placed("Rents stayed level over the winter", 0.02, QRect(40, 230, 380, 14))};
+    const struct {
+        const char *name;
+        RecognizedLine second;
+        const char *title;
+    } cases[] = {
+        {"close under it", placed("Street Tenants Association", 0.04, QRect(40, 72, 480, 30)),
+         "Annual Report of the Harbour Street Tenants Association"},
+        {"centred under it", placed("Street Tenants", 0.04, QRect(200, 72, 200, 30)),
+         "Annual Report of the Harbour Street Tenants"},
+        {"further down than its letters are tall", placed("Street Tenants Association", 0.04, QRect(40, 90, 480, 30)),
+         "Annual Report of the Harbour"},
+        {"set smaller: a subtitle", placed("Street Tenants Association", 0.03, QRect(40, 72, 480, 22)),
+         "Annual Report of the Harbour"},
+        {"beside, not under it", placed("Street Tenants Association", 0.04, QRect(560, 72, 200, 30)),
+         "Annual Report of the Harbour"},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const TitleDecision decision = namer::decideTitle(
+            QList{placed("Annual Report of the Harbour", 0.04, QRect(40, 30, 500, 30)), c.second} + body);
+        ASSERT_TRUE(decision.title.has_value());
+        EXPECT_EQ(decision.title->title(), QString::fromUtf8(c.title));
+    }
+    // Without the facts of where they stand (lines kept from an older
+    // record) nothing is joined.
+    EXPECT_EQ(namer::decideTitle({line("Annual Report of the Harbour", 0.04, 0.05),
+                                  line("Street Tenants Association", 0.04, 0.12), line("Body line here", 0.02, 0.3)})
+                  .title->title(),
+              QStringLiteral("Annual Report of the Harbour"));
+}
+
 // Lines that can never name a capture say so, and the rest follow the
 // title tallest first.
 TEST(TitleDecision, CandidatesComeTallestFirstAndTheUnfitSayWhy)

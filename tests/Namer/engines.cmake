@@ -8,6 +8,7 @@ plim_test_suite(NamerEngines GUI
     ModelNamersTest.cpp
     HeuristicNamerTest.cpp
     DesktopCaptureTest.cpp
+    PaintedTitlesTest.cpp
     FakeModelServer.h FakeModelServer.cpp
     RenderedScreenshot.h RenderedScreenshot.cpp
     TestFiles.h
