@@ -49,4 +49,10 @@ fi
 if corpus_scene chat-choir-rehearsals; then
     chat choir-rehearsals 820 560 200 60
     corpus_capture window "$win" '#choir-rehearsals'
+    corpus_capture full '#choir-rehearsals'
+fi
+if corpus_scene chat-night-shift; then
+    chat night-shift 960 600 100 40
+    corpus_capture full '#night-shift'
+    corpus_capture window "$win" '#night-shift'
 fi

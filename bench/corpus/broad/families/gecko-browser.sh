@@ -82,6 +82,7 @@ fi
 if corpus_scene gecko-browser-playground-check; then
     browse playground-check.html 980 640 120 20
     corpus_capture window "$win" 'Playground Safety Check'
+    corpus_capture full 'Playground Safety Check'
 fi
 if corpus_scene gecko-browser-notification-settings; then
     browse notification-settings.html 1100 620 60 30
@@ -91,11 +92,18 @@ fi
 if corpus_scene gecko-browser-checkout; then
     browse checkout.html 1180 640 30 20
     corpus_capture window "$win" 'Review Your Order'
+    content 820 380 'Review Your Order'
 fi
 if corpus_scene gecko-browser-greenhouse-monitor; then
     browse greenhouse-monitor.html 1100 620 90 20
     corpus_capture full 'Greenhouse Climate Monitor'
     corpus_capture window "$win" 'Greenhouse Climate Monitor'
+fi
+if corpus_scene gecko-browser-bike-repair-cafe; then
+    browse bike-repair-cafe.html 1160 660 40 10
+    corpus_capture full 'Bike Repair Cafe'
+    corpus_capture window "$win" 'Bike Repair Cafe'
+    content 1000 400 'Bike Repair Cafe'
 fi
 # A small terminal in front of the page: the page's heading still names it.
 if corpus_scene gecko-browser-volunteer-signup; then

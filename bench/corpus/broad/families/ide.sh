@@ -32,6 +32,7 @@ fi
 if corpus_scene ide-stock-levels; then
     ide stock_levels.c village-shop 'Liberation Mono 11' 1180 650 20 10
     corpus_capture full 'stock_levels.c'
+    corpus_capture window "$win" 'stock_levels.c'
 fi
 if corpus_scene ide-rotate-backups; then
     ide rotate-backups.sh club-server 'Noto Mono 10' 960 600 120 40
@@ -42,10 +43,13 @@ fi
 if corpus_scene ide-ledger; then
     ide ledger.go house-ledger 'DejaVu Sans Mono 11' 1100 660 30 10
     corpus_capture window "$win" 'ledger.go'
+    corpus_capture full 'ledger.go'
 fi
 if corpus_scene ide-weather-alerts; then
     ide weather_alerts.py farm 'Liberation Mono 10' 900 560 200 60
     corpus_capture full 'weather_alerts.py'
+    read -r fx fy fw fh < <(corpus_frame "$win")
+    corpus_capture area "$fx" "$fy" $((fw * 3 / 4)) $((fh / 2)) 'weather_alerts.py'
 fi
 # Built with its errors: the compiler pane lists them under the file.
 if corpus_scene ide-broken-invoice; then

@@ -43,11 +43,13 @@ fi
 if corpus_scene qt-editor-lantern-festival; then
     edit lantern-festival.md 'Noto Mono' 11 900 620 200 20 side-pane
     corpus_capture full 'Lantern Festival Stalls'
+    corpus_capture window "$win" 'Lantern Festival Stalls'
     corpus_capture region 200 20 900 360 'Lantern Festival Stalls'
 fi
 if corpus_scene qt-editor-harvest-table; then
     edit harvest-2026.csv 'Liberation Mono' 10 1000 460 60 80 line-numbers
     corpus_capture window "$win" 'harvest-2026.csv'
+    corpus_capture full 'harvest-2026.csv'
 fi
 if corpus_scene qt-editor-letter; then
     edit letter-to-council.txt 'DejaVu Sans Mono' 10 720 620 300 20
@@ -57,4 +59,5 @@ fi
 if corpus_scene qt-editor-settings-file; then
     edit mpd.conf 'Liberation Mono' 11 820 600 40 30 line-numbers side-pane
     corpus_capture window "$win" 'mpd.conf'
+    corpus_capture full 'mpd.conf'
 fi

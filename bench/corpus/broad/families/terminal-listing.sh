@@ -19,6 +19,7 @@ if corpus_scene terminal-listing-processes; then
     session_canned '~' 'ps -eo pid,user,%cpu,%mem,comm --sort=-%cpu | head' "$data/ps.txt"
     term xfce 'dana@orchard: ~' 80x16 'Liberation Mono' 12 120 40
     corpus_capture full 'dana@orchard: ~'
+    corpus_capture window "$win" 'dana@orchard: ~'
 fi
 if corpus_scene terminal-listing-orders; then
     session_new
@@ -34,12 +35,14 @@ if corpus_scene terminal-listing-disks; then
     session_canned '~' 'lsblk -o NAME,SIZE,TYPE,MOUNTPOINTS,MODEL' "$data/lsblk.txt"
     term xterm 'dana@orchard: ~' 80x24 'Liberation Mono' 11 200 20 dark
     corpus_capture window "$win" 'dana@orchard: ~'
+    corpus_capture full 'dana@orchard: ~'
 fi
 if corpus_scene terminal-listing-field-recordings; then
     session_new
     session_run '~/music/Field Recordings' ls -l --color=always
     term qt 'dana@orchard: ~/music/Field Recordings' 80x12 'DejaVu Sans Mono' 10 140 80 dark
     corpus_capture full 'dana@orchard: ~/music/Field Recordings'
+    corpus_capture window "$win" 'dana@orchard: ~/music/Field Recordings'
 fi
 if corpus_scene terminal-listing-work-sizes; then
     session_new
@@ -48,4 +51,12 @@ if corpus_scene terminal-listing-work-sizes; then
     term xfce 'dana@orchard: ~/work' 76x20 'DejaVu Sans Mono' 11 80 30 light
     corpus_capture window "$win" 'dana@orchard: ~/work'
     corpus_capture full 'dana@orchard: ~/work'
+fi
+if corpus_scene terminal-listing-recipes-qt; then
+    session_new
+    session_run '~/recipes' ls -la --color=always
+    session_run '~/recipes' wc -l lentil-soup.txt sourdough-starter.md
+    term qt 'dana@orchard: ~/recipes' 82x18 'Liberation Mono' 11 90 50 light
+    corpus_capture window "$win" 'dana@orchard: ~/recipes'
+    corpus_capture full 'dana@orchard: ~/recipes'
 fi

@@ -44,6 +44,7 @@ if corpus_scene terminal-program-vim-crop-rotation; then
     EXEC_TITLE='crop_rotation.py (~/src/garden) - VIM' term xterm 'dana@orchard: ~/src/garden' 90x30 'Liberation Mono' 11 80 10 dark
     shown "$HOME/src/garden/crop_rotation.py" 27
     corpus_capture window "$win" 'crop_rotation.py'
+    corpus_capture full 'crop_rotation.py'
 fi
 if corpus_scene terminal-program-vim-backup-conf; then
     session_new
@@ -59,6 +60,7 @@ if corpus_scene terminal-program-htop-qt; then
     term qt 'dana@orchard: ~' 96x26 'Liberation Mono' 10 30 20 dark
     sleep 2
     corpus_capture window "$win" 'dana@orchard: ~' ''
+    corpus_capture full 'dana@orchard: ~' ''
 fi
 if corpus_scene terminal-program-less-xterm; then
     session_new
@@ -66,4 +68,5 @@ if corpus_scene terminal-program-less-xterm; then
     term xterm 'dana@orchard: ~/notes' 86x26 'Noto Mono' 11 160 20 light
     shown "$HOME/notes/boat-club-rules.txt" 24
     corpus_capture window "$win" 'Boat Club Safety Rules'
+    corpus_capture full 'Boat Club Safety Rules'
 fi

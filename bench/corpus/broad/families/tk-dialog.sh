@@ -52,6 +52,7 @@ if corpus_scene tk-dialog-printer-login; then
         'The printer in the back room asks for a name and a password.' 'Connect|Cancel' \
         'User name=ingrid' 'Password=' 'Remember me?=1'
     corpus_capture window "$win" 'Connect to the workshop printer?'
+    corpus_capture full 'Connect to the workshop printer?'
 fi
 if corpus_scene tk-dialog-delete-photos; then
     behind "$data/budget.txt" 80x20 100 60 'dana@orchard: ~/notes'
@@ -63,6 +64,7 @@ if corpus_scene tk-dialog-label-printer-update; then
     ask 440 260 'Label Printer' info 'Install the label printer update now?' \
         'Version 2.4 prints barcodes on narrow labels. The printer restarts once.' 'Install|Later'
     corpus_capture full 'Install the label printer update now?'
+    corpus_capture window "$win" 'Install the label printer update now?'
 fi
 if corpus_scene tk-dialog-calendar-error; then
     behind "$data/budget.txt" 90x22 20 20 'dana@orchard: ~/notes'
@@ -75,6 +77,7 @@ if corpus_scene tk-dialog-replace-file; then
     ask 360 220 'Export' question 'Replace the existing file harvest-2026.csv?' \
         'A file with this name already exists in the Documents folder.' 'Replace|Keep Both|Cancel'
     corpus_capture window "$win" 'Replace the existing file harvest-2026.csv?'
+    around 'Replace the existing file harvest-2026.csv?'
 fi
 if corpus_scene tk-dialog-export-catalogue; then
     behind "$data/budget.txt" 84x22 60 40 'dana@orchard: ~/notes'
@@ -88,4 +91,16 @@ if corpus_scene tk-dialog-discard-message; then
     ask 460 320 'Mail' warning 'Discard the unsent message to the landlord?' \
         'The draft about the boiler repair will be deleted.' 'Discard|Keep Editing'
     around 'Discard the unsent message to the landlord?'
+fi
+if corpus_scene tk-dialog-cancel-print-jobs; then
+    behind "$data/printer-queue.txt" 80x16 80 60 'dana@orchard: ~/notes'
+    ask 360 230 'Printers' warning 'Cancel all four jobs in the office printer queue?' \
+        'Jobs that are printing now stop at the end of their page.' 'Cancel Jobs|Keep Waiting'
+    corpus_capture full 'Cancel all four jobs in the office printer queue?'
+    around 'Cancel all four jobs in the office printer queue?'
+fi
+if corpus_scene tk-dialog-rename-album; then
+    ask 400 200 'Rename Album' question 'What should the album be called?' \
+        'The photos keep their own file names.' 'Rename|Cancel' 'Album name=Lisbon in November'
+    corpus_capture window "$win" 'What should the album be called?'
 fi

@@ -80,7 +80,7 @@ RC
             cat >"$XDG_CONFIG_HOME/qterminal.org/qterminal.ini" <<INI
 [General]
 fontFamily=$font
-fontSize=$((points * CORPUS_SCALE))
+fontSize=$points
 colorScheme=$([[ $scheme == dark ]] && echo WhiteOnBlack || echo BlackOnWhite)
 MenuVisible=true
 changeWindowTitle=true
@@ -95,8 +95,7 @@ INI
     esac
     corpus_wait_window "^$(corpus_quote "${EXEC_TITLE:-$title}")\$" 30
     if [[ $emulator == qt ]]; then
-        # A size in pixels for the cells wanted, as Qt lays out this font
-        # (which it does not scale: its size is doubled on a 2x desktop).
+        # A size in pixels for the cells wanted, as Qt lays out this font.
         corpus_place "$win" "$x" "$y" $((cols * points * 82 / 100 + 30)) $((rows * points * 17 / 10 + 60))
     else
         corpus_place "$win" "$x" "$y"
