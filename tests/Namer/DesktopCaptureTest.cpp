@@ -40,7 +40,10 @@ namespace {
 // a region capture, where the engine's layout left the heading's last letter
 // out; a dialog's small line whose blanks the engine lost when it was read
 // as shown ("Enter aname"), and a browser's tab whose title fades out at its
-// end. Those the namer still gets wrong carry the reason in
+// end. The captures under broad/ are of programs of the broad corpus
+// (bench/corpus/broad/make-corpus.sh): an IDE's symbols sidebar beside its
+// file, a web page's side rail and buttons under its heading, a Tk question
+// over a terminal's listing. Those the namer still gets wrong carry the reason in
 // knownMiss: they report what they read and are skipped instead of failing,
 // and say so once they pass, when the reason is to be taken out.
 struct Capture {
@@ -174,6 +177,17 @@ const Capture kCaptures[] = {
     {"real/chromium-white-on-banners.png",
      "Server Status Dashboard",
      {"gateway", "nightly", "eighty", "acknowledge"}},
+
+    {"broad/geany-symbols-sidebar-region.png",
+     "weather_alerts.py",
+     {"frost", "forecast", "symbols", "functions"},
+     "the symbols pane, its tab strip taken for a title bar, is taken for a dialog in front of the editor"},
+    {"broad/firefox-settings-rail-region.png",
+     "Notification Settings",
+     {"hearthstone", "reminders", "technician", "newsletter"}},
+    {"broad/tk-question-over-listing-region.png",
+     "Cancel all four jobs in the office printer queue?",
+     {"cancel", "printing", "jobs", "waiting"}},
 };
 
 class DesktopCapture : public testing::TestWithParam<Capture> {};

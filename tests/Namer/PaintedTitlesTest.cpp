@@ -153,6 +153,9 @@ QImage terminalOfOneFont()
     return image;
 }
 
+void drawLines(QImage &image, QRect frame, QColor text, const QList<std::tuple<QString, int, QPoint>> &lines,
+               bool mono);
+
 // A window as a window manager frames it, its title on its bar and its
 // lines (text, pixel size, place in the window) in a sans or a monospace
 // font.
@@ -169,6 +172,14 @@ void paintWindow(QImage &image, QRect frame, const QString &title, QColor client
     painter.setFont(font);
     painter.setPen(QColor(0x30, 0x30, 0x30));
     painter.drawText(QRect(frame.left(), frame.top() + 1, frame.width(), 24), Qt::AlignCenter, title);
+    painter.end();
+    drawLines(image, frame, text, lines, mono);
+}
+
+// `lines` (text, pixel size, place in the window at `frame`) drawn in `text`.
+void drawLines(QImage &image, QRect frame, QColor text, const QList<std::tuple<QString, int, QPoint>> &lines, bool mono)
+{
+    QPainter painter(&image);
     for (const auto &[line, pixels, at] : lines) {
         QFont lineFont(mono ? monoFamily() : QStringLiteral("DejaVu Sans"));
         lineFont.setPixelSize(pixels);
@@ -206,6 +217,70 @@ QImage smallWindowOverHeading(bool terminal)
     return image;
 }
 
+// A file manager: its places in a side pane, each with its icon, and the
+// folder's files as icons with their names under them.
+QImage folderWithPlaces()
+{
+    QImage image(1100, 700, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x5a, 0x6e, 0x7a));
+    const QRect frame(40, 30, 1000, 640);
+    const QStringList places{QStringLiteral("Home Folder"), QStringLiteral("Desktop"), QStringLiteral("Documents"),
+                             QStringLiteral("Downloads"), QStringLiteral("Music"), QStringLiteral("Trash")};
+    const QStringList files{QStringLiteral("invoices"), QStringLiteral("garden"), QStringLiteral("thesis"),
+                            QStringLiteral("recipes"), QStringLiteral("receipts"), QStringLiteral("taxes 2026"),
+                            QStringLiteral("photos"), QStringLiteral("letters")};
+    QList<std::tuple<QString, int, QPoint>> lines;
+    for (qsizetype i = 0; i < places.size(); ++i)
+        lines.append({places[i], 14, QPoint(40, 50 + 30 * int(i))});
+    for (qsizetype i = 0; i < files.size(); ++i)
+        lines.append({files[i], 13, QPoint(250 + 130 * int(i % 4), 130 + 120 * int(i / 4))});
+    paintWindow(image, frame, QStringLiteral("Projects - Files"), Qt::white, kText, {});
+    QPainter painter(&image);
+    painter.fillRect(QRect(frame.left() + 1, frame.top() + 25, 200, frame.height() - 26), QColor(0xe8, 0xe8, 0xe6));
+    painter.fillRect(QRect(frame.left() + 201, frame.top() + 25, 1, frame.height() - 26), QColor(0xb0, 0xb0, 0xb0));
+    for (qsizetype i = 0; i < places.size(); ++i)
+        painter.fillRect(QRect(frame.left() + 14, frame.top() + 48 + 30 * int(i), 18, 18), QColor(0x4a, 0x7a, 0xb8));
+    for (qsizetype i = 0; i < files.size(); ++i)
+        painter.fillRect(QRect(frame.left() + 255 + 130 * int(i % 4), frame.top() + 60 + 120 * int(i / 4), 56, 56),
+                         QColor(0xd8, 0xa8, 0x48));
+    painter.end();
+    drawLines(image, frame, kText, lines, false);
+    return image;
+}
+
+// A dialog whose message stands in a box of its own above its buttons.
+QImage dialogWithButtons()
+{
+    QImage image(900, 500, QImage::Format_ARGB32_Premultiplied);
+    image.fill(QColor(0x5a, 0x6e, 0x7a));
+    const QRect frame(200, 120, 480, 200);
+    paintWindow(image, frame, QStringLiteral("Remove"), QColor(0xee, 0xee, 0xec), kText, {});
+    QPainter painter(&image);
+    painter.fillRect(QRect(frame.left() + 20, frame.top() + 45, 440, 60), Qt::white);
+    painter.setPen(QColor(0x90, 0x90, 0x90));
+    painter.drawRect(QRect(frame.left() + 20, frame.top() + 45, 440, 60));
+    painter.end();
+    const QList<PaintedLine> lines{
+        {QStringLiteral("The selected files will be moved to the trash"), 14, frame.topLeft() + QPoint(34, 66), false, kText},
+        {QStringLiteral("Cancel"), 14, frame.topLeft() + QPoint(260, 150), false, kText, QColor(0xdc, 0xdc, 0xda)},
+        {QStringLiteral("Close"), 14, frame.topLeft() + QPoint(380, 150), false, kText, QColor(0xdc, 0xdc, 0xda)}};
+    QImage painted = image;
+    QPainter onto(&painted);
+    for (const PaintedLine &line : lines) {
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(line.pixelSize);
+        onto.setFont(font);
+        const QFontMetrics metrics(font);
+        if (line.background.isValid())
+            onto.fillRect(QRect(line.at.x() - 12, line.at.y() - 6, metrics.horizontalAdvance(line.text) + 24,
+                                metrics.height() + 12),
+                          line.background);
+        onto.setPen(line.color);
+        onto.drawText(QPoint(line.at.x(), line.at.y() + metrics.ascent()), line.text);
+    }
+    return painted;
+}
+
 QString titleOf(const QImage &image)
 {
     namer::NamingInput input;
@@ -235,6 +310,9 @@ TEST(PaintedTitles, TheHeadingNamesTheCaptureNotItsFurniture)
         {"lines of one font: the upper", terminalOfOneFont, QStringLiteral("Firewall Migration")},
         {"a small terminal in front of a large heading", [] { return smallWindowOverHeading(true); },
          QStringLiteral("Quarterly Tenancy Review")},
+        {"a folder beside its places", folderWithPlaces, QStringLiteral("Projects")},
+        {"a dialog's message above its buttons", dialogWithButtons,
+         QStringLiteral("The selected files will be moved to the trash")},
         {"a dialog in front of a large heading", [] { return smallWindowOverHeading(false); },
          QStringLiteral("Save the changes to the review?")},
     };
