@@ -128,8 +128,17 @@ exec 9>"$work.lock"
 flock 9
 rm -rf "$work"
 mkdir -p "$work"
-jobpids=()
-trap 'for p in "${jobpids[@]}"; do kill "$p" 2>/dev/null || true; done; wait; rm -rf "$work"' EXIT
+# Each desktop's shell leaves its id in NAME.pid and stops its processes when
+# it ends, however it ends.
+stop_desktops() {
+    local file
+    for file in "$work"/*.pid; do
+        [[ -e $file ]] && kill "$(cat "$file")" 2>/dev/null || true
+    done
+    wait
+    rm -rf "$work"
+}
+trap stop_desktops EXIT
 chmod a+rx "$work"
 
 # run_desktop INDEX: one desktop, every family script on it in turn.
@@ -138,12 +147,15 @@ run_desktop() {
     IFS='|' read -r name wm theme panel size scale font wall <<<"${desktops[$index]}"
     width=${size%x*} height=${size#*x}
     local desk=$work/$name
+    echo "$BASHPID" >"$work/$name.pid"
     work=$desk # desktop.sh keeps its files in work
     pids=()
+    trap 'for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done' EXIT
+    trap 'exit 143' TERM
     mkdir -p "$desk"/{.config/gtk-3.0,.config/fontconfig,.config/glib-2.0/settings,.cache,.local/share,.runtime}
     chmod 700 "$desk/.runtime"
     export HOME=$desk XDG_CONFIG_HOME=$desk/.config XDG_CACHE_HOME=$desk/.cache XDG_DATA_HOME=$desk/.local/share
-    export XDG_RUNTIME_DIR=$desk/.runtime
+    export XDG_RUNTIME_DIR=$desk/.runtime NO_AT_BRIDGE=1
     mkdir -p "$desk/.corpus"
     local dark=0 family=${font% *} points=${font##* }
     [[ $theme == dark ]] && dark=1
@@ -186,7 +198,6 @@ EOF
             status=1
         fi
     done
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     touch "$desk/.corpus/done"
     return $status
 }
@@ -295,10 +306,8 @@ if ((${#families[@]})); then
             CORPUS_FONT_BOLD="$(cut -d'|' -f7 <<<"${desktops[$d]}" | sed 's/ \([0-9]*\)$/ Bold \1/')"
             run_desktop "$d"
         ) 2>&1 | sed -u "s/^/[$(cut -d'|' -f1 <<<"${desktops[$d]}")] /" >&2 &
-        jobpids+=($!)
     done
     wait
-    jobpids=()
 fi
 
 # The rows of each family made now replace its earlier ones: all of them, or

@@ -30,6 +30,8 @@ summary.odt
 EOF
     corpus_capture window "$win" 'Tax Return'
     corpus_capture full 'Tax Return'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Tax Return' ''
 fi
 
 if corpus_scene files-gtk-garden-plans; then
@@ -41,6 +43,9 @@ seed-list.txt
 compost.odt
 EOF
     corpus_capture window "$win" 'Garden Plans'
+    corpus_capture full 'Garden Plans'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Garden Plans' ''
 fi
 
 if corpus_scene files-gtk-band-rehearsals; then
@@ -54,6 +59,8 @@ rehearsal-notes.md
 EOF
     corpus_capture window "$win" 'Band Rehearsals'
     corpus_capture full 'Band Rehearsals'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Band Rehearsals' ''
 fi
 
 if corpus_scene files-gtk-thesis-chapters; then
@@ -67,6 +74,8 @@ supervisor-notes.txt
 EOF
     corpus_capture window "$win" 'Thesis Chapters'
     corpus_capture full 'Thesis Chapters'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Thesis Chapters' ''
 fi
 
 if corpus_scene files-gtk-kitchen-renovation; then
@@ -78,4 +87,7 @@ worktop.jpg
 budget.ods
 EOF
     corpus_capture window "$win" 'Kitchen Renovation'
+    corpus_capture full 'Kitchen Renovation'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Kitchen Renovation' ''
 fi

@@ -27,6 +27,8 @@ Tickets are sold on board; bicycles travel free.
 EOF
     corpus_capture window "$win" 'River Ferry Winter Timetable'
     corpus_capture full 'River Ferry Winter Timetable'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'River Ferry Winter Timetable' ''
 fi
 
 if corpus_scene pdf-gtk-seed-catalogue; then
@@ -42,6 +44,7 @@ EOF
     corpus_capture window "$win" 'Heritage Seed Catalogue'
     read -r x y w h <<<"$(corpus_frame "$win")"
     corpus_capture area "$((x + w / 10))" "$((y + h / 8))" "$((w * 4 / 5))" "$((h / 2))" 'Heritage Seed Catalogue' ''
+    corpus_capture full 'Heritage Seed Catalogue'
 fi
 
 if corpus_scene pdf-gtk-hospital-parking; then
@@ -55,6 +58,8 @@ Permits are renewed each April. Night staff may park in the visitors' area after
 EOF
     corpus_capture full 'Staff Parking Permits at the General Hospital'
     corpus_capture window "$win" 'Staff Parking Permits at the General Hospital'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Staff Parking Permits at the General Hospital' ''
 fi
 
 if corpus_scene pdf-gtk-glacier-walk; then
@@ -67,6 +72,9 @@ Crampons are fitted at the hut. Stay roped to your guide on the ice and keep thr
 | Waterproofs | No |
 EOF
     corpus_capture window "$win" 'Glacier Walk Safety Briefing'
+    corpus_capture full 'Glacier Walk Safety Briefing'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Glacier Walk Safety Briefing' ''
 fi
 
 if corpus_scene pdf-gtk-repair-cafe; then
@@ -81,4 +89,6 @@ Doors open at ten. Each table needs one fixer and one helper who keeps the repai
 EOF
     corpus_capture window "$win" 'Repair Cafe Volunteer Rota'
     corpus_capture full 'Repair Cafe Volunteer Rota'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Repair Cafe Volunteer Rota' ''
 fi

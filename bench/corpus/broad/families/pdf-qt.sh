@@ -26,6 +26,8 @@ Hives were opened on a warm afternoon with little wind. The queen was seen in ev
 EOF
     corpus_capture window "$win" 'Beehive Inspection Notes'
     corpus_capture full 'Beehive Inspection Notes'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Beehive Inspection Notes' ''
 fi
 
 if corpus_scene pdf-qt-observatory-night; then
@@ -40,6 +42,7 @@ EOF
     corpus_capture window "$win" 'Observatory Public Night Programme'
     read -r x y w h <<<"$(corpus_frame "$win")"
     corpus_capture area "$((x + w / 8))" "$((y + h / 7))" "$((w * 3 / 4))" "$((h / 2))" 'Observatory Public Night Programme' ''
+    corpus_capture full 'Observatory Public Night Programme'
 fi
 
 if corpus_scene pdf-qt-boiler-service; then
@@ -54,6 +57,8 @@ The engineer signs each line once the check is done and leaves a copy with the t
 EOF
     corpus_capture full 'Boiler Service Checklist'
     corpus_capture window "$win" 'Boiler Service Checklist'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Boiler Service Checklist' ''
 fi
 
 if corpus_scene pdf-qt-marathon-results; then
@@ -66,6 +71,9 @@ Four hundred runners finished on a cold and bright morning along the sea wall.
 | 3 | Ailsa Morven | Unattached | 1:13:30 |
 EOF
     corpus_capture window "$win" 'Harbour Half Marathon Results'
+    corpus_capture full 'Harbour Half Marathon Results'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Harbour Half Marathon Results' ''
 fi
 
 if corpus_scene pdf-qt-cheese-cave; then
@@ -79,4 +87,6 @@ Wheels are turned every second day and brushed weekly; the cave is kept at eleve
 EOF
     corpus_capture window "$win" 'Cheese Cave Turning Log'
     corpus_capture full 'Cheese Cave Turning Log'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Cheese Cave Turning Log' ''
 fi

@@ -26,6 +26,8 @@ Robes are fitted in the vestry after Thursday practice; bring the shoes you sing
 EOF
     corpus_capture window "$win" 'Choir Robe Fittings'
     corpus_capture full 'Choir Robe Fittings'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Choir Robe Fittings' ''
 fi
 
 if corpus_scene pdf-xt-vineyard-harvest; then
@@ -40,6 +42,7 @@ EOF
     corpus_capture window "$win" 'Vineyard Harvest Tally'
     read -r x y w h <<<"$(corpus_frame "$win")"
     corpus_capture area "$((x + w / 10))" "$((y + h / 8))" "$((w * 4 / 5))" "$((h / 2))" 'Vineyard Harvest Tally' ''
+    corpus_capture full 'Vineyard Harvest Tally'
 fi
 
 if corpus_scene pdf-xt-museum-loans; then
@@ -53,6 +56,8 @@ The borrower insures each piece from wall to wall and keeps the rooms below fift
 EOF
     corpus_capture full 'Museum Loan Agreement for the Textile Exhibition'
     corpus_capture window "$win" 'Museum Loan Agreement for the Textile Exhibition'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Museum Loan Agreement for the Textile Exhibition' ''
 fi
 
 if corpus_scene pdf-xt-snow-clearing; then
@@ -66,6 +71,9 @@ Gritters leave the depot at four when frost is forecast; priority routes are don
 | C | Hill villages | Seamus |
 EOF
     corpus_capture window "$win" 'Snow Clearing Routes'
+    corpus_capture full 'Snow Clearing Routes'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Snow Clearing Routes' ''
 fi
 
 if corpus_scene pdf-xt-bike-workshop; then
@@ -79,4 +87,6 @@ Labour is free on Saturdays; parts are sold at cost and second hand parts are ha
 EOF
     corpus_capture window "$win" 'Community Bike Workshop Price List'
     corpus_capture full 'Community Bike Workshop Price List'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Community Bike Workshop Price List' ''
 fi

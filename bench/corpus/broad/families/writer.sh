@@ -30,6 +30,8 @@ Bring gloves and a flask; loppers and saws are provided.
 EOF
     corpus_capture full 'Community Orchard Pruning Schedule'
     corpus_capture window "$win" 'Community Orchard Pruning Schedule'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Community Orchard Pruning Schedule' ''
 fi
 
 if corpus_scene writer-fleet-maintenance; then
@@ -47,6 +49,7 @@ EOF
     read -r x y w h <<<"$(corpus_frame "$win")"
     corpus_capture area "$((x + w / 8))" "$((y + h / 5))" "$((w * 3 / 4))" "$((h * 3 / 5))" \
         'Quarterly Fleet Maintenance Summary' ''
+    corpus_capture full 'Quarterly Fleet Maintenance Summary'
 fi
 
 if corpus_scene writer-allotment-minutes; then
@@ -62,6 +65,8 @@ The next meeting is on the first Tuesday of the month in the village hall.
 EOF
     corpus_capture full 'Minutes of the Allotment Committee'
     corpus_capture window "$win" 'Minutes of the Allotment Committee'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Minutes of the Allotment Committee' ''
 fi
 
 if corpus_scene writer-choir-winter-concert; then
@@ -75,6 +80,8 @@ Sopranos and altos rehearse on Mondays, tenors and basses on Wednesdays.
 EOF
     corpus_capture window "$win" 'Rehearsal Plan for the Winter Concert of the Harbour Choir'
     corpus_capture full 'Rehearsal Plan for the Winter Concert of the Harbour Choir'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Rehearsal Plan for the Winter Concert of the Harbour Choir' ''
 fi
 
 if corpus_scene writer-kiln-firing; then
@@ -91,6 +98,7 @@ EOF
     corpus_capture window "$win" 'Pottery Studio Kiln Firing Record'
     read -r x y w h <<<"$(corpus_frame "$win")"
     corpus_capture area "$x" "$((y + h / 6))" "$w" "$((h * 2 / 3))" 'Pottery Studio Kiln Firing Record' ''
+    corpus_capture full 'Pottery Studio Kiln Firing Record'
 fi
 
 if corpus_scene writer-lighthouse-visits; then
@@ -106,4 +114,6 @@ Children under eight climb with an adult. The last climb starts at half past fou
 EOF
     corpus_capture full 'Lighthouse Open Days'
     corpus_capture window "$win" 'Lighthouse Open Days'
+    read -r x y w h <<<"$(corpus_frame "$win")"
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Lighthouse Open Days' ''
 fi
