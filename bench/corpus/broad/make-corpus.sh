@@ -105,11 +105,14 @@ shared=("$here/make-corpus.sh" "$here/lib.sh" "$here/documents.py" "$here/../des
 family_stamp() { # family_stamp NAME
     {
         sha256sum "${shared[@]}" "$here/families/$1.sh"
-        [[ -d $here/families/$1 ]] && (cd "$here/families/$1" && LC_ALL=C find . -type f | LC_ALL=C sort | xargs -r sha256sum)
+        if [[ -d $here/families/$1 ]]; then
+            (cd "$here/families/$1" && LC_ALL=C find . -type f | LC_ALL=C sort | xargs -r sha256sum)
+        fi
     } | sha256sum | cut -c1-16
 }
 
 mkdir -p "$out/families"
+rm -f "$out"/families/*.new # rows of a run that did not end
 families=() # the families to make now
 for script in "$here"/families/*.sh; do
     [[ -e $script ]] || continue
@@ -188,7 +191,7 @@ EOF
     export CORPUS_DESKTOP_INDEX=$index CORPUS_DESKTOPS=${#desktops[@]} CORPUS_ONLY=$only
     local fam status=0
     for fam in "${families[@]}"; do
-        export CORPUS_FAMILY=$fam CORPUS_TMP=$desk/.corpus/$fam CORPUS_ROWS=$desk/.corpus/rows-$fam.tsv
+        export CORPUS_FAMILY=$fam CORPUS_TMP=$desk/.corpus/$fam CORPUS_ROWS=$out/families/$fam.$name.new
         mkdir -p "$CORPUS_TMP"
         : >"$CORPUS_ROWS"
         if ! (cd "$CORPUS_TMP" && bash "$here/families/$fam.sh") </dev/null; then
@@ -324,7 +327,7 @@ failed=$(cat "$work"/*/.corpus/failed 2>/dev/null | sort -u || true)
 for fam in "${families[@]}"; do
     rows=$out/families/$fam.tsv
     touch "$rows"
-    new=$(cat "$work"/*/.corpus/rows-"$fam".tsv 2>/dev/null | LC_ALL=C sort || true)
+    new=$(cat "$out/families/$fam".*.new 2>/dev/null | LC_ALL=C sort || true)
     if [[ -n $only ]]; then
         cut -f1 <<<"$new" >"$work/ids"
         { grep -vFf <(sed 's/$/\t/' "$work/ids") "$rows" || true; [[ -n $new ]] && echo "$new"; } |
@@ -352,6 +355,7 @@ for rows in "$out"/families/*.tsv; do
         rm -f "$rows" "$out/families/$fam.stamp"
     fi
 done
+rm -f "$out"/families/*.new
 cat "$out"/families/*.tsv 2>/dev/null | LC_ALL=C sort >"$out/truth.tsv" || true
 if [[ -n $failed ]]; then
     echo "make-corpus: failed families: $(tr '\n' ' ' <<<"$failed")(made again on the next run)" >&2
