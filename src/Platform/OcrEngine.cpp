@@ -15,12 +15,42 @@
 #include <memory>
 #include <mutex>
 #include <numeric>
+#include <optional>
 #include <span>
+#include <string>
 #include <system_error>
 #include <thread>
 #include <vector>
 
+// The engine library's switch between its arithmetic paths, which its
+// public headers leave out.
+namespace tesseract {
+class SIMDDetect {
+public:
+    static void Update();
+};
+} // namespace tesseract
+
 namespace platform {
+
+std::vector<OcrArithmetic> availableOcrArithmetics()
+{
+    std::vector<OcrArithmetic> available = {OcrArithmetic::generic};
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_cpu_init(); // also asked before the program's constructors have run
+    if (__builtin_cpu_supports("sse4.1"))
+        available.push_back(OcrArithmetic::sse);
+    if (__builtin_cpu_supports("avx2"))
+        available.push_back(OcrArithmetic::avx2);
+#endif
+    return available;
+}
+
+OcrArithmetic defaultOcrArithmetic()
+{
+    static const OcrArithmetic fastest = availableOcrArithmetics().back();
+    return fastest;
+}
 
 namespace {
 
@@ -45,20 +75,61 @@ void silenceEngineDebugOutput()
     });
 }
 
+// Guarded by engineStartMutex(): the engines that run, the arithmetic the
+// next to start takes, and the one the engine library is set to.
+int g_liveEngines = 0;
+OcrArithmetic g_chosenArithmetic = defaultOcrArithmetic();
+std::optional<OcrArithmetic> g_appliedArithmetic;
+
+const char *dotProductName(OcrArithmetic arithmetic)
+{
+    switch (arithmetic) {
+    case OcrArithmetic::avx2:
+        return "avx2";
+    case OcrArithmetic::sse:
+        return "sse";
+    case OcrArithmetic::generic:
+        break;
+    }
+    return "generic";
+}
+
+// With engineStartMutex() held and no engine running: the engine library's
+// arithmetic is one setting of the whole process, read only by its own
+// command-line program, which then has it take effect.
+void applyArithmetic(OcrArithmetic arithmetic)
+{
+    tesseract::TessBaseAPI settings; // not started: it sets the process's settings
+    settings.SetVariable("dotproduct", dotProductName(arithmetic));
+    tesseract::SIMDDetect::Update();
+    std::string applied;
+    // A library built without that path keeps its own pick and says generic:
+    // generic it is, then, on every machine.
+    if (!settings.GetVariableAsString("dotproduct", &applied) || applied != dotProductName(arithmetic)) {
+        settings.SetVariable("dotproduct", "generic");
+        tesseract::SIMDDetect::Update();
+    }
+    g_appliedArithmetic = arithmetic;
+}
+
 class Engine {
 public:
     Engine()
     {
         silenceEngineDebugOutput();
         std::lock_guard lock(engineStartMutex());
+        if (g_appliedArithmetic != g_chosenArithmetic)
+            applyArithmetic(g_chosenArithmetic);
         if (m_api.Init(nullptr, "eng", tesseract::OEM_LSTM_ONLY) != 0)
             throw OcrError("Text recognition is not available: the English language data "
                            "for Tesseract could not be loaded");
+        ++g_liveEngines;
     }
     ~Engine()
     {
         std::lock_guard lock(engineStartMutex());
         m_api.End();
+        --g_liveEngines;
     }
 
     tesseract::TessBaseAPI &api() { return m_api; }
@@ -572,6 +643,29 @@ std::vector<size_t> readingOrder(const std::vector<OcrCut> &cuts)
 int startedEngines()
 {
     return g_startedEngines.load();
+}
+
+bool useOcrArithmetic(OcrArithmetic arithmetic)
+{
+    const std::vector<OcrArithmetic> available = availableOcrArithmetics();
+    if (std::find(available.cbegin(), available.cend(), arithmetic) == available.cend())
+        return false;
+    std::lock_guard lock(engineStartMutex());
+    if (g_liveEngines > 0)
+        return arithmetic == g_appliedArithmetic;
+    g_chosenArithmetic = arithmetic;
+    return true;
+}
+
+OcrArithmetic ocrArithmetic()
+{
+    std::lock_guard lock(engineStartMutex());
+    return g_chosenArithmetic;
+}
+
+QString toString(OcrArithmetic arithmetic)
+{
+    return QString::fromLatin1(dotProductName(arithmetic));
 }
 
 void startHelperEngines()

@@ -87,6 +87,36 @@ OcrLine readLine(const QImage &grey);
 // by the engine itself: the engine's own reading, for comparison.
 QList<OcrLine> readPage(const QImage &grey);
 
+// The arithmetic of the engine's recognition, one of its paths for the
+// processor it runs on. The engine's word model is integer, which every path
+// computes exactly, so each reads a capture alike; they differ in speed
+// (generic reads in two to three times the time of the others). Left to
+// itself the engine picks a path for the processor, and takes its floating
+// point arithmetic (used by other models) from it too: chosen here, the same
+// processor features give the same path on every machine.
+enum class OcrArithmetic { generic, sse, avx2 };
+
+// The paths this processor runs, slowest first: generic always, sse with
+// SSE4.1, avx2 with AVX2.
+std::vector<OcrArithmetic> availableOcrArithmetics();
+
+// The fastest available path, which engines take unless told otherwise.
+OcrArithmetic defaultOcrArithmetic();
+
+// Has the engines that start from now on compute with `arithmetic`. An
+// engine lays its model out for its path when it starts, so engines of two
+// paths cannot run at once: while any engine runs, nothing changes and the
+// answer is whether they already use `arithmetic` (stop them first with
+// releaseIdleEngines()). False for a path the processor lacks. Callable from
+// any thread.
+bool useOcrArithmetic(OcrArithmetic arithmetic);
+
+// The path engines start with now.
+OcrArithmetic ocrArithmetic();
+
+// "generic", "sse" or "avx2", as the engine names them.
+QString toString(OcrArithmetic arithmetic);
+
 // How many engines this process has started so far, one per thread that
 // recognised: a warm-up counts only on the thread that recognises later.
 int startedEngines();
