@@ -18,6 +18,7 @@ namespace namer {
 namespace {
 
 using Kind = SensitiveFinding::Kind;
+using namespace Qt::Literals::StringLiterals;
 
 const QString kKindTexts[] = {QStringLiteral("cardNumber"), QStringLiteral("oneTimeCode"),
                               QStringLiteral("apiKey"), QStringLiteral("password")};
@@ -40,10 +41,19 @@ const QRegularExpression &cardPattern()
 }
 
 // The key patterns without their word-start guard, in detector order; PEM
-// blocks have no guard at all.
+// blocks have no guard at all. Each also has the form recognition may make of
+// it: the prefix in any case, its separators misread ('.' or '_' for '-', or
+// lost to a blank) and its letters mistaken for their look-alikes (AIza read
+// Alza, glpat g1pat, sk- 5k-), each key's minimum a little lower, as a letter
+// may be lost. A short prefix so read may also start a word or an
+// abbreviation, so there the rest must look drawn at random.
 struct KeyPattern {
     QString pattern;
     bool atWordStart = true;
+    QString prefix; // as published; empty: matched as published only
+    QString misreadPrefix;
+    QString misreadBody;
+    bool randomBody = false;
 };
 
 // Vendor prefixes as each vendor publishes them for its tokens.
@@ -51,31 +61,49 @@ const std::array<KeyPattern, 13> &keyPatterns()
 {
     static const std::array<KeyPattern, 13> patterns = {{
         // OpenAI secret keys (with the project infix) and Anthropic keys
-        {QStringLiteral(R"(sk-(?:proj-|ant-)?[A-Za-z0-9_\-]{16,})")},
+        {QStringLiteral(R"(sk-(?:proj-|ant-)?[A-Za-z0-9_\-]{16,})"), true,
+         QStringLiteral(R"(sk-(?:proj-|ant-)?)"),
+         QStringLiteral(R"((?i:[s5]k[-_.]?(?:(?:proj|ant)[-_.]?)?))"),
+         QStringLiteral(R"([A-Za-z0-9_\-]{14,})"), true},
         // Stripe secret, restricted and publishable keys
-        {QStringLiteral(R"((?:sk|rk|pk)_(?:live|test)_[A-Za-z0-9]{10,})")},
+        {QStringLiteral(R"((?:sk|rk|pk)_(?:live|test)_[A-Za-z0-9]{10,})"), true,
+         QStringLiteral(R"((?:sk|rk|pk)_(?:live|test)_)"),
+         QStringLiteral(R"((?i:[s5rp]k[-_.]?(?:live|test)[-_.]?))"), QStringLiteral(R"([A-Za-z0-9]{10,})"),
+         true},
         // GitHub personal, OAuth, user-to-server, server-to-server and refresh tokens
-        {QStringLiteral(R"(gh[pousr]_[A-Za-z0-9]{20,})")},
+        {QStringLiteral(R"(gh[pousr]_[A-Za-z0-9]{20,})"), true, QStringLiteral(R"(gh[pousr]_)"),
+         QStringLiteral(R"((?i:gh[pousr][-_.]?))"), QStringLiteral(R"([A-Za-z0-9]{18,})"), true},
         // GitHub fine-grained personal access tokens
-        {QStringLiteral(R"(github_pat_[A-Za-z0-9_]{20,})")},
+        {QStringLiteral(R"(github_pat_[A-Za-z0-9_]{20,})"), true, QStringLiteral(R"(github_pat_)"),
+         QStringLiteral(R"((?i:g[il1|]thub[-_.]?pat[-_.]?))"), QStringLiteral(R"([A-Za-z0-9_]{18,})")},
         // GitLab personal access tokens
-        {QStringLiteral(R"(glpat-[A-Za-z0-9_\-]{20,})")},
+        {QStringLiteral(R"(glpat-[A-Za-z0-9_\-]{20,})"), true, QStringLiteral(R"(glpat-)"),
+         QStringLiteral(R"((?i:g[l1I|]pat[-_.]?))"), QStringLiteral(R"([A-Za-z0-9_\-]{16,})")},
         // Slack bot, user, app-level, refresh and legacy tokens
-        {QStringLiteral(R"(xox[baprs]-[A-Za-z0-9\-]{10,})")},
+        {QStringLiteral(R"(xox[baprs]-[A-Za-z0-9\-]{10,})"), true, QStringLiteral(R"(xox[baprs]-)"),
+         QStringLiteral(R"((?i:xox[baprs][-_.]?))"), QStringLiteral(R"([A-Za-z0-9\-]{10,})")},
         // AWS long-term access key IDs
-        {QStringLiteral(R"(AKIA[A-Z0-9]{16})")},
+        {QStringLiteral(R"(AKIA[A-Z0-9]{16})"), true, QStringLiteral(R"(AKIA)"),
+         QStringLiteral(R"((?i:ak[il1|]a))"), QStringLiteral(R"([A-Z0-9]{15,})")},
         // Google API keys
-        {QStringLiteral(R"(AIza[A-Za-z0-9_\-]{35})")},
+        {QStringLiteral(R"(AIza[A-Za-z0-9_\-]{35})"), true, QStringLiteral(R"(AIza)"),
+         QStringLiteral(R"((?i:a[il1|][z2]a))"), QStringLiteral(R"([A-Za-z0-9_\-]{31,})")},
         // Hugging Face access tokens
-        {QStringLiteral(R"(hf_[A-Za-z0-9]{20,})")},
+        {QStringLiteral(R"(hf_[A-Za-z0-9]{20,})"), true, QStringLiteral(R"(hf_)"),
+         QStringLiteral(R"((?i:hf[-_.]?))"), QStringLiteral(R"([A-Za-z0-9]{18,})"), true},
         // npm access tokens
-        {QStringLiteral(R"(npm_[A-Za-z0-9]{30,})")},
+        {QStringLiteral(R"(npm_[A-Za-z0-9]{30,})"), true, QStringLiteral(R"(npm_)"),
+         QStringLiteral(R"((?i:npm[-_.]?))"), QStringLiteral(R"([A-Za-z0-9]{27,})"), true},
         // SendGrid API keys
-        {QStringLiteral(R"(SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})")},
+        {QStringLiteral(R"(SG\.[A-Za-z0-9_\-]{16,}\.[A-Za-z0-9_\-]{16,})"), true, QStringLiteral(R"(SG\.)"),
+         QStringLiteral(R"((?i:[s5]g[-_.]?))"), QStringLiteral(R"([A-Za-z0-9_\-]{14,}\.[A-Za-z0-9_\-]{14,})"),
+         true},
         // JSON Web Tokens: header and payload both start with the encoding of {"<letter>
-        {QStringLiteral(R"(eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})")},
+        {QStringLiteral(R"(eyJ[A-Za-z0-9_\-]{10,}\.eyJ[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})"), true,
+         QStringLiteral(R"(eyJ)"), QStringLiteral(R"((?i:eyj))"),
+         QStringLiteral(R"([A-Za-z0-9_\-]{10,}\.(?i:eyj)[A-Za-z0-9_\-]{10,}\.[A-Za-z0-9_\-]{10,})")},
         // PEM private-key blocks
-        {QStringLiteral(R"(-----BEGIN [A-Z ]*PRIVATE KEY-----)"), false},
+        {QStringLiteral(R"(-----BEGIN [A-Z ]*PRIVATE KEY-----)"), false, {}, {}, {}},
     }};
     return patterns;
 }
@@ -84,14 +112,15 @@ const std::array<KeyPattern, 13> &keyPatterns()
 // digit, "-" or "_", so "Risk-assessment" holds no "sk-" key.
 const QString kNotAfterWord = QStringLiteral(R"((?<![\p{L}\p{Nd}_\-]))");
 
-// Each key pattern as the scan matches it, and for text whose blanks were
-// taken out without its guard (there a key may also start where a blank was)
-// and in any case, as recognition that splits a key also misreads the case of
-// its prefix ("g Lpat -").
+// Each key pattern as the scan matches it, and as recognition may have read
+// it, for text whose blanks were taken out (there a key may also start where
+// a blank was, so the word-start guard is the caller's).
 struct CompiledKey {
     QRegularExpression guarded;
-    QRegularExpression unguarded;
+    QRegularExpression misread;
+    QRegularExpression published; // the whole prefix as published, in any case
     bool atWordStart = true;
+    bool randomBody = false;
 };
 
 const std::array<CompiledKey, 13> &compiledKeys()
@@ -101,11 +130,52 @@ const std::array<CompiledKey, 13> &compiledKeys()
         for (size_t i = 0; i < keyPatterns().size(); ++i) {
             const KeyPattern &key = keyPatterns()[i];
             all[i] = {compiled(key.atWordStart ? kNotAfterWord + key.pattern : key.pattern),
-                      compiled(key.pattern, true), key.atWordStart};
+                      key.misreadPrefix.isEmpty() ? QRegularExpression()
+                                                  : compiled(u"(?<prefix>"_s + key.misreadPrefix +
+                                                             u")(?<body>"_s + key.misreadBody + u')'),
+                      compiled(u"^(?:"_s + key.prefix + u")$"_s, true), key.atWordStart, key.randomBody};
         }
         return all;
     }();
     return keys;
+}
+
+bool isDashLookAlike(QChar c);
+
+// A piece of text that is a key's prefix, as recognition may read it, with or
+// without the separator after it, blanks inside it aside: recognition often
+// puts a blank there ("glpat -HiDU…"), and the piece after it then belongs to
+// the key whatever it looks like.
+bool isKeyPrefix(QStringView piece)
+{
+    if (piece.size() < 2 || piece.size() > 16) // "github pat_", "sk - proj -" at most
+        return false;
+    static const QRegularExpression prefixes = [] {
+        // The word that starts a prefix of two ("github pat_…") draws the rest.
+        QStringList alternatives = {QStringLiteral("(?i:g[il1|]thub)")};
+        for (const KeyPattern &key : keyPatterns())
+            if (!key.misreadPrefix.isEmpty())
+                alternatives.append(key.misreadPrefix);
+        return compiled(u"^(?:"_s + alternatives.join(u'|') + u")[-_.]?$"_s);
+    }();
+    QString plain = piece.toString();
+    plain.removeIf([](QChar c) { return c.isSpace(); }); // a prefix parted before ("sk live")
+    std::replace_if(plain.begin(), plain.end(), isDashLookAlike, u'-');
+    return prefixes.match(plain).hasMatch();
+}
+
+// Whether the body of a key read after a short prefix looks drawn at random
+// rather than written: a digit beside a letter, or a capital straight after a
+// small letter, which a random key of a dozen characters nearly always has
+// and the words that follow "sk-" or "hf" in prose have not.
+bool looksRandom(QStringView body)
+{
+    for (qsizetype i = 1; i < body.size(); ++i) {
+        const QChar a = body[i - 1], b = body[i];
+        if ((a.isDigit() && b.isLetter()) || (a.isLetter() && b.isDigit()) || (a.isLower() && b.isUpper()))
+            return true;
+    }
+    return false;
 }
 
 const QRegularExpression &keywordPattern()
@@ -136,16 +206,25 @@ const QRegularExpression &passwordPattern()
     return re;
 }
 
-// Identifiers that name a secret, as in code and configuration: snake case
-// ending in a secret word (DB_PASS, api_token, SECRET_KEY), or one of those
-// words alone in capitals (TOKEN, SECRET). The password label above cannot see
-// them: "_PASS" has no word boundary.
+// Names that hold a secret, as in code and configuration: an identifier
+// whose last word is pass, password, passwd, pwd, secret, token, key or apikey
+// after '_', '-' or '.' (DB_PASS, api-token, app.secret), or after a blank,
+// which recognition reads for a '_' ("stripe key"), then the words all small
+// or all capitals, as identifiers are, not a heading's ("Master Key: …"); or
+// one of those words alone in capitals (TOKEN, SECRET). The value is what
+// follows ':', '=', ':=' or '=>', however short: a comparison ("==") is none.
+// The password label above cannot see these: "_PASS" has no word boundary,
+// and a short value is still a secret.
 const QRegularExpression &assignmentPattern()
 {
     static const QRegularExpression re = compiled(QStringLiteral(
-        R"((?<![\p{L}\p{Nd}_]))"
-        R"((?:(?i:[a-z0-9]+(?:_[a-z0-9]+)*_(?:pass(?:word|wd)?|secret|token|key|apikey))|SECRET|TOKEN|KEY|APIKEY))"
-        R"((?![\p{L}\p{Nd}_]))" PLIM_SPACE "*[:=]" PLIM_SPACE "*(" PLIM_NON_SPACE "{4,})"));
+        R"((?<![\p{L}\p{Nd}_.\-]))"
+        R"((?:(?i:[a-z0-9]+(?:[_.\-][a-z0-9]+)*[_.\-](?:pass(?:word|wd)?|pwd|secret|token|key|apikey)))"
+        R"(|[a-z0-9]+(?:[_.\-][a-z0-9]+)*[\t\p{Zs}]{1,2}(?:pass(?:word|wd)?|pwd|secret|token|key|apikey))"
+        R"(|[A-Z0-9]+(?:[_.\-][A-Z0-9]+)*[\t\p{Zs}]{1,2}(?:PASS(?:WORD|WD)?|PWD|SECRET|TOKEN|KEY|APIKEY))"
+        R"(|SECRET|TOKEN|KEY|APIKEY))"
+        R"((?![\p{L}\p{Nd}_]))" PLIM_SPACE "*(?::=|=>|[:=])" PLIM_SPACE "*("
+        R"([^\t-\r\x{85}\p{Z}=>])" PLIM_NON_SPACE "*)"));
     return re;
 }
 
@@ -222,6 +301,23 @@ bool isKeyCharacter(QChar c)
            u == u'-' || u == u'.';
 }
 
+// What recognition reads a key's '-' as: a dash of another length, a tilde.
+bool isDashLookAlike(QChar c)
+{
+    switch (c.unicode()) {
+    case u'~':
+    case 0x2010: // hyphen
+    case 0x2011: // non-breaking hyphen
+    case 0x2012: // figure dash
+    case 0x2013: // en dash
+    case 0x2014: // em dash
+    case 0x2212: // minus
+        return true;
+    default:
+        return false;
+    }
+}
+
 bool isBlank(QChar c)
 {
     const char16_t u = c.unicode();
@@ -296,9 +392,10 @@ struct JoinedText {
 
 JoinedText joinKeyPieces(const QString &text, Joining joining)
 {
-    const auto pieceAt = [&text](qsizetype from) {
+    const auto pieceAt = [&text, joining](qsizetype from) {
         qsizetype end = from;
-        while (end < text.size() && isKeyCharacter(text[end]))
+        while (end < text.size() &&
+               (isKeyCharacter(text[end]) || (joining == Joining::keyPatterns && isDashLookAlike(text[end]))))
             ++end;
         return QStringView(text).sliced(from, end - from);
     };
@@ -310,6 +407,8 @@ JoinedText joinKeyPieces(const QString &text, Joining joining)
             return true;
         if (joining == Joining::mixedRuns)
             return false;
+        if (isKeyPrefix(before))
+            return true;
         if (before.size() <= 2 || after.size() <= 2)
             return true;
         if (after.size() > 4 || !looksLikeKeyPiece(before))
@@ -335,6 +434,12 @@ JoinedText joinKeyPieces(const QString &text, Joining joining)
             joined.joins.append(joined.text.size());
             keep(u'0', i);
             pieceStart = i + 1;
+            ++i;
+            continue;
+        }
+        if (joining == Joining::keyPatterns && isDashLookAlike(c)) {
+            joined.joins.append(joined.text.size());
+            keep(u'-', i);
             ++i;
             continue;
         }
@@ -389,15 +494,12 @@ QString blankedOut(const QString &text, const Segments &spans)
     return result;
 }
 
-// The runs of key characters in the joined text that take in a join and are
-// long enough for the shortest key (a Slack prefix and ten characters):
-// a key matched there is one a blank or a mark hid.
+// The runs of key characters in the joined text long enough for the shortest
+// key as recognition may read it (a Slack prefix and ten characters).
 Segments keySegments(const JoinedText &joined)
 {
     Segments segments = runsOf(joined.text, isKeyCharacter);
-    segments.removeIf([&joined](const std::pair<qsizetype, qsizetype> &run) {
-        return run.second - run.first < 15 || !joined.spansJoin(run.first, run.second);
-    });
+    segments.removeIf([](const std::pair<qsizetype, qsizetype> &run) { return run.second - run.first < 14; });
     return segments;
 }
 
@@ -405,7 +507,7 @@ Segments keySegments(const JoinedText &joined)
 // secret, a token or a key.
 Segments labelledLineSegments(const JoinedText &joined)
 {
-    static const QRegularExpression labels = compiled(QStringLiteral("pass|secret|token|key"), true);
+    static const QRegularExpression labels = compiled(QStringLiteral("pass|pwd|secret|token|key"), true);
     Segments segments;
     const QString &text = joined.text;
     auto it = labels.globalMatch(text);
@@ -510,6 +612,106 @@ QString withoutPiecesOf(const QStringList &keys, const QString &title)
                });
     });
     return blankedOut(title, pieces);
+}
+
+// A line of a PEM key's body as recognition reads it: base64 of random bytes,
+// so at least 32 characters without its blanks, with letters of both cases and
+// digits, few blanks (where recognition parted it) and at most two marks it
+// misread; its length without blanks, or 0. `last`: the block's last line,
+// which may be as short as four characters, of any of them.
+qsizetype base64Width(QStringView line, bool last = false)
+{
+    qsizetype width = 0, blanks = 0, marks = 0;
+    bool upper = false, lower = false, digit = false;
+    for (QChar c : line) {
+        const char16_t u = c.unicode();
+        if (isBlank(c)) {
+            ++blanks;
+            continue;
+        }
+        ++width;
+        if (u >= u'A' && u <= u'Z')
+            upper = true;
+        else if (u >= u'a' && u <= u'z')
+            lower = true;
+        else if (u >= u'0' && u <= u'9')
+            digit = true;
+        else if (u != u'+' && u != u'/' && u != u'=')
+            ++marks;
+    }
+    const bool random = last ? width >= 4 : upper && lower && digit && width >= 32;
+    return random && marks <= 2 && blanks * 8 <= width ? width : 0;
+}
+
+// The opening line of a PEM block as recognition may read it, its hyphens
+// misread or lost: which kind of block follows.
+enum class PemOpening { none, privateKey, other };
+
+PemOpening pemOpening(QStringView line)
+{
+    static const QRegularExpression opening = compiled(QStringLiteral(R"(BEGIN\b(.*))"));
+    const QRegularExpressionMatch m = opening.match(line);
+    if (!m.hasMatch())
+        return PemOpening::none;
+    return m.capturedView(1).contains(u"PRIVATE"_s) ? PemOpening::privateKey : PemOpening::other;
+}
+
+// The lines of PEM private-key bodies, as written: two or more lines of
+// base64 one under the other, of one width but for the last, which may be
+// shorter (recognition may add or lose a character or two); or one such line
+// under a private key's opening. A block under another PEM opening (a
+// certificate, a public key) is no secret.
+QList<SensitiveFinding> pemBodies(const QString &text)
+{
+    QList<QStringView> lines;
+    qsizetype lineStart = 0;
+    for (qsizetype i = 0; i <= text.size(); ++i)
+        if (i == text.size() || isNewline(text[i])) {
+            lines.append(QStringView(text).sliced(lineStart, i - lineStart));
+            lineStart = i + 1;
+        }
+    QList<SensitiveFinding> found;
+    for (qsizetype i = 0; i < lines.size();) {
+        const qsizetype width = base64Width(lines[i]);
+        if (width == 0) {
+            ++i;
+            continue;
+        }
+        qsizetype end = i + 1;
+        while (end < lines.size()) {
+            qsizetype next = base64Width(lines[end]);
+            if (next == 0 || next < width - 3) {
+                next = base64Width(lines[end], true);
+                if (next > 0 && next < width - 3)
+                    ++end; // a block's last line
+                break;
+            }
+            if (next > width + 3)
+                break;
+            ++end;
+        }
+        const PemOpening opening = i > 0 ? pemOpening(lines[i - 1]) : PemOpening::none;
+        if ((end - i >= 2 && opening != PemOpening::other) || opening == PemOpening::privateKey)
+            for (qsizetype k = i; k < end; ++k)
+                found.append({Kind::apiKey, lines[k].trimmed().toString()});
+        i = end;
+    }
+    return found;
+}
+
+// Replaces the occurrences of `value` in `title`, in any case, with a space.
+// A value shorter than four characters (an assignment's short secret) only
+// where it stands apart: inside a longer word it is some other word's letters.
+void blankOut(QString &title, const QString &value)
+{
+    if (value.size() >= 4) {
+        title.replace(value, QStringLiteral(" "), Qt::CaseInsensitive);
+        return;
+    }
+    const QRegularExpression apart(u"(?<![\\p{L}\\p{Nd}])"_s + QRegularExpression::escape(value) +
+                                       u"(?![\\p{L}\\p{Nd}])"_s,
+                                   QRegularExpression::CaseInsensitiveOption);
+    title.replace(apart, QStringLiteral(" "));
 }
 
 // Search texts for redaction and mentions: the value, and for numbers also the bare digits.
@@ -649,15 +851,71 @@ QList<SensitiveFinding> apiKeys(const QString &text)
 }
 
 namespace {
+// The keys of `text` as published, each pattern's matches followed by the
+// keys recognition misread or split that the pattern stands for: where the
+// published form found nothing, or found less than the pieces a blank parted.
 QList<SensitiveFinding> apiKeysIn(const QString &text, const JoinedText &joined)
 {
-    QList<SensitiveFinding> found;
-    const Segments segments = keySegments(joined);
-    for (const CompiledKey &key : compiledKeys()) {
-        appendMatches(key.guarded, text, Kind::apiKey, found);
-        appendJoinedMatches(key.unguarded, key.atWordStart, text, joined, segments, Kind::apiKey, found);
+    std::vector<Segments> exact(compiledKeys().size());
+    for (size_t i = 0; i < compiledKeys().size(); ++i) {
+        auto it = compiledKeys()[i].guarded.globalMatch(text);
+        while (it.hasNext()) {
+            const QRegularExpressionMatch m = it.next();
+            exact[i].append({m.capturedStart(0), m.capturedEnd(0)});
+        }
     }
-    return found;
+    const auto overlapsExact = [&exact](qsizetype from, qsizetype to) {
+        return std::any_of(exact.cbegin(), exact.cend(), [&](const Segments &spans) {
+            return std::any_of(spans.cbegin(), spans.cend(),
+                               [&](const auto &span) { return span.first < to && from < span.second; });
+        });
+    };
+    const Segments segments = keySegments(joined);
+    Segments misreadSpans; // one key read as two patterns' misreadings counts once
+    QList<SensitiveFinding> found;
+    for (size_t i = 0; i < compiledKeys().size(); ++i) {
+        for (const auto &[start, end] : exact[i])
+            found.append({Kind::apiKey, text.mid(start, end - start)});
+        const CompiledKey &key = compiledKeys()[i];
+        if (!key.misread.isValid() || key.misread.pattern().isEmpty())
+            continue;
+        for (const auto &[segmentStart, segmentEnd] : segments) {
+            const QString run = joined.text.mid(segmentStart, segmentEnd - segmentStart);
+            qsizetype offset = 0;
+            while (offset < run.size()) {
+                const QRegularExpressionMatch m = key.misread.match(run, offset);
+                if (!m.hasMatch())
+                    break;
+                const qsizetype start = segmentStart + m.capturedStart(0);
+                const qsizetype end = segmentStart + m.capturedEnd(0);
+                const qsizetype from = joined.origin[start];
+                if (key.atWordStart && from > 0) {
+                    const QChar before = text[from - 1];
+                    if (before.isLetterOrNumber() || before == u'_' || before == u'-') {
+                        offset = m.capturedStart(0) + 1;
+                        continue;
+                    }
+                }
+                offset = std::max(m.capturedEnd(0), m.capturedStart(0) + 1);
+                if (key.randomBody && !looksRandom(m.capturedView(u"body")))
+                    continue;
+                // The piece a fixed-length key ends in goes with it.
+                qsizetype to = joined.origin[end - 1] + 1;
+                while (to < text.size() && (isKeyCharacter(text[to]) || isNoiseInKey(text, to)))
+                    ++to;
+                // Read as published and whole, the published form's
+                // lengths hold: it found the key, or there is none.
+                const bool misread = joined.spansJoin(start, end) ||
+                                     !key.published.match(m.capturedView(u"prefix")).hasMatch();
+                if (misread && (joined.spansJoin(start, end) || !overlapsExact(from, to)) &&
+                    !misreadSpans.contains(std::pair(from, to))) {
+                    misreadSpans.append({from, to});
+                    found.append({Kind::apiKey, text.mid(from, to - from)});
+                }
+            }
+        }
+    }
+    return found + pemBodies(text);
 }
 } // namespace
 
@@ -751,7 +1009,7 @@ QString redact(const QString &title, const QList<SensitiveFinding> &findings)
     QString result = title;
     for (const QString &text : std::as_const(texts))
         if (!text.isEmpty())
-            result.replace(text, QStringLiteral(" "), Qt::CaseInsensitive);
+            blankOut(result, text);
     QStringList keys;
     for (const SensitiveFinding &f : all)
         if (f.kind == Kind::apiKey)

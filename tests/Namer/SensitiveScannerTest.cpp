@@ -50,6 +50,16 @@ void expectScans(const ScanCase *begin, const ScanCase *end)
     }
 }
 
+// The API-key detector alone.
+void expectKeys(const ScanCase *begin, const ScanCase *end)
+{
+    for (const ScanCase *c = begin; c != end; ++c) {
+        SCOPED_TRACE(c->text.toStdString());
+        const QList<SensitiveFinding> found = SensitiveScanner::apiKeys(c->text);
+        EXPECT_EQ(found, c->expected) << describe(found);
+    }
+}
+
 // Tokens are assembled from pieces so the test sources hold no literal credentials.
 QString token(const char16_t *prefix, int length, const char16_t *alphabet = u"aB3xY7kQ9mZ2")
 {
@@ -193,6 +203,25 @@ TEST(SensitiveScanner, FindsKeysThatRecognitionSplit)
         {u"id "_s + aws.left(8) + u"/"_s + aws.mid(8) + u" ok"_s, {key(aws.left(8) + u"/"_s + aws.mid(8))}},
         // Found whole and again with the piece after it: both go.
         {openai + u" 9kLm2n0p"_s, {key(openai), key(openai + u" 9kLm2n0p"_s)}},
+        // A prefix read right or misread, its separator read as a blank or
+        // another mark, then a key's characters, digits or not.
+        {u"glpat -HiDUEqRPguiwZUwysivi"_s, {key(u"glpat -HiDUEqRPguiwZUwysivi"_s)}},
+        {u"token g1pat-HiDUEqRPguiwZUwysivi"_s, {key(u"g1pat-HiDUEqRPguiwZUwysivi"_s)}},
+        {u"glpat \u2014HiDUEqRPguiwZUwysivi"_s, {key(u"glpat \u2014HiDUEqRPguiwZUwysivi"_s)}},
+        {u"Alza"_s + google.mid(4), {key(u"Alza"_s + google.mid(4))}},
+        {u"key AlZa"_s + google.mid(4, 33), {key(u"AlZa"_s + google.mid(4, 33))}},
+        {u"5k-proj-"_s + openai.mid(8), {key(u"5k-proj-"_s + openai.mid(8))}},
+        {u"sk live "_s + token(u"", 16), {key(u"sk live "_s + token(u"", 16))}},
+        {u"sk_live."_s + token(u"", 16), {key(u"sk_live."_s + token(u"", 16))}},
+        {u"xoxb "_s + token(u"", 20, u"aB-cD"), {key(u"xoxb "_s + token(u"", 20, u"aB-cD"))}},
+        {u"github pat_"_s + token(u"11A", 30), {key(u"github pat_"_s + token(u"11A", 30))}},
+        // After a short prefix misread, words of prose are no key.
+        {u"5k-race-training-plan-2026 notes"_s, {}},
+        {u"hf transformers-documentation-index"_s, {}},
+        {u"npm install express-session-middleware"_s, {}},
+        {u"Alza.cz order history and delivery"_s, {}},
+        {u"skateboarding_championship_results"_s, {}},
+        {u"github pages documentation_overview_index"_s, {}},
         // Words of prose are not pieces of a key, nor is a key across lines.
         {u"sk-learn documentation overview"_s, {}},
         {u"Risk -assessment framework 2026 review"_s, {}},
@@ -200,11 +229,7 @@ TEST(SensitiveScanner, FindsKeysThatRecognitionSplit)
         {u"x"_s + token(u"sk-", 10) + u" "_s + token(u"", 10, u"x7Y2"), {}},
         {u"AKIA "_s + token(u"", 8, u"QWERTY23") + u" notes"_s, {}},
     };
-    for (const ScanCase &c : cases) {
-        SCOPED_TRACE(c.text.toStdString());
-        const QList<SensitiveFinding> found = SensitiveScanner::apiKeys(c.text);
-        EXPECT_EQ(found, c.expected) << describe(found);
-    }
+    expectKeys(std::begin(cases), std::end(cases));
 }
 
 TEST(SensitiveScanner, FindsOneTimeCodesNearKeywords)
@@ -268,15 +293,94 @@ TEST(SensitiveScanner, FindsPasswords)
         {u"TOKEN=x9y8z7w6"_s, {password(u"x9y8z7w6"_s)}},
         // Recognition split the value.
         {u"DB_PASS=s3cr3t V4lue"_s, {password(u"s3cr3t"_s), password(u"s3cr3t V4lue"_s)}},
-        // Near misses: another word, a lower-case word alone, a longer last part, too short.
+        // Near misses: another word, a lower-case word alone, a longer last part.
         {u"KEYBOARD_LAYOUT=us-intl"_s, {}},
         {u"key: value"_s, {}},
         {u"Token: refresh"_s, {}},
         {u"TOKENS=5000"_s, {}},
         {u"token_count: 1234"_s, {}},
-        {u"DB_PASS=abc"_s, {}},
+        // A name that holds a secret, in any case, after '_', '-', '.' or a
+        // blank that recognition read for a '_': its value, however short.
+        {u"DB_PASS=abc"_s, {password(u"abc"_s)}},
+        {u"stripe key = Lm9Tb4Yp1Df6"_s, {password(u"Lm9Tb4Yp1Df6"_s)}},
+        {u"STRIPE SECRET KEY=Lm9"_s, {password(u"Lm9"_s)}},
+        {u"api-token: x9"_s, {password(u"x9"_s)}},
+        {u"app.secret = q"_s, {password(u"q"_s)}},
+        {u"redis_pwd := hunter"_s, {password(u"hunter"_s)}},
+        {u"Client_Secret=\"ab\","_s, {password(u"\"ab\","_s)}},
+        {u"db password: ab"_s, {password(u"ab"_s)}},
+        {u"config.api_key => k3y"_s, {password(u"k3y"_s)}},
+        // Prose and code that hold those words but assign no secret.
+        {u"Master Key: the complete guide"_s, {}},
+        {u"if api_key == expected"_s, {}},
+        {u"Monkey = 3"_s, {}},
+        {u"bypass: on"_s, {}},
+        {u"Keyboard: US"_s, {}},
     };
     expectScans(std::begin(cases), std::end(cases));
+}
+
+// Recognition drops a PEM block's opening line as often as not: the body,
+// lines of base64 of one width, is a private key on its own.
+TEST(SensitiveScanner, FindsPrivateKeyBodies)
+{
+    const QString line1 = token(u"MIIEpAIBAAKCAQEA", 48, u"q7Rz2KfW9xPb");
+    const QString line2 = token(u"", 64, u"Jm4Tv8+Lc/Yn0dHs");
+    const QString line3 = token(u"", 64, u"pW3eXa9/GkUr+2Ci");
+    const QString last = token(u"", 22, u"Bq5Zo7Ny") + u"=="_s;
+    const QString body = line1 + u'\n' + line2 + u'\n' + line3 + u'\n' + last;
+    const auto keys = [](std::initializer_list<QString> values) {
+        QList<SensitiveFinding> found;
+        for (const QString &v : values)
+            found.append(key(v));
+        return found;
+    };
+    const ScanCase cases[] = {
+        {u"-----BEGIN RSA PRIVATE KEY-----\n"_s + body + u"\n-----END RSA PRIVATE KEY-----"_s,
+         keys({u"-----BEGIN RSA PRIVATE KEY-----"_s, line1, line2, line3, last})},
+        {u"id_rsa\n"_s + body + u"\nCopy it now"_s, keys({line1, line2, line3, last})},
+        // Recognition parted a line, misread a mark or a character, or the opening.
+        {u"  "_s + line2.left(30) + u" "_s + line2.mid(30) + u"\n"_s + line3.left(62) + u"|"_s,
+         keys({line2.left(30) + u" "_s + line2.mid(30), line3.left(62) + u"|"_s})},
+        {u"\u2014--BEGIN OPENSSH PRIVATE KEY--\n"_s + line2, keys({line2})},
+        // Another block, a list of hashes, a single line, prose.
+        {u"-----BEGIN CERTIFICATE-----\n"_s + body, {}},
+        {u"e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855\n"
+         "9f86d081884c7d659a2feaa0c55ad015a3bf4f1b2b0b822cd15d6c15b0f00a08"_s,
+         {}},
+        {line2, {}},
+        {u"The quick brown fox jumps over the lazy dog again 2026\n"
+         "and Then the Lazy Dog jumps over the Quick brown fox 42"_s,
+         {}},
+    };
+    expectKeys(std::begin(cases), std::end(cases));
+}
+
+// Titles that hold a secret's words, or a prefix's letters, name captures whole.
+TEST(SensitiveScanner, LeavesOrdinaryTitlesAlone)
+{
+    const QString titles[] = {
+        u"Monkey Island"_s,
+        u"Passport renewal"_s,
+        u"Token Ring history"_s,
+        u"The Secret of Monkey Island"_s,
+        u"Keynote: keys to the city"_s,
+        u"Password reset"_s,
+        u"Primary keys and indexes"_s,
+        u"SSH key management"_s,
+        u"5k race results 2026"_s,
+        u"Skills and training"_s,
+        u"npm install guide"_s,
+        u"Alza shop orders"_s,
+        u"GitLab pipelines overview"_s,
+        u"Slack workspace settings"_s,
+    };
+    for (const QString &title : titles) {
+        SCOPED_TRACE(title.toStdString());
+        const QList<SensitiveFinding> found = SensitiveScanner::scan(title);
+        EXPECT_TRUE(found.isEmpty()) << describe(found);
+        EXPECT_EQ(SensitiveScanner::redact(title, found), title);
+    }
 }
 
 TEST(SensitiveScanner, ScansMixedTextInDetectorOrder)
@@ -321,6 +425,11 @@ TEST(SensitiveScanner, RedactsTitles)
         {u"Leaked "_s + apiKeyValue.toUpper() + u" again"_s, {key(apiKeyValue)}, u"Leaked again"_s},
         {u"Code 482913 expires"_s, {code(u"482913"_s)}, u"Code expires"_s},
         {u"Login hunter22"_s, {password(u"hunter22"_s)}, u"Login"_s},
+        // A short value goes only where it stands apart.
+        {u"Redis ab settings tab"_s, {password(u"ab"_s)}, u"Redis settings tab"_s},
+        {u"stripe key = Lm9 (Lm9x)"_s, {password(u"Lm9"_s)}, u"stripe key = (Lm9x)"_s},
+        // A key recognition misread, found in the title itself, goes whole.
+        {u"Token glpat -HiDUEqRPguiwZUwysivi"_s, {}, u"Token"_s},
         // The title's own card numbers and keys, not its codes or passwords.
         {u"Pay 4242 4242 4242 4242 now"_s, {}, u"Pay now"_s},
         {u"Deploy "_s + token(u"ghp_", 30) + u" done"_s, {}, u"Deploy done"_s},
