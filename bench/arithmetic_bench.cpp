@@ -63,13 +63,12 @@ Reading read(const QString &path)
 // helpers running.
 bool switchTo(platform::OcrArithmetic arithmetic)
 {
-    for (int attempt = 0; !platform::releaseIdleEngines(); ++attempt) {
-        if (attempt == 50)
+    for (int attempt = 0; !(platform::releaseIdleEngines() && platform::useOcrArithmetic(arithmetic));
+         ++attempt) {
+        if (attempt == 100)
             return false;
         QThread::msleep(100);
     }
-    if (!platform::useOcrArithmetic(arithmetic))
-        return false;
     namer::warmUpRecognizer();
     namer::prepareRecognizer();
     QThread::sleep(2); // engines start one at a time, a third of a second each

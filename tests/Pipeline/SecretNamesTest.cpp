@@ -4,11 +4,13 @@
 #include "Namer/SensitiveScanner.h"
 #include "Platform/OcrEngine.h"
 
+#include <QDeadlineTimer>
 #include <QFont>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QThread>
 
 #include <algorithm>
 
@@ -148,6 +150,20 @@ QStringList leakedStretches(const QString &stem, const QString &secret)
     return leaked;
 }
 
+// Stops every engine and has the next start with `arithmetic`. A helper
+// engine may still be starting after the last read, and engines of two
+// arithmetics cannot run at once: waits until all have stopped.
+bool switchTo(platform::OcrArithmetic arithmetic)
+{
+    QDeadlineTimer guard(std::chrono::seconds(60));
+    while (!(platform::releaseIdleEngines() && platform::useOcrArithmetic(arithmetic))) {
+        if (guard.hasExpired())
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
 class SecretNames : public BatchFixture {};
 
 } // namespace
@@ -191,9 +207,7 @@ TEST_F(SecretNames, NoNameHoldsASecretWhateverTheFont)
     }
 
     for (const platform::OcrArithmetic arithmetic : platform::availableOcrArithmetics()) {
-        // Engines lay their model out for one arithmetic: all stop before another.
-        ASSERT_TRUE(platform::releaseIdleEngines());
-        ASSERT_TRUE(platform::useOcrArithmetic(arithmetic));
+        ASSERT_TRUE(switchTo(arithmetic));
         for (Rendered &r : rendered)
             r.proposal = pipeline->proposeName(r.url);
         for (Rendered &r : rendered) {
@@ -226,6 +240,5 @@ TEST_F(SecretNames, NoNameHoldsASecretWhateverTheFont)
             }
         }
     }
-    ASSERT_TRUE(platform::releaseIdleEngines());
-    EXPECT_TRUE(platform::useOcrArithmetic(platform::defaultOcrArithmetic()));
+    EXPECT_TRUE(switchTo(platform::defaultOcrArithmetic()));
 }
