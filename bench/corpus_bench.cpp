@@ -4,14 +4,24 @@
 // recall and time, side by side with the tesseract program at its default
 // options on one thread, in the same run.
 //
-//   build/test/bench/corpus_bench [--real] [--after-pause] [runs] [part of capture ids to keep] [corpus
-//   folder]
+//   build/test/bench/corpus_bench [--real | --broad] [--tuning-only] [--after-pause] [runs] [part of
+//   capture ids to keep] [corpus folder]
 //
 // Without a folder it runs bench/corpus/make-corpus.sh (pages drawn by
-// ImageMagick in windows), or with --real bench/corpus/real/make-corpus.sh
-// (real programs: chromium, mousepad, xterm, xfce4-terminal, zenity), which
-// make the captures once and then only when their files change; the real
-// corpus needs the packages of bench/corpus/real/packages.txt. With --after-pause each
+// ImageMagick in windows), with --real bench/corpus/real/make-corpus.sh
+// (real programs: chromium, mousepad, xterm, xfce4-terminal, zenity), or with
+// --broad bench/corpus/broad/make-corpus.sh (many program families under four
+// window managers), which make the captures once and then only when their
+// files change; the real and broad corpora need the packages of their
+// packages.txt. Every corpus is split by a fixed rule into a tuning part (two
+// thirds) and a held-out part (one third): a capture's part follows from the
+// hash of its scene's name (its id up to the first "--", so that the variants
+// of one scene fall in one part). Titles are counted by family and by part,
+// and every missed title is listed with its part, for a person to judge.
+// --tuning-only shows neither the rows nor the misses of the held-out part,
+// only its count: a rule is decided on the tuning part before the held-out
+// misses are looked at. A capture whose truth has no legible words is left
+// out of the recall, and counted apart. With --after-pause each
 // of our readings comes as the first screenshot after a pause: after the
 // memory release of a quiet app, which stops the helper engines, and after
 // the half second the pipeline waits for a new file to settle, while which
@@ -40,6 +50,7 @@
 #include <sys/resource.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <ctime>
 
@@ -50,9 +61,34 @@ struct Capture {
     QString kind;
     QString size;
     QString title;
-    QStringList words;
+    QStringList words; // empty when the truth does not know them
     QString path;
+    bool heldOut = false;
 };
+
+// FNV-1a (32 bits) of a text's UTF-8 bytes.
+quint32 fnv1a(const QString &text)
+{
+    quint32 hash = 2166136261u;
+    for (const char byte : text.toUtf8()) {
+        hash ^= quint8(byte);
+        hash *= 16777619u;
+    }
+    return hash;
+}
+
+// One scene in three is held out: the one whose name's hash is a multiple
+// of three. The scene is the id up to its first "--" (the broad corpus's
+// captures are SCENE--SHAPE--DESKTOP), the whole id where it has none.
+bool heldOut(const QString &id)
+{
+    return fnv1a(id.section(QStringLiteral("--"), 0, 0)) % 3 == 0;
+}
+
+const char *partName(bool heldOut)
+{
+    return heldOut ? "held-out" : "tuning";
+}
 
 // Words as the ground truth has them: runs of letters and digits, lower case.
 QStringList tokens(const QString &text)
@@ -120,6 +156,12 @@ Recall recall(const Capture &capture, const QString &recognized)
     for (const QString &word : capture.words)
         r.found += have.contains(word) ? 1 : 0;
     return r;
+}
+
+// A capture's recall as the table shows it: "-" where its words are not known.
+QString share(const Capture &capture, const Recall &r)
+{
+    return capture.words.isEmpty() ? QStringLiteral("-") : QString::asprintf("%5.1f%%", r.share() * 100);
 }
 
 double processCpuSeconds()
@@ -258,12 +300,11 @@ Reading medianOf(const QList<Reading> &runs)
     return m;
 }
 
-QString corpusFolder(bool real)
+QString corpusFolder(const QString &makerScript)
 {
     QProcess script;
     script.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    script.start(QStringLiteral("bash"),
-                 {real ? QStringLiteral(PLIM_REAL_CORPUS_SCRIPT) : QStringLiteral(PLIM_CORPUS_SCRIPT)});
+    script.start(QStringLiteral("bash"), {makerScript});
     script.waitForFinished(-1);
     if (script.exitStatus() != QProcess::NormalExit || script.exitCode() != 0)
         return {};
@@ -282,7 +323,7 @@ QList<Capture> readTruth(const QString &folder, const QString &only)
         if (f.size() < 5 || !f[0].contains(only))
             continue;
         captures.append({f[0], f[1], f[2], f[3], f[4].split(u' ', Qt::SkipEmptyParts),
-                         QDir(folder).filePath(f[0] + QStringLiteral(".png"))});
+                         QDir(folder).filePath(f[0] + QStringLiteral(".png")), heldOut(f[0])});
     }
     return captures;
 }
@@ -299,15 +340,23 @@ struct Tally {
     int timed = 0;      // captures where the program reads most of the words
     int fastEnough = 0; // of those, the ones read in at most half the program's time
     int behind = 0;     // captures where ours reads more than two words fewer than the program
+    int wordsUnknown = 0; // captures left out of the recall: their truth has no words
+    int tuning = 0, tuningTitles = 0;
+    int heldOut = 0, heldOutTitles = 0;
 
-    void add(bool oursTitle, bool cliTitle, Recall ours, Recall cli, const Reading &o, const Reading &c)
+    void add(const Capture &capture, bool oursTitle, bool cliTitle, Recall ours, Recall cli, const Reading &o,
+             const Reading &c)
     {
         ++captures;
-        if (2 * cli.found > cli.total) {
+        (capture.heldOut ? heldOut : tuning) += 1;
+        (capture.heldOut ? heldOutTitles : tuningTitles) += oursTitle;
+        if (capture.words.isEmpty())
+            ++wordsUnknown;
+        else if (2 * cli.found > cli.total) {
             ++timed;
             fastEnough += o.wall <= 0.5 * c.wall;
         }
-        behind += ours.found < cli.found - 2;
+        behind += !capture.words.isEmpty() && ours.found < cli.found - 2;
         oursTitles += oursTitle;
         cliTitles += cliTitle;
         oursRecall.found += ours.found;
@@ -332,6 +381,11 @@ const char *mark(bool ok)
     return ok ? "met" : "MISSED";
 }
 
+double percent(int part, int whole)
+{
+    return whole ? 100.0 * part / whole : 0.0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -341,14 +395,19 @@ int main(int argc, char **argv)
     QStringList args = app.arguments().mid(1);
     const bool afterPause = args.removeAll(QStringLiteral("--after-pause")) > 0;
     const bool real = args.removeAll(QStringLiteral("--real")) > 0;
+    const bool broad = args.removeAll(QStringLiteral("--broad")) > 0;
+    const bool tuningOnly = args.removeAll(QStringLiteral("--tuning-only")) > 0;
     const int runs = args.size() > 0 ? std::max(1, args[0].toInt()) : 1;
     const QString only = args.size() > 1 ? args[1] : QString();
-    const QString folder = args.size() > 2 ? args[2] : corpusFolder(real);
+    const QString folder = args.size() > 2 ? args[2]
+                           : broad       ? corpusFolder(QStringLiteral(PLIM_BROAD_CORPUS_SCRIPT))
+                           : real        ? corpusFolder(QStringLiteral(PLIM_REAL_CORPUS_SCRIPT))
+                                         : corpusFolder(QStringLiteral(PLIM_CORPUS_SCRIPT));
     const QList<Capture> captures = readTruth(folder, only);
     if (captures.isEmpty()) {
         std::fprintf(stderr,
-                     "corpus_bench: no captures in '%s' (see bench/corpus/make-corpus.sh and "
-                     "bench/corpus/real/make-corpus.sh)\n",
+                     "corpus_bench: no captures in '%s' (see bench/corpus/make-corpus.sh, "
+                     "bench/corpus/real/make-corpus.sh and bench/corpus/broad/make-corpus.sh)\n",
                      qPrintable(folder));
         return 1;
     }
@@ -360,12 +419,15 @@ int main(int argc, char **argv)
                 "OMP_THREAD_LIMIT=1\n",
                 qPrintable(folder), static_cast<long long>(captures.size()), runs,
                 afterPause ? ", ours each after a pause" : "");
-    std::printf("%-42s %-7s | %5s %6s %7s %7s %7s | %5s %6s %7s %7s %7s | %5s  %s\n", "capture", "kind",
+    if (tuningOnly)
+        std::printf("Only the tuning part's captures are shown; the held-out part is counted, not shown\n");
+    std::printf("%-52s %-9s | %5s %6s %7s %7s %7s | %5s %6s %7s %7s %7s | %5s  %s\n", "capture", "kind",
                 "title", "recall", "words", "wall s", "cpu s", "title", "recall", "words", "wall s", "cpu s",
                 "ratio", "our name");
     QMap<QString, Tally> byKind;
+    Tally byPart[2]; // the tuning part, the held-out part
     Tally total;
-    QStringList misses;
+    QStringList misses[2]; // the tuning part's, the held-out part's
     QStringList behindList;
     for (const Capture &capture : captures) {
         QList<Reading> ours, cli;
@@ -385,24 +447,28 @@ int main(int argc, char **argv)
         const bool cTitle = titleHit(capture.title, c.name);
         const Recall oRecall = recall(capture, o.text);
         const Recall cRecall = recall(capture, c.text);
-        byKind[capture.kind].add(oTitle, cTitle, oRecall, cRecall, o, c);
-        total.add(oTitle, cTitle, oRecall, cRecall, o, c);
-        for (Tally *t : {&byKind[capture.kind], &total}) {
+        byKind[capture.kind].add(capture, oTitle, cTitle, oRecall, cRecall, o, c);
+        total.add(capture, oTitle, cTitle, oRecall, cRecall, o, c);
+        byPart[capture.heldOut].add(capture, oTitle, cTitle, oRecall, cRecall, o, c);
+        for (Tally *t : {&byKind[capture.kind], &total, &byPart[capture.heldOut]}) {
             t->oursLoose += looseTitleHit(capture.title, o.name);
             t->cliLoose += looseTitleHit(capture.title, c.name);
         }
+        if (tuningOnly && capture.heldOut)
+            continue;
         std::printf(
-            "%-42s %-7s | %5s %5.1f%% %3d/%-3d %7.2f %7.2f | %5s %5.1f%% %3d/%-3d %7.2f %7.2f | %5.2f  %s\n",
+            "%-52s %-9s | %5s %6s %3d/%-3d %7.2f %7.2f | %5s %6s %3d/%-3d %7.2f %7.2f | %5.2f  %s\n",
             qPrintable(capture.id), qPrintable(capture.kind), verdict(oTitle, capture.title, o.name),
-            oRecall.share() * 100, oRecall.found, oRecall.total, o.wall, o.cpu,
-            verdict(cTitle, capture.title, c.name), cRecall.share() * 100,
-            cRecall.found, cRecall.total, c.wall, c.cpu, c.wall > 0 ? o.wall / c.wall : 0.0,
-            qPrintable(o.name));
+            qPrintable(share(capture, oRecall)), oRecall.found, oRecall.total, o.wall, o.cpu,
+            verdict(cTitle, capture.title, c.name), qPrintable(share(capture, cRecall)), cRecall.found,
+            cRecall.total, c.wall, c.cpu, c.wall > 0 ? o.wall / c.wall : 0.0, qPrintable(o.name));
         std::fflush(stdout);
         if (!oTitle)
-            misses.append(QStringLiteral("  %1: wanted \"%2\", ours named \"%3\", the program's \"%4\"")
-                              .arg(capture.id, capture.title, o.name, c.name));
-        if (oRecall.found < cRecall.found - 2)
+            misses[capture.heldOut].append(
+                QStringLiteral("  [%1] %2 (%3): wanted \"%4\", ours named \"%5\", the program's \"%6\"")
+                    .arg(QLatin1String(partName(capture.heldOut)), capture.id, capture.kind, capture.title, o.name,
+                         c.name));
+        if (!capture.words.isEmpty() && oRecall.found < cRecall.found - 2)
             behindList.append(QStringLiteral("  %1: %2 words against the program's %3 of %4; missed: %5")
                                   .arg(capture.id)
                                   .arg(oRecall.found)
@@ -411,27 +477,34 @@ int main(int argc, char **argv)
                                   .arg(onlyIn(capture, c.text, o.text).join(u' ')));
     }
 
-    std::printf("\n%-12s %8s | %11s %5s %7s %8s %8s | %11s %5s %7s %8s %8s | %7s %9s %7s\n", "kind",
-                "captures", "titles", "loose", "recall", "wall s", "cpu s", "titles", "loose", "recall",
-                "wall s", "cpu s", "wall x", "<=0.5x", "behind");
+    std::printf("\n%-12s %8s | %11s %5s %7s %7s %7s %8s %8s | %11s %5s %7s %8s %8s | %7s %9s %7s %8s\n",
+                "kind", "captures", "titles", "loose", "tuning", "held", "recall", "wall s", "cpu s", "titles",
+                "loose", "recall", "wall s", "cpu s", "wall x", "<=0.5x", "behind", "no words");
     auto row = [](const QString &name, const Tally &t) {
-        std::printf("%-12s %8d | %4d %5.1f%% %5d %6.1f%% %8.2f %8.2f | %4d %5.1f%% %5d %6.1f%% %8.2f %8.2f | "
-                    "%7.2f %5d/%-3d %7d\n",
-                    qPrintable(name), t.captures, t.oursTitles, 100.0 * t.oursTitles / t.captures, t.oursLoose,
-                    t.oursRecall.share() * 100, t.oursWall, t.oursCpu, t.cliTitles,
-                    100.0 * t.cliTitles / t.captures, t.cliLoose, t.cliRecall.share() * 100, t.cliWall,
-                    t.cliCpu, t.cliWall > 0 ? t.oursWall / t.cliWall : 0.0, t.fastEnough, t.timed, t.behind);
+        std::printf("%-12s %8d | %4d %5.1f%% %5d %3d/%-3d %3d/%-3d %6.1f%% %8.2f %8.2f | %4d %5.1f%% %5d %6.1f%% "
+                    "%8.2f %8.2f | %7.2f %5d/%-3d %7d %8d\n",
+                    qPrintable(name), t.captures, t.oursTitles, percent(t.oursTitles, t.captures), t.oursLoose,
+                    t.tuningTitles, t.tuning, t.heldOutTitles, t.heldOut, t.oursRecall.share() * 100, t.oursWall,
+                    t.oursCpu, t.cliTitles, percent(t.cliTitles, t.captures), t.cliLoose,
+                    t.cliRecall.share() * 100, t.cliWall, t.cliCpu, t.cliWall > 0 ? t.oursWall / t.cliWall : 0.0,
+                    t.fastEnough, t.timed, t.behind, t.wordsUnknown);
     };
     for (auto it = byKind.cbegin(); it != byKind.cend(); ++it)
         row(it.key(), it.value());
+    for (const bool held : {false, true})
+        if (byPart[held].captures)
+            row(QLatin1String(partName(held)), byPart[held]);
     row(QStringLiteral("all"), total);
     std::printf(
         "(ours on the left, the program on the right; titles: names holding every word of the title whole, "
         "in order, as far as a name's length holds it; loose: names holding two thirds of its words, as "
-        "runs of letters; recall over every legible word of the kind; "
+        "runs of letters; tuning and held: our titles in the tuning and the held-out part; recall over every "
+        "legible word of the kind, leaving out the captures whose words are not known (no words); "
         "<=0.5x counts the captures read in half the program's time or less among those where the "
         "program reads most of the words; behind counts captures where ours reads more than two words "
         "fewer than the program)\n");
+    if (total.wordsUnknown)
+        std::printf("%d capture(s) have no known words: their recall is not counted\n", total.wordsUnknown);
 
     platform::memory::releaseFreeMemory();
     std::printf("\nResident memory: %.1f MB after the warm-up, %.1f MB at most after a reading, %.1f MB once "
@@ -441,6 +514,14 @@ int main(int argc, char **argv)
     std::printf("\nGoals\n");
     std::printf("  titles >= 90%% of captures: %d of %d, %s\n", total.oursTitles, total.captures,
                 mark(10 * total.oursTitles >= 9 * total.captures));
+    const double tuningShare = percent(total.tuningTitles, total.tuning);
+    const double heldOutShare = percent(total.heldOutTitles, total.heldOut);
+    std::printf("  titles >= 95%% of the tuning part: %d of %d (%.1f%%), %s\n", total.tuningTitles, total.tuning,
+                tuningShare, mark(20 * total.tuningTitles >= 19 * total.tuning));
+    std::printf("  titles >= 90%% of the held-out part: %d of %d (%.1f%%), %s\n", total.heldOutTitles,
+                total.heldOut, heldOutShare, mark(10 * total.heldOutTitles >= 9 * total.heldOut));
+    std::printf("  gap between the parts <= 5 points: %.1f, %s\n", tuningShare - heldOutShare,
+                mark(std::abs(tuningShare - heldOutShare) <= 5.0));
     bool kindsOk = true;
     for (const Tally &t : byKind)
         kindsOk = kindsOk && 10 * t.oursTitles >= 8 * t.captures;
@@ -458,8 +539,12 @@ int main(int argc, char **argv)
                 total.fastEnough, total.timed, mark(total.fastEnough == total.timed));
     std::printf("  cpu time <= the program's: %.1f s against %.1f s, %s\n", total.oursCpu, total.cliCpu,
                 mark(total.oursCpu <= total.cliCpu));
-    if (!misses.isEmpty())
-        std::printf("\nTitles missed\n%s\n", qPrintable(misses.join(u'\n')));
+    if (!misses[0].isEmpty() || !misses[1].isEmpty())
+        std::printf("\nTitles missed (name and wanted title, by part, for a person to judge which name is "
+                    "furniture)\n%s\n",
+                    qPrintable((misses[0] + misses[1]).join(u'\n')));
+    if (tuningOnly && total.heldOut > total.heldOutTitles)
+        std::printf("(%d held-out miss(es) not shown)\n", total.heldOut - total.heldOutTitles);
     if (!behindList.isEmpty())
         std::printf("\nCaptures read more than two words below the program\n%s\n",
                     qPrintable(behindList.join(u'\n')));
