@@ -30,7 +30,7 @@ EOF
     corpus_capture window "$win" 'Weekly Bakery Orders'
     corpus_capture full 'Weekly Bakery Orders'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Weekly Bakery Orders' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Weekly Bakery Orders' ''
 fi
 
 if corpus_scene calc-rainfall-gauge; then
@@ -46,7 +46,7 @@ Rain Gauge Readings by Month
 EOF
     corpus_capture window "$win" 'Rain Gauge Readings by Month'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$((y + h / 5))" "$((w * 2 / 3))" "$((h / 2))" 'Rain Gauge Readings by Month' ''
+    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Rain Gauge Readings by Month' ''
     corpus_capture full 'Rain Gauge Readings by Month'
 fi
 
@@ -64,7 +64,7 @@ EOF
     corpus_capture full 'Swimming Club Time Trials'
     corpus_capture window "$win" 'Swimming Club Time Trials'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Swimming Club Time Trials' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Swimming Club Time Trials' ''
 fi
 
 if corpus_scene calc-library-loans; then
@@ -79,7 +79,7 @@ EOF
     corpus_capture window "$win" 'Library Loans per Branch'
     corpus_capture full 'Library Loans per Branch'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Library Loans per Branch' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Library Loans per Branch' ''
 fi
 
 if corpus_scene calc-camping-kit; then
@@ -94,7 +94,7 @@ Camping Trip Kit List
 EOF
     corpus_capture window "$win" 'Camping Trip Kit List'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$((y + h / 6))" "$((w * 3 / 4))" "$((h * 2 / 3))" 'Camping Trip Kit List' ''
+    corpus_capture area "$x" "$y" "$((w * 3 / 4))" "$((h * 2 / 3))" 'Camping Trip Kit List' ''
     corpus_capture full 'Camping Trip Kit List'
 fi
 
@@ -110,5 +110,5 @@ EOF
     corpus_capture full 'Tram Punctuality Report'
     corpus_capture window "$win" 'Tram Punctuality Report'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Tram Punctuality Report' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Tram Punctuality Report' ''
 fi

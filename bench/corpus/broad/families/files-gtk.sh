@@ -31,7 +31,7 @@ EOF
     corpus_capture window "$win" 'Tax Return'
     corpus_capture full 'Tax Return'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Tax Return' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Tax Return' ''
 fi
 
 if corpus_scene files-gtk-garden-plans; then
@@ -45,7 +45,7 @@ EOF
     corpus_capture window "$win" 'Garden Plans'
     corpus_capture full 'Garden Plans'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Garden Plans' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Garden Plans' ''
 fi
 
 if corpus_scene files-gtk-band-rehearsals; then
@@ -60,7 +60,7 @@ EOF
     corpus_capture window "$win" 'Band Rehearsals'
     corpus_capture full 'Band Rehearsals'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Band Rehearsals' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Band Rehearsals' ''
 fi
 
 if corpus_scene files-gtk-thesis-chapters; then
@@ -75,7 +75,7 @@ EOF
     corpus_capture window "$win" 'Thesis Chapters'
     corpus_capture full 'Thesis Chapters'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Thesis Chapters' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Thesis Chapters' ''
 fi
 
 if corpus_scene files-gtk-kitchen-renovation; then
@@ -89,5 +89,5 @@ EOF
     corpus_capture window "$win" 'Kitchen Renovation'
     corpus_capture full 'Kitchen Renovation'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Kitchen Renovation' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Kitchen Renovation' ''
 fi

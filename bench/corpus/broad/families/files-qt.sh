@@ -30,7 +30,7 @@ EOF
     corpus_capture window "$win" 'Wedding Photos'
     corpus_capture full 'Wedding Photos'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Wedding Photos' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Wedding Photos' ''
 fi
 
 if corpus_scene files-qt-invoices-2026; then
@@ -45,7 +45,7 @@ EOF
     corpus_capture window "$win" 'Invoices 2026'
     corpus_capture full 'Invoices 2026'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Invoices 2026' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Invoices 2026' ''
 fi
 
 if corpus_scene files-qt-podcast-episodes; then
@@ -60,7 +60,7 @@ EOF
     corpus_capture window "$win" 'Podcast Episodes'
     corpus_capture full 'Podcast Episodes'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Podcast Episodes' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Podcast Episodes' ''
 fi
 
 if corpus_scene files-qt-school-projects; then
@@ -73,7 +73,7 @@ EOF
     corpus_capture window "$win" 'School Projects'
     corpus_capture full 'School Projects'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'School Projects' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'School Projects' ''
 fi
 
 if corpus_scene files-qt-van-conversion; then
@@ -86,5 +86,5 @@ EOF
     corpus_capture window "$win" 'Van Conversion'
     corpus_capture full 'Van Conversion'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Van Conversion' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Van Conversion' ''
 fi

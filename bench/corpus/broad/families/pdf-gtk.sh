@@ -28,7 +28,7 @@ EOF
     corpus_capture window "$win" 'River Ferry Winter Timetable'
     corpus_capture full 'River Ferry Winter Timetable'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'River Ferry Winter Timetable' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'River Ferry Winter Timetable' ''
 fi
 
 if corpus_scene pdf-gtk-seed-catalogue; then
@@ -43,7 +43,7 @@ Every packet holds enough seed for a three metre row, saved from plants grown wi
 EOF
     corpus_capture window "$win" 'Heritage Seed Catalogue'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$((x + w / 10))" "$((y + h / 8))" "$((w * 4 / 5))" "$((h / 2))" 'Heritage Seed Catalogue' ''
+    corpus_capture area "$((x + w / 10))" "$y" "$((w * 4 / 5))" "$((h / 2))" 'Heritage Seed Catalogue' ''
     corpus_capture full 'Heritage Seed Catalogue'
 fi
 
@@ -59,7 +59,7 @@ EOF
     corpus_capture full 'Staff Parking Permits at the General Hospital'
     corpus_capture window "$win" 'Staff Parking Permits at the General Hospital'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Staff Parking Permits at the General Hospital' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Staff Parking Permits at the General Hospital' ''
 fi
 
 if corpus_scene pdf-gtk-glacier-walk; then
@@ -74,7 +74,7 @@ EOF
     corpus_capture window "$win" 'Glacier Walk Safety Briefing'
     corpus_capture full 'Glacier Walk Safety Briefing'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Glacier Walk Safety Briefing' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Glacier Walk Safety Briefing' ''
 fi
 
 if corpus_scene pdf-gtk-repair-cafe; then
@@ -90,5 +90,5 @@ EOF
     corpus_capture window "$win" 'Repair Cafe Volunteer Rota'
     corpus_capture full 'Repair Cafe Volunteer Rota'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Repair Cafe Volunteer Rota' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Repair Cafe Volunteer Rota' ''
 fi

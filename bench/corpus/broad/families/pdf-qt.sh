@@ -27,7 +27,7 @@ EOF
     corpus_capture window "$win" 'Beehive Inspection Notes'
     corpus_capture full 'Beehive Inspection Notes'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Beehive Inspection Notes' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Beehive Inspection Notes' ''
 fi
 
 if corpus_scene pdf-qt-observatory-night; then
@@ -41,7 +41,7 @@ Telescopes are set up from dusk. Children must be accompanied, and torches shoul
 EOF
     corpus_capture window "$win" 'Observatory Public Night Programme'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$((x + w / 8))" "$((y + h / 7))" "$((w * 3 / 4))" "$((h / 2))" 'Observatory Public Night Programme' ''
+    corpus_capture area "$((x + w / 8))" "$y" "$((w * 3 / 4))" "$((h / 2))" 'Observatory Public Night Programme' ''
     corpus_capture full 'Observatory Public Night Programme'
 fi
 
@@ -58,7 +58,7 @@ EOF
     corpus_capture full 'Boiler Service Checklist'
     corpus_capture window "$win" 'Boiler Service Checklist'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Boiler Service Checklist' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Boiler Service Checklist' ''
 fi
 
 if corpus_scene pdf-qt-marathon-results; then
@@ -73,7 +73,7 @@ EOF
     corpus_capture window "$win" 'Harbour Half Marathon Results'
     corpus_capture full 'Harbour Half Marathon Results'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Harbour Half Marathon Results' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Harbour Half Marathon Results' ''
 fi
 
 if corpus_scene pdf-qt-cheese-cave; then
@@ -88,5 +88,5 @@ EOF
     corpus_capture window "$win" 'Cheese Cave Turning Log'
     corpus_capture full 'Cheese Cave Turning Log'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Cheese Cave Turning Log' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Cheese Cave Turning Log' ''
 fi

@@ -27,7 +27,7 @@ EOF
     corpus_capture window "$win" 'Choir Robe Fittings'
     corpus_capture full 'Choir Robe Fittings'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Choir Robe Fittings' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Choir Robe Fittings' ''
 fi
 
 if corpus_scene pdf-xt-vineyard-harvest; then
@@ -41,23 +41,23 @@ Pickers weigh each crate at the end of a row. Sugar is measured at the press hou
 EOF
     corpus_capture window "$win" 'Vineyard Harvest Tally'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$((x + w / 10))" "$((y + h / 8))" "$((w * 4 / 5))" "$((h / 2))" 'Vineyard Harvest Tally' ''
+    corpus_capture area "$((x + w / 10))" "$y" "$((w * 4 / 5))" "$((h / 2))" 'Vineyard Harvest Tally' ''
     corpus_capture full 'Vineyard Harvest Tally'
 fi
 
 if corpus_scene pdf-xt-museum-loans; then
     viewer museum-loans.pdf P 20 80 20 1000 620 <<'EOF'
-# Museum Loan Agreement for the Textile Exhibition
+# Loan Agreement for the Textile Exhibition
 The borrower insures each piece from wall to wall and keeps the rooms below fifty per cent humidity.
 | Object | Lender | Value |
 | Woven coverlet | County archive | 12000 |
 | Sampler of 1843 | Private | 4500 |
 | Silk banner | Guild hall | 30000 |
 EOF
-    corpus_capture full 'Museum Loan Agreement for the Textile Exhibition'
-    corpus_capture window "$win" 'Museum Loan Agreement for the Textile Exhibition'
+    corpus_capture full 'Loan Agreement for the Textile Exhibition'
+    corpus_capture window "$win" 'Loan Agreement for the Textile Exhibition'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Museum Loan Agreement for the Textile Exhibition' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Loan Agreement for the Textile Exhibition' ''
 fi
 
 if corpus_scene pdf-xt-snow-clearing; then
@@ -73,7 +73,7 @@ EOF
     corpus_capture window "$win" 'Snow Clearing Routes'
     corpus_capture full 'Snow Clearing Routes'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Snow Clearing Routes' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Snow Clearing Routes' ''
 fi
 
 if corpus_scene pdf-xt-bike-workshop; then
@@ -88,5 +88,5 @@ EOF
     corpus_capture window "$win" 'Community Bike Workshop Price List'
     corpus_capture full 'Community Bike Workshop Price List'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Community Bike Workshop Price List' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Community Bike Workshop Price List' ''
 fi

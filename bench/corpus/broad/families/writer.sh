@@ -31,7 +31,7 @@ EOF
     corpus_capture full 'Community Orchard Pruning Schedule'
     corpus_capture window "$win" 'Community Orchard Pruning Schedule'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Community Orchard Pruning Schedule' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Community Orchard Pruning Schedule' ''
 fi
 
 if corpus_scene writer-fleet-maintenance; then
@@ -47,7 +47,7 @@ All vehicles passed the safety check. Two vans need new tyres before the spring 
 EOF
     corpus_capture window "$win" 'Quarterly Fleet Maintenance Summary'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$((x + w / 8))" "$((y + h / 5))" "$((w * 3 / 4))" "$((h * 3 / 5))" \
+    corpus_capture area "$((x + w / 8))" "$y" "$((w * 3 / 4))" "$((h * 3 / 5))" \
         'Quarterly Fleet Maintenance Summary' ''
     corpus_capture full 'Quarterly Fleet Maintenance Summary'
 fi
@@ -66,7 +66,7 @@ EOF
     corpus_capture full 'Minutes of the Allotment Committee'
     corpus_capture window "$win" 'Minutes of the Allotment Committee'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Minutes of the Allotment Committee' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Minutes of the Allotment Committee' ''
 fi
 
 if corpus_scene writer-choir-winter-concert; then
@@ -81,7 +81,7 @@ EOF
     corpus_capture window "$win" 'Rehearsal Plan for the Winter Concert of the Harbour Choir'
     corpus_capture full 'Rehearsal Plan for the Winter Concert of the Harbour Choir'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Rehearsal Plan for the Winter Concert of the Harbour Choir' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Rehearsal Plan for the Winter Concert of the Harbour Choir' ''
 fi
 
 if corpus_scene writer-kiln-firing; then
@@ -97,7 +97,7 @@ Shelves must cool overnight before anyone unloads them.
 EOF
     corpus_capture window "$win" 'Pottery Studio Kiln Firing Record'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$((y + h / 6))" "$w" "$((h * 2 / 3))" 'Pottery Studio Kiln Firing Record' ''
+    corpus_capture area "$x" "$y" "$w" "$((h * 2 / 3))" 'Pottery Studio Kiln Firing Record' ''
     corpus_capture full 'Pottery Studio Kiln Firing Record'
 fi
 
@@ -115,5 +115,5 @@ EOF
     corpus_capture full 'Lighthouse Open Days'
     corpus_capture window "$win" 'Lighthouse Open Days'
     read -r x y w h <<<"$(corpus_frame "$win")"
-    corpus_capture area "$x" "$y" "$((w * 2 / 3))" "$((h / 2))" 'Lighthouse Open Days' ''
+    corpus_capture area "$x" "$y" "$w" "$((h / 2))" 'Lighthouse Open Days' ''
 fi
