@@ -535,8 +535,13 @@ void AppState::handleEvent(const pipeline::PipelineEvent &event)
             }
             break;
         }
-        qCCritical(platform::log::app(), "failed: %s",
-                   qUtf8Printable(platform::log::privateValue(event.message)));
+        // The message holds the path; the cause says what went wrong in words.
+        if (event.cause.isEmpty())
+            qCCritical(platform::log::app(), "failed: %s",
+                       qUtf8Printable(platform::log::privateValue(event.message)));
+        else
+            qCCritical(platform::log::app(), "failed: %s (%s)", qUtf8Printable(event.cause),
+                       qUtf8Printable(platform::log::privateValue(event.message)));
         break;
     case Kind::undone:
     case Kind::updated:

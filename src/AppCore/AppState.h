@@ -362,12 +362,12 @@ private:
     QList<QUrl> m_unwrittenFiles;
     QTimer m_libraryRetry;
     bool m_retryingLibrary = false;
-    // Files a folder refused to rename or file (no permission, read-only),
-    // each with the folders that must take writes first; and the folders
-    // whose refusal the log has told of.
+    // Files a folder refused to rename or file (no permission, read-only, a
+    // full disk, a file in the month folder's place), each with the refusal
+    // that must pass first; and the folders whose refusal the log has told of.
     struct WaitingForWrites {
         QUrl url;
-        QStringList folders;
+        pipeline::PipelineEvent refusal;
     };
     std::vector<WaitingForWrites> m_waitingForWrites;
     QSet<QString> m_foldersToldUnwritable;

@@ -285,10 +285,10 @@ void AppState::waitForWrites(const pipeline::PipelineEvent &event)
     const QUrl url = QUrl::fromLocalFile(event.path);
     if (std::none_of(m_waitingForWrites.cbegin(), m_waitingForWrites.cend(),
                      [&](const WaitingForWrites &file) { return file.url == url; }))
-        m_waitingForWrites.push_back({url, event.unwritableFolders});
+        m_waitingForWrites.push_back({url, event});
     // One line for each folder while it refuses, not one for every file.
-    for (const QString &folder : event.unwritableFolders)
-        if (!platform::takesWrites(folder) && !m_foldersToldUnwritable.contains(folder)) {
+    for (const QString &folder : pipeline::foldersStillRefusing(event))
+        if (!m_foldersToldUnwritable.contains(folder)) {
             m_foldersToldUnwritable.insert(folder);
             qCWarning(platform::log::app(),
                       "the folder %s cannot be written: %s; its new screenshots keep their names and are "
@@ -314,12 +314,11 @@ void AppState::retryFilesWaitingForWrites()
             it = m_waitingForWrites.erase(it);
             continue;
         }
-        if (!std::all_of(it->folders.cbegin(), it->folders.cend(),
-                         [](const QString &f) { return platform::takesWrites(f); })) {
+        if (!pipeline::foldersStillRefusing(it->refusal).isEmpty()) {
             ++it;
             continue;
         }
-        for (const QString &f : std::as_const(it->folders))
+        for (const QString &f : std::as_const(it->refusal.unwritableFolders))
             m_foldersToldUnwritable.remove(f);
         queueNewFile(it->url, folder, false);
         it = m_waitingForWrites.erase(it);

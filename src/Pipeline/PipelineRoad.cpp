@@ -65,9 +65,37 @@ bool libraryUnwritable(const std::exception &error)
     return !libraryRefusal(error).isEmpty();
 }
 
+// Why a step failed, in words without a path: the log keeps paths private
+// but says what went wrong.
+QString causeOf(const std::exception &error)
+{
+    if (const auto *fileSystem = dynamic_cast<const platform::FileSystemError *>(&error))
+        return fileSystem->isStillBeingWritten() ? QStringLiteral("the file was still being written")
+                                                 : fileSystem->reason();
+    if (const auto *fileOps = dynamic_cast<const FileOpsError *>(&error)) {
+        switch (fileOps->kind()) {
+        case FileOpsError::Kind::destinationExists:
+            return QStringLiteral("another file took the new name");
+        case FileOpsError::Kind::noFreeName:
+            return QStringLiteral("no free name up to 999");
+        case FileOpsError::Kind::xattr:
+            return QStringLiteral("the original name could not be written onto the file: ") +
+                   QString::fromLocal8Bit(std::strerror(fileOps->errorNumber()));
+        case FileOpsError::Kind::notTheFile:
+            return QStringLiteral("the file was replaced");
+        }
+    }
+    if (const auto *storeError = dynamic_cast<const store::StoreError *>(&error))
+        return storeError->kind() == store::StoreError::Kind::database
+                   ? QStringLiteral("the library: ") + QString::fromUtf8(sqlite3_errstr(storeError->code()))
+                   : QStringLiteral("the library's records do not match");
+    return QStringLiteral("an unexpected error");
+}
+
 PipelineEvent failedEvent(const QString &path, const QString &text, const std::exception &error)
 {
     PipelineEvent event = PipelineEvent::failed(path, text);
+    event.cause = causeOf(error);
     event.unwritableReason = libraryRefusal(error);
     event.libraryUnwritable = !event.unwritableReason.isEmpty();
     return event;
@@ -149,6 +177,8 @@ private:
     PipelineEvent failRoad(const std::exception &error);
     PipelineEvent dropRow(SkipReason reason, const QString &why);
     PipelineEvent waitForWrites(const std::exception &error, int errorNumber);
+    PipelineEvent waitForWrites(const std::exception &error, const QString &reason);
+    PipelineEvent waitForRoom(const std::exception &error, const QString &folder);
     void readText();
     store::Screenshot renamedRow(const QDateTime &renamedAt) const;
     // The file's content hash, read through the file taken up.
@@ -325,7 +355,9 @@ PipelineEvent Pipeline::Road::failRoad(const std::exception &error)
         m_pipeline.m_store->updateJob(m_job);
     } catch (const std::exception &) {
     }
-    return PipelineEvent::failed(m_path, text);
+    PipelineEvent event = PipelineEvent::failed(m_path, text);
+    event.cause = causeOf(error);
+    return event;
 }
 
 // Whatever holds the name now is not the screenshot that arrived, or it
@@ -351,16 +383,37 @@ PipelineEvent Pipeline::Road::dropRow(SkipReason reason, const QString &why)
 // it is handled as a new file again once the folder takes writes.
 PipelineEvent Pipeline::Road::waitForWrites(const std::exception &error, int errorNumber)
 {
+    return waitForWrites(error, QString::fromLocal8Bit(std::strerror(errorNumber)));
+}
+
+// A full disk and a file where the month folder goes pass as a refusal
+// does: the file waits the same way, kept out of the library, and is tried
+// again once they are gone, never failed for good.
+PipelineEvent Pipeline::Road::waitForWrites(const std::exception &error, const QString &reason)
+{
     const QString text = errorText(error);
     dropRow(SkipReason::gone, text);
     if (m_created)
         m_pipeline.m_refusedYoung[m_path] = {*m_created, m_judgedAt};
     PipelineEvent event = PipelineEvent::failed(m_path, text);
+    event.cause = reason;
     event.folderUnwritable = true;
-    event.unwritableReason = QString::fromLocal8Bit(std::strerror(errorNumber));
+    event.unwritableReason = reason;
     event.unwritableFolders = {QFileInfo(m_path).absolutePath()};
     if (!m_targetFolder.isEmpty() && !event.unwritableFolders.contains(m_targetFolder))
         event.unwritableFolders.append(m_targetFolder);
+    return event;
+}
+
+PipelineEvent Pipeline::Road::waitForRoom(const std::exception &error, const QString &folder)
+{
+    PipelineEvent event = waitForWrites(error, m_destination && folder != QFileInfo(m_path).absolutePath()
+                                                   ? QStringLiteral("the destination is full")
+                                                   : QStringLiteral("the disk is full"));
+    event.fullFolder = folder;
+    // The file and a block for its folder entry and attribute.
+    constexpr qint64 kBlock = 4096;
+    event.spaceNeeded = (m_file->size() + 2 * kBlock - 1) / kBlock * kBlock;
     return event;
 }
 
@@ -417,7 +470,19 @@ std::optional<PipelineEvent> Pipeline::Road::moveToNewName(bool &moved)
         if (m_destination) {
             m_targetFolder = m_destination->toLocalFile();
             m_pipeline.faultPoint("monthFolder");
-            targetFolder = FileOps::monthFolder(*m_destination, m_row.createdAt);
+            try {
+                targetFolder = FileOps::monthFolder(*m_destination, m_row.createdAt);
+            } catch (const platform::FileSystemError &error) {
+                // Something that is no folder has the month folder's name:
+                // the file waits until it is moved away.
+                if (error.errorNumber() != EEXIST)
+                    throw;
+                PipelineEvent event = waitForWrites(
+                    error, QStringLiteral("a file named %1 is where the month folder goes")
+                               .arg(QFileInfo(error.path()).fileName()));
+                event.blockingPath = error.path();
+                return event;
+            }
             m_targetFolder = targetFolder.toLocalFile();
         }
         m_target = m_pipeline.moveToFreeName(
@@ -437,6 +502,9 @@ std::optional<PipelineEvent> Pipeline::Road::moveToNewName(bool &moved)
         // file system takes none.
         if (error.kind() == FileOpsError::Kind::xattr && error.errorNumber() == EROFS)
             return waitForWrites(error, error.errorNumber());
+        // The attribute goes onto the file where it lies.
+        if (error.kind() == FileOpsError::Kind::xattr && platform::meansFull(error.errorNumber()))
+            return waitForRoom(error, arrived.absolutePath());
         return failRoad(error);
     } catch (const platform::FileSystemError &error) {
         // The copy is gone and the file kept its place: it is read again.
@@ -444,6 +512,8 @@ std::optional<PipelineEvent> Pipeline::Road::moveToNewName(bool &moved)
             return std::nullopt;
         if (platform::refusesWrites(error.errorNumber()))
             return waitForWrites(error, error.errorNumber());
+        if (platform::meansFull(error.errorNumber()))
+            return waitForRoom(error, m_targetFolder.isEmpty() ? arrived.absolutePath() : m_targetFolder);
         return failRoad(error);
     } catch (const std::exception &error) {
         return failRoad(error);
@@ -528,8 +598,10 @@ PipelineEvent Pipeline::process(const QUrl &url, const std::optional<store::Watc
     } catch (const Quitting &) {
         // What was written stays, the row pending and the job running: the
         // next start's recovery hands the file back to be named.
-        return PipelineEvent::failed(url.toLocalFile(),
-                                     QStringLiteral("Not named before the quit; named at the next start"));
+        PipelineEvent event = PipelineEvent::failed(
+            url.toLocalFile(), QStringLiteral("Not named before the quit; named at the next start"));
+        event.cause = QStringLiteral("the program quit");
+        return event;
     }
     return road.recordRenamed();
 }

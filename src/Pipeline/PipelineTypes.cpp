@@ -1,6 +1,13 @@
 #include "Pipeline/PipelineTypes.h"
 
+#include "Platform/FolderAccess.h"
 #include "Platform/RawText.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <sys/stat.h>
+#include <sys/statvfs.h>
 
 namespace pipeline {
 
@@ -63,6 +70,30 @@ PipelineEvent PipelineEvent::updated(store::Screenshot screenshot)
     PipelineEvent event = renamed(std::move(screenshot));
     event.kind = Kind::updated;
     return event;
+}
+
+QStringList foldersStillRefusing(const PipelineEvent &event)
+{
+    QStringList refusing;
+    for (const QString &folder : event.unwritableFolders)
+        if (!platform::takesWrites(folder))
+            refusing.append(folder);
+    if (!event.fullFolder.isEmpty() && !refusing.contains(event.fullFolder)) {
+        struct statvfs disk {};
+        const bool room = ::statvfs(QFile::encodeName(event.fullFolder).constData(), &disk) == 0 &&
+                          static_cast<qint64>(disk.f_bavail) * static_cast<qint64>(disk.f_frsize) >=
+                              event.spaceNeeded;
+        if (!room)
+            refusing.append(event.fullFolder);
+    }
+    if (!event.blockingPath.isEmpty()) {
+        struct stat st {};
+        const QString folder = QFileInfo(event.blockingPath).absolutePath();
+        if (::lstat(QFile::encodeName(event.blockingPath).constData(), &st) == 0 && !S_ISDIR(st.st_mode) &&
+            !refusing.contains(folder))
+            refusing.append(folder);
+    }
+    return refusing;
 }
 
 QString PipelineEvent::logWord() const

@@ -61,6 +61,15 @@ struct PipelineEvent {
     // With folderUnwritable: the folders that must take writes for the file
     // to be renamed (the one it is in, and the one it is filed into).
     QStringList unwritableFolders;
+    // With folderUnwritable, a disk that was full: the folder whose disk must
+    // have room again, and the bytes the file needs there.
+    QString fullFolder;
+    qint64 spaceNeeded = 0;
+    // With folderUnwritable: a file (not a folder) that stands where a folder
+    // was to be made; it must go first.
+    QString blockingPath;
+    // failed only: why, in words without a path, for the log.
+    QString cause;
     // skipped only: with this file the log first told how to have every new
     // image in its folder named.
     bool toldOfEveryImage = false;
@@ -76,6 +85,12 @@ struct PipelineEvent {
 
     friend bool operator==(const PipelineEvent &, const PipelineEvent &) = default;
 };
+
+// The folders of a file that waits for writes (folderUnwritable) that still
+// refuse it: one that takes no writes, one whose disk still lacks the room
+// the file needs, the one where a file still stands in a folder's place.
+// Empty once the file is worth handling again.
+QStringList foldersStillRefusing(const PipelineEvent &event);
 
 // What the user-driven and batch operations throw. what() is the text the user sees.
 class PipelineError : public std::runtime_error {

@@ -48,6 +48,11 @@ FileSystemError FileSystemError::stillBeingWritten(const QString &path)
     return error;
 }
 
+bool meansFull(int errorNumber)
+{
+    return errorNumber == ENOSPC || errorNumber == EDQUOT;
+}
+
 QString FileSystemError::reason() const
 {
     return systemMessage(m_errorNumber);

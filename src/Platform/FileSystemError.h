@@ -36,4 +36,8 @@ private:
     bool m_stillBeingWritten = false;
 };
 
+// Whether a failed call's error number says the disk, or the user's quota
+// on it, has no room left: what passes once files are removed.
+bool meansFull(int errorNumber);
+
 } // namespace platform

@@ -607,7 +607,9 @@ TEST_F(AppStateNamingTest, aFailedFileShowsItsMessageLogsItPrivatelyAndTheNextRe
     EXPECT_EQ(*state->lastError(), QStringLiteral("disk unplugged mid-move"));
     EXPECT_EQ(state->menuBarState(), MenuBarState::attention);
     EXPECT_TRUE(QFileInfo::exists(first));
-    EXPECT_EQ(log.count(QStringLiteral("failed: <private>")), 1);
+    // Its cause in words, the message (which holds the path) kept private.
+    EXPECT_EQ(log.count(QStringLiteral("failed: an unexpected error (<private>)")), 1)
+        << log.captured().join(u'\n').toStdString();
     EXPECT_EQ(log.count(QStringLiteral("disk unplugged")), 0) << "the message stays out of the log";
 
     failMove = false;

@@ -543,3 +543,100 @@ TEST_F(AppStateQueueTest, filesWhoseFolderTakesNoWritesAreNamedOnceItDoes)
     EXPECT_FALSE(state->lastError().has_value());
     state.reset();
 }
+
+// A destination that is full, or where a file stands in the month folder's
+// place, only holds its screenshots back: they keep their names and place,
+// the log says once why (the path kept private), a restart meanwhile changes
+// nothing, and once the space is freed or the file moved away every one of
+// them is filed within a retry, none failed, nothing overwritten.
+TEST_F(AppStateQueueTest, screenshotsForAFullOrBlockedDestinationAreFiledOnceItPasses)
+{
+    struct Case {
+        const char *name;
+        bool full; // else a file in the month folder's place
+        const char *told;
+    };
+    const QString month = QDate::currentDate().toString(QStringLiteral("yyyy-MM"));
+    const std::string blockedText = "a file named " + month.toStdString() + " is where the month folder goes";
+    const Case cases[] = {{"full", true, "the destination is full"}, {"blocked", false, blockedText.c_str()}};
+    constexpr int kFiles = 3;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(watched()).removeRecursively();
+        QDir().mkpath(watched());
+        for (const QString &suffix : {QString(), QStringLiteral("-wal"), QStringLiteral("-shm")})
+            QFile::remove(libraryPath() + suffix);
+        const QString destination = path(QStringLiteral("Filed-%1").arg(QString::fromUtf8(c.name)));
+        // The tmpfs lives past the states: the second's files are on it too.
+        testsupport::TmpfsMount disk(destination, "4m");
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.error().toStdString() << "; a full destination is NOT tested";
+        const QString filler = QDir(destination).filePath(c.full ? QStringLiteral("filler") : month);
+        {
+            QFile fill(filler);
+            ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+            const QByteArray block(64 * 1024, 'x');
+            // Until the disk takes no more.
+            while (c.full && fill.write(block) == block.size() && fill.flush()) {
+            }
+            if (!c.full)
+                fill.write("in the way");
+        }
+        const QByteArray fillerBytes = [&] {
+            QFile read(filler);
+            return read.open(QIODevice::ReadOnly) ? read.readAll() : QByteArray();
+        }();
+
+        LogCapture log;
+        auto stateOptions = queueOptions();
+        stateOptions.folderRetryInterval = std::chrono::milliseconds(200);
+        auto state = makeState(stateOptions);
+        ASSERT_TRUE(startAndWait(*state));
+        state->addFolderAt(QUrl::fromLocalFile(watched()));
+        state->setFolderChooser(
+            [&](const appcore::FolderRequest &) -> std::optional<QUrl> { return QUrl::fromLocalFile(destination); });
+        state->chooseDestination(state->folders().constFirst());
+        QStringList arrived;
+        for (int index = 1; index <= kFiles; ++index)
+            arrived.append(dropScreenshot(watched(), index));
+        const auto allWaiting = [&] {
+            return failedFiles(log) >= kFiles && !state->isNaming() && rowsById(*state).isEmpty();
+        };
+        ASSERT_TRUE(QTest::qWaitFor(allWaiting, 2 * kNamingTimeoutMs)) << log.captured().join(u'\n').toStdString();
+        EXPECT_EQ(log.count(QStringLiteral("cannot be written: ") + QString::fromUtf8(c.told)), 1)
+            << log.captured().join(u'\n').toStdString();
+        EXPECT_EQ(log.count(destination), 0) << "the destination's path stays out of the log";
+        EXPECT_EQ(log.count(QStringLiteral("failed: <private>")), 0);
+
+        // A restart while it lasts: the files found at start wait as well.
+        state.reset();
+        log.take();
+        state = makeState(stateOptions);
+        ASSERT_TRUE(startAndWait(*state));
+        ASSERT_TRUE(QTest::qWaitFor(allWaiting, 2 * kNamingTimeoutMs)) << log.captured().join(u'\n').toStdString();
+        for (const QString &file : arrived)
+            EXPECT_TRUE(QFileInfo::exists(file)) << file.toStdString();
+
+        if (c.full) {
+            ASSERT_TRUE(QFile::remove(filler));
+        } else {
+            // Moved aside, not lost: it is the user's file.
+            ASSERT_TRUE(QFile::rename(filler, filler + QStringLiteral(" (moved)")));
+        }
+        ASSERT_TRUE(QTest::qWaitFor([&] { return allNamed(*state, kFiles); }, 2 * kNamingTimeoutMs))
+            << log.captured().join(u'\n').toStdString();
+        for (const store::Screenshot &row : rowsById(*state)) {
+            EXPECT_EQ(QFileInfo(row.path).absolutePath(), QDir(destination).filePath(month));
+            EXPECT_TRUE(QFileInfo::exists(row.path)) << row.path.toStdString();
+            EXPECT_EQ(state->store()->renameHistory(*row.id).size(), 1);
+        }
+        for (const QString &file : arrived)
+            EXPECT_FALSE(QFileInfo::exists(file)) << file.toStdString();
+        if (!c.full) {
+            QFile moved(filler + QStringLiteral(" (moved)"));
+            ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(moved.readAll(), fillerBytes);
+        }
+        state.reset();
+    }
+}

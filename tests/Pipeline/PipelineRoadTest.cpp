@@ -615,6 +615,67 @@ TEST_F(RoadTest, FilingIntoADestinationThatWentAwayFailsAndCreatesNothing)
     EXPECT_FALSE(QFileInfo::exists(disk));
 }
 
+// A destination that is full, or a file where the month folder goes, is a
+// passing refusal: the file keeps its name and place and no row, the event
+// says why in words and what must pass, and once it passed the same file is
+// filed. The file that was in the way is left as it was.
+TEST_F(RoadTest, AFullOrBlockedDestinationIsWaitedOutNotFailed)
+{
+    for (const bool full : {true, false}) {
+        SCOPED_TRACE(full ? "full" : "a file in the month folder's place");
+        open(full ? QStringLiteral("full") : QStringLiteral("blocked"));
+        const QString disk = QDir(m_root).filePath(QStringLiteral("Disk"));
+        testsupport::TmpfsMount mount(disk, "1m");
+        if (!mount.mounted())
+            GTEST_SKIP() << mount.error().toStdString();
+        const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"),
+                                  testing_support::paintSparseScreenshot(QSize(1200, 640), false).image);
+        const QString month = created(path).toLocalTime().toString(QStringLiteral("yyyy-MM"));
+        const QString inTheWay = QDir(disk).filePath(full ? QStringLiteral("filler") : month);
+        {
+            QFile fill(inTheWay);
+            ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+            const QByteArray block(16 * 1024, 'x');
+            if (full)
+                while (fill.write(block) == block.size() && fill.flush()) {
+                }
+            else
+                fill.write("the user's own file");
+        }
+
+        const PipelineEvent event = handle(path, std::nullopt, QUrl::fromLocalFile(disk));
+        ASSERT_EQ(event.kind, PipelineEvent::Kind::failed);
+        EXPECT_TRUE(event.folderUnwritable);
+        const QString why = full ? QStringLiteral("the destination is full")
+                                 : QStringLiteral("a file named ") + month +
+                                       QStringLiteral(" is where the month folder goes");
+        EXPECT_EQ(event.unwritableReason, why);
+        EXPECT_EQ(event.cause, why);
+        EXPECT_FALSE(event.cause.contains(disk));
+        EXPECT_EQ(event.blockingPath, full ? QString() : inTheWay);
+        EXPECT_EQ(event.fullFolder.startsWith(disk), full) << event.fullFolder.toStdString();
+        EXPECT_FALSE(pipeline::foldersStillRefusing(event).isEmpty());
+        EXPECT_TRUE(QFileInfo::exists(path));
+        EXPECT_FALSE(m_store->screenshotAtPath(path).has_value());
+
+        if (full) {
+            ASSERT_TRUE(QFile::remove(inTheWay));
+        } else {
+            ASSERT_TRUE(QFile::rename(inTheWay, inTheWay + QStringLiteral(" moved")));
+        }
+        EXPECT_EQ(pipeline::foldersStillRefusing(event), QStringList());
+        const PipelineEvent again = handle(path, std::nullopt, QUrl::fromLocalFile(disk));
+        ASSERT_EQ(again.kind, PipelineEvent::Kind::renamed) << again.message.toStdString();
+        EXPECT_EQ(QFileInfo(again.screenshot.path).absolutePath(), QDir(disk).filePath(month));
+        EXPECT_FALSE(QFileInfo::exists(path));
+        if (!full) {
+            QFile moved(inTheWay + QStringLiteral(" moved"));
+            ASSERT_TRUE(moved.open(QIODevice::ReadOnly));
+            EXPECT_EQ(moved.readAll(), QByteArray("the user's own file"));
+        }
+    }
+}
+
 // Filing onto another file system copies the file; undone, it comes back as
 // the same screenshot, so its next report is a known file and not a new one
 // to name and file again.
@@ -705,9 +766,11 @@ TEST_F(RoadTest, FailureAtEachStepLeavesWhatTheStepPromises)
 
         const QString error = roadtest::injectedFailure(c.point);
         const bool renamed = c.left == Left::renamedUnrecorded || c.left == Left::recordedJobRunning;
-        EXPECT_EQ(event,
-                  PipelineEvent::failed(
-                      path, renamed ? QStringLiteral("Renamed, but not recorded yet: ") + error : error));
+        PipelineEvent expected =
+            PipelineEvent::failed(path, renamed ? QStringLiteral("Renamed, but not recorded yet: ") + error : error);
+        // What the log says of it, without the message's path.
+        expected.cause = QStringLiteral("an unexpected error");
+        EXPECT_EQ(event, expected);
         const QList<store::Job> jobs = allJobs();
         const std::optional<store::Screenshot> row = m_store->screenshotWithContentHash(FileOps::contentHash(
             QUrl::fromLocalFile(renamed && !jobs.isEmpty() ? jobs[0].plannedPath.value_or(path) : path)));

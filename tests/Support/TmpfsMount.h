@@ -15,10 +15,12 @@ namespace testsupport {
 // where it is refused, error() says why, for the test to skip with.
 class TmpfsMount {
 public:
-    explicit TmpfsMount(const QString &folder) : m_folder(folder)
+    // `size` as mount(8) takes it: "16m", "256k".
+    explicit TmpfsMount(const QString &folder, const char *size = "16m") : m_folder(folder)
     {
         QDir().mkpath(folder);
-        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, "size=16m,mode=0755") == 0)
+        const QByteArray options = QByteArray("size=") + size + ",mode=0755";
+        if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) == 0)
             m_mounted = true;
         else
             m_error =
