@@ -12,14 +12,26 @@
 //   capture_bench tall   a 2500 x 8400 capture of 5,060 lines of small text,
 //       then a normal capture 0.3 s later. Goals: the normal one renamed
 //       within 10 s of its arrival; the process's peak memory under 300 MB.
-//   capture_bench quit   SIGTERM when idle, 2 s into the tall capture's
-//       read and during a burst of 20 captures; then a second start, which
-//       names what the first left. Goal: each ends within 2 s, status 0.
+//   capture_bench quit   SIGTERM when idle, 0.5, 1, 2 and 4 s into the tall
+//       capture's read, while the rest of its text is read after its naming,
+//       and during a burst of 20 captures; then a second start, which names
+//       what the first left. Goal: each ends within 2 s, status 0.
+//   capture_bench stop [--busy]   in this process, the tall capture's read
+//       asked to stop 0.1 to 5 s after it began, as a quit asks it; with
+//       --busy, every core busy with other work meanwhile. Goal: the read
+//       returns within 1 s of the ask (the rest of a quit's 2 s is the
+//       program's).
+//   capture_bench load   every core busy with other work (two spinning
+//       threads a core): a one-line region, a normal capture and the tall
+//       one, each alone. Goals: the first two keep every line of their
+//       unloaded read; the tall one's whole text in the library within 60 s
+//       of its arrival.
 
 #include "AppProcess.h"
 #include "Namer/TextRecognizer.h"
 #include "Platform/Memory.h"
 #include "Support/RenderedCaptures.h"
+#include "Support/SpinningThreads.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,8 +40,13 @@
 #include <QGuiApplication>
 #include <QProcess>
 
+#include <sqlite3.h>
+
+#include <atomic>
+#include <optional>
 #include <csignal>
 #include <cstdio>
+#include <thread>
 #include <vector>
 
 using benchsupport::AppHome;
@@ -98,6 +115,16 @@ std::vector<double> waitForRenames(QProcess &app, QString &log, const QStringLis
     return at;
 }
 
+// Starts plimvale and gives it the time its warm-up takes.
+bool startWarm(const AppHome &home, QProcess &app, QString &log)
+{
+    if (!home.start(app, log))
+        return false;
+    waitFor(
+        app, log, [] { return false; }, 3000);
+    return true;
+}
+
 double quitSeconds(QProcess &app)
 {
     QElapsedTimer clock;
@@ -105,6 +132,42 @@ double quitSeconds(QProcess &app)
     app.terminate();
     app.waitForFinished(120000);
     return seconds(clock);
+}
+
+// The recognized text the library holds for the screenshot named
+// `currentName` (read-only, beside the running program); empty if none.
+QString libraryText(const AppHome &home, const QString &currentName)
+{
+    sqlite3 *db = nullptr;
+    QString text;
+    if (sqlite3_open_v2(QFile::encodeName(home.libraryFile()).constData(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_busy_timeout(db, 2000);
+        sqlite3_stmt *query = nullptr;
+        if (sqlite3_prepare_v2(db,
+                               "SELECT f.recognizedText FROM screenshot s JOIN screenshot_fts f ON f.rowid = s.id "
+                               "WHERE s.originalName = ?",
+                               -1, &query, nullptr) == SQLITE_OK) {
+            const QByteArray name = currentName.toUtf8();
+            sqlite3_bind_text(query, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+            if (sqlite3_step(query) == SQLITE_ROW)
+                text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(query, 0)));
+        }
+        sqlite3_finalize(query);
+    }
+    sqlite3_close(db);
+    return text;
+}
+
+qsizetype lineCount(const QString &text)
+{
+    return text.isEmpty() ? 0 : text.count(u'\n') + 1;
+}
+
+// Two threads spinning on every core: other work that keeps the machine busy.
+int busyThreads()
+{
+    return 2 * int(std::max(1u, std::thread::hardware_concurrency()));
 }
 
 int spaced(int interval, const QString &binary)
@@ -192,10 +255,8 @@ int tall()
     const QString normalFile = normalCapture(home, 1);
     QProcess app;
     QString log;
-    if (!home.start(app, log))
+    if (!startWarm(home, app, log))
         return 1;
-    waitFor(
-        app, log, [] { return false; }, 3000);
     const double started = statusMegabytes(app.processId(), "VmRSS");
     QElapsedTimer clock;
     clock.start();
@@ -244,10 +305,28 @@ int quit()
     };
     run("idle", [](QProcess &, QString &) {});
     QString tallTarget;
-    run("2 s into the tall capture's read", [&](QProcess &app, QString &log) {
-        tallTarget = drop(home, tallFile, 0);
+    const struct {
+        const char *when;
+        int ms;
+    } into[] = {{"0.5 s into the tall capture's read", 500},
+                {"1 s into the tall capture's read", 1000},
+                {"2 s into the tall capture's read", 2000},
+                {"4 s into the tall capture's read", 4000}};
+    for (const auto &moment : into)
+        run(moment.when, [&](QProcess &app, QString &log) {
+            // The next start names it; each quit finds it unnamed again.
+            if (tallTarget.isEmpty() || !QFileInfo::exists(tallTarget))
+                tallTarget = drop(home, tallFile, 0);
+            waitFor(
+                app, log, [] { return false; }, moment.ms);
+        });
+    run("while the rest of the tall capture's text is read", [&](QProcess &app, QString &log) {
+        if (!QFileInfo::exists(tallTarget))
+            tallTarget = drop(home, tallFile, 0);
         waitFor(
-            app, log, [] { return false; }, 2000);
+            app, log, [&] { return !QFileInfo::exists(tallTarget); }, 120000);
+        waitFor(
+            app, log, [] { return false; }, 1000);
     });
     run("during a burst of 20 captures", [&](QProcess &app, QString &log) {
         for (int i = 1; i <= 20; ++i) {
@@ -278,6 +357,93 @@ int quit()
     return 0;
 }
 
+int stop(bool busy)
+{
+    const AppHome home;
+    const QUrl tall = QUrl::fromLocalFile(tallCapture(home));
+    namer::warmUpRecognizer();
+    namer::prepareRecognizer();
+    namer::TextRecognizer::recognize(tall, [] { return false; }); // the file in the page cache
+    std::optional<testsupport::SpinningThreads> load;
+    if (busy)
+        load.emplace(busyThreads());
+    std::printf("| asked to stop after s | returned after s | late by s | goal < 1 s |\n|---|---|---|---|\n");
+    std::vector<double> late;
+    for (const double after : {0.1, 0.3, 0.6, 1.0, 2.0, 3.0, 5.0}) {
+        QElapsedTimer clock;
+        clock.start();
+        namer::TextRecognizer::recognize(tall, [&] { return seconds(clock) >= after; });
+        const double took = seconds(clock);
+        late.push_back(took - after);
+        std::printf("| %.1f | %.2f | %.2f | %s |\n", after, took, took - after,
+                    took - after < 1 ? "met" : "MISSED");
+    }
+    std::printf("\nlate by: median %.2f s, max %.2f s\n", percentile(late, 0.5), percentile(late, 1.0));
+    return 0;
+}
+
+int load()
+{
+    const AppHome home;
+    const QString regionFile = QDir(home.scratch()).filePath(QStringLiteral("region.png"));
+    testing_support::paintLines(QSize(640, 44), false,
+                                {{QStringLiteral("Deployment finished without errors"), 18, {12, 10}}})
+        .save(regionFile);
+    struct Capture {
+        const char *what;
+        QString file;
+        qsizetype unloaded = 0;
+    };
+    std::vector<Capture> captures{{"one-line region", regionFile},
+                                  {"normal capture", normalCapture(home, 1)},
+                                  {"tall 2500x8400, 5,060 lines", tallCapture(home)}};
+    std::printf("unloaded reads...\n");
+    namer::warmUpRecognizer();
+    for (Capture &capture : captures)
+        capture.unloaded =
+            lineCount(namer::TextRecognizer::recognize(QUrl::fromLocalFile(capture.file)).fullText());
+    platform::memory::releaseFreeMemory();
+
+    QProcess app;
+    QString log;
+    if (!startWarm(home, app, log))
+        return 1;
+    const testsupport::SpinningThreads busy(busyThreads());
+    std::printf("| capture | unloaded lines | lines in the library | at naming | renamed after s | text whole "
+                "after s | goal |\n|---|---|---|---|---|---|---|\n");
+    int index = 0;
+    for (const Capture &capture : captures) {
+        const QString target = drop(home, capture.file, ++index);
+        const QString name = QFileInfo(target).fileName();
+        QElapsedTimer clock;
+        clock.start();
+        const double renamed = waitForRenames(app, log, {target}, clock, 300000).front();
+        const qsizetype atNaming = lineCount(libraryText(home, name));
+        double whole = -1;
+        qsizetype lines = atNaming;
+        waitFor(
+            app, log,
+            [&] {
+                lines = lineCount(libraryText(home, name));
+                if (lines >= capture.unloaded && whole < 0)
+                    whole = seconds(clock);
+                return whole >= 0;
+            },
+            120000);
+        const bool tall = index == 3;
+        const bool met = tall ? whole >= 0 && whole <= 60 : atNaming >= capture.unloaded;
+        std::printf("| %s | %lld | %lld | %lld | %.2f | %.2f | %s %s |\n", capture.what,
+                    static_cast<long long>(capture.unloaded), static_cast<long long>(lines),
+                    static_cast<long long>(atNaming), renamed, whole,
+                    tall ? "whole within 60 s:" : "whole at naming:", met ? "met" : "MISSED");
+    }
+    quitSeconds(app);
+    for (const QString &line : log.split(u'\n'))
+        if (line.contains(QStringLiteral("budget")) || line.contains(QStringLiteral("rest of a capture")))
+            std::printf("log: %s\n", qPrintable(line.trimmed()));
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -300,6 +466,10 @@ int main(int argc, char **argv)
         return tall();
     if (mode == "quit")
         return quit();
-    std::fprintf(stderr, "usage: capture_bench spaced [INTERVAL_MS] [--binary PLIMVALE] | tall | quit\n");
+    if (mode == "load")
+        return load();
+    if (mode == "stop")
+        return stop(positional.contains("--busy"));
+    std::fprintf(stderr, "usage: capture_bench spaced [INTERVAL_MS] [--binary PLIMVALE] | tall | quit | stop [--busy] | load\n");
     return 2;
 }

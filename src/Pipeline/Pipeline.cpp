@@ -71,16 +71,38 @@ void Pipeline::workerLoop()
 {
     for (;;) {
         std::function<void()> task;
+        std::optional<qint64> rest;
         {
             std::unique_lock lock(m_queueMutex);
-            m_queueChanged.wait(lock, [this] { return m_stopping || !m_queue.empty(); });
+            m_queueChanged.wait(lock,
+                                [this] { return m_stopping || !m_queue.empty() || !m_unreadRests.empty(); });
             if (m_stopping)
                 return;
-            task = std::move(m_queue.front());
-            m_queue.pop_front();
+            if (!m_queue.empty()) {
+                task = std::move(m_queue.front());
+                m_queue.pop_front();
+            } else {
+                rest = m_unreadRests.front();
+            }
         }
-        task();
+        if (task) {
+            task();
+            continue;
+        }
+        // Done, or given up on: else it stays first for the next idle spell.
+        if (readRest(*rest)) {
+            std::lock_guard lock(m_queueMutex);
+            if (!m_unreadRests.empty() && m_unreadRests.front() == *rest)
+                m_unreadRests.pop_front();
+        }
     }
+}
+
+void Pipeline::readRestLater(qint64 screenshotId)
+{
+    std::lock_guard lock(m_queueMutex);
+    if (std::find(m_unreadRests.cbegin(), m_unreadRests.cend(), screenshotId) == m_unreadRests.cend())
+        m_unreadRests.push_back(screenshotId);
 }
 
 PipelineSettings Pipeline::settings() const

@@ -41,10 +41,14 @@ struct PipelineOptions {
     watcher::SettleTiming settleTiming;
     // Poll interval of settling.
     std::chrono::milliseconds settlePollInterval{200};
-    // How long the text of one capture is read at most; then the lines read
-    // so far name it, so that one capture (a tall page of small text) holds
-    // the ones behind it back for about this long at most. None: every
-    // capture is read whole (the program sets it; tests read whole pages).
+    // How long the text of one capture is read at most before it is named,
+    // in the CPU time of the threads that read it (the most any one of them
+    // spent), so that one capture (a tall page of small text) holds the ones
+    // behind it back for about this long on an idle machine, while a busy
+    // machine, which only slows the read, cuts no capture short. The lines
+    // read by then name it; the rest is read once nothing else waits and
+    // completes the library's text. None: every capture is read whole
+    // before it is named (the program sets it; tests read whole pages).
     std::optional<std::chrono::milliseconds> readBudget;
     // Fault injection: called with the name of each failure point just before
     // that step runs; a test makes the step fail by throwing from it.
@@ -242,6 +246,8 @@ private:
         QList<namer::SensitiveFinding> findings;
         // The file could not be read as an image; it has no text.
         bool unreadable = false;
+        // The reading budget ended the read: the text is not all of it.
+        bool cut = false;
     };
     // Recognises the image's text, as far as it was read within the read
     // budget, and scans it. Marks "ocr" on `clock`. Throws Quitting when a
@@ -343,9 +349,20 @@ private:
     std::mutex m_eventsMutex;
     std::deque<PipelineEvent> m_events;
 
+    // Reads whole the text of a screenshot whose reading budget cut it short
+    // and puts it into the library; its name stays. Asked to stop as soon as
+    // other work waits (or the pipeline quits): false then, to be read again
+    // when the worker is next idle. Worker thread only.
+    bool readRest(qint64 screenshotId);
+    // Has the screenshot's text read whole once the queue is empty.
+    void readRestLater(qint64 screenshotId);
+
     std::mutex m_queueMutex;
     std::condition_variable m_queueChanged;
     std::deque<std::function<void()>> m_queue;
+    // Under m_queueMutex: screenshots whose text is to be read whole, oldest
+    // first; read only while m_queue is empty.
+    std::deque<qint64> m_unreadRests;
     bool m_stopping = false;
     std::thread m_worker;
 };

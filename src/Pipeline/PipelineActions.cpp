@@ -120,6 +120,8 @@ QFuture<store::Screenshot> Pipeline::renameAgain(qint64 screenshotId)
         const store::Screenshot recorded =
             m_store->recordRename(renamed, row.currentName, renamed.currentName, now(),
                                   store::RenameSource::manual, std::nullopt, indexText);
+        if (naming.text.cut)
+            readRestLater(*recorded.id);
         publish(PipelineEvent::updated(recorded));
         return recorded;
     });

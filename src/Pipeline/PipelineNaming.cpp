@@ -11,24 +11,75 @@
 #include "Platform/Log.h"
 #include "Platform/ModelClient.h"
 
+#include "Platform/RegularFile.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <ctime>
+#include <mutex>
 #include <optional>
+#include <thread>
+#include <vector>
 
 namespace pipeline {
 
+namespace {
+
+std::chrono::nanoseconds threadCpuTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+// The CPU time the threads that read one capture spent on it: the calling
+// thread's from the start of the read, a helper's from its first question
+// (asked before its first line); the most any one of them spent. A machine
+// busy with other work stretches a read's wall time, not this.
+class ReadingTime {
+public:
+    ReadingTime() { spent(); }
+
+    // Asked from any reading thread; counts that thread's time up to now.
+    std::chrono::nanoseconds spent()
+    {
+        const std::chrono::nanoseconds now = threadCpuTime();
+        const std::thread::id self = std::this_thread::get_id();
+        std::lock_guard lock(m_mutex);
+        const auto thread = std::find_if(m_threads.cbegin(), m_threads.cend(),
+                                         [&](const Thread &known) { return known.id == self; });
+        if (thread == m_threads.cend())
+            m_threads.push_back({self, now});
+        else
+            m_most = std::max(m_most, now - thread->start);
+        return m_most;
+    }
+
+private:
+    struct Thread {
+        std::thread::id id;
+        std::chrono::nanoseconds start;
+    };
+    std::mutex m_mutex;
+    std::vector<Thread> m_threads;
+    std::chrono::nanoseconds m_most{0};
+};
+
+} // namespace
+
 Pipeline::Reading Pipeline::readFile(const QUrl &image, StageClock *clock) const
 {
-    using Clock = std::chrono::steady_clock;
     const std::optional<std::chrono::milliseconds> budget = m_options.readBudget;
-    const std::optional<Clock::time_point> deadline =
-        budget ? std::optional(Clock::now() + *budget) : std::nullopt;
+    ReadingTime time;
     std::atomic<bool> spent{false};
     // Asked between lines: a quit stops the read at once, the budget once spent.
-    const auto stopEarly = [this, deadline, &spent] {
+    const auto stopEarly = [this, budget, &time, &spent] {
         if (m_quitting)
             return true;
-        if (!deadline || Clock::now() < *deadline)
+        if (!budget || time.spent() < *budget)
             return false;
         spent = true;
         return true;
@@ -42,13 +93,13 @@ Pipeline::Reading Pipeline::readFile(const QUrl &image, StageClock *clock) const
     }
     if (m_quitting)
         throw Quitting();
-    // The rest is not read later: that read would hold the captures behind
-    // it back once more, and what a page that long is about shows in what
-    // was read of it (the widest lines are read first, its title among them).
+    // Named from what was read: the widest lines are read first, its title
+    // among them. The rest is read once nothing else waits.
+    reading.cut = spent;
     if (spent)
         qCInfo(platform::log::pipeline(),
                "a capture used its reading budget of %lld ms: named from the %lld lines read by then; "
-               "the rest of it is not read",
+               "the rest of it is read once nothing else waits",
                static_cast<long long>(budget->count()),
                static_cast<long long>(reading.recognized.lines().size()));
     if (clock)
@@ -56,6 +107,50 @@ Pipeline::Reading Pipeline::readFile(const QUrl &image, StageClock *clock) const
     reading.fullText = reading.recognized.fullText();
     reading.findings = namer::SensitiveScanner::scan(reading.fullText);
     return reading;
+}
+
+bool Pipeline::readRest(qint64 screenshotId)
+{
+    // Low priority: any work that comes up stops it, to be read again from
+    // the start when the worker is next idle.
+    std::atomic<bool> stopped{false};
+    const auto stopEarly = [this, &stopped] {
+        std::unique_lock lock(m_queueMutex);
+        if (m_quitting || !m_queue.empty())
+            stopped = true;
+        return stopped.load();
+    };
+    try {
+        const std::optional<store::Screenshot> row = m_store->screenshotById(screenshotId);
+        if (!row || (row->status != store::ScreenshotStatus::named &&
+                     row->status != store::ScreenshotStatus::fallbackNamed))
+            return true;
+        // Read through the file taken up, if it is still the one named.
+        const std::optional<platform::RegularFile> file = platform::RegularFile::open(row->path);
+        if (!file || FileOps::contentHash(file->readAll()) != row->contentHash)
+            return true;
+        const namer::RecognizedTextResult read =
+            namer::TextRecognizer::recognize(QUrl::fromLocalFile(file->throughPath()), stopEarly);
+        if (stopped)
+            return false;
+        const QString fullText = read.fullText();
+        // A value found in either reading keeps the screenshot flagged.
+        QStringList kinds = row->sensitiveKinds.split(u',', Qt::SkipEmptyParts);
+        const QString found = namer::sensitiveKindsText(namer::SensitiveScanner::scan(fullText));
+        for (const QString &kind : found.split(u',', Qt::SkipEmptyParts))
+            if (!kinds.contains(kind))
+                kinds.append(kind);
+        kinds.sort(Qt::CaseSensitive);
+        const QString sensitiveKinds = kinds.join(u',');
+        m_store->replaceRecognizedText(screenshotId, sensitiveKinds,
+                                       indexedText(fullText, sensitiveKinds, settings()));
+        qCInfo(platform::log::pipeline(), "the rest of a capture's text was read: %lld lines in all",
+               static_cast<long long>(read.lines().size()));
+    } catch (const std::exception &error) {
+        qCWarning(platform::log::pipeline(), "the rest of a capture's text could not be read: %s",
+                  qUtf8Printable(platform::log::privateValue(QString::fromUtf8(error.what()))));
+    }
+    return true;
 }
 
 Pipeline::Naming Pipeline::nameFile(const QUrl &image, Reading text, bool variation, const QDateTime &date,

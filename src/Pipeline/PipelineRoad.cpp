@@ -556,6 +556,8 @@ PipelineEvent Pipeline::Road::recordRenamed()
                            error);
     }
     m_clock.mark(QStringLiteral("db"));
+    if (m_naming.text.cut)
+        m_pipeline.readRestLater(*renamed.id);
     return PipelineEvent::renamed(renamed);
 }
 

@@ -107,6 +107,11 @@ public:
     QList<Screenshot> searchScreenshots(const QString &query, int limit) const;
     // The same, stopped by `interrupt` (an interrupted StoreError).
     QList<Screenshot> searchScreenshots(const QString &query, int limit, ReadInterrupt &interrupt) const;
+    // All or nothing: a screenshot's text read whole after its naming (which
+    // a reading budget cut short) takes the place of its indexed text, and
+    // the kinds of sensitive values found in it those of the row. Name and
+    // tags stay; an unknown id is no error.
+    void replaceRecognizedText(qint64 id, const QString &sensitiveKinds, const QString &recognizedText);
     // The indexed recognized text (possibly empty), or none without an index row.
     std::optional<QString> recognizedTextFor(qint64 id) const;
     // The FTS5 match expression for a user's query: each of its words

@@ -171,6 +171,22 @@ std::optional<QString> Store::recognizedTextFor(qint64 id) const
     });
 }
 
+void Store::replaceRecognizedText(qint64 id, const QString &sensitiveKinds, const QString &recognizedText)
+{
+    m_pool->write([&](db::Connection &c) {
+        db::Statement query(c, "SELECT * FROM screenshot WHERE id = ?");
+        query.bindAll(id);
+        const QList<Screenshot> rows = rows::fetchAll<Screenshot>(query);
+        if (rows.isEmpty())
+            return;
+        db::Statement update(c, "UPDATE screenshot SET sensitiveKinds = ? WHERE id = ?");
+        update.bindAll(sensitiveKinds, id);
+        update.run();
+        const Screenshot &row = rows.constFirst();
+        searchindex::upsert(c, id, searchindex::nameWithoutExtension(row.currentName), recognizedText, row.tags);
+    });
+}
+
 int Store::purgeFlaggedText()
 {
     return m_pool->write([&](db::Connection &c) {

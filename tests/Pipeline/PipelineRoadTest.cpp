@@ -4,15 +4,19 @@
 #include "Namer/ModelNamers.h"
 #include "Namer/RenderedScreenshot.h"
 #include "Namer/TestFiles.h"
+#include "Namer/TextRecognizer.h"
 #include "Platform/ExtendedAttributes.h"
 #include "Platform/Files.h"
+#include "Support/Eventually.h"
 #include "Support/Instrumented.h"
 #include "Support/QtPrinters.h"
+#include "Support/SpinningThreads.h"
 #include "Support/TmpfsMount.h"
 #include "Support/WithoutReadOverride.h"
 #include "Watcher/ScreenshotQualifier.h"
 
 #include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -28,7 +32,12 @@
 #include <condition_variable>
 #include <cstring>
 #include <memory>
+#include <optional>
+#include <sched.h>
 #include <sys/stat.h>
+#include <thread>
+#include <ctime>
+#include <vector>
 
 using namespace std::chrono_literals;
 using namespace Qt::Literals::StringLiterals;
@@ -965,8 +974,10 @@ TEST_F(RoadTest, LogsOneLinePerFileWithItsStageTimes)
 }
 
 // A capture that takes its whole reading time is named from what was read
-// by then, and the log says so once; the next file is not held back.
-TEST_F(RoadTest, ACaptureReadPastItsBudgetIsNamedFromWhatWasRead)
+// by then, and the log says so once; the next file is not held back, and
+// the rest of the capture is read once nothing else waits: its whole text
+// reaches the library, its name stays.
+TEST_F(RoadTest, ACaptureReadPastItsBudgetIsNamedFromWhatWasReadAndItsTextCompletedLater)
 {
     testsupport::LogCapture log("app.plimrook.Plimrook.pipeline");
     for (const bool timed : {false, true}) {
@@ -977,11 +988,148 @@ TEST_F(RoadTest, ACaptureReadPastItsBudgetIsNamedFromWhatWasRead)
                                   testing_support::paintSparseScreenshot(QSize(1200, 640), false).image);
         const PipelineEvent event = handle(path);
         ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
-        EXPECT_EQ(m_store->searchScreenshots(QStringLiteral("display"), 10).isEmpty(), timed);
         const QStringList told = log.take().filter(QStringLiteral("reading budget"));
         EXPECT_EQ(told.size(), timed ? 1 : 0) << told.join(u'\n').toStdString();
         const QString next = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.13.png"), plainImage(1));
         EXPECT_EQ(handle(next).kind, PipelineEvent::Kind::renamed);
+        EVENTUALLY_TRUE(!m_store->searchScreenshots(QStringLiteral("display"), 10).isEmpty(), 60000);
+        const std::optional<store::Screenshot> row = m_store->screenshotById(*event.screenshot.id);
+        ASSERT_TRUE(row.has_value());
+        EXPECT_EQ(row->currentName, event.screenshot.currentName) << "the name stays";
+        // The next file was cut short as well.
+        EVENTUALLY_EQ(log.captured().filter(QStringLiteral("the rest of a capture's text was read")).size(),
+                      timed ? 2 : 0, 60000);
+        log.take();
+    }
+}
+
+// The rest of a capture read later is scanned as the first reading was: a
+// card number found only there flags the screenshot, and with flagged text
+// kept out the library holds none of its text.
+TEST_F(RoadTest, TheRestOfACaptureReadLaterIsScannedForSensitiveValues)
+{
+    readBudget = 0ms;
+    for (const bool excluded : {false, true}) {
+        SCOPED_TRACE(excluded ? "flagged text kept out" : "flagged text kept");
+        settings.excludeFlaggedText = excluded;
+        open(excluded ? QStringLiteral("excluded") : QStringLiteral("kept"));
+        const QImage card = testing_support::paintLines(
+            QSize(900, 200), false,
+            {{QStringLiteral("Payment details"), 28, {30, 20}, true},
+             {QStringLiteral("Card 4111 1111 1111 1111 expires soon"), 20, {30, 110}}});
+        const PipelineEvent event = handle(drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), card));
+        ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+        EXPECT_EQ(event.screenshot.sensitiveKinds, QString()) << "nothing was read before it was named";
+        const qint64 id = *event.screenshot.id;
+        EVENTUALLY_EQ(m_store->screenshotById(id)->sensitiveKinds, QStringLiteral("cardNumber"), 60000);
+        const std::optional<QString> text = m_store->recognizedTextFor(id);
+        ASSERT_TRUE(text.has_value());
+        EXPECT_EQ(text->contains(QStringLiteral("Payment")), !excluded) << text->toStdString();
+        EXPECT_EQ(m_store->searchScreenshots(QStringLiteral("expires"), 10).size(), excluded ? 0 : 1);
+    }
+}
+
+namespace {
+
+// Every thread of this process on one core, beside `busy` threads that only
+// spin there: a machine whose cores are all taken by other work, as the
+// reading threads see it, on one core of this one. Each thread made while
+// it lasts inherits the core.
+class OneBusyCore {
+public:
+    explicit OneBusyCore(int busy) : m_before(affinity())
+    {
+        pinAll(oneCore());
+        m_spinners.emplace(busy);
+    }
+    ~OneBusyCore()
+    {
+        m_spinners.reset();
+        pinAll(m_before);
+    }
+
+private:
+    static cpu_set_t affinity()
+    {
+        cpu_set_t set;
+        CPU_ZERO(&set);
+        ::sched_getaffinity(0, sizeof(set), &set);
+        return set;
+    }
+    static cpu_set_t oneCore()
+    {
+        cpu_set_t one;
+        CPU_ZERO(&one);
+        CPU_SET(std::max(0, ::sched_getcpu()), &one);
+        return one;
+    }
+    static void pinAll(const cpu_set_t &set)
+    {
+        for (const QString &task :
+             QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot))
+            ::sched_setaffinity(task.toInt(), sizeof(set), &set);
+    }
+
+    cpu_set_t m_before;
+    std::optional<testsupport::SpinningThreads> m_spinners;
+};
+
+std::chrono::nanoseconds processCpuTime()
+{
+    timespec now{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return std::chrono::seconds(now.tv_sec) + std::chrono::nanoseconds(now.tv_nsec);
+}
+
+} // namespace
+
+// A busy machine slows a capture's read but cuts none of its text: the
+// reading budget counts the reading threads' own CPU time, not the time that
+// passes. The budget is twice the CPU time the whole read takes here
+// unloaded; loaded, the reading threads share their core with three times
+// as many busy ones, so a read takes four times as long or longer.
+TEST_F(RoadTest, ALoadedMachineCutsNoCaptureShort)
+{
+    struct Case {
+        const char *name;
+        QImage image;
+    };
+    const Case cases[] = {
+        {"a one-line region",
+         testing_support::paintLines(QSize(640, 44), false,
+                                     {{QStringLiteral("Deployment finished without errors"), 18, {12, 10}}})},
+        {"a full screen", testing_support::paintSparseScreenshot(QSize(1440, 900), false).image},
+    };
+    int round = 0;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString source = QDir(folder()).filePath(QStringLiteral("source-%1.png").arg(++round));
+        ASSERT_TRUE(c.image.save(source));
+        namer::warmUpRecognizer();
+        namer::TextRecognizer::recognize(QUrl::fromLocalFile(source));
+        const auto before = processCpuTime();
+        const QString whole = namer::TextRecognizer::recognize(QUrl::fromLocalFile(source)).fullText();
+        const auto cpu = processCpuTime() - before;
+        ASSERT_FALSE(whole.isEmpty());
+
+        readBudget = std::max(std::chrono::milliseconds(20),
+                              std::chrono::duration_cast<std::chrono::milliseconds>(2 * cpu));
+        open(QStringLiteral("loaded-%1").arg(round));
+        m_pipeline->warmUpRecognizer().waitForFinished();
+        testsupport::LogCapture log("app.plimrook.Plimrook.pipeline");
+        const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.%1.png").arg(10 + round), c.image);
+        PipelineEvent event;
+        QElapsedTimer took;
+        {
+            const OneBusyCore load(3 * std::max(1, QThread::idealThreadCount()));
+            took.start();
+            event = handle(path);
+        }
+        ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+        EXPECT_GT(took.elapsed(), readBudget->count()) << "the load did not slow the read: nothing is shown";
+        EXPECT_EQ(log.captured().filter(QStringLiteral("reading budget")).size(), 0)
+            << log.captured().join(u'\n').toStdString();
+        EXPECT_EQ(m_store->recognizedTextFor(*event.screenshot.id).value_or(QString()), whole);
     }
 }
 
@@ -1157,6 +1305,43 @@ TEST_F(RoadTest, AQuitWhileReadingLeavesTheFileForTheNextStart)
     const QList<store::Job> running = m_store->jobsInStates({store::JobState::running});
     ASSERT_EQ(running.size(), 1);
     EXPECT_EQ(running[0].screenshotId, row->id);
+}
+
+// A quit during a tall page's read ends the read, whichever of its strips
+// it is in; the next start reads the page again, whole, and names it.
+TEST_F(RoadTest, AQuitDuringATallPageEndsItsReadAndTheNextStartReadsItWhole)
+{
+    QList<testing_support::PaintedLine> lines{{QStringLiteral("Inventory Ledger Export"), 48, {40, 20}, true}};
+    for (int column = 0; column < 3; ++column)
+        for (int row = 0; row < 190; ++row)
+            lines.append({QStringLiteral("lot %1 shelf %2").arg(column * 190 + row).arg(row % 37), 16,
+                          QPoint(20 + column * 400, 100 + row * 18), false});
+    const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"),
+                              testing_support::paintLines(QSize(1250, 3600), false, lines));
+    QSemaphore reading;
+    {
+        std::lock_guard lock(m_controls->mutex);
+        m_controls->atPoint = [&reading](std::string_view point) {
+            if (point == "startJob")
+                reading.release();
+        };
+    }
+    const QFuture<PipelineEvent> handled = m_pipeline->retryRecovered(QUrl::fromLocalFile(path), {}, {});
+    ASSERT_TRUE(reading.tryAcquire(1, 60000));
+    QThread::msleep(300);
+    m_pipeline.reset();
+    EXPECT_TRUE(QFileInfo::exists(path)) << "the quit named nothing";
+    ASSERT_EQ(m_store->jobsInStates({store::JobState::running}).size(), 1);
+
+    // The next start, on the same library.
+    startPipeline();
+    const QList<QUrl> again = m_pipeline->recoverInterruptedJobs().result();
+    ASSERT_EQ(again, QList<QUrl>{QUrl::fromLocalFile(path)});
+    const PipelineEvent event = handle(path);
+    ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed) << event.message.toStdString();
+    const QString text = m_store->recognizedTextFor(*event.screenshot.id).value_or(QString());
+    // Every strip read: nearly all of the 570 lines (one may be misread).
+    EXPECT_GE(text.count(QStringLiteral("shelf")), 560) << text.toStdString();
 }
 
 // A file that already carries the name it would get is recorded without a move.

@@ -73,6 +73,12 @@ protected:
             m_controls->failAt.clear();
             m_controls->atPoint = nullptr;
         }
+        startPipeline();
+    }
+
+    // A pipeline over the library and folder at hand, as a start makes it.
+    void startPipeline()
+    {
         m_pipeline = std::make_unique<pipeline::Pipeline>(
             m_store, settings,
             [controls = m_controls] {
