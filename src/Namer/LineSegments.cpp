@@ -43,7 +43,7 @@ void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Seg
         ++top;
     while (bottom >= top && textured[size_t(bottom)])
         --bottom;
-    std::vector<bool> ink(size_t(area.width()));
+    std::vector<int> inkRows(size_t(area.width()));
     int inkTop = -1;
     int inkBottom = -1;
     for (int y = top; y <= bottom; ++y) {
@@ -51,7 +51,7 @@ void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Seg
         bool any = false;
         for (int x = 0; x < area.width(); ++x)
             if (std::abs(int(row[x]) - backgrounds[size_t(y)]) > kFaintInk) {
-                ink[size_t(x)] = true;
+                ++inkRows[size_t(x)];
                 any = true;
             }
         if (any) {
@@ -59,13 +59,54 @@ void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Seg
             inkBottom = y;
         }
     }
+    // A column with ink down the whole cut is a window's frame or the
+    // desktop beside it, not a letter (the cut keeps blank above and below
+    // its letters; a row the frame's own colour fills, a title bar's lower
+    // edge, leaves it a gap or two): a terminal's first letter sits two
+    // pixels inside its frame, and a cut that took the frame in read it as
+    // a mark before the line ("[Tax Receipts"), a cut that ended at the frame
+    // lost the letter. The margin from the frame outwards is read as blank.
+    constexpr int kFrameGaps = 2;
+    const int rows = bottom - top + 1;
+    std::vector<bool> ink(inkRows.size());
+    std::vector<bool> edge(inkRows.size());
+    for (size_t x = 0; x < inkRows.size(); ++x) {
+        ink[x] = inkRows[x] > 0;
+        edge[x] = rows > 4 * kFrameGaps && inkRows[x] >= rows - kFrameGaps;
+    }
     const auto first = std::find(ink.begin(), ink.end(), true);
     if (first == ink.end()) {
         segments.push_back({line, area});
         return;
     }
+    const int background = backgrounds[size_t((inkTop + inkBottom) / 2)];
     const int keep = std::max(platform::kOcrLinePadding, area.height() / 2);
     const int last = int(ink.rend() - std::find(ink.rbegin(), ink.rend(), true)) - 1;
+    // The segment from `start` to `end` (past its last column), its margins
+    // blank from the frames nearest its text outwards.
+    auto add = [&](int start, int end) {
+        Segment segment{line, QRect(area.left() + start, area.top(), end - start, area.height())};
+        segment.background = background;
+        int textFirst = start;
+        while (textFirst < end && (!ink[size_t(textFirst)] || edge[size_t(textFirst)]))
+            ++textFirst;
+        int textLast = end - 1;
+        while (textLast > textFirst && (!ink[size_t(textLast)] || edge[size_t(textLast)]))
+            --textLast;
+        if (textFirst < end) {
+            for (int x = textFirst - 1; x >= start; --x)
+                if (edge[size_t(x)]) {
+                    segment.blankLeft = x - start + 1;
+                    break;
+                }
+            for (int x = textLast + 1; x < end; ++x)
+                if (edge[size_t(x)]) {
+                    segment.blankRight = end - x;
+                    break;
+                }
+        }
+        segments.push_back(segment);
+    };
     int start = std::max(0, int(first - ink.begin()) - keep);
     // The text's height: the rows with ink, at most the cut's.
     const int widest = 2 * std::min(area.height(), inkBottom - inkTop + 1);
@@ -77,14 +118,12 @@ void appendSegments(const QImage &grey, size_t line, QRect area, std::vector<Seg
         while (next <= last && !ink[size_t(next)])
             ++next;
         if (next <= last && next - end > widest) {
-            segments.push_back(
-                {line, QRect(area.left() + start, area.top(), end + keep - start, area.height())});
+            add(start, std::min(area.width(), end + keep));
             start = next - keep;
         }
         x = next;
     }
-    const int end = std::min(area.width(), last + 1 + keep);
-    segments.push_back({line, QRect(area.left() + start, area.top(), end - start, area.height())});
+    add(start, std::min(area.width(), last + 1 + keep));
 }
 
 // The line's text from its segments' reads, a space between them.

@@ -165,8 +165,13 @@ LayoutLine withLostEnds(const QImage &grey, LayoutLine line)
             }
             solid = full(x) ? solid + 1 : 0;
             if (solid > height / 4 || inkRows(x, box.top() - margin, box.top() - 3) ||
-                inkRows(x, box.bottom() + 3, box.bottom() + margin))
-                return from - step;
+                inkRows(x, box.bottom() + 3, box.bottom() + margin)) {
+                // A frame past a blank ends the letters gathered before it
+                // (a terminal's first letter two pixels inside it).
+                if (blank == 0 || last == from - step)
+                    return from - step;
+                break;
+            }
             last = x;
             blank = 0;
         }
@@ -250,18 +255,23 @@ void readLayout(const QImage &capture, std::vector<LayoutLine> layout, int engin
     std::vector<Segment> pieces;
     for (size_t i = 0; i < layout.size(); ++i)
         appendSegments(grey, i, layout[i].readArea, pieces);
-    // Pieces of small lines are read from enlarged copies, set below the
-    // capture in the image the engines read.
-    std::vector<QRect> enlarged(pieces.size());
+    // Pieces of small lines are read from enlarged copies, and pieces with
+    // a frame in their margins from copies with the margin blank, set below
+    // the capture in the image the engines read.
+    std::vector<QRect> copied(pieces.size());
+    std::vector<int> scales(pieces.size(), 1);
     int extra = 0;
     int extraWidth = 0;
-    for (size_t i = 0; i < pieces.size(); ++i)
-        if (layout[pieces[i].line].box.height() < kSmallLine) {
-            const QSize size = pieces[i].area.size() * kSmallLineScale;
-            enlarged[i] = QRect(QPoint(0, grey.height() + extra), size);
-            extra += size.height();
-            extraWidth = std::max(extraWidth, size.width());
-        }
+    for (size_t i = 0; i < pieces.size(); ++i) {
+        if (layout[pieces[i].line].box.height() < kSmallLine)
+            scales[i] = kSmallLineScale;
+        else if (pieces[i].blankLeft == 0 && pieces[i].blankRight == 0)
+            continue;
+        const QSize size = pieces[i].area.size() * scales[i];
+        copied[i] = QRect(QPoint(0, grey.height() + extra), size);
+        extra += size.height();
+        extraWidth = std::max(extraWidth, size.width());
+    }
     QImage page = grey;
     if (extra > 0) {
         page = QImage(std::max(grey.width(), extraWidth), grey.height() + extra, QImage::Format_Grayscale8);
@@ -269,27 +279,33 @@ void readLayout(const QImage &capture, std::vector<LayoutLine> layout, int engin
         for (int y = 0; y < grey.height(); ++y)
             std::memcpy(page.scanLine(y), grey.constScanLine(y), size_t(grey.width()));
         for (size_t i = 0; i < pieces.size(); ++i) {
-            if (enlarged[i].isEmpty())
+            if (copied[i].isEmpty())
                 continue;
-            const QImage scaled =
-                grey.copy(pieces[i].area)
-                    .scaled(enlarged[i].size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-            for (int y = 0; y < scaled.height(); ++y)
-                std::memcpy(page.scanLine(enlarged[i].top() + y), scaled.constScanLine(y),
-                            size_t(scaled.width()));
+            const Segment &piece = pieces[i];
+            QImage copy = grey.copy(piece.area);
+            const int width = copy.width();
+            for (int y = 0; y < copy.height(); ++y) {
+                uchar *row = copy.scanLine(y);
+                std::memset(row, piece.background, size_t(piece.blankLeft));
+                std::memset(row + width - piece.blankRight, piece.background, size_t(piece.blankRight));
+            }
+            if (scales[i] != 1)
+                copy = copy.scaled(copied[i].size(), Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
+            for (int y = 0; y < copy.height(); ++y)
+                std::memcpy(page.scanLine(copied[i].top() + y), copy.constScanLine(y), size_t(copy.width()));
         }
     }
     std::vector<platform::OcrCut> cuts;
     cuts.reserve(pieces.size());
     for (size_t i = 0; i < pieces.size(); ++i)
         cuts.push_back(
-            {enlarged[i].isEmpty() ? pieces[i].area : enlarged[i], layout[pieces[i].line].lightOnDark});
+            {copied[i].isEmpty() ? pieces[i].area : copied[i], layout[pieces[i].line].lightOnDark});
     std::vector<platform::OcrLine> reads = platform::readCuts(page, cuts, engines, stopEarly);
     for (size_t i = 0; i < pieces.size(); ++i)
-        if (!enlarged[i].isEmpty())
+        if (!copied[i].isEmpty())
             for (platform::OcrWord &word : reads[i].words) {
-                const QPoint from = (word.box.topLeft() - enlarged[i].topLeft()) / kSmallLineScale;
-                word.box = QRect(pieces[i].area.topLeft() + from, word.box.size() / kSmallLineScale);
+                const QPoint from = (word.box.topLeft() - copied[i].topLeft()) / scales[i];
+                word.box = QRect(pieces[i].area.topLeft() + from, word.box.size() / scales[i]);
             }
 
     for (size_t first = 0, end = 0; first < pieces.size(); first = end) {

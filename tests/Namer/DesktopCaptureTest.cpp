@@ -40,10 +40,14 @@ namespace {
 // a region capture, where the engine's layout left the heading's last letter
 // out; a dialog's small line whose blanks the engine lost when it was read
 // as shown ("Enter aname"), and a browser's tab whose title fades out at its
-// end. The captures under broad/ are of programs of the broad corpus
-// (bench/corpus/broad/make-corpus.sh): an IDE's symbols sidebar beside its
-// file, a web page's side rail and buttons under its heading, a Tk question
-// over a terminal's listing. Those the namer still gets wrong carry the reason in
+// end; terminals on a desktop whose lines start two pixels inside the
+// frame, where the layout left a heading's first letter out beside the
+// frame and the cut that took the frame in read it as a mark before a line
+// ("[Tax", "IMedical") or lost the letter. The captures under broad/ are of
+// programs of the broad corpus (bench/corpus/broad/make-corpus.sh): an IDE's
+// symbols sidebar beside its file, a web page's side rail and buttons under
+// its heading, a Tk question over a terminal's listing. Those the namer
+// still gets wrong carry the reason in
 // knownMiss: they report what they read and are skipped instead of failing,
 // and say so once they pass, when the reason is to be taken out.
 struct Capture {
@@ -177,6 +181,16 @@ const Capture kCaptures[] = {
     {"real/chromium-white-on-banners.png",
      "Server Status Dashboard",
      {"gateway", "nightly", "eighty", "acknowledge"}},
+    {"real/xfce-terminal-heading-by-frame-screen.png",
+     "Wedding Seating Chart",
+     {"wedding", "aunt", "head", "vegetarian"},
+     nullptr,
+     true},
+    {"real/xfce-terminal-small-by-frame-screen.png",
+     "Tax Receipts Folder",
+     {"tax", "medical", "charity", "utility"},
+     nullptr,
+     true},
 
     {"broad/geany-symbols-sidebar-region.png",
      "weather_alerts.py",

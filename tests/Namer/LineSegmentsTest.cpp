@@ -60,6 +60,48 @@ TEST(LineSegments, PartsACutAtItsLongBlanks)
     }
 }
 
+// A column inked down the whole cut is a window's frame, not a letter: a
+// terminal's line starts two pixels inside it. The segment keeps its margin,
+// and from the frame outwards that margin is read as the line's background;
+// a row of the frame's own colour across the cut (a title bar's lower edge)
+// leaves it a frame, a stroke over the letters' rows alone is a letter.
+TEST(LineSegments, ReadsTheMarginPastAFrameAsBlank)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::pair<int, int>> frames; // columns inked down the whole cut
+        int rowAcross;                           // a row inked from side to side, -1 for none
+        std::vector<std::pair<int, int>> letters;
+        QRect area;
+        int blankLeft;
+        int blankRight;
+    };
+    const Case cases[] = {
+        {"a frame two pixels before the text", {{97, 97}}, -1, {{100, 150}}, QRect(87, 0, 74, 20), 11, 0},
+        {"the desktop and the frame before it", {{0, 97}}, -1, {{100, 150}}, QRect(0, 0, 161, 20), 98, 0},
+        {"a frame two pixels after the text", {{153, 153}}, -1, {{100, 150}}, QRect(90, 0, 74, 20), 0, 11},
+        {"a title bar's edge across the frame", {{97, 97}}, 2, {{100, 150}}, QRect(87, 0, 74, 20), 11, 0},
+        {"a stroke over the letters' rows", {}, -1, {{97, 97}, {100, 150}}, QRect(87, 0, 74, 20), 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QImage image = cut(c.letters);
+        QPainter painter(&image);
+        for (const auto &[first, last] : c.frames)
+            painter.fillRect(QRect(first, 0, last - first + 1, 20), Qt::black);
+        if (c.rowAcross >= 0)
+            painter.fillRect(QRect(0, c.rowAcross, 400, 1), Qt::black);
+        painter.end();
+        std::vector<namer::Segment> segments;
+        namer::appendSegments(image, 0, image.rect(), segments);
+        ASSERT_EQ(segments.size(), 1u);
+        EXPECT_EQ(segments[0].area, c.area);
+        EXPECT_EQ(segments[0].blankLeft, c.blankLeft);
+        EXPECT_EQ(segments[0].blankRight, c.blankRight);
+        EXPECT_EQ(segments[0].background, 255);
+    }
+}
+
 TEST(LineSegments, JoinsTheSegmentsReadsWithASpace)
 {
     const QRect box(10, 20, 300, 18);
