@@ -10,7 +10,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <functional>
 #include <tuple>
 
@@ -299,13 +298,10 @@ TEST(PaintedTitles, TheHeadingNamesTheCaptureNotItsFurniture)
         const char *name;
         std::function<QImage()> paint;
         QString title;
-        const char *knownMiss = nullptr; // why the namer misses it today
     };
     const Case cases[] = {
-        {"a table under its heading", tableUnderHeading, QStringLiteral("Ferry Crossings This Week"),
-         "the table's frame and first row are taken for a window and its title bar"},
-        {"a sheet's title over its cells", sheetWithTitle, QStringLiteral("Harvest Planning Sheet"),
-         "the grid's frame and first row are taken for a window and its title bar"},
+        {"a table under its heading", tableUnderHeading, QStringLiteral("Ferry Crossings This Week")},
+        {"a sheet's title over its cells", sheetWithTitle, QStringLiteral("Harvest Planning Sheet")},
         {"a button beside the heading", headingWithButton, QStringLiteral("Harbour Street Rentals")},
         {"a heading wrapped over two lines", wrappedHeading,
          QStringLiteral("Annual Report of the Harbour Street Tenants Association")},
@@ -324,13 +320,6 @@ TEST(PaintedTitles, TheHeadingNamesTheCaptureNotItsFurniture)
         SCOPED_TRACE(c.name);
         const QImage image = c.paint();
         image.save(QStringLiteral(PLIM_TEST_ARTIFACTS_DIR "/painted-title-%1.png").arg(QString::fromUtf8(c.name).replace(u' ', u'-')));
-        const QString title = titleOf(image);
-        if (c.knownMiss) {
-            // Reported, not failed; it says so once it passes.
-            std::printf("%s: %s (named \"%s\")%s\n", c.name, c.knownMiss, qPrintable(title),
-                        title == c.title ? ": named right now, take out its known miss" : "");
-            continue;
-        }
-        EXPECT_EQ(title, c.title);
+        EXPECT_EQ(titleOf(image), c.title);
     }
 }
