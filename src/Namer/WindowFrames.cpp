@@ -224,6 +224,35 @@ bool lines(const QRect &inner, const QRect &outer)
            inner.top() >= outer.top() - kCornerSlack && inner.bottom() <= outer.bottom() + kCornerSlack;
 }
 
+// A table's or a sheet's grid is framed as a window is, its first row
+// standing for a title bar; but the borders between its columns cross that
+// row from its top to its foot and run on down at least two rows more,
+// which nothing in a title bar does (its buttons and tabs end at its lower
+// edge, a frame's double side stands within a bar's height of the side).
+bool isGrid(const std::map<int, std::vector<Run>> &columns, const WindowFrame &window)
+{
+    const QRect &bar = window.titleBar;
+    if (bar.isEmpty())
+        return false;
+    const int inside = std::max(kCornerSlack, bar.height());
+    int borders = 0;
+    int lastBorder = -1;
+    for (auto it = columns.upper_bound(window.frame.left() + inside);
+         it != columns.end() && it->first < window.frame.right() - inside; ++it) {
+        const bool crosses = std::any_of(it->second.cbegin(), it->second.cend(), [&](const Run &run) {
+            return run.from <= bar.top() + kEdgeGap && run.to >= bar.bottom() + 2 * bar.height();
+        });
+        // A line's two edges, a column apart, are one border.
+        if (crosses && (lastBorder < 0 || it->first - lastBorder > kEdgeGap)) {
+            if (++borders >= 2)
+                return true;
+        }
+        if (crosses)
+            lastBorder = it->first;
+    }
+    return false;
+}
+
 } // namespace
 
 std::vector<WindowFrame> findWindows(const QImage &grey)
@@ -253,6 +282,8 @@ std::vector<WindowFrame> findWindows(const QImage &grey)
         if (known)
             continue;
         found.titleBar = titleBarBelow(grey, rows, found.frame.left(), found.frame.top(), found.frame.right()).band;
+        if (isGrid(columns, found))
+            continue;
         windows.push_back(found);
     }
     // A dark window on a dark desktop shows its sides only where it stands

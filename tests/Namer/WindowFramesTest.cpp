@@ -176,6 +176,42 @@ TEST(WindowFrames, ACaptureOfOneWindowIsThatWindow)
     EXPECT_FALSE(namer::focusWindow({}).has_value());
 }
 
+// A table or a sheet drawn with its borders is framed as a window is, its
+// first row standing where a title bar would; the borders between its
+// columns cross that row and run on down, which nothing in a title bar does.
+TEST(WindowFrames, ATableGridIsNoWindow)
+{
+    // `rows` rows of `height` under `top`, columns at `edges`, in a window
+    // or on a page.
+    auto grid = [](int top, int rows, int height, std::vector<int> edges) {
+        std::vector<Block> blocks;
+        for (int r = 0; r <= rows; ++r)
+            blocks.push_back({QRect(edges.front(), top + r * height, edges.back() - edges.front() + 1, 1), 110});
+        for (int x : edges)
+            blocks.push_back({QRect(x, top, 1, rows * height + 1), 110});
+        return blocks;
+    };
+    const QRect big(40, 30, 700, 420);
+    const struct {
+        const char *name;
+        QImage image;
+        std::vector<QRect> frames;
+    } cases[] = {
+        {"a table on a page", testing_support::paintedBlocks({800, 500}, 245, grid(90, 5, 34, {40, 260, 480, 680})), {}},
+        {"a sheet's grid", testing_support::paintedBlocks({800, 500}, 245, grid(100, 12, 24, {20, 170, 280, 390, 500})), {}},
+        {"a table in a window", desktop({800, 500}, window(big) + grid(120, 5, 34, {80, 300, 520, 700})), {big}},
+        {"a grid of one column inside its frame is a box", testing_support::paintedBlocks({800, 500}, 245, grid(90, 5, 34, {40, 680})),
+         {QRect(40, 90, 641, 171)}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QRect> frames;
+        for (const namer::WindowFrame &window : namer::findWindows(c.image))
+            frames.push_back(window.frame);
+        EXPECT_EQ(frames, c.frames);
+    }
+}
+
 TEST(WindowFrames, MenuBarsAndProgramNames)
 {
     const struct {
