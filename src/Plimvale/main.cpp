@@ -1,6 +1,7 @@
 #include "AppCore/AppState.h"
 #include "AppCore/PlimSettings.h"
 #include "DesignSystem/PlimStyle.h"
+#include "Platform/DesktopSession.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
 #include "Platform/ScreenshotFolder.h"
@@ -28,11 +29,21 @@
 
 namespace {
 
-// Qt aborts when it finds no display; say so plainly instead.
-bool hasDesktopSession()
+// Qt ends the process in a fatal error when the platform it loads cannot
+// open its display (a dead X server, a plugin that is missing): while the
+// application object is made, such an error ends this start with exit code 1
+// and a sentence, like a start without a session.
+QtMessageHandler qtHandler = nullptr; // the one it replaces for that while
+bool openingDisplay = false;
+
+void sayWhyNoWindowCouldOpen(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
-    return !qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY") ||
-           !qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM");
+    if (qtHandler)
+        qtHandler(type, context, message);
+    if (type != QtFatalMsg || !openingDisplay)
+        return;
+    std::fputs("plimvale: could not open a window on this desktop; start it from a graphical session.\n", stderr);
+    std::_Exit(1);
 }
 
 // Another instance runs: it was told of this start (and its folder), or
@@ -106,16 +117,22 @@ void readCommandLine(QCommandLineParser &parser, const QCoreApplication &applica
 int main(int argc, char **argv)
 {
     QCommandLineParser parser;
-    if (!hasDesktopSession()) {
+    QStringList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments.append(QString::fromLocal8Bit(argv[i]));
+    if (const std::optional<QString> problem = platform::desktopSessionProblem(arguments)) {
         const QCoreApplication terminal(argc, argv);
         readCommandLine(parser, terminal);
-        std::fputs("plimvale: no desktop session (neither DISPLAY nor WAYLAND_DISPLAY is set); "
-                   "start it from a graphical session.\n",
-                   stderr);
+        std::fprintf(stderr, "plimvale: no desktop session (%s); start it from a graphical session.\n",
+                     qUtf8Printable(*problem));
         return 1;
     }
     platform::log::install();
+    qtHandler = qInstallMessageHandler(sayWhyNoWindowCouldOpen);
+    openingDisplay = true;
     QApplication application(argc, argv);
+    openingDisplay = false;
+    qInstallMessageHandler(qtHandler);
     // Destroyed after everything below and before the application.
     const shell::SharedWorkers sharedWorkers;
     readCommandLine(parser, application);

@@ -420,22 +420,71 @@ TEST(DesktopServicesTest, bringingForwardActivatesOnlyWindowsThatTakeTheKeyboard
     EXPECT_TRUE(window.isActiveWindow());
 }
 
+namespace {
+
+// Sessions Qt could not open a window in: no display at all, whichever
+// platform the user's profile names, and a display whose server is gone.
+struct NoSession {
+    const char *what;
+    std::optional<QString> platform;
+    std::optional<QString> display;
+};
+const NoSession noSessions[] = {
+    {"no platform named", std::nullopt, std::nullopt},
+    {"xcb", QStringLiteral("xcb"), std::nullopt},
+    {"wayland", QStringLiteral("wayland"), std::nullopt},
+    {"wayland, else xcb", QStringLiteral("wayland;xcb"), std::nullopt},
+    {"xcb with options", QStringLiteral("xcb:nograb"), std::nullopt},
+    {"a display no server answers on", QStringLiteral("xcb"), QStringLiteral(":4711")},
+    {"the same, no platform named", std::nullopt, QStringLiteral(":4711")},
+};
+
+QProcessEnvironment withoutSession(const PlimvaleHome &home, const NoSession &session)
+{
+    QProcessEnvironment env = home.environment(QUrl(QStringLiteral("http://127.0.0.1:9")));
+    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
+        env.remove(QString::fromLatin1(name));
+    if (session.platform)
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), *session.platform);
+    if (session.display)
+        env.insert(QStringLiteral("DISPLAY"), *session.display);
+    return env;
+}
+
+} // namespace
+
 TEST(PlimvaleWithoutDesktop, saysSoInOneLineAndExits1)
 {
     QTemporaryDir dir;
     const PlimvaleHome home(dir.path());
-    QProcessEnvironment env = home.environment(QUrl(QStringLiteral("http://127.0.0.1:9")));
-    for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-        env.remove(QString::fromLatin1(name));
+    for (const NoSession &session : noSessions) {
+        SCOPED_TRACE(session.what);
+        QProcess process;
+        process.setProcessEnvironment(withoutSession(home, session));
+        process.start(QStringLiteral(PLIMVALE_BINARY), QStringList());
+        ASSERT_TRUE(process.waitForFinished(15000));
+        EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(process.exitCode(), 1);
+        const QString err = QString::fromUtf8(process.readAllStandardError());
+        EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("no desktop session"))) << err.toStdString();
+        if (session.display) {
+            EXPECT_TRUE(err.contains(*session.display)) << err.toStdString();
+        }
+        EXPECT_FALSE(QFileInfo::exists(home.libraryFile()));
+    }
+
+    // A platform that cannot start at all ends the start in the same way,
+    // after Qt's own words, rather than in an abort.
     QProcess process;
-    process.setProcessEnvironment(env);
+    process.setProcessEnvironment(
+        withoutSession(home, {"no such platform", QStringLiteral("nosuchplatform"), std::nullopt}));
     process.start(QStringLiteral(PLIMVALE_BINARY), QStringList());
     ASSERT_TRUE(process.waitForFinished(15000));
-    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(process.exitCode(), 1);
     const QString err = QString::fromUtf8(process.readAllStandardError());
-    EXPECT_EQ(err.count(u'\n'), 1) << err.toStdString();
-    EXPECT_TRUE(err.contains(QStringLiteral("no desktop session"))) << err.toStdString();
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit) << err.toStdString();
+    EXPECT_EQ(process.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("could not open a window on this desktop"))) << err.toStdString();
     EXPECT_FALSE(QFileInfo::exists(home.libraryFile()));
 }
 
@@ -461,19 +510,27 @@ TEST(PlimvaleWithoutDesktop, answersHelpVersionAndMistypedOptions)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.arguments.join(u' ').toStdString() + (c.desktop ? " (desktop)" : " (terminal)"));
         QProcessEnvironment env = home.environment(QUrl(QStringLiteral("http://127.0.0.1:9")));
-        if (!c.desktop)
-            for (const char *name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"})
-                env.remove(QString::fromLatin1(name));
-        QProcess process;
-        process.setProcessEnvironment(env);
-        process.start(QStringLiteral(PLIMVALE_BINARY), c.arguments);
-        ASSERT_TRUE(process.waitForFinished(15000));
-        const QString out = QString::fromUtf8(process.readAllStandardOutput());
-        const QString err = QString::fromUtf8(process.readAllStandardError());
-        EXPECT_EQ(process.exitCode(), c.exitCode) << err.toStdString();
-        EXPECT_TRUE(out.contains(c.out)) << out.toStdString();
-        EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
-        EXPECT_FALSE(err.contains(QStringLiteral("no desktop session"))) << err.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(home.libraryFile()));
+        // Without a desktop, whatever platform the user's profile names.
+        QList<std::pair<const char *, QProcessEnvironment>> starts;
+        if (c.desktop)
+            starts.append({"offscreen", env});
+        else
+            for (const NoSession &session : noSessions)
+                starts.append({session.what, withoutSession(home, session)});
+        for (const auto &[what, environment] : starts) {
+            SCOPED_TRACE(what);
+            QProcess process;
+            process.setProcessEnvironment(environment);
+            process.start(QStringLiteral(PLIMVALE_BINARY), c.arguments);
+            ASSERT_TRUE(process.waitForFinished(15000));
+            const QString out = QString::fromUtf8(process.readAllStandardOutput());
+            const QString err = QString::fromUtf8(process.readAllStandardError());
+            EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(process.exitCode(), c.exitCode) << err.toStdString();
+            EXPECT_TRUE(out.contains(c.out)) << out.toStdString();
+            EXPECT_TRUE(err.contains(c.err)) << err.toStdString();
+            EXPECT_FALSE(err.contains(QStringLiteral("no desktop session"))) << err.toStdString();
+            EXPECT_FALSE(QFileInfo::exists(home.libraryFile()));
+        }
     }
 }
