@@ -1,6 +1,7 @@
 // `cmake --install` to a prefix, as the README tells a user to: the program,
 // a valid launcher that starts it from there, and the icon in the hicolor
-// theme at every size it names.
+// theme at every size it names. And a configure that finds everything it
+// looks for, so a newcomer's first build prints nothing that reads as an error.
 
 #include "Support/DesktopEntry.h"
 
@@ -53,4 +54,23 @@ TEST(InstallTest, putsTheProgramALauncherAndTheIconsUnderThePrefix)
         ASSERT_TRUE(icon.open(QIODevice::ReadOnly)) << svg;
         EXPECT_TRUE(icon.readAll().contains("<svg ")) << svg;
     }
+}
+
+// Qt's own packages look for optional libraries too (Qt6Gui for libxkbcommon):
+// whatever is looked for comes from scripts/packages.txt, or is not asked for.
+TEST(InstallTest, configuringFindsEveryPackageItLooksFor)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    QProcess configure;
+    configure.setProcessChannelMode(QProcess::MergedChannels);
+    configure.start(QStringLiteral(PLIM_CMAKE_COMMAND),
+                    {QStringLiteral("-S"), QStringLiteral(PLIM_SOURCE_DIR), QStringLiteral("-B"), dir.path(),
+                     QStringLiteral("-DCMAKE_BUILD_TYPE=RelWithDebInfo"), QStringLiteral("-DPLIM_BUILD_TESTS=ON"),
+                     QStringLiteral("-DPLIM_BUILD_BENCH=ON")});
+    ASSERT_TRUE(configure.waitForFinished(240000));
+    const QString output = QString::fromUtf8(configure.readAll());
+    ASSERT_EQ(configure.exitCode(), 0) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("Could NOT find"))) << output.toStdString();
+    EXPECT_FALSE(output.contains(QStringLiteral("CMake Warning"))) << output.toStdString();
 }
