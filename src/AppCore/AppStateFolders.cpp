@@ -409,7 +409,9 @@ void AppState::addFolderAt(const QUrl &folder)
             stopWatching(*known.id);
     if (m_store) {
         try {
-            m_store->upsertWatchedFolder(path, bookmark, false);
+            const store::WatchedFolder added = m_store->upsertWatchedFolder(path, bookmark, false);
+            qCInfo(platform::log::ui(), "folder %lld (%s) watched from now on", static_cast<long long>(added.id.value_or(0)),
+                   qUtf8Printable(platform::log::privateValue(path)));
         } catch (const std::exception &error) {
             setLastError(texts::folderAccessFailed.toString() + reasonText(error));
             return;
@@ -422,6 +424,8 @@ void AppState::setAllImages(const store::WatchedFolder &folder, bool value)
 {
     if (!folder.id)
         return;
+    qCInfo(platform::log::ui(), "folder %lld: every new image counted as a screenshot: %s",
+           static_cast<long long>(*folder.id), value ? "on" : "off");
     if (m_store) {
         try {
             m_store->upsertWatchedFolder(folder.path, folder.bookmark, value);
@@ -436,6 +440,7 @@ void AppState::removeFolder(const store::WatchedFolder &folder)
 {
     if (!folder.id)
         return;
+    qCInfo(platform::log::ui(), "folder %lld no longer watched", static_cast<long long>(*folder.id));
     stopWatching(*folder.id);
     if (m_store) {
         try {

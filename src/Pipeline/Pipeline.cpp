@@ -256,10 +256,12 @@ PipelineEvent Pipeline::processTimed(const QUrl &url, const std::optional<store:
         event = PipelineEvent::failed(url.toLocalFile(), QString::fromUtf8(error.what()));
     }
     // One line a rename, for anyone reading the log; what was passed over
-    // (the files of our own renames among them) only for developers.
+    // (the files of our own renames among them) only for developers. Its
+    // names are private: the library's id says which file it was.
     if (event.kind == PipelineEvent::Kind::renamed)
-        qCInfo(platform::log::pipeline(), "renamed via %s (%s)", qUtf8Printable(namerInWords(event.screenshot.namerKind)),
-               qUtf8Printable(clock.summary()));
+        qCInfo(platform::log::pipeline(), "renamed via %s (screenshot %lld; %s)",
+               qUtf8Printable(namerInWords(event.screenshot.namerKind)),
+               static_cast<long long>(event.screenshot.id.value_or(0)), qUtf8Printable(clock.summary()));
     else if (event.kind == PipelineEvent::Kind::skipped)
         qCDebug(platform::log::pipeline(), "%s %s", qUtf8Printable(event.logWord()),
                 qUtf8Printable(clock.summary()));

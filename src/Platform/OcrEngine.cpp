@@ -1,5 +1,9 @@
 #include "Platform/OcrEngine.h"
 
+#include "Platform/Log.h"
+
+#include <leptonica/allheaders.h>
+
 #include <tesseract/baseapi.h>
 #include <tesseract/resultiterator.h>
 
@@ -112,11 +116,23 @@ void applyArithmetic(OcrArithmetic arithmetic)
     g_appliedArithmetic = arithmetic;
 }
 
+// The image library under the engine reports its own complaints on raw
+// stderr, past the log's format and filter ("Error in boxClipToRectangle:
+// box outside rectangle" from the engine's search for pictures in a page's
+// layout, which clips boxes it made itself): they go to the log at debug
+// level, where a developer finds them. Called from the reading threads.
+void imageLibraryMessage(const char *message)
+{
+    qCDebug(log::pipeline(), "image library: %s", qUtf8Printable(QString::fromUtf8(message).trimmed()));
+}
+
 class Engine {
 public:
     Engine()
     {
         silenceEngineDebugOutput();
+        static std::once_flag routed;
+        std::call_once(routed, [] { leptSetStderrHandler(imageLibraryMessage); });
         std::lock_guard lock(engineStartMutex());
         if (g_appliedArithmetic != g_chosenArithmetic)
             applyArithmetic(g_chosenArithmetic);

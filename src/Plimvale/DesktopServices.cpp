@@ -9,9 +9,32 @@
 #include <QImage>
 #include <QImageReader>
 #include <QMimeData>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QWidget>
 
 namespace shell {
+
+void openWithDefaultApplication(const QUrl &url)
+{
+    // Qt itself runs xdg-open where there is one, but with our stderr.
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    const bool web = url.scheme() == QLatin1String("https") || url.scheme() == QLatin1String("http");
+    if (opener.isEmpty() || !(url.isLocalFile() || web)) {
+        QDesktopServices::openUrl(url);
+        return;
+    }
+    QProcess open;
+    open.setProgram(opener);
+    // A local path always starts with a slash, a web address with its
+    // scheme: neither reads as an option.
+    open.setArguments({url.isLocalFile() ? url.toLocalFile() : url.toString(QUrl::FullyEncoded)});
+    open.setStandardInputFile(QProcess::nullDevice());
+    open.setStandardOutputFile(QProcess::nullDevice());
+    open.setStandardErrorFile(QProcess::nullDevice());
+    if (!open.startDetached())
+        QDesktopServices::openUrl(url);
+}
 
 void DesktopServices::bringToFront()
 {
@@ -34,12 +57,12 @@ void DesktopServices::revealFile(const QUrl &file)
     const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
     if (reply.type() == QDBusMessage::ReplyMessage)
         return;
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath()));
+    openWithDefaultApplication(QUrl::fromLocalFile(QFileInfo(file.toLocalFile()).absolutePath()));
 }
 
 void DesktopServices::openFile(const QUrl &file)
 {
-    QDesktopServices::openUrl(file);
+    openWithDefaultApplication(file);
 }
 
 void DesktopServices::copyFile(const QUrl &file)

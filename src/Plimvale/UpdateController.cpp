@@ -4,11 +4,11 @@
 #include "DesignSystem/Tokens.h"
 #include "Platform/Log.h"
 #include "Platform/UserDefaults.h"
+#include "Plimvale/DesktopServices.h"
 #include "Screens/Shared/OwnedWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -218,7 +218,7 @@ void UpdateController::showWindow(const QString &message,
         buttons->addWidget(open);
         const QUrl page = release->page;
         connect(open, &QPushButton::clicked, raw, [raw, page] {
-            QDesktopServices::openUrl(page);
+            openWithDefaultApplication(page);
             raw->close();
         });
     }

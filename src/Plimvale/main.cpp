@@ -195,7 +195,8 @@ int main(int argc, char **argv)
     // A later start's folder is added once this one has started.
     QObject::connect(&instance, &shell::SingleInstance::addFolderRequested, &delegate,
                      [&delegate, &state](const QString &folder) {
-                         qCInfo(platform::log::app(), "started again with a folder to watch");
+                         qCInfo(platform::log::app(), "started again with a folder to watch: %s",
+                                qUtf8Printable(platform::log::privateValue(folder)));
                          const QUrl url = QUrl::fromLocalFile(folder);
                          if (delegate.started())
                              state.addFolderAt(url);

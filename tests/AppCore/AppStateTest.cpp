@@ -484,3 +484,31 @@ TEST_F(AppStateTest, aDamagedLibraryIsReportedWithItsBackupAndNothingIsWrittenOr
     EXPECT_EQ(QFileInfo(libraryPath() + QStringLiteral("-wal")).size(), 0);
     EXPECT_TRUE(QFileInfo::exists(shot));
 }
+
+// The user's folder actions are in the log, each with the folder's id (its
+// path stays private), whether the guide, the settings or a second start
+// asked for them.
+TEST_F(AppStateTest, eachFolderActionOfTheUserLeavesALineWithTheFolderId)
+{
+    LogCapture log("app.plimrook.Plimrook.ui");
+    auto state = makeState();
+    ASSERT_TRUE(startAndWait(*state));
+    state->addFolderAt(QUrl::fromLocalFile(watched()));
+    ASSERT_EQ(state->folders().size(), 1);
+    const QString id = QString::number(*state->folders().constFirst().id);
+    state->setAllImages(state->folders().constFirst(), true);
+    state->setAllImages(state->folders().constFirst(), false);
+    state->removeFolder(state->folders().constFirst());
+    EXPECT_TRUE(state->folders().isEmpty());
+
+    const QStringList lines = log.captured().filter(QStringLiteral("folder "));
+    EXPECT_EQ(lines, (QStringList{
+                         QStringLiteral("folder %1 (<private>) watched from now on").arg(id),
+                         QStringLiteral("folder %1: every new image counted as a screenshot: on").arg(id),
+                         QStringLiteral("folder %1: every new image counted as a screenshot: off").arg(id),
+                         QStringLiteral("folder %1 no longer watched").arg(id),
+                     }))
+        << log.captured().join(u'\n').toStdString();
+    for (const QString &line : lines)
+        EXPECT_FALSE(line.contains(watched())) << line.toStdString();
+}

@@ -955,20 +955,24 @@ TEST_F(RoadTest, AModelThatTimesOutIsNotAskedAgainUntilItIsReady)
     EXPECT_EQ(event.screenshot.namerKind, QStringLiteral("imageAndText"));
 }
 
-// One line per handled file: the event word and every stage's time.
+// One line per handled file: the event word, the file's id and every stage's time.
 TEST_F(RoadTest, LogsOneLinePerFileWithItsStageTimes)
 {
     testsupport::LogCapture log("app.plimrook.Plimrook.pipeline");
     const QString path = drop(QStringLiteral("Screenshot 2026-03-14 at 09.41.12.png"), plainImage());
-    ASSERT_EQ(handle(path).kind, PipelineEvent::Kind::renamed);
+    const PipelineEvent event = handle(path);
+    ASSERT_EQ(event.kind, PipelineEvent::Kind::renamed);
     handle(QDir(m_watched).filePath(QStringLiteral("Screenshot gone.png")));
 
     const QStringList lines = log.captured();
     ASSERT_EQ(lines.size(), 2);
     static const QRegularExpression renamed(QStringLiteral(
-        "^renamed via heuristics \\(checks=\\d+ms settle=\\d+ms hash\\+row=\\d+ms ocr=\\d+ms "
+        "^renamed via heuristics \\(screenshot \\d+; checks=\\d+ms settle=\\d+ms hash\\+row=\\d+ms ocr=\\d+ms "
         "name:heuristic=\\d+ms move=\\d+ms db=\\d+ms total=\\d+ms\\)$"));
     EXPECT_TRUE(renamed.match(lines[0]).hasMatch()) << lines[0].toStdString();
+    // The names are private; the library's id says which file it was.
+    ASSERT_TRUE(event.screenshot.id);
+    EXPECT_TRUE(lines[0].contains(QStringLiteral("(screenshot %1;").arg(*event.screenshot.id))) << lines[0].toStdString();
     static const QRegularExpression gone(QStringLiteral("^skipped:gone  total=\\d+ms$"));
     EXPECT_TRUE(gone.match(lines[1]).hasMatch()) << lines[1].toStdString();
 }

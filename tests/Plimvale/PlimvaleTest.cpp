@@ -8,6 +8,7 @@
 #include "Plimvale/SingleInstance.h"
 #include "Store/Store.h"
 #include "Support/RenderedCaptures.h"
+#include "Support/ScopedEnv.h"
 #include "Support/TestFiles.h"
 
 #include <QClipboard>
@@ -393,6 +394,40 @@ TEST(DesktopServicesTest, copyingPutsTheImageBeforeTheFileAndTextAlone)
     desktop.copyText(QStringLiteral("recognized words"));
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QStringLiteral("recognized words"));
     EXPECT_FALSE(QGuiApplication::clipboard()->mimeData()->hasUrls());
+}
+
+// A file and a release page open in the desktop's default application,
+// which writes to output of its own: a viewer's "X connection broken" when
+// the session ends is no line of Plimvale's log.
+TEST(DesktopServicesTest, programsOpenedGetOutputOfTheirOwn)
+{
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("opened.txt"));
+    const QString bin = dir.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QDir().mkpath(bin));
+    const QString opener = QDir(bin).filePath(QStringLiteral("xdg-open"));
+    ASSERT_TRUE(testsupport::writeFile(
+        opener, QStringLiteral("#!/bin/sh\n"
+                               "{ printf '%s\\n' \"$1\"; readlink /proc/self/fd/1; readlink /proc/self/fd/2; } >> '%1'\n"
+                               "echo 'X connection to :0 broken' >&2\n")
+                    .arg(record)
+                    .toUtf8()));
+    ASSERT_TRUE(QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+    const testsupport::ScopedEnv path("PATH", bin + QLatin1Char(':') + qEnvironmentVariable("PATH"));
+    const QString file = dir.filePath(QStringLiteral("a shot.png"));
+    const QUrl page(QStringLiteral("https://example.org/releases/1.2"));
+
+    shell::DesktopServices().openFile(QUrl::fromLocalFile(file));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo(record).size() > 0; }, 20000));
+    shell::openWithDefaultApplication(page);
+    const auto lines = [&] {
+        QFile opened(record);
+        return opened.open(QIODevice::ReadOnly) ? QString::fromUtf8(opened.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                                : QStringList();
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines().size() == 6; }, 20000)) << lines().join(u'|').toStdString();
+    const QString devNull = QStringLiteral("/dev/null");
+    EXPECT_EQ(lines(), (QStringList{file, devNull, devNull, page.toString(), devNull, devNull}));
 }
 
 TEST(DesktopServicesTest, bringingForwardActivatesOnlyWindowsThatTakeTheKeyboard)

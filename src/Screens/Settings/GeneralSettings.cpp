@@ -4,6 +4,7 @@
 #include "AppCore/SettingChoices.h"
 #include "DesignSystem/Look.h"
 #include "DesignSystem/Tokens.h"
+#include "Platform/Log.h"
 #include "Platform/LoginItem.h"
 #include "Screens/Settings/SegmentedControl.h"
 #include "Screens/Settings/SettingsActions.h"
@@ -138,9 +139,13 @@ void GeneralSettings::changeLoginItem(bool enabled)
 {
     try {
         m_actions.settings().setLaunchAtLogin(enabled);
+        qCInfo(platform::log::ui(), "open at login turned %s by the user; now %s", enabled ? "on" : "off",
+               m_actions.settings().launchAtLogin() ? "on" : "off");
         m_loginError->clear();
         m_loginError->hide();
     } catch (const platform::LoginItemError &error) {
+        qCWarning(platform::log::ui(), "open at login could not be turned %s: %s", enabled ? "on" : "off",
+                  qUtf8Printable(error.description()));
         m_loginError->setText(error.description());
         m_loginError->show();
     }

@@ -15,6 +15,7 @@
 #include "Screens/Shared/SearchSettingsShots.h"
 #include "Screens/Shared/SwitchButton.h"
 #include "Support/Eventually.h"
+#include "Support/LogCapture.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -152,6 +153,7 @@ TEST_F(SettingsViewTest, aWideColumnCentresThePageAndThePicker)
 
 TEST_F(SettingsViewTest, aRefusedLoginItemShowsTheReasonAndTheToggleKeepsTheStoredState)
 {
+    testsupport::LogCapture log("app.plimrook.Plimrook.ui");
     screens::GeneralSettings page(actions);
     page.show();
     EXPECT_TRUE(page.loginErrorLabel()->isHidden());
@@ -173,6 +175,13 @@ TEST_F(SettingsViewTest, aRefusedLoginItemShowsTheReasonAndTheToggleKeepsTheStor
     EXPECT_TRUE(temp.settings->launchAtLogin());
     EXPECT_TRUE(page.loginErrorLabel()->isHidden());
     EXPECT_TRUE(QFile::exists(temp.configHome() + u"/autostart/plimvale.desktop"_s));
+
+    // Both tries are in the log, the refusal with its reason.
+    const QStringList lines = log.captured().filter(u"open at login"_s);
+    ASSERT_EQ(lines.size(), 2) << log.captured().join(u'\n').toStdString();
+    const QString refused = u"open at login could not be turned on: "_s;
+    EXPECT_TRUE(lines[0].startsWith(refused) && lines[0].size() > refused.size()) << lines[0].toStdString();
+    EXPECT_EQ(lines[1], u"open at login turned on by the user; now on"_s);
 }
 
 TEST_F(SettingsViewTest, generalControlsStoreTheirKeysAndTheShortcutSaysWhenItIsNotTaken)
