@@ -374,14 +374,14 @@ RecognizedTextResult TextRecognizer::recognize(const QUrl &url, const std::funct
     return fromImage(std::move(*image), stopEarly);
 }
 
-RecognizedTextResult TextRecognizer::recognize(const QImage &image)
+RecognizedTextResult TextRecognizer::recognize(const QImage &image, const std::function<bool()> &stopEarly)
 {
     if (image.isNull())
         return RecognizedTextResult();
     const QSize target = recognitionSize(image.size());
-    return fromImage(target == image.size()
-                         ? image
-                         : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation));
+    return fromImage(target == image.size() ? image
+                                            : image.scaled(target, Qt::IgnoreAspectRatio, Qt::SmoothTransformation),
+                     stopEarly);
 }
 
 void warmUpRecognizer()

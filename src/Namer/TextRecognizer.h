@@ -21,8 +21,9 @@ struct TextRecognizer {
     // once it answers true, the result holds the lines read so far.
     static RecognizedTextResult recognize(const QUrl &url, const std::function<bool()> &stopEarly);
 
-    // The lines of an already decoded image (any format).
-    static RecognizedTextResult recognize(const QImage &image);
+    // The lines of an already decoded image (any format), asking
+    // `stopEarly` as above when it is given.
+    static RecognizedTextResult recognize(const QImage &image, const std::function<bool()> &stopEarly = {});
 };
 
 // The text lines of `image` (any format; 8-bit grey is read as it is), in

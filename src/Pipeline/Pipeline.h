@@ -33,6 +33,8 @@ class RegularFile;
 
 namespace pipeline {
 
+class OwnPanels;
+
 // Everything a test may replace; the defaults are the real thing.
 struct PipelineOptions {
     // Wall-clock time for ages, processedAt and rename times.
@@ -50,6 +52,9 @@ struct PipelineOptions {
     // completes the library's text. None: every capture is read whole
     // before it is named (the program sets it; tests read whole pages).
     std::optional<std::chrono::milliseconds> readBudget;
+    // Where the shell's own panels showed: a new capture taken while one did
+    // is read without it. None: every capture is read as it is.
+    std::shared_ptr<const OwnPanels> ownPanels;
     // Fault injection: called with the name of each failure point just before
     // that step runs; a test makes the step fail by throwing from it.
     std::function<void(std::string_view point)> faultPoint;
@@ -252,8 +257,10 @@ private:
     // Recognises the image's text, as far as it was read within the read
     // budget, and scans it. Marks "ocr" on `clock`. Throws Quitting when a
     // quit stopped the read, so that nothing is named or moved on the way
-    // out.
-    Reading readFile(const QUrl &image, StageClock *clock = nullptr) const;
+    // out. `madeAt`: when a new capture's file was made, so that our own
+    // panels in it are not read.
+    Reading readFile(const QUrl &image, StageClock *clock = nullptr,
+                     const std::optional<QDateTime> &madeAt = std::nullopt) const;
     // One file named: its reading, the namers' output and the stem composed
     // from it.
     struct Naming {

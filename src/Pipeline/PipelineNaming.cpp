@@ -8,6 +8,7 @@
 #include "Namer/NameComposer.h"
 #include "Namer/TextRecognizer.h"
 #include "Pipeline/FileOps.h"
+#include "Pipeline/OwnPanels.h"
 #include "Platform/Log.h"
 #include "Platform/ModelClient.h"
 
@@ -70,7 +71,7 @@ private:
 
 } // namespace
 
-Pipeline::Reading Pipeline::readFile(const QUrl &image, StageClock *clock) const
+Pipeline::Reading Pipeline::readFile(const QUrl &image, StageClock *clock, const std::optional<QDateTime> &madeAt) const
 {
     const std::optional<std::chrono::milliseconds> budget = m_options.readBudget;
     ReadingTime time;
@@ -86,7 +87,11 @@ Pipeline::Reading Pipeline::readFile(const QUrl &image, StageClock *clock) const
     };
     Reading reading;
     try {
-        reading.recognized = namer::TextRecognizer::recognize(image, stopEarly);
+        const std::optional<QImage> covered =
+            madeAt && m_options.ownPanels ? m_options.ownPanels->coveredCapture(image.toLocalFile(), *madeAt)
+                                          : std::nullopt;
+        reading.recognized = covered ? namer::TextRecognizer::recognize(*covered, stopEarly)
+                                     : namer::TextRecognizer::recognize(image, stopEarly);
     } catch (const std::exception &) {
         // An unreadable image is named without text.
         reading.unreadable = true;
@@ -129,8 +134,13 @@ bool Pipeline::readRest(qint64 screenshotId)
         const std::optional<platform::RegularFile> file = platform::RegularFile::open(row->path);
         if (!file || FileOps::contentHash(file->readAll()) != row->contentHash)
             return true;
+        // Without the app's own panels, as the first reading was.
+        const std::optional<QImage> covered =
+            m_options.ownPanels ? m_options.ownPanels->coveredCapture(file->throughPath(), row->createdAt)
+                                : std::nullopt;
         const namer::RecognizedTextResult read =
-            namer::TextRecognizer::recognize(QUrl::fromLocalFile(file->throughPath()), stopEarly);
+            covered ? namer::TextRecognizer::recognize(*covered, stopEarly)
+                    : namer::TextRecognizer::recognize(QUrl::fromLocalFile(file->throughPath()), stopEarly);
         if (stopped)
             return false;
         const QString fullText = read.fullText();

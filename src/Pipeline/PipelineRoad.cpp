@@ -322,7 +322,7 @@ std::optional<PipelineEvent> Pipeline::Road::recordPending()
 
 void Pipeline::Road::readText()
 {
-    m_naming.text = m_pipeline.readFile(m_content, &m_clock);
+    m_naming.text = m_pipeline.readFile(m_content, &m_clock, m_created);
     if (m_naming.text.unreadable)
         qCWarning(platform::log::pipeline(),
                   "a new file could not be read as an image; it is named without text");

@@ -288,6 +288,10 @@ void AppDelegate::createPanels()
         m_env.views.capsule, std::move(capsuleEnv));
     m_searchPanel = std::make_unique<SearchPanelController>(m_state, m_env.views.searchPanel, m_env.screens,
                                                             m_env.pointer);
+    if (m_env.ownPanels)
+        m_panelSightings = std::make_unique<PanelSightings>(m_env.ownPanels, [this] {
+            return QList<QWidget *>{m_capsule->panel(), m_statusItem ? m_statusItem->panel() : nullptr};
+        });
 }
 
 void AppDelegate::startWarmups()

@@ -6,6 +6,7 @@
 #include "Plimvale/CapsuleController.h"
 #include "Plimvale/MainWindowController.h"
 #include "Plimvale/MenuCommands.h"
+#include "Plimvale/PanelSightings.h"
 #include "Plimvale/SearchPanelController.h"
 #include "Plimvale/ShellViews.h"
 #include "Plimvale/StatusItemController.h"
@@ -59,6 +60,9 @@ struct ShellEnvironment {
     std::function<bool()> reduceMotion = appReducesMotion;
     // Whether a tray host is there; by default what Qt finds.
     std::function<bool()> trayAvailable;
+    // Told where the capsule and the popover show, for the pipeline; none
+    // tells nobody.
+    std::shared_ptr<pipeline::OwnPanels> ownPanels;
 
     // The screens, pointer and file dialog of the running desktop.
     static ShellEnvironment desktop();
@@ -149,6 +153,7 @@ private:
     std::unique_ptr<StatusItemController> m_statusItem;
     std::unique_ptr<CapsuleController> m_capsule;
     std::unique_ptr<SearchPanelController> m_searchPanel;
+    std::unique_ptr<PanelSightings> m_panelSightings;
     std::unique_ptr<MainWindowController> m_mainWindow;
     std::shared_ptr<UpdateController> m_updates;
     std::unique_ptr<Warmups> m_warmups;

@@ -1,6 +1,7 @@
 #include "AppCore/AppState.h"
 #include "AppCore/PlimSettings.h"
 #include "DesignSystem/PlimStyle.h"
+#include "Pipeline/OwnPanels.h"
 #include "Platform/DesktopSession.h"
 #include "Platform/Log.h"
 #include "Platform/Paths.h"
@@ -170,10 +171,14 @@ int main(int argc, char **argv)
     // named from what was read by then: a normal capture behind it is then
     // renamed within about 10 s of its arrival.
     stateOptions.pipelineOptions.readBudget = std::chrono::seconds(5);
+    // A capture taken while the capsule or the popover showed is read without it.
+    const auto ownPanels = std::make_shared<pipeline::OwnPanels>();
+    stateOptions.pipelineOptions.ownPanels = ownPanels;
     appcore::AppState state(&settings, std::move(stateOptions));
     state.setDesktopActions(std::make_shared<shell::DesktopServices>());
 
     shell::ShellEnvironment environment = shell::ShellEnvironment::desktop();
+    environment.ownPanels = ownPanels;
     environment.framesFile =
         QDir(platform::paths::configHome()).filePath(QStringLiteral("Plimrook/Windows.json"));
     environment.updates.settingsFile =

@@ -408,7 +408,8 @@ TEST(DesktopServicesTest, programsOpenedGetOutputOfTheirOwn)
     const QString opener = QDir(bin).filePath(QStringLiteral("xdg-open"));
     ASSERT_TRUE(testsupport::writeFile(
         opener, QStringLiteral("#!/bin/sh\n"
-                               "{ printf '%s\\n' \"$1\"; readlink /proc/self/fd/1; readlink /proc/self/fd/2; } >> '%1'\n"
+                               "out=$(readlink /proc/$$/fd/1); err=$(readlink /proc/$$/fd/2)\n"
+                               "printf '%s\\n%s\\n%s\\n' \"$1\" \"$out\" \"$err\" >> '%1'\n"
                                "echo 'X connection to :0 broken' >&2\n")
                     .arg(record)
                     .toUtf8()));

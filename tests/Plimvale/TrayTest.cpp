@@ -1,5 +1,6 @@
 #include "PlimvaleProcess.h"
 
+#include "Namer/TextRecognizer.h"
 #include "Platform/Bookmarks.h"
 #include "Platform/Compositing.h"
 #include "Platform/XvfbServer.h"
@@ -150,8 +151,9 @@ protected:
         return *process;
     }
 
-    // Starts Plimvale on the X server with the given appearance, onboarding done.
-    std::unique_ptr<PlimvaleProcess> start(const QString &appearance)
+    // Starts Plimvale on the X server with the given appearance, onboarding
+    // done, at Qt's scale factor `scale` when one is given.
+    std::unique_ptr<PlimvaleProcess> start(const QString &appearance, const QString &scale = {})
     {
         QDir().mkpath(home->path(QStringLiteral("config/Plimrook")));
         testsupport::writeFile(home->path(QStringLiteral("config/Plimrook/Plimvale.json")),
@@ -161,6 +163,8 @@ protected:
         QProcessEnvironment env;
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         env.insert(QStringLiteral("DISPLAY"), QString::fromLatin1(server.display()));
+        if (!scale.isEmpty())
+            env.insert(QStringLiteral("QT_SCALE_FACTOR"), scale);
         return std::make_unique<PlimvaleProcess>(*home, QUrl(QStringLiteral("http://127.0.0.1:9")),
                                                  QStringList(), env);
     }
@@ -277,6 +281,102 @@ TEST_F(TrayTest, theIconIsEmbeddedAndAClickOpensThePopoverBesideItOnScreen)
         app->process().terminate();
         ASSERT_TRUE(app->waitForExit());
         EXPECT_EQ(app->process().exitCode(), 0);
+    }
+}
+
+// The capsule of the last rename is on screen when the next full-screen
+// capture is taken: the capture is named and indexed without its words (the
+// last capture's names, "Undo"), at Qt's own scale and at twice it.
+TEST_F(TrayTest, aFullScreenCaptureTakenWhileTheCapsuleShowsIsReadWithoutIt)
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("display")).isEmpty())
+        GTEST_SKIP() << "display (ImageMagick) is not installed";
+    // The desktop shows a page of its own, which names the capture.
+    QImage desk(1280, 800, QImage::Format_RGB32);
+    desk.fill(QColor(246, 246, 244));
+    {
+        QPainter painter(&desk);
+        painter.setPen(QColor(30, 30, 30));
+        QFont font(QStringLiteral("DejaVu Sans"));
+        font.setPixelSize(36);
+        painter.setFont(font);
+        painter.drawText(QPoint(60, 420), QStringLiteral("Harbour Street tenancy renewal"));
+        font.setPixelSize(18);
+        painter.setFont(font);
+        painter.drawText(QPoint(60, 480), QStringLiteral("The lease ends at the end of the month."));
+    }
+    const QString deskFile = QDir(folder()).filePath(QStringLiteral("desk.png"));
+    ASSERT_TRUE(desk.save(deskFile));
+    server.run(QStringLiteral("display"), {QStringLiteral("-window"), QStringLiteral("root"), deskFile});
+    struct Case {
+        QString appearance;
+        int scale;
+    };
+    for (const Case &c : {Case{QStringLiteral("light"), 1}, Case{QStringLiteral("dark"), 2}}) {
+        SCOPED_TRACE(c.appearance.toStdString());
+        const QString watched = home->watched();
+        for (const QString &name : QDir(watched).entryList(QDir::Files))
+            QFile::remove(QDir(watched).filePath(name));
+        auto app = start(c.appearance, QString::number(c.scale));
+        ASSERT_TRUE(app->waitForLog(QStringLiteral("started: "))) << app->log().toStdString();
+        ASSERT_TRUE(embeddedIcon()) << "the icon was not embedded";
+
+        testsupport::dropRenderedScreenshot(folder(), watched, c.scale);
+        std::optional<XWindow> capsule;
+        const QSize capsuleSize = QSize(460, 92) * c.scale;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                capsule = findWindow(server, [&](const XWindow &w) { return w.frame.size() == capsuleSize; });
+                return capsule.has_value() && app->count(QStringLiteral("renamed via")) == 1;
+            },
+            60000))
+            << app->log().toStdString();
+        const QStringList named = QDir(watched).entryList(QDir::Files);
+        ASSERT_EQ(named.size(), 1);
+        const QString firstName = QFileInfo(named.constFirst()).completeBaseName();
+        QStringList capsuleWords{QStringLiteral("Undo")};
+        for (const QString &word : firstName.split(QRegularExpression(QStringLiteral("[^\\p{L}]+")), Qt::SkipEmptyParts))
+            if (word.size() >= 4 && word != QLatin1String("Screenshot"))
+                capsuleWords.append(word);
+
+        // The pointer rests on the capsule, which keeps it up, and the screen
+        // is captured whole, as a screenshot tool does, next to the folder.
+        server.run(QStringLiteral("xdotool"),
+                   {QStringLiteral("mousemove"), QString::number(capsule->frame.center().x()),
+                    QString::number(capsule->frame.center().y())});
+        QTest::qWait(800); // its content fades in
+        const QString grabbed = QDir(folder()).filePath(QStringLiteral("grab-%1.png").arg(c.appearance));
+        server.run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), grabbed});
+        const QImage grab(grabbed);
+        ASSERT_EQ(grab.size(), QSize(1280, 800));
+        grab.save(testsupport::artifactPath(QStringLiteral("own-capsule-in-capture-%1.png").arg(c.appearance)));
+        ASSERT_TRUE(capsule->frame.intersects(QRect(QPoint(0, 0), grab.size())));
+        const QString seen = namer::TextRecognizer::recognize(grab).fullText();
+        ASSERT_TRUE(std::any_of(capsuleWords.begin(), capsuleWords.end(),
+                                [&](const QString &word) { return seen.contains(word); }))
+            << "the capsule's words are readable in the capture: " << seen.toStdString();
+
+        const QString second = QDir(watched).filePath(QStringLiteral("Screenshot 2026-12-18 at 10.00.0%1.png").arg(c.scale));
+        ASSERT_TRUE(QFile::rename(grabbed, second));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return app->count(QStringLiteral("renamed via")) == 2; }, 60000))
+            << app->log().toStdString();
+        QStringList now = QDir(watched).entryList(QDir::Files);
+        now.removeAll(named.constFirst());
+        ASSERT_EQ(now.size(), 1) << now.join(u',').toStdString();
+        EXPECT_TRUE(now.constFirst().startsWith(QStringLiteral("Harbour Street"))) << now.constFirst().toStdString();
+        for (const QString &word : capsuleWords)
+            EXPECT_FALSE(now.constFirst().contains(word, Qt::CaseInsensitive))
+                << now.constFirst().toStdString() << " holds the capsule's " << word.toStdString();
+
+        app->process().terminate();
+        ASSERT_TRUE(app->waitForExit());
+        const auto library = store::Store::openStore(home->libraryFile());
+        const std::optional<store::Screenshot> row = library->screenshotAtPath(QDir(watched).filePath(now.constFirst()));
+        ASSERT_TRUE(row && row->id);
+        const QString text = library->recognizedTextFor(*row->id).value_or(QString());
+        for (const QString &word : capsuleWords)
+            EXPECT_FALSE(text.contains(word, Qt::CaseInsensitive))
+                << "the text on screen holds the capsule's " << word.toStdString() << ": " << text.toStdString();
     }
 }
 
